@@ -96,6 +96,7 @@ void ResetState() {
   HostResistivity = 0.0;
   HostPolarizability = 0.0;
   RMin = 0.1;
+  InfinityDistance = 0.0;
   GaussOrder = 0;
   UserWavenumbers = false;
   WavenumberCount = 0;

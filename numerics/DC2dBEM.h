@@ -70,8 +70,8 @@ struct osource {
   arofdoubleM P2z;
   // Potentials of a unit current, accumulated over the wavenumbers.
   arofdoubleM UC1P1;    // at P1 from C1
-  arofdoubleM UC2P1;    // at P1 from C2; 0 when C2 is at infinity
-  arofdoubleM UC1P2;    // at P2 from C1; 0 when P2 is at infinity
+  arofdoubleM UC2P1;    // at P1 from C2; 0 when C2 is at true infinity (InfinityDistance 0)
+  arofdoubleM UC1P2;    // at P2 from C1; 0 when P2 is at true infinity
   arofdoubleM UC2P2;    // at P2 from C2
   arofdoubleM UC1P1IP;  // the same four of the IP model
   arofdoubleM UC2P1IP;
@@ -111,6 +111,9 @@ inline arofdoubleM* ElectrodeDistances = nullptr;
 inline double HostResistivity = 0.0;
 inline double HostPolarizability = 0.0;
 inline double RMin = 0.1;
+// Distance at which electrodes "at infinity" (-1) stand off the profile; 0 keeps
+// them at true infinity, where they add nothing.
+inline double InfinityDistance = 0.0;
 inline int32_t GaussOrder = 0;
 inline bool UserWavenumbers = false;
 inline int32_t WavenumberCount = 0;

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -641,11 +642,65 @@ void AddPrimaryCorrections(osource& s, int32_t mode) {
   }
 }
 
+// Electrodes "at infinity" stand on the profile InfinityDistance from the middle of
+// the electrode spread, beyond the model: the current electrode toward smaller x,
+// the potential electrode toward larger x. Outside the model the ground is the
+// host, so their potentials are those of a point source on the host half-space;
+// the bodies' response to their weak, distant field is left out, and so are they
+// in the sensitivities.
+struct TRemoteElectrodes {
+  double Middle = 0.0;  // x of the remote electrodes
+  double Distance = 0.0;
+  double Rho = 0.0;     // host resistivity of the model being written
+
+  // Potential of a unit current between the remote electrode on side `side` (-1
+  // current, +1 potential) and electrode e at off-profile coordinate y.
+  double At(int32_t e, double y, double side) const {
+    const TElectrode& el = (*Electrodes)[static_cast<size_t>(e)];
+    const double dx = el.X - (Middle + side * Distance), dy = y;
+    const double r = std::max(std::sqrt(dx * dx + dy * dy + el.Depth * el.Depth), RMin);
+    return Rho * InvTwoPi / r;
+  }
+  // The two remote electrodes are 2 d apart.
+  double Between() const { return Rho * InvTwoPi / (2.0 * Distance); }
+};
+
+TRemoteElectrodes RemoteElectrodes(int32_t mode) {
+  TRemoteElectrodes remote;
+  remote.Distance = InfinityDistance;
+  remote.Rho = mode == 1 ? HostResistivityIP : HostResistivity;
+  if (Electrodes->empty()) return remote;
+  double lo = (*Electrodes)[0].X, hi = lo;
+  for (const TElectrode& e : *Electrodes) {
+    lo = std::min(lo, e.X);
+    hi = std::max(hi, e.X);
+  }
+  remote.Middle = (lo + hi) / 2.0;
+  return remote;
+}
+
+// Puts the potentials of the record's remote electrodes into its pair sums.
+void AddRemoteElectrodes(osource& s, int32_t mode, const TRemoteElectrodes& remote) {
+  const bool ip = mode == 1;
+  arofdoubleM& c2p1 = ip ? s.UC2P1IP : s.UC2P1;
+  arofdoubleM& c1p2 = ip ? s.UC1P2IP : s.UC1P2;
+  arofdoubleM& c2p2 = ip ? s.UC2P2IP : s.UC2P2;
+  for (size_t t = 0; t < s.P1.size(); ++t) {
+    const int32_t p2 = s.P2[t];
+    if (p2 == -1) c1p2[t] = remote.At(s.C1, s.C1y, 1.0);
+    if (s.C2 != -1) continue;
+    c2p1[t] = remote.At(s.P1[t], s.P1y[t], -1.0);
+    c2p2[t] = p2 == -1 ? remote.Between() : remote.At(p2, s.P2y[t], -1.0);
+  }
+}
+
 }  // namespace
 
 void ApparentValues(const ararofdoubleM& V, const ararofintM& /*receivers*/, int32_t mode) {
   const int32_t j = WavenumberIndex;
   const int32_t last = static_cast<int32_t>(Wavenumbers.size()) - 1;
+  std::optional<TRemoteElectrodes> remote;
+  if (j == 0 && InfinityDistance > 0.0) remote = RemoteElectrodes(mode);
   for (osource& s : *Survey) {
     arofdoubleM& c1p1 = mode == 0 ? s.UC1P1 : s.UC1P1IP;
     arofdoubleM& c2p1 = mode == 0 ? s.UC2P1 : s.UC2P1IP;
@@ -674,6 +729,7 @@ void ApparentValues(const ararofdoubleM& V, const ararofintM& /*receivers*/, int
     }
     if (j != 0) continue;
     AddPrimaryCorrections(s, mode);
+    if (remote) AddRemoteElectrodes(s, mode, *remote);
     for (size_t t = 0; t < s.ResCalc.size(); ++t) WriteCalculatedValues(s, t, mode);
   }
 }

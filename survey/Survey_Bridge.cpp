@@ -46,6 +46,7 @@ bool TSurvey::RunModelling(bool inversion) {
     const double r = redperc / 100.0;
     InfinityDistance = diagonal * r * (r + 1);
   }
+  DC2dBEM::InfinityDistance = InfinityDistance;
   DC2dBEM::Model = std::move(polygons);
   DC2dBEM::Nodes = std::move(nodes);
   DC2dBEM::GaussOrder = numqp;

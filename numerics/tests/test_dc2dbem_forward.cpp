@@ -1,6 +1,7 @@
 // Forward modelling checked against analytic values and invariants.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <array>
 #include <map>
@@ -73,6 +74,64 @@ TEST_F(ForwardTest, HalfSpaceGivesHostResistivityForEveryArray) {
     const arofdoubleM withBody = Calculated();
     for (size_t i = 0; i < plain.size(); ++i) EXPECT_NEAR(withBody[i], plain[i], 1e-10 * plain[i]);
   }
+}
+
+// Electrodes at infinity stand InfinityDistance from the middle of the spread on
+// the profile (current toward smaller x, potential toward larger x). Over a half-space
+// every datum is the four-point formula with them there; with bodies the data tend to
+// the true-infinity data as the distance grows.
+TEST_F(ForwardTest, ElectrodesAtInfinityStandAtTheInfinityDistance) {
+  const double distances[] = {20.0, 60.0, 200.0, 2000.0};
+  const double middle = (ElectrodeCount - 1) * Spacing / 2;
+  for (const TArray type : {TArray::PoleDipole, TArray::PolePole}) {
+    SCOPED_TRACE(type == TArray::PoleDipole ? "pole-dipole" : "pole-pole");
+    DC2dBEM::ResetState();
+    survey = TSurvey();
+    survey.Electrodes = ElectrodeLine(ElectrodeCount, Spacing);
+    BuildSurvey(survey, ArrayData(type, ElectrodeCount, 4));
+    UseSurvey(survey, 100.0);
+    FrameModel(DC2dBEM::Model, DC2dBEM::Nodes, Left, Right, Bottom);
+    for (const double d : distances) {
+      SCOPED_TRACE(d);
+      DC2dBEM::InfinityDistance = d;
+      ASSERT_TRUE(DC2dBEM::ForwardModel());
+      double largestShift = 0.0;
+      ForEachDatum(survey, [&](const osource& s, size_t k) {
+        const auto term = [&](double xa, double xb) { return 1.0 / std::fabs(xa - xb); };
+        const double c1 = s.C1x, p1 = s.P1x[k], remoteC = middle - d, remoteP = middle + d;
+        const double p2 = s.P2[k] == -1 ? remoteP : s.P2x[k];
+        const double g = term(c1, p1) - term(c1, p2) - term(remoteC, p1) + term(remoteC, p2);
+        const double expected = std::fabs(s.K[k] * 100.0 * g / (2 * 3.14159265358979323846));
+        EXPECT_NEAR(s.RhoACalc[k], expected, 1e-3 * expected) << "C1 " << c1 << " P1 " << p1;
+        largestShift = std::max(largestShift, std::fabs(expected / 100.0 - 1.0));
+      });
+      if (d == distances[0]) {
+        EXPECT_GT(largestShift, 0.02);  // the distance is felt
+      }
+    }
+  }
+
+  // With bodies: the nearer the remote electrodes, the farther from the true-infinity data.
+  DC2dBEM::ResetState();
+  survey = TSurvey();
+  survey.Electrodes = ElectrodeLine(ElectrodeCount, Spacing);
+  BuildSurvey(survey, ArrayData(TArray::PoleDipole, ElectrodeCount, 4));
+  UseSurvey(survey, 100.0);
+  TwoBlockModel();
+  ASSERT_TRUE(DC2dBEM::ForwardModel());
+  const arofdoubleM atInfinity = Calculated();
+  double previous = 1e300;
+  for (const double d : distances) {
+    DC2dBEM::InfinityDistance = d;
+    ASSERT_TRUE(DC2dBEM::ForwardModel());
+    const arofdoubleM values = Calculated();
+    double deviation = 0.0;
+    for (size_t i = 0; i < values.size(); ++i)
+      deviation = std::max(deviation, std::fabs(values[i] / atInfinity[i] - 1.0));
+    EXPECT_LT(deviation, previous) << d;
+    previous = deviation;
+  }
+  EXPECT_LT(previous, 1e-4);
 }
 
 TEST_F(ForwardTest, FlatReliefOfThreePointsGivesHostResistivity) {

@@ -90,10 +90,11 @@ TEST_F(SurveyBridge, RedpercSetsTheDistanceOfElectrodesAtInfinity) {
   t.Survey.StartResistivity = -1;
   const TModelBounds b = t.Chart->Bounds;
   const double diagonal = std::hypot(b.Right - b.Left, b.Bottom - b.Top);
-  for (const auto& [redperc, factor] : {std::pair{100, 2.0}, std::pair{50, 0.75}}) {
+  for (const auto& [redperc, factor] : {std::pair{100, 2.0}, std::pair{50, 0.75}, std::pair{0, 0.0}}) {
     t.Survey.redperc = redperc;
     t.Survey.RunModelling(false);
     EXPECT_NEAR(t.Survey.InfinityDistance, factor * diagonal, 1e-9) << redperc;
+    EXPECT_EQ(DC2dBEM::InfinityDistance, t.Survey.InfinityDistance) << redperc;  // the solver places them there
   }
 }
 

@@ -144,6 +144,7 @@ class ForwardAccuracy : public SolverStateTest {
     t.Survey.FactorZ *= refine;
     t.Survey.StartX *= refine;
     t.Survey.StartZ *= refine;
+    t.Survey.redperc = 0;  // the closed forms hold electrodes at infinity at true infinity
     ASSERT_TRUE(t.Survey.RunModelling(false)) << (SolverMessages.empty() ? "" : SolverMessages[0]);
   }
 
