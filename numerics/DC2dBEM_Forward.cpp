@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "numerics/DC2dBEM.h"
@@ -842,8 +843,17 @@ std::pair<double, double> Misfit() {
   return {m1, m2};
 }
 
+namespace {
+
+// Told with the misfit of every step of the run in which the fit raised the user's
+// wavenumber count, so that the user learns why the setting changed.
+std::string WavenumberNote;
+
+}  // namespace
+
 void ComputeResponses(int32_t mode) {
   const bool sensitivity = mode == 1;
+  if (Iteration <= 1) WavenumberNote.clear();  // a forward run or the first inversion step
   if (GeometryChanged) BuildPoles(PoleReceivers);
   if (IPOn) HostResistivityIP = HostResistivity / (1.0 - HostPolarizability / 100.0);
   detail::NormaliseOrientation(Model, Nodes);
@@ -856,7 +866,11 @@ void ComputeResponses(int32_t mode) {
   ParamCount = CountParams();
   if (GeometryChanged) {
     BuildFitDistances(FitDistances);
+    const int32_t requested = WavenumberCount;
     FitWavenumbers();
+    if (UserWavenumbers && WavenumberCount > requested)
+      WavenumberNote = "  wavenumbers raised from " + std::to_string(requested) + " to " +
+                       std::to_string(WavenumberCount) + " to fit their tolerance";
     if (Hooks.SetWavenumberCount) Hooks.SetWavenumberCount(WavenumberCount);
   }
   const size_t nw = Wavenumbers.size();
@@ -907,7 +921,8 @@ void ComputeResponses(int32_t mode) {
   if (!sensitivity && OnProgressEnd) OnProgressEnd();
   const auto [m1, m2] = Misfit();
   if (Hooks.SetMisfitText)
-    Hooks.SetMisfitText(Supermath2d::FloatToStrDec(1, 1, m1) + "/" + Supermath2d::FloatToStrDec(1, 1, m2));
+    Hooks.SetMisfitText(Supermath2d::FloatToStrDec(1, 1, m1) + "/" + Supermath2d::FloatToStrDec(1, 1, m2) +
+                        WavenumberNote);
   if (sensitivity && OnProgressStep) OnProgressStep();
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "numerics/DC2dBEM.h"
 #include "numerics/tests/test_dc2dbem_fixture.h"
@@ -94,6 +96,48 @@ INSTANTIATE_TEST_SUITE_P(Counts, WavenumberRange,
                          ::testing::Values(WavenumberCase{"automatic count", false, 8, 1e-3},
                                            WavenumberCase{"user count 8", true, 8, 1e-3}),
                          [](const auto& info) { return info.param.user ? std::string("User") : std::string("Automatic"); });
+
+// A user's count that the fit had to raise is told with the misfit in the status bar,
+// at every step of that run; a count that fits and the automatic choice say nothing.
+TEST(WavenumberFits, ARaisedUserCountIsToldWithTheMisfit) {
+  struct Case {
+    bool user;
+    int32_t count;
+    bool raised;
+  } cases[] = {{true, 2, true}, {true, 20, false}, {false, 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    DC2dBEM::ResetState();
+    TSurvey survey;
+    survey.Electrodes = ElectrodeLine(16, 2.0);
+    BuildSurvey(survey, ArrayData(TArray::Wenner, 16, 4));
+    UseSurvey(survey, 100.0);
+    DC2dBEM::UserWavenumbers = c.user;
+    DC2dBEM::WavenumberCount = c.count;
+    FrameModel(DC2dBEM::Model, DC2dBEM::Nodes, -4.0, 34.0, 16.0);
+    ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, -4.0, 34.0, 16.0, 2.0));
+    std::vector<std::string> texts;
+    DC2dBEM::Hooks.SetMisfitText = [&](const std::string& text) { texts.push_back(text); };
+    ASSERT_TRUE(DC2dBEM::ForwardModel());
+    DC2dBEM::Hooks.SetMisfitText = nullptr;
+    ASSERT_EQ(texts.size(), 1u);
+    const std::string note = "wavenumbers raised from " + std::to_string(c.count) + " to " +
+                             std::to_string(DC2dBEM::WavenumberCount);
+    EXPECT_EQ(texts[0].find(note) != std::string::npos, c.raised) << texts[0];
+    EXPECT_EQ(texts[0].find("raised") != std::string::npos, c.raised) << texts[0];
+    if (c.raised) {
+      EXPECT_GT(DC2dBEM::WavenumberCount, c.count);
+      // The next run of the same geometry raises nothing and says nothing.
+      texts.clear();
+      DC2dBEM::Hooks.SetMisfitText = [&](const std::string& text) { texts.push_back(text); };
+      ASSERT_TRUE(DC2dBEM::ForwardModel());
+      DC2dBEM::Hooks.SetMisfitText = nullptr;
+      ASSERT_EQ(texts.size(), 1u);
+      EXPECT_EQ(texts[0].find("raised"), std::string::npos) << texts[0];
+    }
+  }
+  DC2dBEM::ResetState();
+}
 
 // Fits are kept and taken again for the same distances; any change of what the
 // fit depends on gives a fit of its own.
