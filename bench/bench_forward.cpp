@@ -1,5 +1,7 @@
-// Forward benchmark: one forward run of a realistic survey over a block model,
-// against the same number of dense QR factorisations of the system's size.
+// Forward benchmark: one forward run of a realistic survey over a block model, for n
+// and 2n electrodes on the same line, with the time of each phase, against the
+// machine's limit: the single-thread factorisations of the solver's own QR spread
+// over the cores.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -11,16 +13,13 @@
 
 #include "numerics/ComputationMesh.h"
 #include "numerics/DC2dBEM.h"
+#include "numerics/DC2dBEM_Internal.h"
 
-#ifdef KV_HAVE_LAPACK
-extern "C" void dgeqrf_(const int* m, const int* n, double* a, const int* lda, double* tau, double* work,
-                        const int* lwork, int* info);
-#endif
 
 namespace {
 
 constexpr int32_t ElectrodeCount = 48;
-constexpr double Spacing = 5.0;
+constexpr double LineLength = 235.0;
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -61,10 +60,13 @@ void AddDatum(TBenchSurvey& s, int32_t a, int32_t b, int32_t m, int32_t n) {
 
 // The benchmark survey and block model, shared with the inversion benchmark.
 // Columns x rows blocks tile 0..235 m down to 30 m as body-0 sub-polygons.
-void BuildBenchProblem(TBenchSurvey& survey, int32_t columns, int32_t rows, double refine);
+void BuildBenchProblem(TBenchSurvey& survey, int32_t columns, int32_t rows, double refine,
+                       int32_t electrodes = ElectrodeCount);
 
-void BuildBenchProblem(TBenchSurvey& survey, int32_t columns, int32_t rows, double refine) {
+void BuildBenchProblem(TBenchSurvey& survey, int32_t columns, int32_t rows, double refine, int32_t electrodes) {
   survey = {};
+  const int32_t ElectrodeCount = electrodes;
+  const double Spacing = LineLength / (electrodes - 1);
   for (int32_t i = 0; i < ElectrodeCount; ++i) {
     TElectrode e;
     e.X = i * Spacing;
@@ -146,62 +148,73 @@ void BuildBenchProblem(TBenchSurvey& survey, int32_t columns, int32_t rows, doub
 }
 
 #ifndef KV_BENCH_NO_MAIN
-int main() {
+namespace {
+
+// One forward run's figures for a line of `electrodes` electrodes.
+void Measure(int32_t electrodes) {
   TBenchSurvey survey;
-  BuildBenchProblem(survey, 10, 2, 0.35);
+  BuildBenchProblem(survey, 10, 2, 0.35, electrodes);
   size_t data = 0;
   for (const osource& s : survey.Sources) data += s.P1.size();
-  DC2dBEM::Hooks.ShowMessage = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
+  using DC2dBEM::internal::TPhase;
+  using DC2dBEM::internal::PhaseSeconds;
 
-  // The first run also chooses the wavenumbers; time the second, a plain forward run.
+  // The first run also chooses the wavenumbers; then the best of three plain runs.
   auto t0 = std::chrono::steady_clock::now();
   DC2dBEM::ForwardModel();
   const double first = Seconds(t0);
-  t0 = std::chrono::steady_clock::now();
-  DC2dBEM::ForwardModel();
-  const double forward = Seconds(t0);
+  double forward = 1e300, phases[5] = {}, wall = 0.0;
+  for (int rep = 0; rep < 3; ++rep) {
+    t0 = std::chrono::steady_clock::now();
+    DC2dBEM::ForwardModel();
+    const double t = Seconds(t0);
+    if (t >= forward) continue;
+    forward = t;
+    for (int p = 0; p < 5; ++p) phases[p] = PhaseSeconds(static_cast<TPhase>(p));
+    wall = 1e-9 * static_cast<double>(DC2dBEM::internal::WavenumberWallNanoseconds.load());
+  }
   const int32_t n = DC2dBEM::SystemSize;
   const size_t waves = DC2dBEM::Wavenumbers.size();
-  std::printf("survey: %d electrodes, %zu data, %zu current electrodes; system size %d; %zu wavenumbers; %u threads\n",
-              ElectrodeCount, data, survey.Poles.size(), n, waves, std::max(1u, std::thread::hardware_concurrency()));
-  std::printf("wavenumbers: %zu (user count 8), largest fit deviation %.4f %% over %.4g..%.4g m\n", waves,
-              100.0 * DC2dBEM::WavenumberFitDeviation, DC2dBEM::FitDistances.front(), DC2dBEM::FitDistances.back());
-  std::printf("first run with the wavenumber choice: %.3f s\n", first);
-  std::printf("forward run: %.3f s\n", forward);
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
 
+  // The solver's own factorisation of the same size on one thread: the best of two.
   std::mt19937 random(1);
   std::uniform_real_distribution<double> uniform(-1.0, 1.0);
   std::vector<double> matrix(static_cast<size_t>(n) * n);
   for (double& v : matrix) v = uniform(random);
   for (int32_t i = 0; i < n; ++i) matrix[static_cast<size_t>(i) * n + i] += n;
-
-  // The solver's own factorisation of the same size, on one thread.
-  t0 = std::chrono::steady_clock::now();
-  for (size_t w = 0; w < waves; ++w) {
+  double single = 1e300;
+  for (int rep = 0; rep < 2; ++rep) {
     DC2dBEM::TMatrix A;
     A.N = n;
     A.Data = matrix;
     arofdoubleM d, c;
+    t0 = std::chrono::steady_clock::now();
     DC2dBEM::QRDecompDense(A, d, c);
+    single = std::min(single, Seconds(t0));
   }
-  std::printf("own QR, %zu factorisations of %d: %.3f s\n", waves, n, Seconds(t0));
-#ifdef KV_HAVE_LAPACK
-  t0 = std::chrono::steady_clock::now();
-  for (size_t w = 0; w < waves; ++w) {
-    std::vector<double> a = matrix, tau(static_cast<size_t>(n));
-    int info = 0, lwork = -1;
-    double query = 0.0;
-    dgeqrf_(&n, &n, a.data(), &n, tau.data(), &query, &lwork, &info);
-    lwork = static_cast<int>(query);
-    std::vector<double> work(static_cast<size_t>(std::max(1, lwork)));
-    dgeqrf_(&n, &n, a.data(), &n, tau.data(), work.data(), &lwork, &info);
-  }
-  const double lapack = Seconds(t0);
-  std::printf("LAPACK dgeqrf, %zu factorisations of %d: %.3f s\n", waves, n, lapack);
-  std::printf("ratio forward / LAPACK QR: %.2f\n", forward / lapack);
-#else
-  std::printf("LAPACK not found: no reference factorisation\n");
-#endif
+  const double limit = single * static_cast<double>(waves) / cores;
+
+  std::printf("%d electrodes, %zu data, %zu current electrodes; system size %d; %zu wavenumbers; %u cores\n",
+              electrodes, data, survey.Poles.size(), n, waves, cores);
+  std::printf("  wavenumber fit deviation %.4f %% over %.4g..%.4g m\n", 100.0 * DC2dBEM::WavenumberFitDeviation,
+              DC2dBEM::FitDistances.front(), DC2dBEM::FitDistances.back());
+  std::printf("  first run with the wavenumber choice: %.3f s\n", first);
+  std::printf("  forward run: %.3f s (wavenumbers in parallel %.3f s, summation and set-up %.3f s)\n", forward,
+              wall, forward - wall);
+  std::printf("  thread-seconds: integrals %.3f, assembly %.3f, factorisation %.3f, solves %.3f, potentials %.3f\n",
+              phases[0], phases[1], phases[2], phases[3], phases[4]);
+  std::printf("  own QR on one thread: %.3f s per factorisation; limit %zu x %.3f / %u = %.3f s\n", single, waves,
+              single, cores, limit);
+  std::printf("  ratio forward / limit: %.2f\n", forward / limit);
+}
+
+}  // namespace
+
+int main() {
+  DC2dBEM::Hooks.ShowMessage = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
+  Measure(ElectrodeCount);
+  Measure(2 * ElectrodeCount);
   return 0;
 }
 #endif

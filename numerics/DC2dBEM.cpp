@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
+#include <thread>
+#include <vector>
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
 #define KV_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
@@ -471,30 +474,16 @@ KV_WIDE_VECTORS void ApplyPanel(const TMatrix& A, const arofdoubleM& c, int32_t 
 
 constexpr int32_t BlockSize = 32;
 
-}  // namespace
+// Fewer columns than this per thread do not pay for starting the thread.
+constexpr int32_t MinColumnsPerThread = 48;
 
-void QRDecompDense(TMatrix& A, arofdoubleM& d, arofdoubleM& c) {
-  const int32_t n = A.N;
-  if (n == 0) return;
-  d.assign(static_cast<size_t>(n), 0.0);
-  c.assign(static_cast<size_t>(n), 0.0);
-  for (int32_t k0 = 0; k0 < n - 1; k0 += BlockSize) {
-    const int32_t k1 = std::min(k0 + BlockSize, n - 1);
-    FactorPanel(A, d, c, k0, k1);
-    if (k1 < n) ApplyPanel(A, c, k0, k1, &A.Data[static_cast<size_t>(k1) * n], n - k1);
-  }
-  d[n - 1] = A(n - 1, n - 1);
+int32_t ColumnParts(int32_t columns) {
+  return std::max(1, std::min(internal::ColumnThreads(), columns / MinColumnsPerThread));
 }
 
-KV_WIDE_VECTORS void QRSolveDense(const TMatrix& A, const arofdoubleM& d, const arofdoubleM& c, double* b,
-                  int32_t count) {
+// Back substitution with R, column-oriented so that the inner loop runs down a column of R.
+KV_WIDE_VECTORS void BackSubstitute(const TMatrix& A, const arofdoubleM& d, double* b, int32_t count) {
   const int32_t n = A.N;
-  if (n == 0 || count <= 0) return;
-  for (int32_t k0 = 0; k0 < n - 1; k0 += BlockSize) {
-    const int32_t k1 = std::min(k0 + BlockSize, n - 1);
-    ApplyPanel(A, c, k0, k1, b, count);
-  }
-  // Back substitution, column-oriented so that the inner loop runs down a column of R.
   for (int32_t col = 0; col < count; ++col) {
     double* x = b + static_cast<size_t>(col) * n;
     for (int32_t i = n - 1; i >= 0; --i) {
@@ -504,6 +493,78 @@ KV_WIDE_VECTORS void QRSolveDense(const TMatrix& A, const arofdoubleM& d, const 
       for (int32_t m = 0; m < i; ++m) x[m] -= ai[m] * xi;
     }
   }
+}
+
+void SolveColumns(const TMatrix& A, const arofdoubleM& d, const arofdoubleM& c, double* b, int32_t count) {
+  const int32_t n = A.N;
+  for (int32_t k0 = 0; k0 < n - 1; k0 += BlockSize) {
+    const int32_t k1 = std::min(k0 + BlockSize, n - 1);
+    ApplyPanel(A, c, k0, k1, b, count);
+  }
+  BackSubstitute(A, d, b, count);
+}
+
+}  // namespace
+
+namespace internal {
+
+void ForColumnRanges(int32_t total, int32_t parts, int32_t align,
+                     const std::function<void(int32_t, int32_t)>& body) {
+  parts = std::max(1, std::min(parts, total / std::max(1, align)));
+  if (parts <= 1) {
+    body(0, total);
+    return;
+  }
+  std::vector<int32_t> starts(static_cast<size_t>(parts) + 1, total);
+  for (int32_t p = 0; p < parts; ++p) starts[static_cast<size_t>(p)] = static_cast<int32_t>(static_cast<int64_t>(total) * p / parts) / align * align;
+  std::vector<std::thread> helpers;
+  std::vector<std::exception_ptr> errors(static_cast<size_t>(parts));
+  for (int32_t p = 1; p < parts; ++p)
+    helpers.emplace_back([&, p] {
+      try {
+        body(starts[static_cast<size_t>(p)], starts[static_cast<size_t>(p) + 1] - starts[static_cast<size_t>(p)]);
+      } catch (...) {
+        errors[static_cast<size_t>(p)] = std::current_exception();
+      }
+    });
+  try {
+    body(starts[0], starts[1] - starts[0]);
+  } catch (...) {
+    errors[0] = std::current_exception();
+  }
+  for (std::thread& t : helpers) t.join();
+  for (const std::exception_ptr& e : errors)
+    if (e) std::rethrow_exception(e);
+}
+
+}  // namespace internal
+
+void QRDecompDense(TMatrix& A, arofdoubleM& d, arofdoubleM& c) {
+  const int32_t n = A.N;
+  if (n == 0) return;
+  d.assign(static_cast<size_t>(n), 0.0);
+  c.assign(static_cast<size_t>(n), 0.0);
+  for (int32_t k0 = 0; k0 < n - 1; k0 += BlockSize) {
+    const int32_t k1 = std::min(k0 + BlockSize, n - 1);
+    FactorPanel(A, d, c, k0, k1);
+    if (k1 >= n) continue;
+    // The trailing columns are updated independently of each other.
+    double* trailing = &A.Data[static_cast<size_t>(k1) * n];
+    internal::ForColumnRanges(n - k1, ColumnParts(n - k1), 4, [&](int32_t first, int32_t count) {
+      ApplyPanel(A, c, k0, k1, trailing + static_cast<size_t>(first) * n, count);
+    });
+  }
+  d[n - 1] = A(n - 1, n - 1);
+}
+
+void QRSolveDense(const TMatrix& A, const arofdoubleM& d, const arofdoubleM& c, double* b, int32_t count) {
+  const int32_t n = A.N;
+  if (n == 0 || count <= 0) return;
+  // Right-hand sides are solved independently of each other.
+  internal::ForColumnRanges(count, std::max(1, std::min(internal::ColumnThreads(), count / 4)), 4,
+                            [&](int32_t first, int32_t width) {
+                              SolveColumns(A, d, c, b + static_cast<size_t>(first) * n, width);
+                            });
 }
 
 void QRSolveTransposedDense(const TMatrix& A, const arofdoubleM& d, const arofdoubleM& c, double* b,

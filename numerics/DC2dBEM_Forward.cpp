@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <condition_variable>
@@ -22,6 +23,8 @@ namespace {
 using internal::InvTwoPi;
 using internal::TwoOverPi;
 using internal::TRunningGuard;
+using internal::TPhase;
+using internal::TPhaseTimer;
 
 
 complexM NodePoint(int32_t n) {
@@ -68,8 +71,21 @@ double PrimaryBase(int32_t pole, double k, const complexM& P) {
   return PrimaryPotentialOf(pole, k, P, 1.0);
 }
 
+// Time this thread spent in row integrals, so that assembly can leave it out.
+thread_local int64_t RowIntegralNanoseconds = 0;
+
 const arofdoubleM& MatrixRow(const TWaveWork& work, int32_t s, arofdoubleM& scratch,
                              const complexM& P, const arofboolM& need) {
+  const auto start = std::chrono::steady_clock::now();
+  struct TRowTime {
+    std::chrono::steady_clock::time_point Start;
+    ~TRowTime() {
+      const int64_t ns =
+          std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - Start).count();
+      RowIntegralNanoseconds += ns;
+      internal::PhaseNanoseconds[static_cast<size_t>(TPhase::Integrals)] += ns;
+    }
+  } rowTime{start};
   const size_t E2 = detail::Edges.Edges.size() * 2;
   if (work.sensitivity) {
     const arofdoubleM& cache = MatrixIntegrals[static_cast<size_t>(work.j)];
@@ -83,6 +99,7 @@ const arofdoubleM& MatrixRow(const TWaveWork& work, int32_t s, arofdoubleM& scra
 }
 
 void FillCaches(TWaveWork& work) {
+  TPhaseTimer timer(TPhase::Integrals);
   const auto& edges = detail::Edges;
   const size_t E2 = edges.Edges.size() * 2;
   const size_t j = static_cast<size_t>(work.j);
@@ -115,6 +132,9 @@ void Assemble(TWaveWork& work) {
   for (size_t u = 0; u < E; ++u) need[u] = edges.Factor[u] != 0.0 || (IPOn && edges.FactorIP[u] != 0.0);
   work.M.Resize(N);
   if (IPOn) work.MIP.Resize(N);
+  // The rows' integrals count as integrals: assembly is the rest.
+  const auto start = std::chrono::steady_clock::now();
+  const int64_t integralsBefore = RowIntegralNanoseconds;
   arofdoubleM scratch;
   for (size_t n = 0; n < Nodes.size(); ++n) {
     const int32_t si = SystemIndex[n];
@@ -135,14 +155,21 @@ void Assemble(TWaveWork& work) {
   }
   AddFreeTerms(work.M, FreeTerm);
   if (IPOn) AddFreeTerms(work.MIP, FreeTermIP);
+  const int64_t total =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+  internal::PhaseNanoseconds[static_cast<size_t>(TPhase::Assembly)] += total - (RowIntegralNanoseconds - integralsBefore);
 }
 
 void SolvePoles(TWaveWork& work) {
   const int32_t N = SystemSize;
   const arofintM& poles = *Poles;
   const size_t np = poles.size();
-  QRDecompDense(work.M, work.d, work.c);
-  if (IPOn) QRDecompDense(work.MIP, work.dIP, work.cIP);
+  {
+    TPhaseTimer timer(TPhase::Factorisation);
+    QRDecompDense(work.M, work.d, work.c);
+    if (IPOn) QRDecompDense(work.MIP, work.dIP, work.cIP);
+  }
+  TPhaseTimer timer(TPhase::Solves);
   work.U.assign(static_cast<size_t>(N) * np, 0.0);
   if (IPOn) work.UIP.assign(static_cast<size_t>(N) * np, 0.0);
   for (size_t p = 0; p < np; ++p)
@@ -159,6 +186,7 @@ void SolvePoles(TWaveWork& work) {
 
 // Receiver row of every off-node electrode that some pole needs.
 void BuildReceiverRows(TWaveWork& work) {
+  TPhaseTimer timer(TPhase::Assembly);
   const auto& edges = detail::Edges;
   const size_t E = edges.Edges.size();
   const size_t ne = Electrodes->size();
@@ -395,7 +423,10 @@ void RunWavenumbers(std::vector<TWaveWork>& works, std::vector<TWaveResult>& res
   auto worker = [&] {
     for (;;) {
       const size_t i = next.fetch_add(1);
-      if (i >= count) break;
+      if (i >= count) {
+        --internal::BusyWorkers;  // this worker's core goes to the systems still busy
+        break;
+      }
       try {
         TWaveWork& work = works[i];
         FillCaches(work);
@@ -403,8 +434,11 @@ void RunWavenumbers(std::vector<TWaveWork>& works, std::vector<TWaveResult>& res
         step();
         SolvePoles(work);
         BuildReceiverRows(work);
-        ReceiverPotentialsAll(work, results[i]);
-        if (work.sensitivity) PoleSensitivitiesOf(work, results[i]);
+        {
+          TPhaseTimer timer(TPhase::Potentials);
+          ReceiverPotentialsAll(work, results[i]);
+          if (work.sensitivity) PoleSensitivitiesOf(work, results[i]);
+        }
         // The factors and solutions are not needed once the results are out.
         work = TWaveWork{};
         step();
@@ -420,6 +454,15 @@ void RunWavenumbers(std::vector<TWaveWork>& works, std::vector<TWaveResult>& res
   };
   const size_t hw = std::max<size_t>(1, std::thread::hardware_concurrency());
   const size_t threads = std::min(hw, count);
+  const auto started = std::chrono::steady_clock::now();
+  internal::PoolThreads = static_cast<int32_t>(hw);
+  internal::BusyWorkers = static_cast<int32_t>(threads);
+  struct TPoolReset {
+    ~TPoolReset() {
+      internal::PoolThreads = 1;
+      internal::BusyWorkers = 0;
+    }
+  } poolReset;
   std::vector<std::thread> pool;
   for (size_t t = 0; t < threads; ++t) pool.emplace_back(worker);
   std::exception_ptr callbackError;
@@ -442,6 +485,8 @@ void RunWavenumbers(std::vector<TWaveWork>& works, std::vector<TWaveResult>& res
     }
   }
   for (auto& t : pool) t.join();
+  internal::WavenumberWallNanoseconds +=
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count();
   if (error) std::rethrow_exception(error);
   if (callbackError) std::rethrow_exception(callbackError);
 }
@@ -853,6 +898,7 @@ std::string WavenumberNote;
 
 void ComputeResponses(int32_t mode) {
   const bool sensitivity = mode == 1;
+  internal::ResetPhaseTimes();
   if (Iteration <= 1) WavenumberNote.clear();  // a forward run or the first inversion step
   if (GeometryChanged) BuildPoles(PoleReceivers);
   if (IPOn) HostResistivityIP = HostResistivity / (1.0 - HostPolarizability / 100.0);

@@ -1,6 +1,13 @@
 // Helpers shared by the source files of unit DC2dBEM; not part of its interface.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
 #include "numerics/DC2dBEM.h"
 
 namespace DC2dBEM::internal {
@@ -16,5 +23,46 @@ struct TRunningGuard {
   TRunningGuard(const TRunningGuard&) = delete;
   TRunningGuard& operator=(const TRunningGuard&) = delete;
 };
+
+// Where the time of a forward step goes: thread-seconds per phase, summed over the
+// wavenumbers of the last ComputeResponses (read by the benchmark).
+enum class TPhase { Integrals, Assembly, Factorisation, Solves, Potentials, Count };
+inline std::array<std::atomic<int64_t>, static_cast<size_t>(TPhase::Count)> PhaseNanoseconds{};
+inline std::atomic<int64_t> WavenumberWallNanoseconds{0};  // wall time of the parallel part
+inline void ResetPhaseTimes() {
+  for (auto& t : PhaseNanoseconds) t = 0;
+  WavenumberWallNanoseconds = 0;
+}
+inline double PhaseSeconds(TPhase phase) { return 1e-9 * static_cast<double>(PhaseNanoseconds[static_cast<size_t>(phase)]); }
+
+// Adds the time from its construction to its destruction to a phase.
+class TPhaseTimer {
+ public:
+  explicit TPhaseTimer(TPhase phase) : FPhase(phase), FStart(std::chrono::steady_clock::now()) {}
+  ~TPhaseTimer() {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - FStart);
+    PhaseNanoseconds[static_cast<size_t>(FPhase)] += ns.count();
+  }
+  TPhaseTimer(const TPhaseTimer&) = delete;
+  TPhaseTimer& operator=(const TPhaseTimer&) = delete;
+
+ private:
+  TPhase FPhase;
+  std::chrono::steady_clock::time_point FStart;
+};
+
+// Threads for the column updates of one factorisation or solve. While the
+// wavenumbers run in parallel, the workers that found no wavenumber left lend
+// their cores to those still busy, so that twelve systems keep eight cores busy
+// to the end; outside a run (and with one worker per core busy) it is 1.
+inline std::atomic<int32_t> PoolThreads{1};
+inline std::atomic<int32_t> BusyWorkers{0};
+inline int32_t ColumnThreads() {
+  const int32_t busy = std::max(1, BusyWorkers.load());
+  return std::max(1, PoolThreads.load() / busy);
+}
+// Calls body(first, count) for `parts` consecutive column ranges of [0, total), whose
+// starts are multiples of `align`; range 0 runs on the calling thread.
+void ForColumnRanges(int32_t total, int32_t parts, int32_t align, const std::function<void(int32_t, int32_t)>& body);
 
 }  // namespace DC2dBEM::internal

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "numerics/DC2dBEM.h"
+#include "numerics/DC2dBEM_Internal.h"
 #include "numerics/tests/test_dc2dbem_fixture.h"
 
 namespace test_dc2dbem_parts {
@@ -103,6 +104,44 @@ TEST_F(PartsTest, QRSolvesSmallAndBlockedSystems) {
   for (size_t i = 0; i < x.size(); ++i) {
     EXPECT_NEAR(rhs[i], x[i], 1e-12);
     EXPECT_NEAR(rhsT[i], x[i], 1e-12);
+  }
+}
+
+// With cores to spare the factorisation and the solves split their columns over
+// threads: the factors and solutions are those of one thread, bit for bit, whether
+// the split is even or leaves a short last part.
+TEST_F(PartsTest, ColumnThreadsGiveTheSingleThreadFactorsAndSolutions) {
+  struct Case {
+    int32_t n, count, threads;
+  } cases[] = {{300, 13, 4}, {257, 48, 3}, {130, 2, 8}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.n);
+    std::mt19937 random(static_cast<unsigned>(k.n));
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    DC2dBEM::TMatrix A;
+    A.Resize(k.n);
+    for (double& v : A.Data) v = u(random);
+    for (int32_t i = 0; i < k.n; ++i) A(i, i) += 3.0;
+    arofdoubleM rhs(static_cast<size_t>(k.n) * k.count);
+    for (double& v : rhs) v = u(random);
+    auto solve = [&](int32_t threads, DC2dBEM::TMatrix& M, arofdoubleM& d, arofdoubleM& c, arofdoubleM& x) {
+      DC2dBEM::internal::PoolThreads = threads;
+      DC2dBEM::internal::BusyWorkers = 1;
+      M = A;
+      x = rhs;
+      DC2dBEM::QRDecompDense(M, d, c);
+      DC2dBEM::QRSolveDense(M, d, c, x.data(), k.count);
+      DC2dBEM::internal::PoolThreads = 1;
+      DC2dBEM::internal::BusyWorkers = 0;
+    };
+    DC2dBEM::TMatrix M1, Mt;
+    arofdoubleM d1, c1, x1, dt, ct, xt;
+    solve(1, M1, d1, c1, x1);
+    solve(k.threads, Mt, dt, ct, xt);
+    EXPECT_EQ(Mt.Data, M1.Data);
+    EXPECT_EQ(dt, d1);
+    EXPECT_EQ(ct, c1);
+    EXPECT_EQ(xt, x1);
   }
 }
 
