@@ -368,6 +368,23 @@ void TChartPreview::SetupPrinter() {
 }
 
 void TChartPreview::PrintClick() {
+  TPrinter& P = Printer();
+  // The PDF printer asks for the file each time it prints.
+  const bool AskFile = P.PrintsToPdf() && P.GetOutputFileName().empty();
+  if (AskFile) {
+    TSaveDialog Dialog(this);
+    Dialog.Filter = "PDF files|*.pdf";
+    Dialog.DefaultExt = "pdf";
+    Dialog.Options.Include(TOpenOption::ofOverwritePrompt);
+    if (!Dialog.Execute()) return;
+    P.SetOutputFileName(SysUtils::ChangeFileExt(Dialog.FileName, ".pdf"));
+  }
+  struct TForgetFile {
+    bool On;
+    ~TForgetFile() {
+      if (On && !Printer().Printing()) Printer().SetOutputFileName("");
+    }
+  } ForgetFile{AskFile};
   Forms::TCursorGuard Hourglass(crHourGlass);
   if (PageNavigator && PageNavigator->PageCount() > 1)
     PageNavigator->PrintPages();

@@ -476,8 +476,9 @@ void TPlotPreviewPanel::Print() {
       TCustomPlotPanel* Panel = FPanels.Get(i);
       TRect Target;
       Panel->PrintPageRect(Target);
-      std::unique_ptr<TBitmap> Picture = RenderPanelBitmap(Panel);
-      if (Picture && !IsEmptyRect(Target)) P.Canvas()->StretchDraw(Target, Picture.get());
+      // Drawn on the printer's canvas under the panel's print scaling, so
+      // lines and texts come out at the printer's resolution.
+      if (!IsEmptyRect(Target)) Panel->PrintToCanvas(*P.Canvas(), Target);
       Application->ProcessMessages();
     }
     if (OnAfterDraw) OnAfterDraw(this);

@@ -1,5 +1,5 @@
-// Printing through Qt's printer: pages are drawn into bitmaps at the printer
-// resolution and painted onto the printer's pages.
+// Printing through Qt's printer: each page's canvas draws through the printer
+// backend onto the printer's page.
 #include "platform/gdi/Printer.h"
 
 #include <QMarginsF>
@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/gdi/BitmapImpl.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/PrinterBackend.h"
 
 struct TPrinter::Impl {
   std::unique_ptr<QPrinter> Job;
@@ -35,7 +35,15 @@ std::vector<std::string> TPrinter::Printers() {
   Graphics::EnsureGuiApplication();
   std::vector<std::string> Names;
   for (const QString& N : QPrinterInfo::availablePrinterNames()) Names.push_back(N.toStdString());
+  Names.push_back(PdfPrinterName);
   return Names;
+}
+
+bool TPrinter::PrintsToPdf() const {
+  if (!FOutputFileName.empty() || FPrinterName == PdfPrinterName) return true;
+  if (!FPrinterName.empty()) return false;
+  Graphics::EnsureGuiApplication();
+  return QPrinterInfo::defaultPrinter().isNull();
 }
 
 void TPrinter::CheckNotPrinting() const {
@@ -77,11 +85,10 @@ int32_t TPrinter::PageWidth() const { return DeviceCaps(HORZRES); }
 int32_t TPrinter::PageHeight() const { return DeviceCaps(VERTRES); }
 
 int TPrinter::DeviceCaps(int Index) const {
-  if (FOutputFileName.empty()) {
+  if (!PrintsToPdf()) {
     Graphics::EnsureGuiApplication();
-    const bool Known = FPrinterName.empty() ? !QPrinterInfo::defaultPrinter().isNull()
-                                            : !QPrinterInfo::printerInfo(ToQ(FPrinterName)).isNull();
-    if (!Known) throw EPrinter("There is no default printer currently selected");
+    if (QPrinterInfo::printerInfo(ToQ(FPrinterName)).isNull())
+      throw EPrinter("Printer \"" + FPrinterName + "\" is not set up");
   }
   const bool Landscape = FOrientation == TPrinterOrientation::poLandscape;
   const double WMM = Landscape ? FPaperHeight : FPaperWidth, HMM = Landscape ? FPaperWidth : FPaperHeight;
@@ -107,10 +114,12 @@ int TPrinter::DeviceCaps(int Index) const {
 
 void TPrinter::BeginDoc() {
   CheckNotPrinting();
-  const int32_t W = PageWidth(), H = PageHeight();  // raises without a printer
+  (void)PageWidth();  // raises for a printer that is not set up
+  const bool ToPdf = PrintsToPdf();
+  if (ToPdf && FOutputFileName.empty()) throw EPrinter("No PDF file was named to print into");
   Graphics::EnsureGuiApplication();
   auto Job = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  if (!FOutputFileName.empty()) {
+  if (ToPdf) {
     Job->setOutputFormat(QPrinter::PdfFormat);
     Job->setOutputFileName(ToQ(FOutputFileName));
   } else if (!FPrinterName.empty()) {
@@ -118,14 +127,15 @@ void TPrinter::BeginDoc() {
   }
   Job->setResolution(FResolution);
   Job->setDocName(ToQ(Title));
-  const QPageLayout Layout(QPageSize(QSizeF(FPaperWidth, FPaperHeight), QPageSize::Millimeter),
+  const QPageLayout Layout(QPageSize(QSizeF(FPaperWidth, FPaperHeight), QPageSize::Millimeter, QString(),
+                                     QPageSize::FuzzyMatch),
                            FOrientation == TPrinterOrientation::poLandscape ? QPageLayout::Landscape
                                                                             : QPageLayout::Portrait,
                            QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
   Job->setPageLayout(Layout);
   auto Painter = std::make_unique<QPainter>();
   if (!Painter->begin(Job.get())) {
-    throw EPrinter(FOutputFileName.empty() ? "Printer \"" + FPrinterName + "\" cannot start a print job"
+    throw EPrinter(!ToPdf ? "Printer \"" + FPrinterName + "\" cannot start a print job"
                                            : "Cannot create file \"" + FOutputFileName + "\"");
   }
   d_->Job = std::move(Job);
@@ -133,54 +143,56 @@ void TPrinter::BeginDoc() {
   FPrinting = true;
   FAborted = false;
   FPageNumber = 0;
-  (void)W;
-  (void)H;
   StartPage();
 }
 
+// Every page starts with a fresh device context (default pen, brush, font
+// and map mode) over the printer's page.
 void TPrinter::StartPage() {
-  FPage = std::make_unique<TBitmap>(PageWidth(), PageHeight());
+  FCanvas.reset();
+  FDevice.reset();
+  d_->Painter->resetTransform();
+  d_->Painter->setClipping(false);
+  FDevice = std::make_unique<TDeviceContext>(
+      CreatePrinterBackend(*d_->Painter, PageWidth(), PageHeight(), [this](int Index) { return DeviceCaps(Index); }));
+  FCanvas = std::make_unique<TCanvas>(FDevice.get());
   ++FPageNumber;
 }
 
-void TPrinter::SendPage() {
-  const QImage& Image = TBitmapAccess::Of(*FPage).Image;
-  const QRect Target = d_->Job->pageLayout().paintRectPixels(d_->Job->resolution());
-  d_->Painter->drawImage(QRect(0, 0, Target.width(), Target.height()), Image);
+void TPrinter::EndJob() {
+  FCanvas.reset();
+  FDevice.reset();
+  d_->Painter.reset();
+  d_->Job.reset();
+  FPrinting = false;
 }
 
 void TPrinter::NewPage() {
   if (!FPrinting) throw EPrinter("Printing not in progress");
-  SendPage();
   if (!d_->Job->newPage()) throw EPrinter("The printer refused a new page");
   StartPage();
 }
 
 void TPrinter::EndDoc() {
   if (!FPrinting) throw EPrinter("Printing not in progress");
-  SendPage();
+  FCanvas.reset();
   const bool Ok = d_->Painter->end();
-  d_->Painter.reset();
-  d_->Job.reset();
-  FPage.reset();
-  FPrinting = false;
+  EndJob();
   if (!Ok) throw EPrinter("The print job could not be completed");
 }
 
 void TPrinter::Abort() {
   if (!FPrinting) return;
+  FCanvas.reset();
   d_->Job->abort();
   d_->Painter->end();
-  d_->Painter.reset();
-  d_->Job.reset();
-  FPage.reset();
-  FPrinting = false;
+  EndJob();
   FAborted = true;
 }
 
 TCanvas* TPrinter::Canvas() {
-  if (!FPrinting || !FPage) throw EPrinter("Printing not in progress");
-  return FPage->GetCanvas();
+  if (!FPrinting || !FCanvas) throw EPrinter("Printing not in progress");
+  return FCanvas.get();
 }
 
 TPrinter& Printer() {

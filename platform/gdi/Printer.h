@@ -1,9 +1,9 @@
 #pragma once
 // The printer: a print job on a system printer or into a PDF file, through
-// Qt's printer. Each page is drawn on a canvas over a page bitmap at the
-// printer's resolution (with the device context's mapping modes, so callers
-// may scale a drawing with MM_ANISOTROPIC) and sent to the printer when the
-// next page starts or the document ends.
+// Qt's printer. Each page has a canvas whose device context draws straight
+// onto the printer's page as vectors at the printer's resolution (with the
+// device context's mapping modes, so callers may scale a drawing with
+// MM_ANISOTROPIC); texts go to the page as text.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +16,11 @@ KV_EXCEPTION_CLASS(EPrinter, Exception);
 
 enum class TPrinterOrientation : int32_t { poPortrait, poLandscape };
 
+class TDeviceContext;
+
+// The printer that writes a PDF file; always offered, also beside system printers.
+inline constexpr const char* PdfPrinterName = "Print to PDF file";
+
 class TPrinter {
 public:
   TPrinter();
@@ -23,14 +28,19 @@ public:
   TPrinter(const TPrinter&) = delete;
   TPrinter& operator=(const TPrinter&) = delete;
 
-  // The names of the system printers; empty when none is set up.
+  // The names of the system printers followed by PdfPrinterName.
   static std::vector<std::string> Printers();
-  // A system printer by name; empty: the default printer.
+  // A printer by name; empty: the default system printer, or the PDF printer
+  // when no system printer is set up.
   const std::string& GetPrinterName() const { return FPrinterName; }
   void SetPrinterName(const std::string& Name);
   // A PDF file instead of a system printer; empty: print on the printer.
   const std::string& GetOutputFileName() const { return FOutputFileName; }
   void SetOutputFileName(const std::string& FileName);
+  // True when the job goes into a PDF file (an output file is set, the PDF
+  // printer is chosen, or no system printer exists); BeginDoc then needs
+  // the output file name.
+  bool PrintsToPdf() const;
   // Dots per inch of the pages (72..1200).
   int32_t GetResolution() const { return FResolution; }
   void SetResolution(int32_t Dpi);
@@ -58,14 +68,12 @@ public:
   int32_t PageNumber() const { return FPageNumber; }
   // The canvas of the page under way; EPrinter outside BeginDoc..EndDoc.
   TCanvas* Canvas();
-  // The page under way, as drawn so far.
-  const TBitmap* PageBitmap() const { return FPage.get(); }
 
 private:
   struct Impl;
   void CheckNotPrinting() const;
   void StartPage();
-  void SendPage();
+  void EndJob();
   std::unique_ptr<Impl> d_;
   std::string FPrinterName, FOutputFileName;
   int32_t FResolution = 300;
@@ -73,7 +81,8 @@ private:
   TPrinterOrientation FOrientation = TPrinterOrientation::poPortrait;
   bool FPrinting = false, FAborted = false;
   int32_t FPageNumber = 0;
-  std::unique_ptr<TBitmap> FPage;
+  std::unique_ptr<TDeviceContext> FDevice;
+  std::unique_ptr<TCanvas> FCanvas;
 };
 
 // The program's printer, created on first use.

@@ -169,17 +169,35 @@ TEST_F(PreviewDialog, PagesOfTwoAndThreeChartsStackTheChartsWithoutOptions) {
   Main->Free();
 }
 
-TEST_F(PreviewDialog, WithoutAPrinterPrintingIsOffAndMarginsStayZero) {
-  if (!TPrinter::Printers().empty()) GTEST_SKIP() << "a system printer is installed";
+// The PDF printer is always in the printer list; printing with it asks for
+// the file (the extension becomes .pdf), prints into it and forgets the name,
+// so the next print asks again. A cancelled file dialog prints nothing.
+TEST_F(PreviewDialog, PdfPrinterPrintsIntoTheFileAskedForEachTime) {
+  SetPrinter(nullptr);
+  struct TFreshPrinter {
+    ~TFreshPrinter() { SetPrinter(nullptr); }
+  } Fresh;
   Seam.AnswerModal([&](TForm& F) {
     TChartPreview& D = Dialog(F);
-    EXPECT_FALSE(D.BPrint->GetEnabled());
-    EXPECT_FALSE(D.BSetupPrinter->GetEnabled());
-    EXPECT_FALSE(D.Orientation->GetEnabled());
-    EXPECT_EQ(Chart.PrintMargins, TRect(0, 0, 0, 0));
+    const int32_t Pdf = D.CBPrinters->Items()->IndexOf("Print to PDF file");
+    EXPECT_GE(Pdf, 0);
+    D.CBPrinters->SetItemIndex(Pdf);
+    D.PrinterChosen();
+    EXPECT_TRUE(D.BPrint->GetEnabled());
+    EXPECT_TRUE(D.Orientation->GetEnabled());
+    D.BPrint->Click();
+    EXPECT_EQ(Printer().GetOutputFileName(), "");
+    D.BPrint->Click();  // cancelled
     return mrOk;
   });
+  Seam.AnswerFileDialog(TFileDialogResult{{Path("chart.txt")}, 1});
+  Seam.AnswerFileDialog(std::nullopt);
   PlotPrevi::ShowChartPreview(nullptr, &Chart);
+  EXPECT_EQ(Seam.Pending(), 0u);
+  const std::vector<uint8_t> Bytes = ImageFiles::ReadFileBytes(Path("chart.pdf"));
+  ASSERT_GE(Bytes.size(), 5u);
+  EXPECT_EQ(std::string(Bytes.begin(), Bytes.begin() + 5), "%PDF-");
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("chart.txt"))));
 }
 
 TEST_F(PreviewDialog, BmpFileBecomesASixteenBitRgbPng) {

@@ -4,6 +4,11 @@
 #include <fstream>
 #include <iterator>
 
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Printer.h"
 
@@ -60,27 +65,125 @@ TEST(Printer, PrintsPagesIntoAPdfFile) {
   EXPECT_THROW(P.EndDoc(), EPrinter);
 }
 
-TEST(Printer, CanvasUsesTheAnisotropicMapping) {
+// Renders page 1 of a PDF file at Dpi with pdftoppm; a null image when the
+// tool is missing or fails.
+QImage RenderPdf(const std::string& Pdf, int Dpi) {
+  if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) return {};
+  const QString Stem = QString::fromStdString(Pdf) + ".render";
+  QProcess P;
+  P.start("pdftoppm", {"-r", QString::number(Dpi), "-png", "-singlefile", QString::fromStdString(Pdf), Stem});
+  if (!P.waitForFinished(60000) || P.exitCode() != 0) return {};
+  QImage Image(Stem + ".png");
+  QFile::remove(Stem + ".png");
+  return Image.convertToFormat(QImage::Format_RGB32);
+}
+
+bool Dark(const QImage& I, int X, int Y) { return qGray(I.pixel(X, Y)) < 128; }
+
+// The rows of column X that are dark, as one first..last span (-1 when none).
+std::pair<int, int> DarkSpanInColumn(const QImage& I, int X, int Y0, int Y1) {
+  int First = -1, Last = -1;
+  for (int Y = Y0; Y < Y1; ++Y)
+    if (Dark(I, X, Y)) {
+      if (First < 0) First = Y;
+      Last = Y;
+    }
+  return {First, Last};
+}
+
+// A page at 300 dpi drawn under MM_ANISOTROPIC (logical units twice the
+// device's): the filled box lands at its scaled place, a one-pixel pen stays
+// one device pixel wide, a font of 10 points (in logical units) prints 10
+// points high, and the text is text in the file.
+TEST(Printer, PagesAreVectorsAtThePrintersResolution) {
+  const std::string File = TempPdf("kv_printer_vector.pdf");
+  {
+    TPrinter P;
+    P.SetOutputFileName(File);
+    P.SetResolution(300);
+    P.BeginDoc();
+    TCanvas& C = *P.Canvas();
+    TDeviceContext& DC = *C.GetHandle();
+    DC.SetMapMode(MM_ANISOTROPIC);
+    DC.SetWindowExtEx(1000, 1000);
+    DC.SetViewportExtEx(500, 500);
+    C.Brush->SetColor(clBlack);
+    C.FillRect(TRect{200, 200, 400, 300});  // device 100..200 x 100..150
+    C.Pen->SetColor(clBlack);
+    C.Pen->SetWidth(1);
+    C.MoveTo(600, 200);
+    C.LineTo(600, 800);  // device column 300, rows 100..400
+    C.Brush->SetStyle(bsClear);
+    C.Font->SetName("Arial");
+    C.Font->SetHeight(-2 * 300 * 10 / 72);  // 10 points, in logical units
+    C.TextOut(200, 1000, "HHHH Depth");   // device 100, 500
+    P.EndDoc();
+  }
+  const QImage Page = RenderPdf(File, 300);
+  if (Page.isNull()) GTEST_SKIP() << "pdftoppm is not available";
+  // The printable area starts 5 mm (59 pixels at 300 dpi) in from the paper's corner.
+  const int Off = 59;
+  EXPECT_TRUE(Dark(Page, Off + 150, Off + 125));
+  EXPECT_FALSE(Dark(Page, Off + 150, Off + 153));
+  EXPECT_FALSE(Dark(Page, Off + 203, Off + 125));
+  int LineWidth = 0;
+  for (int X = Off + 290; X < Off + 310; ++X) LineWidth += Dark(Page, X, Off + 250) ? 1 : 0;
+  EXPECT_GE(LineWidth, 1);
+  EXPECT_LE(LineWidth, 3);
+  // Capital H is about 0.72 of the em; the em of 10 points is 41.7 pixels.
+  const auto [Top, Bottom] = DarkSpanInColumn(Page, Off + 103, Off + 480, Off + 600);
+  ASSERT_GE(Top, 0);
+  EXPECT_NEAR((Bottom - Top + 1) / 0.716, 300 * 10 / 72.0, 300 * 10 / 72.0 * 0.15);
+  if (!QStandardPaths::findExecutable("pdftotext").isEmpty()) {
+    QProcess T;
+    T.start("pdftotext", {QString::fromStdString(File), "-"});
+    ASSERT_TRUE(T.waitForFinished(60000));
+    EXPECT_TRUE(T.readAllStandardOutput().contains("Depth"));
+  }
+  std::filesystem::remove(File);
+}
+
+// The chosen orientation is the orientation of the page in the file.
+TEST(Printer, LandscapeGivesALandscapePage) {
+  const struct {
+    TPrinterOrientation Orientation;
+    bool Wide;
+  } Cases[] = {{TPrinterOrientation::poPortrait, false}, {TPrinterOrientation::poLandscape, true}};
+  for (const auto& Case : Cases) {
+    const std::string File = TempPdf("kv_printer_orientation.pdf");
+    {
+      TPrinter P;
+      P.SetOutputFileName(File);
+      P.SetResolution(72);
+      P.SetOrientation(Case.Orientation);
+      P.BeginDoc();
+      P.Canvas()->Brush->SetColor(clBlack);
+      P.Canvas()->FillRect(TRect{0, 0, 20, 10});
+      P.EndDoc();
+    }
+    const QImage Page = RenderPdf(File, 72);
+    if (Page.isNull()) GTEST_SKIP() << "pdftoppm is not available";
+    EXPECT_EQ(Page.width() > Page.height(), Case.Wide);
+    // The box sits at the printable area's top-left corner, upright.
+    EXPECT_TRUE(Dark(Page, 14 + 18, 14 + 8));
+    EXPECT_FALSE(Dark(Page, 14 + 8, 14 + 18));
+    std::filesystem::remove(File);
+  }
+}
+
+TEST(Printer, PdfPrinterIsAlwaysOfferedAndNeedsAFileName) {
+  const std::vector<std::string> Names = TPrinter::Printers();
+  ASSERT_FALSE(Names.empty());
+  EXPECT_EQ(Names.back(), "Print to PDF file");
   TPrinter P;
-  P.SetOutputFileName(TempPdf("kv_printer_map.pdf"));
-  P.SetResolution(72);
-  P.BeginDoc();
-  TCanvas& C = *P.Canvas();
-  TDeviceContext& DC = *C.GetHandle();
-  DC.SetMapMode(MM_ANISOTROPIC);
-  DC.SetWindowOrgEx(0, 0);
-  DC.SetWindowExtEx(50, 50);
-  DC.SetViewportExtEx(100, 200);
-  DC.SetViewportOrgEx(0, 0);
-  C.Brush->SetColor(clBlack);
-  C.FillRect(TRect{0, 0, 10, 10});  // 20 x 40 device pixels
-  const TBitmap& Page = *P.PageBitmap();
-  EXPECT_EQ(Page.GetPixelColor(19, 39), clBlack);
-  EXPECT_EQ(Page.GetPixelColor(20, 10), clWhite);
-  EXPECT_EQ(Page.GetPixelColor(10, 40), clWhite);
-  P.Abort();
-  EXPECT_TRUE(P.Aborted());
-  std::filesystem::remove(TempPdf("kv_printer_map.pdf"));
+  P.SetPrinterName(PdfPrinterName);
+  EXPECT_TRUE(P.PrintsToPdf());
+  EXPECT_GT(P.PageWidth(), 0);  // a page size without any system printer
+  EXPECT_THROW(P.BeginDoc(), EPrinter);
+  EXPECT_FALSE(P.Printing());
+  P.SetPrinterName("No such printer here");
+  EXPECT_FALSE(P.PrintsToPdf());
+  EXPECT_THROW(P.PageWidth(), EPrinter);
 }
 
 TEST(Printer, UnwritablePdfFails) {

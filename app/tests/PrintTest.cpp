@@ -1,0 +1,156 @@
+// Printing the main window's page of three charts into a PDF file through the
+// print preview, with no system printer: the page is drawn at the printer's
+// resolution (thin lines, texts as text), follows the charts' print
+// resolution and the chosen orientation.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <filesystem>
+#include <regex>
+#include <unistd.h>
+
+#include "app/tests/AppTestSupport.h"
+#include "chart/series/PlotPrevi.h"
+#include "platform/gdi/Printer.h"
+
+namespace PrintTest {
+
+namespace fs = std::filesystem;
+using AppTest::AppFixture;
+
+bool HaveTool(const char* Name) { return !QStandardPaths::findExecutable(Name).isEmpty(); }
+
+QByteArray RunTool(const QString& Program, const QStringList& Args) {
+  QProcess P;
+  P.start(Program, Args);
+  if (!P.waitForFinished(120000) || P.exitCode() != 0) return {};
+  return P.readAllStandardOutput();
+}
+
+// The first page of a PDF file rendered at Dpi.
+QImage RenderPage(const std::string& Pdf, int Dpi, const std::string& Png) {
+  const QString Stem = QString::fromStdString(fs::path(Png).replace_extension().string());
+  RunTool("pdftoppm", {"-r", QString::number(Dpi), "-png", "-singlefile", QString::fromStdString(Pdf), Stem});
+  return QImage(QString::fromStdString(Png)).convertToFormat(QImage::Format_RGB32);
+}
+
+bool Dark(const QImage& I, int X, int Y) { return qGray(I.pixel(X, Y)) < 160; }
+
+// The widths of the vertical lines on the page: runs of neighbouring columns
+// that each hold a dark run of at least MinLength rows.
+std::vector<int> VerticalLineWidths(const QImage& I, int MinLength) {
+  std::vector<bool> Long(size_t(I.width()), false);
+  for (int X = 0; X < I.width(); ++X) {
+    int Run = 0;
+    for (int Y = 0; Y < I.height() && !Long[size_t(X)]; ++Y) {
+      Run = Dark(I, X, Y) ? Run + 1 : 0;
+      Long[size_t(X)] = Run >= MinLength;
+    }
+  }
+  std::vector<int> Widths;
+  for (int X = 0; X < I.width();) {
+    if (!Long[size_t(X)]) {
+      ++X;
+      continue;
+    }
+    int W = 0;
+    while (X < I.width() && Long[size_t(X)]) ++W, ++X;
+    Widths.push_back(W);
+  }
+  return Widths;
+}
+
+// The height in points of the first word Word on the page, from the text's
+// bounding boxes; 0 when the word is not there.
+double WordHeight(const std::string& Pdf, const std::string& Word) {
+  const std::string Html = RunTool("pdftotext", {"-bbox", QString::fromStdString(Pdf), "-"}).toStdString();
+  const std::regex Box(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+  for (std::sregex_iterator It(Html.begin(), Html.end(), Box), End; It != End; ++It)
+    if ((*It)[5] == Word) return std::stod((*It)[4]) - std::stod((*It)[2]);
+  return 0;
+}
+
+class PrintTest : public AppFixture {
+protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    Dir = fs::temp_directory_path() / ("kv_print_" + std::to_string(::getpid()));
+    fs::create_directories(Dir);
+    SetPrinter(nullptr);
+  }
+  void TearDown() override {
+    SetPrinter(nullptr);
+    AppFixture::TearDown();
+    std::error_code Ec;
+    fs::remove_all(Dir, Ec);
+  }
+  void OpenSurvey() {
+    TMainForm& F = OpenForm();
+    Seam.AnswerFileDialog(TFileDialogResult{{std::string(KV_TESTDATA_DIR) + "/res2dinv/res2dinv-dd.dat"}, 1});
+    AppTest::AcceptModelConstructor(Seam);
+    F.Openfile1->Click();
+    ASSERT_TRUE(F.CalculatedReady);
+  }
+  // File > Print preview, the PDF printer, the orientation and the charts'
+  // print resolution chosen, then Print into Name.
+  std::string PrintPage(const std::string& Name, bool Landscape, int32_t Resolution) {
+    const std::string File = (Dir / Name).string();
+    TMainForm& F = *Form;
+    Seam.AnswerModal([&](TForm& Form) {
+      auto& D = dynamic_cast<TChartPreview&>(Form);
+      // Set once the dialog shows: its detail bar holds only 0 and below.
+      for (TCustomPlotPanel* C : {static_cast<TCustomPlotPanel*>(F.PseudoSection2d1),
+                                  static_cast<TCustomPlotPanel*>(F.PseudoSection2d2),
+                                  static_cast<TCustomPlotPanel*>(F.PolygonChart1)})
+        C->PrintResolution = Resolution;
+      D.CBPrinters->SetItemIndex(D.CBPrinters->Items()->IndexOf(PdfPrinterName));
+      D.PrinterChosen();
+      D.Orientation->SetItemIndex(Landscape ? 1 : 0);
+      D.OrientationClicked();
+      EXPECT_TRUE(D.BPrint->GetEnabled());
+      D.BPrint->Click();
+      return mrOk;
+    });
+    Seam.AnswerFileDialog(TFileDialogResult{{File}, 1});
+    F.Printpreview1->Click();
+    EXPECT_EQ(Seam.Pending(), 0u);
+    return File;
+  }
+  fs::path Dir;
+};
+
+TEST_F(PrintTest, ThreeChartsPrintSharpIntoAPdfFileWithoutASystemPrinter) {
+  if (!HaveTool("pdftoppm") || !HaveTool("pdftotext")) GTEST_SKIP() << "poppler-utils are not installed";
+  OpenSurvey();
+  const std::string Portrait = PrintPage("portrait.pdf", false, 0);
+  ASSERT_TRUE(fs::exists(Portrait));
+  const std::string Png = (Dir / "portrait.png").string();
+  const QImage Page = RenderPage(Portrait, 300, Png);
+  ASSERT_FALSE(Page.isNull());
+  if (const char* Shots = std::getenv("KV_PRINT_SHOTS")) QFile::copy(QString::fromStdString(Png), QString(Shots) + "/print-three-charts.png");
+  EXPECT_LT(Page.width(), Page.height());
+  // The charts' frames and axes (pens of one pixel) are a few device pixels
+  // wide at 300 dpi, not a screen pixel stretched over the page.
+  const std::vector<int> Widths = VerticalLineWidths(Page, 150);
+  ASSERT_FALSE(Widths.empty());
+  EXPECT_LE(*std::min_element(Widths.begin(), Widths.end()), 3);
+  // Texts went to the page as text: the sections' depth axis title is found.
+  const QByteArray Text = RunTool("pdftotext", {QString::fromStdString(Portrait), "-"});
+  EXPECT_TRUE(Text.contains("Sp")) << Text.toStdString();
+
+  // Half the logical size: the same texts print larger.
+  const std::string Coarser = PrintPage("coarser.pdf", false, 50);
+  const double Normal = WordHeight(Portrait, "Sp"), Larger = WordHeight(Coarser, "Sp");
+  EXPECT_GT(Normal, 0);
+  EXPECT_GT(Larger, Normal * 1.5);
+  // The chosen orientation is the page's.
+  const QImage Wide = RenderPage(PrintPage("landscape.pdf", true, 0), 72, (Dir / "landscape.png").string());
+  ASSERT_FALSE(Wide.isNull());
+  EXPECT_GT(Wide.width(), Wide.height());
+}
+
+}  // namespace PrintTest
