@@ -384,6 +384,32 @@ TEST_F(PseudoSectionViewTest, NewDataReplaceTheWholeEarlierPicture) {
   }
 }
 
+// On a long line with negative positions the bottom labels are thinned until
+// neighbours keep apart, and the left axis title stays clear of its labels.
+TEST_F(PseudoSectionViewTest, LongLineLabelsKeepApart) {
+  View->SetBounds(1400, 300);
+  View->NextNode = 1;
+  for (int level = 1; level <= 6; ++level)
+    for (int s = level; s <= 130 - level; ++s) View->AddNode(-80.0 + s, 1.0 * level, 100.0 + s % 7, false);
+  View->LeftAxis()->Title()->SetCaption("Sp");
+  View->Triangulate(true);
+  View->BuildLevels();
+  View->UpdatePicture(View);
+  const std::unique_ptr<TBitmap> shot = Paint();
+  QImage(shot->Image()).save(QString::fromStdString(Dir + "/longline.png"));
+  TChartAxis& bottom = *View->BottomAxis();
+  const double step = bottom.CalcLabelsIncrement();
+  View->Canvas()->UseFont(*bottom.LabelsFont());
+  const int32_t widest = View->Canvas()->TextWidth("-78");
+  EXPECT_GT(step * bottom.PixelsPerUnit, widest) << step;
+  // The rotated title ends where the widest depth label begins, measured in the
+  // drawn picture: no title pixel lies in the columns of the labels.
+  TChartAxis& left = *View->LeftAxis();
+  View->Canvas()->UseFont(*left.LabelsFont());
+  EXPECT_LE(left.TitlePos, left.LabelsPos - View->Canvas()->TextWidth("4.5"))
+      << left.TitlePos << " " << left.LabelsPos;
+}
+
 }  // namespace
 
 }  // namespace PseudoSectionViewTests
