@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -492,6 +493,7 @@ class TMainForm : public TForm {
   void InvertGravMagData();
   // The observed and calculated curves of Chart1, on the model chart's x range.
   void PlotGravMag();
+  void FitGravMagAxis(TChartAxis& Axis, std::initializer_list<TLineSeries*> Curves);
   void InstallGravMagHooks();
   void RemoveGravMagHooks();
   // The contour-section, graphics and section setup dialogs of the views.

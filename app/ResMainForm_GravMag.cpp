@@ -3,6 +3,11 @@
 // window's TGravMag.
 
 #include "app/ResMainForm.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
 #include "chart/engine/Chart.h"
 #include "chart/series/Series.h"
 #include "controls/abcsplit.h"
@@ -79,4 +84,27 @@ void TMainForm::PlotGravMag() {
   fill(Series3, GravMag.HasMagData ? GravMag.MagData : none, false);
   fill(Series4, GravMag.HasMagData ? GravMag.MagData : none, true);
   for (TLineSeries* series : {Series1, Series2, Series3, Series4}) series->SetShowInLegend(series->Count() > 0);
+  FitGravMagAxis(*Chart1->LeftAxis(), {Series1, Series2});
+  FitGravMagAxis(*Chart1->RightAxis(), {Series3, Series4});
+}
+
+// The vertical axis of a quantity spans its observed and calculated values with a
+// twentieth of their range to spare, so that no peak is cut off.
+void TMainForm::FitGravMagAxis(TChartAxis& Axis, std::initializer_list<TLineSeries*> Curves) {
+  double lo = 0.0, hi = 0.0;
+  bool any = false;
+  for (TLineSeries* s : Curves)
+    for (int32_t k = 0; k < s->Count(); ++k) {
+      const double y = s->GetYValue(k);
+      if (!std::isfinite(y)) continue;
+      lo = any ? std::min(lo, y) : y;
+      hi = any ? std::max(hi, y) : y;
+      any = true;
+    }
+  if (!any) {
+    Axis.SetAutomatic(true);
+    return;
+  }
+  const double spare = hi > lo ? 0.05 * (hi - lo) : std::max(std::fabs(hi), 1.0) * 0.05;
+  Axis.SetMinMax(lo - spare, hi + spare);
 }

@@ -300,6 +300,13 @@ void TPseudoSection2d::Triangulate(bool rebuild) {
 void TPseudoSection2d::BuildLevels() {
   std::string warning;
   Contouring::BuildLevels(Mesh, Contours, warning);
+  // Data that cannot be contoured have no levels: the colour bar of earlier data
+  // must not stay beside them.
+  if (LevNum == 0 || TriangleCount < 3 || NextNode < 3) {
+    Levels.clear();
+    FillColors.clear();
+    IsolineColors.clear();
+  }
   if (!warning.empty()) Dialogs::ShowMessage(warning);
 }
 
@@ -307,7 +314,13 @@ Contouring::TAxisMapping TPseudoSection2d::HorizontalMapping() const { return Ma
 Contouring::TAxisMapping TPseudoSection2d::VerticalMapping() const { return MappingOf(*LeftAxis()); }
 
 void TPseudoSection2d::UpdatePicture(TObject* /*Sender*/) {
-  if (NextNode < 3 || ImageTool == nullptr || !ImageTool->GetActive()) return;
+  if (ImageTool == nullptr || !ImageTool->GetActive()) return;
+  if (NextNode < 3) {
+    // Nothing to contour: the picture and extent of earlier data go.
+    FrameSeries->Clear();
+    ClearPicture();
+    return;
+  }
   double xmin = Nodes[1].x0, xmax = xmin, ymin = Nodes[1].y0, ymax = ymin;
   for (int32_t i = 2; i < NextNode; ++i) {
     const dVertex3d& v = Nodes[static_cast<size_t>(i)];
@@ -329,8 +342,16 @@ void TPseudoSection2d::UpdatePicture(TObject* /*Sender*/) {
   Invalidate();
   Contouring::SetPlotCoordinates(Mesh, HorizontalMapping(), VerticalMapping());
   Contouring::SetPictureScale(Mesh);
-  RenderPicture();
-  ImageTool->Picture()->SetGraphic(Picture.get());
+  if (RenderPicture())
+    ImageTool->Picture()->SetGraphic(Picture.get());
+  else
+    ClearPicture();
+}
+
+void TPseudoSection2d::ClearPicture() {
+  Picture->SetRecording({}, {});
+  ImageTool->Picture()->SetGraphic(static_cast<const TGraphic*>(nullptr));
+  Invalidate();
 }
 
 bool TPseudoSection2d::RenderPicture() {
@@ -470,7 +491,8 @@ void TPseudoSection2d::ChartMouseMove(TShiftState /*Shift*/, int32_t X, int32_t 
 }
 
 void TPseudoSection2d::ChartAfterDraw(TObject* /*Sender*/) {
-  if (NextNode < 3 || !ColorBarVisible) return;
+  // Curves shown in place of the contours have no colour bar.
+  if (NextNode < 3 || !ColorBarVisible || ImageTool == nullptr || !ImageTool->GetActive()) return;
   const TRect& plot = ChartRect;
   // The caption sits in the title band above the bar; a view without a title keeps it
   // inside its own top edge.

@@ -171,6 +171,8 @@ private:
   TPoint FLaidOutSize{-1, -1};
   TPoint FLegendPlacedFor{-1, -1};
 
+  // Empties the contour picture and the image tool's copy of it.
+  void ClearPicture();
   void CreateParts();
   void ReadColorNames();
   void SetupAxes();

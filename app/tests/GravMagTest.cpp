@@ -2,7 +2,9 @@
 // data" command over an opened survey, the curves of Chart1, the forward run and
 // the inversion of the densities.
 
+#include <cmath>
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 
 #include "app/tests/AppTestSupport.h"
@@ -118,6 +120,64 @@ TEST_F(GravMagTest, AddedDataOpenTheTopPaneDrawFourCurvesAndInvert) {
   EXPECT_NE(body.Props[Polygons::PropDensity].AsDouble(), 0.3);
   EXPECT_NE(body.Props[Polygons::PropSusceptibility].AsDouble(), 500.0);
   ExpectCurvesMatch(f);
+}
+
+// A pgm file with a gravity peak of Grav mGal and a magnetic peak of Mag nT in the
+// middle of the model, on 41 stations.
+std::string WritePeakPgm(const TMainForm& F, double Grav, double Mag) {
+  const fs::path dir = fs::temp_directory_path() / ("kv_gravmag_peak_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const TPolygonChart& c = *F.PolygonChart1;
+  const double mid = 0.5 * (c.XMin + c.XMax), width = 0.08 * (c.XMax - c.XMin);
+  std::string text = "start_d grav\n", mag = "start_d mag\n";
+  for (int k = 0; k <= 40; ++k) {
+    const double x = c.XMin + (c.XMax - c.XMin) * k / 40.0;
+    const double shape = std::exp(-((x - mid) / width) * ((x - mid) / width));
+    text += std::to_string(x) + " " + std::to_string(Grav * shape) + " -1\n";
+    mag += std::to_string(x) + " " + std::to_string(Mag * shape) + " -1\n";
+  }
+  text += "end_d grav\n" + mag + "end_d mag\nstart_config\n60 0 0 50000\nend_config\n";
+  const std::string file = (dir / "peak.pgm").string();
+  std::ofstream(file, std::ios::binary) << text;
+  return file;
+}
+
+// Every value of the axis's curves lies within the axis range the drawn chart used.
+void ExpectAxisCoversCurves(TChart& Chart, TChartAxis& Axis, std::initializer_list<TLineSeries*> Curves) {
+  (void)Chart.MakeBitmap(clWhite, TRect(0, 0, 800, 250));
+  for (TLineSeries* s : Curves)
+    for (int32_t k = 0; k < s->Count(); ++k) {
+      EXPECT_LE(Axis.GetMinimum(), s->GetYValue(k)) << s->GetName() << " " << k;
+      EXPECT_GE(Axis.GetMaximum(), s->GetYValue(k)) << s->GetName() << " " << k;
+    }
+}
+
+TEST_F(GravMagTest, AxesCoverObservedAndCalculatedPeaksAndNameTheirQuantities) {
+  TMainForm& f = OpenForm();
+  Seam.AnswerFileDialog(TFileDialogResult{{AppTest::ExampleFile("wenner.k2d")}, 1});
+  AppTest::AcceptModelConstructor(Seam);
+  f.Openfile1->Click();
+  ASSERT_TRUE(f.Survey.HasObservedData);
+  AddBody(f, 0.3, 500);
+  Seam.AnswerFileDialog(TFileDialogResult{{WritePeakPgm(f, 0.5, 40.0)}, 1});
+  f.Addgravimagneticdata1->Click();
+  ASSERT_TRUE(f.GravMagLoaded);
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ExpectAxisCoversCurves(*f.Chart1, *f.Chart1->LeftAxis(), {f.Series1, f.Series2});
+    ExpectAxisCoversCurves(*f.Chart1, *f.Chart1->RightAxis(), {f.Series3, f.Series4});
+  };
+  check("added");
+  f.Chart1DblClick();
+  check("forward run");
+  f.SpeedButton22->Click();
+  check("inversion");
+  EXPECT_EQ(f.Chart1->LeftAxis()->Title()->GetCaption(), "Gravity, mGal");
+  EXPECT_EQ(f.Chart1->RightAxis()->Title()->GetCaption(), "Magnetics, nT");
+  EXPECT_EQ(f.Series1->GetTitle(), "Observed gravity");
+  EXPECT_EQ(f.Series2->GetTitle(), "Calculated gravity");
+  EXPECT_EQ(f.Series3->GetTitle(), "Observed magnetics");
+  EXPECT_EQ(f.Series4->GetTitle(), "Calculated magnetics");
 }
 
 }  // namespace

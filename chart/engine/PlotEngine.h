@@ -492,6 +492,10 @@ public:
   void LayoutAxis(TRect& Rect, bool Reserve);
   // Room of the labels band (doubled with LabelsAlternate) and of the title.
   int32_t SizeLabels();
+  // The room of the labels as a title beside them sees it: never less than they take.
+  int32_t LabelsExtentBesideTitle(int32_t Size);
+  // Whether the title stands in a band of its own beside the labels.
+  bool TitleBesideLabels() const;
   int32_t SizeTitle();
   // Largest label width the axis can show.
   int32_t WidestLabelWidth();

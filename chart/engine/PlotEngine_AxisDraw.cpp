@@ -441,7 +441,7 @@ void TChartAxis::DrawTitle(TCanvas3D& C) {
     C.SetTextAlign(taLeft);
     return;
   }
-  if (TitlePlacementOn && TitlePlacement >= 0 && TitlePlacement <= 4) {
+  if (TitlePlacementOn && TitlePlacement >= 0 && TitlePlacement <= 4 && !TitleBesideLabels()) {
     TPoint size{};
     PlotHtml::HtmlTextExtent(C, caption, size);
     int32_t x = 0, y = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "chart/engine/PlotEngine.h"
+#include "platform/rtl/Restore.h"
 #include "chart/engine/PlotEngine_Series.h"
 #include "chart/engine/PlotProcs.h"
 #include "platform/rtl/SysUtils.h"
@@ -223,21 +224,50 @@ int32_t TChartAxis::SizeTitle() {
   return LabelSizeAcross(FTitle->GetCaption(), FTitle->GetAngle(), 0);
 }
 
+bool TChartAxis::TitleBesideLabels() const {
+  if (!FTitle->GetVisible() || FTitle->GetCaption().empty()) return false;
+  // A vertical axis's title placed "beside the axis" stands in its own band outside
+  // the labels, as an unplaced title does.
+  return !TitlePlacementOn || (TitlePlacement == 0 && !FHorizontal);
+}
+
+int32_t TChartAxis::LabelsExtentBesideTitle(int32_t Size) {
+  // A labels band set smaller than its labels, or measured from the end labels only,
+  // lets wider labels between the ends spill outward; a title placed beside them
+  // must still clear what they really take.
+  if (FHorizontal || !GetLabels() || !TitleBesideLabels() || DepthAxisFlag) return Size;
+  int32_t extent = Size;
+  if (FLabelsSize != 0) {
+    const TRestore<int32_t> measured(FLabelsSize, 0);
+    extent = std::max(extent, SizeLabels());
+  }
+  TCanvas3D* canvas = FChart ? FChart->GetCanvas() : nullptr;
+  if (!canvas || FLogarithmic || FItems->Count() > 0 || CalcLabelStyle() != talValue) return extent;
+  const double inc = CalcLabelsIncrement();
+  if (!(inc > 0) || !std::isfinite(inc) || !((ScaleMaximum - ScaleMinimum) / inc < 1000)) return extent;
+  const TRestore<bool> measuring(MeasuringLabels, true);
+  canvas->UseFont(*LabelsFont());
+  const int32_t blank = canvas->TextWidth(" ");
+  for (double v = std::ceil(ScaleMinimum / inc) * inc; v <= ScaleMaximum + 1e-9 * inc; v += inc)
+    extent = std::max(extent, WidestLine(*canvas, LabelValue(v)) + blank);
+  return extent;
+}
+
 void TChartAxis::LayoutAxis(TRect& Rect, bool Reserve) {
   if (!Reserve) {
     AxisLinePos = AxisLineSide(Rect);
     LabelsPos = Outward(*this, AxisLinePos, SizeTickAxis());
-    TitlePos = Outward(*this, LabelsPos, SizeLabels());
+    TitlePos = Outward(*this, LabelsPos, LabelsExtentBesideTitle(SizeLabels()));
     return;
   }
   if (DepthAxisFlag) {
     TitlePos = FOtherSide ? Rect.Right : Rect.Left;
   } else {
-    if (FTitle->GetVisible() && !FTitle->GetCaption().empty() && !TitlePlacementOn)
-      TitlePos = ShrinkSide(*this, Rect, SizeTitle());
+    if (TitleBesideLabels()) TitlePos = ShrinkSide(*this, Rect, SizeTitle());
     if (GetLabels()) {
       int32_t size = SizeLabels();
       if (FChart && FChart->GetAxes().OnSizeLabels) FChart->GetAxes().OnSizeLabels(this, size);
+      size = LabelsExtentBesideTitle(size);
       LabelsPos = ShrinkSide(*this, Rect, size);
     }
     ShrinkSide(*this, Rect, (FChart ? FChart->WallSize(*this) : 0) + SizeTickAxis());

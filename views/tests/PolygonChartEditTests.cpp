@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace PolygonChartTest {
 
@@ -376,6 +378,53 @@ TEST_P(PolygonEditModes, UndoStepsBackEditByEditToTheStartModel) {
   Ed().Undo();
   EXPECT_EQ(Ed().ModelPolygons.size(), 1u);
   EXPECT_EQ(Ed().ModelNodes.size(), 4u);
+}
+
+// The model as a comparable text: every polygon's node list and every node's place.
+std::string ModelState(const TPolygonModelEditor& Ed) {
+  std::string text;
+  for (const SPolygon& body : Ed.ModelPolygons)
+    for (const Polygon& p : body) {
+      for (int32_t n : p.Nodes) text += std::to_string(n) + ",";
+      text += "\n";
+    }
+  for (const Tnode& node : Ed.ModelNodes) text += std::to_string(node.X) + " " + std::to_string(node.Depth) + "\n";
+  return text;
+}
+
+// Whether some polygon runs from a node to another at the same place.
+bool HasZeroLengthEdge(const TPolygonModelEditor& Ed) {
+  for (const SPolygon& body : Ed.ModelPolygons)
+    for (const Polygon& p : body)
+      for (size_t i = 0; i < p.Nodes.size(); ++i) {
+        const Tnode& a = Ed.ModelNodes[static_cast<size_t>(p.Nodes[i])];
+        const Tnode& b = Ed.ModelNodes[static_cast<size_t>(p.Nodes[(i + 1) % p.Nodes.size()])];
+        if (a.X == b.X && a.Depth == b.Depth) return true;
+      }
+  return false;
+}
+
+TEST_P(PolygonEditNodeModes, UndoAfterAddMoveAndDivideGivesBackEachStateExactly) {
+  DrawBody(Square);
+  std::vector<std::string> states{ModelState(Ed())};
+  SetMode(pemAddNode);
+  Driver->Right(400, 20);
+  states.push_back(ModelState(Ed()));
+  SetMode(pemMoveNode);
+  Driver->Left(300, 20);
+  Driver->Right(280, 20);
+  states.push_back(ModelState(Ed()));
+  SetMode(pemDividePolygon);
+  Driver->Left(400, 20);  // the added node
+  Driver->Right(400, 60);
+  ASSERT_EQ(Ed().ModelPolygons[1].size(), 2u);
+  EXPECT_FALSE(HasZeroLengthEdge(Ed()));
+  for (size_t k = states.size(); k-- > 0;) {
+    SCOPED_TRACE(k);
+    Ed().Undo();
+    EXPECT_EQ(ModelState(Ed()), states[k]);
+    EXPECT_FALSE(HasZeroLengthEdge(Ed()));
+  }
 }
 
 TEST_P(PolygonEditModes, RefusedEditAfterUndoDoesNotBringBackTheUndoneState) {

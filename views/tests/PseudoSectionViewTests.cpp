@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -339,6 +340,74 @@ TEST_F(PseudoSectionViewTest, SingleLevelSurveyAndEqualNegativeDataDrawWithoutFa
   EXPECT_LT(View->LevelMin, View->LevelMax);
   for (size_t k = 1; k < View->Levels.size(); ++k) EXPECT_GE(View->Levels[k], View->Levels[k - 1]);
   Paint();
+}
+
+// A view that showed a survey and is then given data it cannot contour (none, one
+// datum, one level of collinear nodes, one value everywhere) paints exactly as a
+// fresh view given the same data: nothing of the earlier picture, colour bar or
+// extent is left.
+TEST_F(PseudoSectionViewTest, NewDataReplaceTheWholeEarlierPicture) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::array<double, 3>> Nodes;
+  };
+  const TCase cases[] = {
+      {"no data", {}},
+      {"one datum", {{{20.0, 5.0, 80.0}}}},
+      {"one level", {{{0.0, 2.5, 10.0}}, {{5.0, 2.5, 20.0}}, {{10.0, 2.5, 40.0}}, {{15.0, 2.5, 30.0}}}},
+      {"one value", {{{0.0, 2.5, 7.0}}, {{5.0, 2.5, 7.0}}, {{2.5, 5.0, 7.0}}, {{7.5, 5.0, 7.0}}, {{5.0, 7.5, 7.0}}}},
+  };
+  auto show = [](TPseudoSection2d& view, const TCase& c) {
+    view.NextNode = 1;
+    for (const auto& n : c.Nodes) view.AddNode(n[0], n[1], n[2], false);
+    view.LogScale = true;
+    view.ColorBarCaption = "ohm m";
+    view.Triangulate(true);
+    view.BuildLevels();
+    view.UpdatePicture(&view);
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ShowSurvey();
+    Paint();
+    show(*View, c);
+    auto* fresh = Create<TPseudoSection2d>(Owner);
+    fresh->SetBounds(640, 360);
+    show(*fresh, c);
+    const std::unique_ptr<TBitmap> reused = Paint();
+    TBitmap expected(fresh->GetWidth(), fresh->GetHeight());
+    fresh->DrawTo(*expected.GetCanvas(), TRect(0, 0, fresh->GetWidth(), fresh->GetHeight()));
+    EXPECT_TRUE(reused->Image() == expected.Image());
+    EXPECT_EQ(View->ImageTool->Picture()->Empty(), fresh->ImageTool->Picture()->Empty());
+    EXPECT_EQ(View->Levels, fresh->Levels);
+    fresh->Free();
+  }
+}
+
+// On a long line with negative positions the bottom labels are thinned until
+// neighbours keep apart, and the left axis title stays clear of its labels.
+TEST_F(PseudoSectionViewTest, LongLineLabelsKeepApart) {
+  View->SetBounds(1400, 300);
+  View->NextNode = 1;
+  for (int level = 1; level <= 6; ++level)
+    for (int s = level; s <= 130 - level; ++s) View->AddNode(-80.0 + s, 1.0 * level, 100.0 + s % 7, false);
+  View->LeftAxis()->Title()->SetCaption("Sp");
+  View->Triangulate(true);
+  View->BuildLevels();
+  View->UpdatePicture(View);
+  const std::unique_ptr<TBitmap> shot = Paint();
+  QImage(shot->Image()).save(QString::fromStdString(Dir + "/longline.png"));
+  TChartAxis& bottom = *View->BottomAxis();
+  const double step = bottom.CalcLabelsIncrement();
+  View->Canvas()->UseFont(*bottom.LabelsFont());
+  const int32_t widest = View->Canvas()->TextWidth("-78");
+  EXPECT_GT(step * bottom.PixelsPerUnit, widest) << step;
+  // The rotated title ends where the widest depth label begins, measured in the
+  // drawn picture: no title pixel lies in the columns of the labels.
+  TChartAxis& left = *View->LeftAxis();
+  View->Canvas()->UseFont(*left.LabelsFont());
+  EXPECT_LE(left.TitlePos, left.LabelsPos - View->Canvas()->TextWidth("4.5"))
+      << left.TitlePos << " " << left.LabelsPos;
 }
 
 }  // namespace

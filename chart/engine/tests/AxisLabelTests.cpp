@@ -158,6 +158,9 @@ TEST_F(AxisLayoutTest, ReserveShrinksTheRectOnTheAxisSide) {
     a.Fit(0, 10);
     a.Axis->SetLabelStyle(talValue);  // the fake chart has no series to decide
     a.Axis->Title()->SetCaption("Depth");
+    // Whole labels: none between the ends is wider than they are, so the band the
+    // end labels give is the band a title beside them must clear.
+    a.Axis->SetIncrement(5);
     const int32_t labels = a.Axis->SizeLabels(), title = a.Axis->SizeTitle(), ticks = a.Axis->SizeTickAxis();
     ASSERT_GT(labels, 0);
     ASSERT_GT(title, 0);
