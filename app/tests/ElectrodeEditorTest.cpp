@@ -270,11 +270,6 @@ TEST_F(ElectrodeEditorTest, PaintsTheCurrentRowCentredTextsSymbolHeaderAndBoxes)
   g.SetRow(2);
   TBitmap bmp;
   g.PaintTo(bmp);
-  {
-    TPngImage png;
-    png.Assign(bmp);
-    png.SaveToFile("/tmp/electrode_editor.png");
-  }
   auto body = [&](int C, int R) {
     const TRect c = g.TBaseGrid::CellRect(C, R);
     return TRect(c.Left + 1, c.Top + 1, c.Right - 1, c.Bottom - 1);

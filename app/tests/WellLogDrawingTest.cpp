@@ -148,11 +148,6 @@ TEST_F(WellLogDrawingTest, CurveAndColumnOverTheModelChart) {
   chart.MakeBitmap(clWhite, area);
   f.PolygonChart1Resize(nullptr);
   auto picture = chart.MakeBitmap(clWhite, area);
-  {
-    TPngImage png;
-    png.Assign(*picture);
-    png.SaveToFile("/tmp/welllog.png");
-  }
 
   // The curve: strip 30 +- 5, values 10..30 across it, the caption on its first point.
   TLineSeries* curve = f.Carotages[0].Series;

@@ -214,8 +214,6 @@ TEST_F(PolygonChartView, RenderedModelShowsShapesLabelsReliefAndNodes) {
   EXPECT_EQ(C().BodySeries->Shapes()->PolygonAt(0)->GetText(), "50");
   TPngImage picture;
   D.Render(picture);
-  fs::create_directories("/tmp/e7");
-  picture.SaveToFile("/tmp/e7/polygon_chart.png");
   // A free node of the first body is a 3 x 3 block of the free-node colour.
   const TPoint node = D.PixelOf(150, 20);
   for (int dx = -1; dx <= 1; ++dx)

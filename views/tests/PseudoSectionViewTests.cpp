@@ -46,12 +46,20 @@ class PseudoSectionViewTest : public ::testing::Test {
 protected:
   void SetUp() override {
     PlotConst::Initialize();
+    Dir = (std::filesystem::temp_directory_path() /
+           ("kv-pseudosection-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+              .string();
     std::filesystem::create_directories(Dir);
     Owner = new TComponent(nullptr);
     View = Create<TPseudoSection2d>(Owner);
     View->SetBounds(640, 360);
   }
-  void TearDown() override { Owner->Free(); }
+  void TearDown() override {
+    Owner->Free();
+    std::error_code ignored;
+    std::filesystem::remove_all(Dir, ignored);
+  }
 
   void ShowSurvey() {
     View->NextNode = 1;
@@ -92,7 +100,8 @@ protected:
     return v.y0 == ymin || v.y0 == ymax || v.x0 == xmin || v.x0 == xmax;
   }
 
-  const std::string Dir = "/tmp/e8";
+  // A folder of this test's own below the temporary folder, removed afterwards.
+  std::string Dir;
   TComponent* Owner = nullptr;
   TPseudoSection2d* View = nullptr;
 };
