@@ -45,10 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         if (!std::isfinite(L->GetValue(i))) std::abort();
     }
   }
+#ifndef KV_FUZZ_READ_ONLY
   FuzzSupport::Paint(Chart);
   TBitmap Picture(300, 200);
   Grid->SetBounds(0, 0, 300, 200);
   Grid->PaintTo(*Picture.GetCanvas(), 0, 0);
+#endif
   Owner->Free();
   return 0;
 }

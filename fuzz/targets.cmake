@@ -46,3 +46,8 @@ kv_fuzz_target(extras_tools_file kv_chart_extras)
 kv_fuzz_target(chart_picture kv_chart_editors)
 kv_fuzz_target(color_grid_picture kv_chart_editors)
 kv_fuzz_target(grid_cells kv_grid)
+# Reader-only halves of targets whose drawing takes most of each run.
+kv_fuzz_target(chart_picture_read kv_chart_editors)
+kv_fuzz_target(style_text_read kv_chart_series)
+kv_fuzz_target(dat_read kv_survey)
+kv_fuzz_target(chart_grid_text_read kv_chart_editors)

@@ -112,10 +112,11 @@ bool TCustomBoxSeries::ComputeStatistics(std::vector<double> S, double WhiskerLe
   R.UpperInnerFence = R.UpperQuartile + WhiskerLength * iqr;
   R.LowerOuterFence = R.LowerQuartile - 2 * WhiskerLength * iqr;
   R.UpperOuterFence = R.UpperQuartile + 2 * WhiskerLength * iqr;
-  // A sample on a fence belongs to the whisker, on either side.
+  // The lower whisker ends at the first sample strictly above its fence; the
+  // upper one takes a sample on its fence.
   R.LowerWhiskerEnd = S[std::min(m + 1, n - 1)];
   for (size_t i = 0; i <= m; ++i)
-    if (S[i] >= R.LowerInnerFence) {
+    if (S[i] > R.LowerInnerFence) {
       R.LowerWhiskerEnd = S[i];
       break;
     }

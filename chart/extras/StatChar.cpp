@@ -62,7 +62,7 @@ void TMovingAverageFunction::SetWeightedIndex(bool Value) {
 }
 
 double TMovingAverageFunction::Calculate(TChartSeries* Source, int32_t First, int32_t Last) {
-  if (!(GetPeriod() > 0)) return 0;
+  if (!(GetPeriod() > 0)) throw ChartException("Period must be bigger than zero.");
   WholeRange(Source, First, Last);
   const int32_t n = Last - First + 1;
   if (n <= 0) return 0;
@@ -243,8 +243,11 @@ double TStdDeviationFunction::CalculateMany(const TDataSourcesList& Sources, int
 
 KV_CLASS_IMPL(TRMSFunction, TStdDeviationFunction) {}
 
+// Like the deviation: the sample formula (N - 1) unless Complete; a single
+// point has no root mean square.
 double TRMSFunction::Result(int32_t N, double /*Sum*/, double SumSquares) const {
-  return N < 1 ? 0 : std::sqrt(SumSquares / N);
+  if (N < 2) return 0;
+  return std::sqrt(SumSquares / (GetComplete() ? N : N - 1));
 }
 
 KV_CLASS_IMPL(TVarianceFunction, TPlotFunction) {}

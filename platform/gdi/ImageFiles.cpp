@@ -43,6 +43,27 @@ void CheckSize(int64_t w, int64_t h, const char* what) {
                           std::to_string(h) + " pixels");
 }
 
+// Why a picture of W x H pixels declared in a file of DataSize bytes is not
+// read, or empty when it may be. MaxPerByte is the most pixels one byte of
+// the format can describe.
+std::string ReadSizeProblem(int64_t W, int64_t H, size_t DataSize, int64_t MaxPerByte) {
+  const std::string size = std::to_string(W) + " x " + std::to_string(H) + " pixels";
+  if (W * H > MaxReadPixels)
+    return "its size of " + size + " is larger than " + std::to_string(MaxReadPixels / 1000000) + " megapixels";
+  if (W * H > int64_t(DataSize) * MaxPerByte)
+    return "its size of " + size + " is more than its " + std::to_string(DataSize) + " bytes can hold";
+  return {};
+}
+
+// The same into a library's message buffer, for readers that leave by a long
+// jump (which no string may outlive).
+bool ReportSizeProblem(int64_t W, int64_t H, size_t DataSize, int64_t MaxPerByte, char* Message, size_t Size) {
+  const std::string why = ReadSizeProblem(W, H, DataSize, MaxPerByte);
+  if (why.empty()) return false;
+  std::snprintf(Message, Size, "%s", why.c_str());
+  return true;
+}
+
 // Position of the lowest set bit and the width of a colour mask.
 void MaskShift(uint32_t mask, int& shift, int& bits) {
   shift = 0;
@@ -148,6 +169,12 @@ TRawImage ReadBmp(const std::vector<uint8_t>& d) {
   const bool topDown = h < 0;
   h = h < 0 ? -h : h;
   CheckSize(w, h, "Bitmap");
+  // Uncompressed rows hold at most 8 pixels to the byte; run-length data can
+  // leave a whole picture blank with one end marker, so only the absolute
+  // limit applies to it.
+  if (const std::string why = ReadSizeProblem(w, h, d.size(), (compression == 1 || compression == 2) ? MaxReadPixels : 8);
+      !why.empty())
+    throw bad(why);
   if (!(bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32))
     throw bad(std::to_string(bits) + " bits per pixel");
   if (compression != 0 && !(compression == 1 && bits == 8) && !(compression == 2 && bits == 4) &&
@@ -438,6 +465,9 @@ TRawImage ReadPng(const std::vector<uint8_t>& Data) {
     std::snprintf(err.Message, sizeof err.Message, "size %u x %u is not supported", unsigned(w), unsigned(h));
     png_longjmp(png, 1);
   }
+  // Each pixel takes at least one bit before compression, and deflate packs
+  // at most 1032 bytes into one.
+  if (ReportSizeProblem(w, h, Data.size(), int64_t(8) * 1032, err.Message, sizeof err.Message)) png_longjmp(png, 1);
   const int colorType = png_get_color_type(png, info);
   const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
   png_set_expand(png);
@@ -555,6 +585,10 @@ TRawImage ReadJpeg(const std::vector<uint8_t>& Data) {
                   unsigned(cinfo.image_height));
     std::longjmp(err.Jump, 1);
   }
+  // Every block of the picture (at most 16 x 16 pixels) takes at least one
+  // bit of coded data: 2048 pixels to the byte at the very most.
+  if (ReportSizeProblem(cinfo.image_width, cinfo.image_height, Data.size(), 2048, err.Message, sizeof err.Message))
+    std::longjmp(err.Jump, 1);
   if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK) cinfo.out_color_space = JCS_CMYK;
   else cinfo.out_color_space = JCS_RGB;
   jpeg_start_decompress(&cinfo);

@@ -26,6 +26,9 @@ TImageKind DetectKind(const std::vector<uint8_t>& Data);
 // Pictures larger than this in either direction, or in pixels, are refused.
 constexpr int32_t MaxDimension = 32768;
 constexpr int64_t MaxPixels = int64_t(1) << 28;
+// Files read are refused above this many pixels, and above what their bytes
+// can describe, before any pixel memory is taken.
+constexpr int64_t MaxReadPixels = 100'000'000;
 
 TRawImage ReadBmp(const std::vector<uint8_t>& Data);
 // Bits 1, 4, 8 (indexed: the palette is Palette or, when empty, one made from

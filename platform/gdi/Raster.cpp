@@ -389,7 +389,59 @@ void TRasterBackend::FillPolygons(const std::vector<std::vector<TPointF>>& Figur
 
 }  // namespace
 
-std::vector<std::vector<TPointF>> PenOutline(const std::vector<TPathFigure>& Figures, const TDCState& S) {
+namespace {
+
+// The runs of a figure that come within Margin of the visible area, each with
+// the length of the figure before it (so that dashes keep their places).
+struct TVisibleRun {
+  std::vector<TPointF> Points;
+  double Offset;
+};
+
+// Null when the whole figure lies within reach.
+bool ClipFigure(const TPathFigure& F, const TVisibleArea& V, double Margin, std::vector<TVisibleRun>& Runs) {
+  const double left = V.Left - Margin, top = V.Top - Margin, right = V.Right + Margin, bottom = V.Bottom + Margin;
+  std::vector<TPointF> pts = F.Points;
+  if (F.Closed && pts.size() > 1) pts.push_back(pts.front());
+  const auto inside = [&](const TPointF& p) { return p.X >= left && p.X <= right && p.Y >= top && p.Y <= bottom; };
+  if (std::all_of(pts.begin(), pts.end(), inside)) return false;
+  double length = 0;
+  bool open = false;  // the last run goes on from the end of the previous segment
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    const TPointF a = pts[i], b = pts[i + 1];
+    const double dx = b.X - a.X, dy = b.Y - a.Y, len = std::hypot(dx, dy);
+    double t0 = 0, t1 = 1;
+    auto edge = [&](double p, double q) {
+      if (p == 0) return q >= 0;
+      const double r = q / p;
+      if (p < 0) {
+        if (r > t1) return false;
+        t0 = std::max(t0, r);
+      } else {
+        if (r < t0) return false;
+        t1 = std::min(t1, r);
+      }
+      return true;
+    };
+    const bool visible = std::isfinite(len) && edge(-dx, a.X - left) && edge(dx, right - a.X) && edge(-dy, a.Y - top) &&
+                         edge(dy, bottom - a.Y) && t0 <= t1;
+    if (visible) {
+      const TPointF p0{a.X + t0 * dx, a.Y + t0 * dy}, p1{a.X + t1 * dx, a.Y + t1 * dy};
+      if (!open || t0 > 0) Runs.push_back({{p0}, length + t0 * len});
+      Runs.back().Points.push_back(p1);
+      open = t1 >= 1;
+    } else {
+      open = false;
+    }
+    if (std::isfinite(len)) length += len;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::vector<TPointF>> PenOutline(const std::vector<TPathFigure>& Figures, const TDCState& S,
+                                             const TVisibleArea* Visible) {
   const bool geometric = (S.Pen.Style & PS_TYPE_MASK) == PS_GEOMETRIC;
   // Far wider than any device: the outline of a wider pen covers the same pixels.
   constexpr double MaxWidth = 1 << 26;
@@ -400,24 +452,33 @@ std::vector<std::vector<TPointF>> PenOutline(const std::vector<TPathFigure>& Fig
   const uint32_t cap = S.Pen.Style & PS_ENDCAP_MASK, join = S.Pen.Style & PS_JOIN_MASK;
   stroker.setCapStyle(cap == PS_ENDCAP_FLAT ? Qt::FlatCap : cap == PS_ENDCAP_SQUARE ? Qt::SquareCap : Qt::RoundCap);
   stroker.setJoinStyle(join == PS_JOIN_BEVEL ? Qt::BevelJoin : join == PS_JOIN_MITER ? Qt::MiterJoin : Qt::RoundJoin);
-  // Styles apply to geometric pens; a wide cosmetic pen draws solid.
+  // Styles apply to geometric pens; a wide cosmetic pen draws solid. The
+  // pattern is in pen widths.
+  QList<qreal> pattern;
   if (geometric || width <= 1.0) switch (S.Pen.Style & PS_STYLE_MASK) {
-    case PS_DASH: stroker.setDashPattern(Qt::DashLine); break;
-    case PS_DOT: stroker.setDashPattern(Qt::DotLine); break;
-    case PS_DASHDOT: stroker.setDashPattern(Qt::DashDotLine); break;
-    case PS_DASHDOTDOT: stroker.setDashPattern(Qt::DashDotDotLine); break;
-    case PS_ALTERNATE: stroker.setDashPattern(QList<qreal>{1.0 / width, 1.0 / width}); break;
+    case PS_DASH: pattern = {4, 2}; break;
+    case PS_DOT: pattern = {1, 2}; break;
+    case PS_DASHDOT: pattern = {4, 2, 1, 2}; break;
+    case PS_DASHDOTDOT: pattern = {4, 2, 1, 2, 1, 2}; break;
+    case PS_ALTERNATE: pattern = {1.0 / width, 1.0 / width}; break;
     case PS_USERSTYLE:
-      if (!S.Pen.Dashes.empty()) {
-        QList<qreal> d;
-        for (uint32_t v : S.Pen.Dashes) d.push_back(double(v) * (geometric ? S.PenScale : 1.0) / width);
-        if (d.size() % 2) d.push_back(d.back());
-        stroker.setDashPattern(d);
-      }
+      for (uint32_t v : S.Pen.Dashes) pattern.push_back(double(v) * (geometric ? S.PenScale : 1.0) / width);
+      if (pattern.size() % 2) pattern.push_back(pattern.back());
       break;
     default: break;
   }
+  // A pattern that repeats within less than two pixels cannot be told from
+  // a solid line, and would only multiply the work.
+  double period = 0;
+  for (qreal v : pattern) period += v;
+  const bool dashed = !pattern.isEmpty() && period * width >= 2;
+  if (dashed) stroker.setDashPattern(pattern);
+  // How far a pen's outline reaches from its figure: half the width, up to a
+  // whole width at mitred joins and square caps, and a pixel to spare.
+  const double reach = width + 2;
   QPainterPath path;
+  std::vector<QPainterPath> dashedRuns;  // runs cut to the visible area, each with its own dash offset
+  std::vector<double> dashedRunOffsets;
   std::vector<std::vector<TPointF>> dots;  // figures of one point: the cap alone
   for (const TPathFigure& f : Figures) {
     if (f.Points.empty()) continue;
@@ -430,19 +491,36 @@ std::vector<std::vector<TPointF>> PenOutline(const std::vector<TPathFigure>& Fig
       else if (cap == PS_ENDCAP_ROUND) dots.push_back(Scan::EllipsePoints(cx - r, cy - r, cx + r, cy + r, 0, 2 * M_PI));
       continue;
     }
+    std::vector<TVisibleRun> runs;
+    if (Visible && ClipFigure(f, *Visible, reach, runs)) {
+      // Cut ends lie beyond the pen's reach from the area, so their caps never show.
+      for (const TVisibleRun& r : runs) {
+        QPainterPath& target = dashed ? dashedRuns.emplace_back() : path;
+        target.moveTo(r.Points[0].X + 0.5, r.Points[0].Y + 0.5);
+        for (size_t i = 1; i < r.Points.size(); ++i) target.lineTo(r.Points[i].X + 0.5, r.Points[i].Y + 0.5);
+        if (dashed) dashedRunOffsets.push_back(std::fmod(r.Offset / width, period));
+      }
+      continue;
+    }
     // Device point X names pixel X, whose centre is X + 0.5.
     path.moveTo(f.Points[0].X + 0.5, f.Points[0].Y + 0.5);
     for (size_t i = 1; i < f.Points.size(); ++i) path.lineTo(f.Points[i].X + 0.5, f.Points[i].Y + 0.5);
     if (f.Points.size() == 1) path.lineTo(f.Points[0].X + 0.5, f.Points[0].Y + 0.5);
     if (f.Closed) path.closeSubpath();
   }
-  const QPainterPath outline = stroker.createStroke(path);
   std::vector<std::vector<TPointF>> figs = std::move(dots);
-  for (const QPolygonF& poly : outline.toSubpathPolygons()) {
-    std::vector<TPointF> fig;
-    fig.reserve(size_t(poly.size()));
-    for (const QPointF& p : poly) fig.push_back({p.x(), p.y()});
-    figs.push_back(std::move(fig));
+  auto addOutline = [&figs](const QPainterPath& Outline) {
+    for (const QPolygonF& poly : Outline.toSubpathPolygons()) {
+      std::vector<TPointF> fig;
+      fig.reserve(size_t(poly.size()));
+      for (const QPointF& p : poly) fig.push_back({p.x(), p.y()});
+      figs.push_back(std::move(fig));
+    }
+  };
+  if (!path.isEmpty()) addOutline(stroker.createStroke(path));
+  for (size_t i = 0; i < dashedRuns.size(); ++i) {
+    stroker.setDashOffset(dashedRunOffsets[i]);
+    addOutline(stroker.createStroke(dashedRuns[i]));
   }
   return figs;
 }
@@ -451,7 +529,8 @@ namespace {
 
 void TRasterBackend::StrokeFigures(const std::vector<TPathFigure>& Figures, const TDCState& S) {
   if ((S.Pen.Style & PS_STYLE_MASK) == PS_NULL) return;
-  const auto figs = PenOutline(Figures, S);
+  const TVisibleArea visible{0, 0, double(Width()), double(Height())};
+  const auto figs = PenOutline(Figures, S, &visible);
   Begin(S);
   TSource src;
   src.Color = ToRgb(S.Pen.Color);

@@ -6,4 +6,12 @@
 
 #include <vector>
 
-std::vector<std::vector<TPointF>> PenOutline(const std::vector<TPathFigure>& Figures, const TDCState& S);
+// The device area that is drawn on, where the outline is wanted for drawing
+// only: what lies beyond it (past the pen's reach) is left out, so that the
+// work follows the pixels covered rather than the length of the figures.
+struct TVisibleArea {
+  double Left, Top, Right, Bottom;
+};
+
+std::vector<std::vector<TPointF>> PenOutline(const std::vector<TPathFigure>& Figures, const TDCState& S,
+                                             const TVisibleArea* Visible = nullptr);

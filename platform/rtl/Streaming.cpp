@@ -39,6 +39,34 @@ bool IsAscii(std::string_view S) {
   return std::all_of(S.begin(), S.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// The names both stream forms carry (classes, components, properties, set
+// elements): a letter or '_', then letters, digits and '_', at most 255 bytes.
+bool IsIdentStart(char C) { return std::isalpha(static_cast<unsigned char>(C)) || C == '_'; }
+bool IsIdentChar(char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '_'; }
+
+bool IsIdentifier(std::string_view S) {
+  return !S.empty() && S.size() <= 255 && IsIdentStart(S.front()) && std::all_of(S.begin(), S.end(), IsIdentChar);
+}
+
+// A property path ("Pen.Color") or a reference to a component of another
+// form ("Form1.Chart1"): identifiers joined by single dots.
+bool IsDottedIdentifier(std::string_view S) {
+  if (S.size() > 255) return false;
+  for (;;) {
+    const size_t dot = S.find('.');
+    if (!IsIdentifier(S.substr(0, dot))) return false;
+    if (dot == std::string_view::npos) return true;
+    S.remove_prefix(dot + 1);
+  }
+}
+
+// A set element stored by ordinal for a set without element names.
+bool IsOrdinalText(std::string_view S) {
+  return !S.empty() && S.size() <= 2 && std::all_of(S.begin(), S.end(), [](char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+  });
+}
+
 bool IsIntegerType(TValueType T) {
   return T == TValueType::vaInt8 || T == TValueType::vaInt16 || T == TValueType::vaInt32 || T == TValueType::vaInt64;
 }
@@ -377,9 +405,33 @@ void TWriter::DefineBinaryProperty(const std::string& Name, const TStreamProc& /
 // TReader
 // ============================================================================
 
-TReader::TReader(TStream& Stream, int /*BufSize*/) : TFiler(Stream) {}
+// Tells the reader when a component it has read is freed before the read
+// ends (an owner replacing a child, such as a series given a second function).
+class TReaderWatch final : public TComponent {
+ public:
+  explicit TReaderWatch(TReader& Reader) : TComponent(nullptr), FReader(Reader) {}
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove) FReader.Forget(AComponent);
+  }
 
-TReader::~TReader() = default;
+ private:
+  TReader& FReader;
+};
+
+TReader::TReader(TStream& Stream, int /*BufSize*/) : TFiler(Stream), FWatch(new TReaderWatch(*this)) {}
+
+TReader::~TReader() {
+  for (TComponent* c : FLoaded)
+    if (c) FWatch->RemoveFreeNotification(c);
+  FWatch->Free();
+}
+
+void TReader::Forget(TComponent* Component) {
+  std::replace(FLoaded.begin(), FLoaded.end(), Component, static_cast<TComponent*>(nullptr));
+  std::erase_if(FFixups, [Component](const TFixup& f) { return f.Holder == Component; });
+  if (FHolder == Component) FHolder = nullptr;
+}
 
 void TReader::FormatError(const std::string& What) {
   throw EReadError(Format("Invalid stream format at byte %d: %s", {FStream.GetPosition(), What}));
@@ -550,25 +602,32 @@ void TReader::MarkLoading(TComponent* Component) {
   Component->ComponentState.Include(TComponentStateItem::csLoading);
   Component->ComponentState.Include(TComponentStateItem::csReading);
   FLoaded.push_back(Component);
+  FWatch->FreeNotification(Component);
 }
 
 void TReader::FinishLoading(bool Success) {
-  std::vector<TComponent*> loaded;
-  loaded.swap(FLoaded);
-  for (TComponent* c : loaded) c->ComponentState.Exclude(TComponentStateItem::csReading);
-  if (!Success) {
-    for (TComponent* c : loaded) c->ComponentState.Exclude(TComponentStateItem::csLoading);
-    return;
-  }
+  // Walked by index and checked each time: a Loaded() may free a component
+  // further down the list.
+  for (TComponent* c : FLoaded)
+    if (c) c->ComponentState.Exclude(TComponentStateItem::csReading);
   std::exception_ptr first;
-  for (TComponent* c : loaded) {
+  for (size_t i = 0; i < FLoaded.size(); ++i) {
+    TComponent* c = FLoaded[i];
+    if (!c) continue;
+    if (!Success) {
+      c->ComponentState.Exclude(TComponentStateItem::csLoading);
+      continue;
+    }
     try {
       c->Loaded();
     } catch (...) {
-      c->ComponentState.Exclude(TComponentStateItem::csLoading);
+      if (FLoaded[i]) c->ComponentState.Exclude(TComponentStateItem::csLoading);
       if (!first) first = std::current_exception();
     }
   }
+  for (TComponent* c : FLoaded)
+    if (c) FWatch->RemoveFreeNotification(c);
+  FLoaded.clear();
   if (first) std::rethrow_exception(first);
 }
 
@@ -609,6 +668,13 @@ TComponent* TReader::ReadRootComponent(TComponent* RootComponent) {
 }
 
 void TReader::ReadComponentBody(TComponent* Component) {
+  TComponent* const outer = FHolder;
+  FHolder = Component;
+  struct TRestore {
+    TComponent*& Holder;
+    TComponent* Outer;
+    ~TRestore() { Holder = Outer; }
+  } restore{FHolder, outer};
   while (NextValue() != TValueType::vaNull) ReadProperty(Component);
   ReadByte();
   while (NextValue() != TValueType::vaNull) {
@@ -636,10 +702,15 @@ TComponent* TReader::ReadComponent(TComponent* Parent) {
     ReadComponentBody(comp);
   } catch (...) {
     // The component and whatever was created inside it go; what was read
-    // before it stays with its owner.
+    // before it stays with its owner. Freeing one may free another of the
+    // list, which the watch then clears.
     FFixups.clear();
-    if (FLoaded.size() == first) FLoaded.push_back(comp);
-    for (size_t i = FLoaded.size(); i-- > first;) FLoaded[i]->Free();
+    if (FLoaded.size() == first) {
+      FLoaded.push_back(comp);
+      FWatch->FreeNotification(comp);
+    }
+    for (size_t i = FLoaded.size(); i-- > first;)
+      if (TComponent* c = FLoaded[i]) c->Free();
     FLoaded.resize(first);
     throw;
   }
@@ -702,7 +773,7 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Prop) {
       if ((t == TValueType::vaIdent || t == TValueType::vaNil) && Prop.Set) {
         std::string name = ReadIdent();
         if (t == TValueType::vaNil) name.clear();
-        FFixups.push_back({Instance, &Prop, std::move(name), FAnchors});
+        FFixups.push_back({FHolder, Instance, &Prop, std::move(name), FAnchors});
         return;
       }
       return bad("Invalid property value");
@@ -977,6 +1048,8 @@ class TBinaryToText {
 
  private:
   static std::string Indent(int Level) { return std::string(size_t(2 * Level), ' '); }
+  // A refused name as the text form would quote it, so that control bytes show.
+  static std::string NameText(const std::string& Name) { return QuotedText(Name.substr(0, 64)); }
 
   std::string ShortString() {
     const int64_t len = ByteAt();
@@ -1006,7 +1079,10 @@ class TBinaryToText {
     TDepthGuard depth(FDepth);
     const std::string className = ShortString();
     if (className.empty()) throw EReadError("Invalid stream format: class name expected");
+    if (!IsIdentifier(className)) throw EReadError(Format("Invalid stream format: %s is not a class name", {NameText(className)}));
     const std::string name = ShortString();
+    if (!name.empty() && !IsIdentifier(name))
+      throw EReadError(Format("Invalid stream format: %s is not a component name", {NameText(name)}));
     FText += Indent(Level) + "object " + (name.empty() ? className : name + ": " + className) + "\n";
     while (FReader.NextValue() != TValueType::vaNull) WriteProperty(Level + 1);
     FReader.ReadValue();
@@ -1018,6 +1094,8 @@ class TBinaryToText {
   void WriteProperty(int Level) {
     const std::string name = ShortString();
     if (name.empty()) throw EReadError("Invalid stream format: property name expected");
+    if (!IsDottedIdentifier(name))
+      throw EReadError(Format("Invalid stream format: %s is not a property name", {NameText(name)}));
     FText += Indent(Level) + name + " = ";
     WriteValue(Level);
     FText += "\n";
@@ -1047,9 +1125,14 @@ class TBinaryToText {
       case TValueType::vaWString:
         FText += QuotedText(FReader.ReadString());
         break;
-      case TValueType::vaIdent: case TValueType::vaFalse: case TValueType::vaTrue: case TValueType::vaNil:
-        FText += FReader.ReadIdent();
+      case TValueType::vaIdent: case TValueType::vaFalse: case TValueType::vaTrue: case TValueType::vaNil: {
+        const std::string ident = FReader.ReadIdent();
+        // "NaN" and "Inf" would come back as numbers.
+        if (!IsDottedIdentifier(ident) || SysUtils::SameText(ident, "NaN") || SysUtils::SameText(ident, "Inf"))
+          throw EReadError(Format("Invalid stream format: %s is not an identifier", {NameText(ident)}));
+        FText += ident;
         break;
+      }
       case TValueType::vaBinary: {
         FReader.ReadValue();
         unsigned char lenBytes[4];
@@ -1073,6 +1156,8 @@ class TBinaryToText {
         FText += "[";
         bool first = true;
         for (std::string item = ShortString(); !item.empty(); item = ShortString()) {
+          if (!IsIdentifier(item) && !IsOrdinalText(item))
+            throw EReadError(Format("Invalid stream format: %s is not a set element", {NameText(item)}));
           if (!first) FText += ", ";
           first = false;
           FText += item;
@@ -1141,21 +1226,23 @@ class TTextToBinary {
     SkipBlanks();
     return FPos < FText.size() ? FText[FPos] : '\0';
   }
-  static bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-  static bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
+  static bool IsWordChar(char c) { return IsIdentChar(c) || c == '.'; }
 
-  std::string Ident() {
+  // A word: identifiers joined by dots. Where the place takes a plain
+  // identifier (a class or component name), Dotted is false.
+  std::string Ident(bool Dotted = true) {
     if (!IsIdentStart(Peek())) Fail("identifier expected");
     const size_t start = FPos;
-    while (FPos < FText.size() && IsIdentChar(FText[FPos])) ++FPos;
+    while (FPos < FText.size() && IsWordChar(FText[FPos])) ++FPos;
     std::string id = FText.substr(start, FPos - start);
     if (id.size() > 255) Fail("identifier longer than 255 characters");
+    if (!(Dotted ? IsDottedIdentifier(id) : IsIdentifier(id))) Fail(Format("'%s' is not a valid identifier", {id}));
     return id;
   }
   bool PeekWord(std::string_view Word) {
     if (!IsIdentStart(Peek())) return false;
     size_t end = FPos;
-    while (end < FText.size() && IsIdentChar(FText[end])) ++end;
+    while (end < FText.size() && IsWordChar(FText[end])) ++end;
     return SysUtils::SameText(std::string_view(FText).substr(FPos, end - FPos), Word);
   }
   void Expect(char C) {
@@ -1176,12 +1263,12 @@ class TTextToBinary {
     TDepthGuard depth(FDepth);
     if (!PeekWord("object")) Fail("'object' expected");
     Ident();
-    std::string first = Ident();
+    std::string first = Ident(false);
     std::string name, className = first;
     if (Peek() == ':') {
       ++FPos;
       name = first;
-      className = Ident();
+      className = Ident(false);
     }
     ShortString(className);
     ShortString(name);
@@ -1220,7 +1307,7 @@ class TTextToBinary {
       Byte(TValueType::vaSet);
       if (Peek() != ']') {
         for (;;) {
-          const std::string item = Ident();
+          const std::string item = SetElement();
           ShortString(item);
           if (Peek() != ',') break;
           ++FPos;
@@ -1264,6 +1351,16 @@ class TTextToBinary {
     } else {
       Fail(c == '\0' ? "value expected at the end of the text" : Format("value expected at '%s'", {std::string(1, c)}));
     }
+  }
+
+  // A set element: a name, or an ordinal where the set has no names.
+  std::string SetElement() {
+    if (!std::isdigit(static_cast<unsigned char>(Peek()))) return Ident(false);
+    const size_t start = FPos;
+    while (FPos < FText.size() && std::isdigit(static_cast<unsigned char>(FText[FPos]))) ++FPos;
+    std::string item = FText.substr(start, FPos - start);
+    if (!IsOrdinalText(item) || std::stoi(item) > 63) Fail(Format("'%s' is not a set element", {item}));
+    return item;
   }
 
   // Quoted parts and #codes join when they touch; across blanks only after '+'.
@@ -1325,7 +1422,15 @@ class TTextToBinary {
       uint64_t v = 0;
       auto r = std::from_chars(FText.data() + digits, FText.data() + FPos, v, 16);
       if (digits == FPos || r.ec != std::errc()) Fail("hexadecimal number expected");
-      const int64_t value = FText[start] == '-' ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+      // Without a sign the digits are the 64 bits themselves ($FFFFFFFFFFFFFFFF
+      // is -1); with a minus the magnitude must fit, down to -$8000000000000000.
+      constexpr uint64_t MostNegative = uint64_t(1) << 63;
+      int64_t value = static_cast<int64_t>(v);
+      if (FText[start] == '-') {
+        if (v > MostNegative)
+          Fail(Format("'%s' is not an integer in range", {FText.substr(start, FPos - start)}));
+        value = v == MostNegative ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(v);
+      }
       FWriter.WriteInteger(value);
       return;
     }

@@ -174,6 +174,7 @@ class TReader : public TFiler {
 
  private:
   struct TFixup {
+    TComponent* Holder;  // the component whose stream holds the reference
     TPersistent* Instance;
     const TPropInfo* Prop;
     std::string Name;
@@ -189,6 +190,10 @@ class TReader : public TFiler {
   void ResolveFixups();
   void MarkLoading(TComponent* Component);
   void FinishLoading(bool Success);
+  // A component read so far was freed (an owner replaced it while reading):
+  // it leaves the loaded list and takes its pending references with it.
+  void Forget(TComponent* Component);
+  friend class TReaderWatch;
   std::string ReadShortString();
   std::string ReadBytes(int64_t Count);
   uint8_t ReadByte();
@@ -197,8 +202,11 @@ class TReader : public TFiler {
   void EnterNesting();
 
   TComponent* FOwner = nullptr;  // owner of the components created
+  TComponent* FHolder = nullptr;  // the component whose properties are being read
   std::string FRootClassName;
-  std::vector<TComponent*> FLoaded;
+  // Free-notified by every component in FLoaded, so that none of them dangles.
+  TComponent* FWatch = nullptr;
+  std::vector<TComponent*> FLoaded;  // null where a component was freed while reading
   std::vector<TFixup> FFixups;
   std::vector<TCollectionItem*> FAnchors;  // collection items being read, outermost first
   // DefineProperty matching during ReadProperty.

@@ -110,6 +110,8 @@ TEST_F(MovingFunctions, APeriodBelowOnePointMakesNoPoints) {
                       TMomentumFunction::StaticClass(), TMomentumDivFunction::StaticClass(),
                       TPerformanceFunction::StaticClass(), TStochasticFunction::StaticClass()}) {
     for (double period : {0.0, 0.4}) {
+      // The moving average stops at a period of no points (below).
+      if (type == TMovingAverageFunction::StaticClass() && period == 0) continue;
       count->InternalSetPeriod(period);
       auto* f = static_cast<TPlotFunction*>(type->CreateInstance(Owner));
       f->Assign(count);
@@ -121,8 +123,15 @@ TEST_F(MovingFunctions, APeriodBelowOnePointMakesNoPoints) {
     }
   }
   auto* avg = Create<TMovingAverageFunction>(Owner);
-  avg->InternalSetPeriod(0);
-  EXPECT_EQ(avg->Calculate(src, 0, 2), 0) << "no assertion";
+  for (double period : {0.0, -2.0}) {
+    avg->InternalSetPeriod(period);
+    try {
+      avg->Calculate(src, 0, 2);
+      ADD_FAILURE() << period;
+    } catch (const ChartException& e) {
+      EXPECT_STREQ(e.what(), "Period must be bigger than zero.") << period;
+    }
+  }
   EXPECT_THROW(avg->SetPeriod(0.4), ChartException) << "the setter still refuses it";
 }
 
@@ -161,13 +170,14 @@ TEST_F(DispersionFunctions, DeviationRmsAndVarianceOverTheWholeSourceAndSubRange
   auto* rms = Create<TRMSFunction>(Owner);
   struct TCase {
     TValues Values;
-    double Expected;
-  } cases[] = {{{3, 4}, std::sqrt(12.5)}, {{-6}, 6}, {{1, 1, 1, 1}, 1}, {{}, 0}};
+    double Sample, Population;  // divided by N - 1, by N (Complete)
+  } cases[] = {{{3, 4}, 5, std::sqrt(12.5)}, {{-6}, 0, 0}, {{1, 1, 1, 1}, std::sqrt(4.0 / 3), 1}, {{}, 0, 0}};
   for (const TCase& c : cases) {
     TLineSeries* s = Source(c.Values);
     for (bool complete : {false, true}) {
       rms->SetComplete(complete);
-      EXPECT_NEAR(rms->Calculate(s, -1, -1), c.Expected, 1e-12) << c.Values.size() << " points, Complete " << complete;
+      EXPECT_NEAR(rms->Calculate(s, -1, -1), complete ? c.Population : c.Sample, 1e-12)
+          << c.Values.size() << " points, Complete " << complete;
     }
   }
 }
@@ -181,7 +191,7 @@ TEST_F(DispersionFunctions, OverSeveralSourcesShortSourcesAreSkipped) {
   const double mean0 = 4;
   ExpectNear(Ys(*rv), {((1 - mean0) * (1 - mean0) + 1 + 16) / 3, 25, 0}, "variance");
   auto [rr, rms] = Result<TRMSFunction>({a, b, c});
-  ExpectNear(Ys(*rr), {std::sqrt(74.0 / 3), std::sqrt(500.0 / 2), 7}, "rms");
+  ExpectNear(Ys(*rr), {std::sqrt(74.0 / 2), std::sqrt(500.0 / 1), 0}, "rms: sample formula, one value gives 0");
   auto [rd, dev] = Result<TStdDeviationFunction>({a, b, c});
   ExpectNear(Ys(*rd), {std::sqrt((3 * 74.0 - 144) / 6), std::sqrt((2 * 500.0 - 900) / 2), 0}, "deviation");
 }

@@ -6,6 +6,7 @@
 #include "platform/gdi/Graphics.h"
 #include "platform/gdi/ImageFiles.h"
 #include "platform/gdi/Metafile.h"
+#include "platform/gdi/Stroker.h"
 #include "platform/rtl/FileStore.h"
 
 namespace HostileRecordsTest {
@@ -23,8 +24,9 @@ TEST(HostileRecords, TruncatedPicturesClaimingHugeSizesAreRefusedAtOnce) {
     const char* Name;
     const char* Says;
   } Cases[] = {
-      {"jpeg_truncated_huge.jpg", "the data ends before its rows"},
+      {"jpeg_truncated_huge.jpg", "its size of 8971 x 16483 pixels is larger than 100 megapixels"},
       {"bmp_rle4_truncated_huge.bmp", "compressed data ends before its rows"},
+      {"jpeg-394-megabytes.jpg", "its size of 11781 x 8366 pixels is more than its 232 bytes can hold"},
   };
   for (const auto& c : Cases) {
     const std::vector<uint8_t> data = Seed("picture", c.Name);
@@ -42,6 +44,88 @@ TEST(HostileRecords, TruncatedPicturesClaimingHugeSizesAreRefusedAtOnce) {
       EXPECT_NE(e.Message().find(c.Says), std::string::npos) << e.Message();
     }
   }
+}
+
+// Sizes that no file of that length could describe, or beyond the absolute
+// limit, are refused from the header; a picture within both still reads.
+TEST(HostileRecords, PicturesLargerThanTheirBytesOrTheLimitAreRefusedFromTheHeader) {
+  TJPEGImage small;
+  small.SetSize(16, 16);
+  const std::vector<uint8_t> jpeg = small.SaveToBytes();
+  // The frame header: FF C0, length, precision, height, width.
+  size_t sof = 2;
+  while (sof + 9 < jpeg.size() && !(jpeg[sof] == 0xFF && jpeg[sof + 1] == 0xC0)) ++sof;
+  ASSERT_LT(sof + 9, jpeg.size());
+  auto withSize = [&](uint16_t W, uint16_t H, size_t Padding) {
+    std::vector<uint8_t> d = jpeg;
+    d[sof + 5] = uint8_t(H >> 8), d[sof + 6] = uint8_t(H);
+    d[sof + 7] = uint8_t(W >> 8), d[sof + 8] = uint8_t(W);
+    // A comment segment after the start marker makes the file longer.
+    std::vector<uint8_t> comment;
+    for (size_t left = Padding; left > 0;) {
+      const size_t n = std::min<size_t>(left, 65000);
+      comment.insert(comment.end(), {0xFF, 0xFE, uint8_t((n + 2) >> 8), uint8_t(n + 2)});
+      comment.insert(comment.end(), n, uint8_t('x'));
+      left -= n;
+    }
+    d.insert(d.begin() + 2, comment.begin(), comment.end());
+    return d;
+  };
+  const struct {
+    uint16_t W, H;
+    size_t Padding;
+    const char* Says;  // empty: reads (and then fails only on its missing rows)
+  } Cases[] = {
+      {12000, 9000, 60000, "its size of 12000 x 9000 pixels is larger than 100 megapixels"},
+      {4000, 4000, 0, "its size of 4000 x 4000 pixels is more than its"},
+      {16, 16, 0, ""},
+  };
+  for (const auto& c : Cases) {
+    TJPEGImage image;
+    try {
+      image.LoadFromBytes(withSize(c.W, c.H, c.Padding));
+      EXPECT_STREQ(c.Says, "") << c.W << " x " << c.H << " was read";
+    } catch (const EInvalidGraphic& e) {
+      if (*c.Says) EXPECT_NE(e.Message().find(c.Says), std::string::npos) << e.Message();
+      else ADD_FAILURE() << e.Message();
+    }
+  }
+}
+
+// A wide dashed pen along a figure far longer than the picture: only the
+// dashes within the pen's reach of the picture are outlined, and a pen wider
+// than the picture still covers it where its dashes lie.
+TEST(HostileRecords, AWideDashedPenOutlinesOnlyWhatThePictureShows) {
+  TDCState s;
+  s.Pen.Style = PS_GEOMETRIC | PS_DASH | PS_ENDCAP_ROUND;
+  s.Pen.Width = 23000;
+  const std::vector<TPathFigure> figure = {{{{-5e8, 48}, {5e8, 48}}, false}};
+  const TVisibleArea area{0, 0, 96, 96};
+  struct {
+    uint32_t Style;
+    size_t AtMost;  // outline figures: a dash period is 6 widths, so a few at most
+  } Cases[] = {{PS_GEOMETRIC | PS_DASH | PS_ENDCAP_ROUND, 8}, {PS_GEOMETRIC | PS_DOT | PS_ENDCAP_FLAT, 16}};
+  for (const auto& c : Cases) {
+    s.Pen.Style = c.Style;
+    EXPECT_LE(PenOutline(figure, s, &area).size(), c.AtMost) << c.Style;
+  }
+  // The whole record plays onto the picture and covers it with the pen's colour.
+  const std::vector<uint8_t> data = Seed("metafile", "emf-wide-dashed-pen.emf");
+  TMetafile picture;
+  picture.LoadFromBytes(data);
+  TBitmap target(96, 96);
+  picture.Draw(*target.GetCanvas(), TRect(0, 0, 96, 96));
+  // Solid wide pen across the picture: every pixel is painted.
+  TBitmap wide(64, 64);
+  TCanvas& canvas = *wide.GetCanvas();
+  canvas.Brush->SetColor(clWhite);
+  canvas.FillRect(TRect(0, 0, 64, 64));
+  canvas.Pen->SetColor(clRed);
+  canvas.Pen->SetWidth(5000);
+  canvas.MoveTo(-100000, 32);
+  canvas.LineTo(100000, 32);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) ASSERT_EQ(wide.GetPixelColor(x, y), clRed) << x << ", " << y;
 }
 
 // A JPEG cut in its rows is refused; the same picture whole still reads.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "platform/rtl/Streaming.h"
 
@@ -80,6 +81,40 @@ class TBoxPart : public TComponent {
   }
 };
 
+// Holds one part at a time, like a series and its function: a part read into
+// it replaces (and frees) the part before.
+class TSlot : public TComponent {
+  KV_CLASS(TSlot, TComponent)
+ public:
+  explicit TSlot(TComponent* owner) : TComponent(owner) {}
+  TComponent* Part = nullptr;
+  void SetPart(TComponent* Value) {
+    if (Part == Value) return;
+    TComponent* old = std::exchange(Part, Value);
+    if (old) old->Free();
+  }
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == Part) Part = nullptr;
+  }
+};
+
+class TSlotPart : public TBoxPart {
+  KV_CLASS(TSlotPart, TBoxPart)
+ public:
+  explicit TSlotPart(TComponent* owner) : TBoxPart(owner) {}
+  void SetParentComponent(TComponent* Value) override {
+    TBoxPart::SetParentComponent(Value);
+    if (auto* slot = dynamic_cast<TSlot*>(Value)) {
+      slot->FreeNotification(this);
+      slot->SetPart(this);
+    }
+  }
+  TComponent* Buddy = nullptr;
+  TComponent* GetBuddy() const { return Buddy; }
+  void SetBuddy(TComponent* Value) { Buddy = Value; }
+};
+
 // Declared like the others but never registered: files may not create it.
 class TSecretPart : public TBoxPart {
   KV_CLASS(TSecretPart, TBoxPart)
@@ -114,6 +149,10 @@ KV_CLASS_IMPL(TBox, TComponent) {
 }
 
 KV_CLASS_IMPL(TBoxPart, TComponent) { c.Property("Size", &TBoxPart::Size).Default(0); }
+
+KV_CLASS_IMPL(TSlot, TComponent) {}
+
+KV_CLASS_IMPL(TSlotPart, TBoxPart) { c.Property("Buddy", &TSlotPart::GetBuddy, &TSlotPart::SetBuddy); }
 
 TClass TSecretPart::StaticClass() {
   static const TClass info = ClassInfoDetail::Describe<TSecretPart>("TSecretPart", TBoxPart::StaticClass());
@@ -441,6 +480,106 @@ TEST(Streaming, AnEmptyClassNameIsRefusedByBothBinaryReaders) {
     in.WriteString(bin);
     in.SetPosition(0);
     EXPECT_EQ(Message([&] { Streaming::ObjectBinaryToText(in, out); }), "Invalid stream format: class name expected");
+  }
+}
+
+TEST(Streaming, AChildFreedByItsOwnerWhileReadingGetsNoLoadedCallNorReference) {
+  // The first part carries a reference that is still pending when the second
+  // part replaces it; neither its Loaded() nor the reference may reach it.
+  const std::string text =
+      "object Box1: TBox\n"
+      "  object Slot1: TSlot\n"
+      "    object First: TSlotPart\n"
+      "      Size = 1\n"
+      "      Buddy = Box1\n"
+      "    end\n"
+      "    object Second: TSlotPart\n"
+      "      Size = 2\n"
+      "      Buddy = Slot1\n"
+      "    end\n"
+      "  end\n"
+      "end\n";
+  TComponent* read = Streaming::TextToComponent(text, nullptr);
+  auto* box = dynamic_cast<TBox*>(read);
+  ASSERT_NE(box, nullptr);
+  auto* slot = dynamic_cast<TSlot*>(box->FindComponent("Slot1"));
+  ASSERT_NE(slot, nullptr);
+  auto* part = dynamic_cast<TSlotPart*>(slot->Part);
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(part->GetName(), "Second");
+  EXPECT_EQ(part->Size, 2);
+  EXPECT_EQ(part->Buddy, slot);
+  EXPECT_EQ(part->LoadedCalls, 1);
+  EXPECT_EQ(box->FindComponent("First"), nullptr);
+  read->Free();
+}
+
+TEST(Streaming, NamesThatAreNotIdentifiersAreRefusedByBothConverters) {
+  struct TBinaryCase {
+    std::string Bytes;
+    std::string Message;
+  };
+  // A short string: its length byte, then its bytes.
+  auto sh = [](const std::string& v) { return std::string(1, char(v.size())) + v; };
+  const std::string end(2, '\0');  // no more properties, no children
+  const TBinaryCase binary[] = {
+      {"TPF0" + sh(std::string(1, '\0')) + sh("") + end, "Invalid stream format: #0 is not a class name"},
+      {"TPF0" + sh("1Box") + sh("") + end, "Invalid stream format: '1Box' is not a class name"},
+      {"TPF0" + sh("TBox") + sh("a b") + end, "Invalid stream format: 'a b' is not a component name"},
+      {"TPF0" + sh("TBox") + sh("") + sh("Pen.") + "\x02\x01" + end, "Invalid stream format: 'Pen.' is not a property name"},
+      {"TPF0" + sh("TBox") + sh("") + sh("Kind") + "\x07" + sh("a-") + end, "Invalid stream format: 'a-' is not an identifier"},
+      {"TPF0" + sh("TBox") + sh("") + sh("Opts") + "\x0B" + sh("b;") + sh("") + end,
+       "Invalid stream format: 'b;' is not a set element"},
+  };
+  for (const TBinaryCase& c : binary) {
+    TMemoryStream in, out;
+    in.WriteString(c.Bytes);
+    in.SetPosition(0);
+    EXPECT_EQ(Message([&] { Streaming::ObjectBinaryToText(in, out); }), c.Message);
+  }
+  struct TTextCase {
+    std::string Text;
+    std::string Message;
+  };
+  const TTextCase texts[] = {
+      {"object T.Box\nend\n", "Invalid text form on line 1: 'T.Box' is not a valid identifier"},
+      {"object B.x: TBox\nend\n", "Invalid text form on line 1: 'B.x' is not a valid identifier"},
+      {"object TBox\n  Pen..Color = 1\nend\n", "Invalid text form on line 2: 'Pen..Color' is not a valid identifier"},
+      {"object TBox\n  Pen. = 1\nend\n", "Invalid text form on line 2: 'Pen.' is not a valid identifier"},
+      {"object TBox\n  Options = [64]\nend\n", "Invalid text form on line 2: '64' is not a set element"},
+  };
+  for (const TTextCase& c : texts) EXPECT_EQ(Message([&] { ToBinary(c.Text); }), c.Message) << c.Text;
+
+  // What one converter writes the other reads: dotted paths, references to
+  // other forms and sets stored by ordinal.
+  const std::string text =
+      "object Box1: TBox\n  Pen.Color = 1\n  Buddy = Form1.Part2\n  Options = [3, 63]\nend\n";
+  EXPECT_EQ(ToText(ToBinary(text)), text);
+}
+
+TEST(Streaming, HexadecimalIntegersKeepTheirRange) {
+  struct TCase {
+    std::string Value;
+    int64_t Big;
+  };
+  const TCase accepted[] = {
+      {"-$8000000000000000", std::numeric_limits<int64_t>::min()},
+      {"-$7FFFFFFFFFFFFFFF", -std::numeric_limits<int64_t>::max()},
+      {"$7FFFFFFFFFFFFFFF", std::numeric_limits<int64_t>::max()},
+      {"$FFFFFFFFFFFFFFFF", -1},
+      {"-$1F", -31},
+  };
+  for (const TCase& c : accepted) {
+    TBoxTree t;
+    Streaming::TextToComponent("object TBox\n  Big = " + c.Value + "\nend\n", t.Box);
+    EXPECT_EQ(t.Box->Big, c.Big) << c.Value;
+  }
+  for (const std::string value : {"-$8000000000000001", "-$FFFFFFFFFFFFFFFF", "$10000000000000000"}) {
+    const std::string m = Message([&] { ToBinary("object TBox\n  Big = " + value + "\nend\n"); });
+    EXPECT_NE(m.find("Invalid text form on line 2: "), std::string::npos) << value;
+    if (value[0] == '-') {
+      EXPECT_EQ(m, "Invalid text form on line 2: '" + value + "' is not an integer in range");
+    }
   }
 }
 
