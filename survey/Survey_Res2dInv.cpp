@@ -396,9 +396,10 @@ bool TSurvey::WriteRes2dInvFile(const std::string& fileName, bool observed) cons
     }
   }
 
-  // With relief the positions are written as distances along the ground from the
-  // first electrode, whose relief point the topography section names; the relief gets
-  // a point there when it has none, on its own line, so its shape stays the same.
+  // With relief the positions are written as distances along the ground and the
+  // relief with horizontal positions (flag 1), naming the relief point of the first
+  // electrode; the relief gets a point there when it has none, on its own line, so
+  // its shape stays the same.
   const bool withRelief = !Topography.empty();
   double firstX = NoValue;
   for (const TElectrode& e : elecarray) firstX = std::min(firstX, e.X);
@@ -412,9 +413,15 @@ bool TSurvey::WriteRes2dInvFile(const std::string& fileName, bool observed) cons
     }
     firstPoint = static_cast<size_t>(at - relief.begin());
   }
+  // Distances along the ground that a file gave (a reference point turned them into
+  // horizontal positions) are written as they were: recomputed from the relief they
+  // would differ in the last digits and move measurements between pseudo-depth
+  // levels. Otherwise they are measured along the relief from the first electrode.
+  const bool givenChainages = ReferenceX != NoValue;
   auto positionOf = [&](int32_t e) {
     const double x = xOf(e);
     if (!withRelief) return x;
+    if (givenChainages) return elecarray[static_cast<size_t>(e)].Chainage;
     const double along = SurfaceDistance(Topography, firstX, x);
     return x < firstX ? firstX - along : firstX + along;
   };
