@@ -108,6 +108,7 @@ TEST(SurveyRoundTrip, EveryTestDataFileSavedAsDatAndK2dOpensAsTheSameSurvey) {
     TCapturedSurvey original;
     ASSERT_NE(ReadAndAnalyse(original.Survey, file), Survey::ReadError)
         << file << ": " << original.Survey.ReadProblem;
+    ASSERT_FALSE(original.Survey.Asource.empty()) << file;
     struct Kind {
       const char* ext;
       bool dat;
