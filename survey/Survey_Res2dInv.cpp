@@ -154,13 +154,14 @@ TPositions ConventionalPositions(int32_t type, bool midPoint, double x, double a
 bool KnownArrayType(int32_t type) { return (type >= 1 && type <= 7) || type == 11; }
 
 // The first value of the row that cannot be physical, described; empty when all can.
+// The polarizability is checked once it is converted into %.
 std::string NonPhysicalValue(const arofdoubleM& row) {
   using SurveyValues::TQuantity;
   for (int e = colC1; e <= colP2; ++e)
     if (!SurveyValues::Physical(TQuantity::Position, row[static_cast<size_t>(e)]))
       return SurveyValues::Describe(TQuantity::Position, row[static_cast<size_t>(e)]);
   const std::pair<int, TQuantity> values[] = {
-      {colRhoA, TQuantity::Resistivity}, {colRes, TQuantity::Resistance}, {colEtaA, TQuantity::Polarizability}};
+      {colRhoA, TQuantity::Resistivity}, {colRes, TQuantity::Resistance}};
   for (const auto& [column, quantity] : values)
     if (!SurveyValues::Physical(quantity, row[static_cast<size_t>(column)]))
       return SurveyValues::Describe(quantity, row[static_cast<size_t>(column)]);
