@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/WellLogs.h"
 #include "app/tests/AppTestSupport.h"
 
 namespace SurveyFileFaultsTest {
@@ -99,6 +100,17 @@ TEST_F(SurveyFileFaultsTest, AMissingOrBinaryFileIsNamedForWhatItIs) {
     EXPECT_EQ(Seam.Prompts().back().Text, "The file \"" + c.File + "\" " + c.Message);
     EXPECT_TRUE(f.Survey.Asource.empty());
   }
+}
+
+// A well log's depths and values are held to the survey readers' shared limits.
+TEST(SurveyFileFaultsWellLog, LinesThatCannotBePhysicalAreSkippedWithANote) {
+  WellLogs::carotagedata log;
+  log.Caption = "W1";
+  std::vector<std::string> notes;
+  ASSERT_TRUE(WellLogs::ParseLogData("0 10\n1 1e308\n2e8 11\n3 12\n", log, notes));
+  EXPECT_EQ(log.Points, (arofcomplexM{{0, 10}, {3, 12}}));
+  EXPECT_EQ(log.Maximum, 12);
+  EXPECT_EQ(notes, std::vector<std::string>{"\"W1\": 2 line(s) with a depth or a value that cannot be physical skipped"});
 }
 
 }  // namespace

@@ -58,6 +58,27 @@ TEST(SurveyFileFaults, NonPhysicalValuesAreSkippedAndCountedByEveryReader) {
     }
 }
 
+// A sounding file's values that cannot be physical are left out of the converted
+// file, and the conversion says how many.
+TEST(SurveyFileFaults, SoundingConversionLeavesOutValuesThatCannotBePhysical) {
+  TCapturedSurvey t;
+  t.UseWindow();
+  t.Window->InputAnswers = {std::string("1"), std::string("1"), std::string("4")};
+  const std::string qlf = WriteText("line.qlf",
+                                    "Sounding line\n1.5 2 3 5\n1 1 1 1\n{\nsounding 1\n10 100\n"
+                                    "ro_a 10 1e308 nan 40\neta_a 1 2 3 2000\n}\n{\nsounding 2\n1e9 105\nro_a 11 21 31 41\n}\n");
+  EXPECT_EQ(t.Survey.ConvertSoundingFile(qlf), Survey::ReadError);
+  EXPECT_EQ(ReadText((ScratchDir() / "line.k2d").string()),
+            "c1 c2 p1 p2 ro_a eta_a\r\n"
+            "9.50 10.50 8.50 11.50 10 1\r\n"
+            "topo\r\n"
+            "10 100\r\n");
+  ASSERT_EQ(t.Messages.size(), 2u);
+  EXPECT_EQ(t.Messages[0], "4 position(s) or value(s) of \"" + qlf +
+                               "\" cannot be physical (not finite, or beyond the limits of a survey) and were left out.");
+  EXPECT_EQ(t.Messages[1], Survey::ConversionComplete);
+}
+
 // Positions and polarizabilities are held to their own limits: a survey line of
 // 1e7 m and a polarizability of 1000 %; the limits themselves are accepted.
 TEST(SurveyFileFaults, PositionsAndPolarizabilityHaveTheirOwnLimits) {
