@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <map>
 
+#include "survey/SurveyValues.h"
+
 namespace WellLogs {
 
 using Supermath2d::NoValue;
@@ -55,7 +57,8 @@ arofcarotagedata ParseList(const std::string& CrtFile, const std::string& Text,
     }
     arofdoubleM numbers;
     if (i + 2 < lines.size()) Supermath2d::ParseDoubles(lines[i + 2], 0, numbers);
-    if (numbers.size() < 7 || !std::all_of(numbers.begin(), numbers.begin() + 7, IsUsable)) {
+    if (numbers.size() < 7 || !std::all_of(numbers.begin(), numbers.begin() + 7, IsUsable) ||
+        !SurveyValues::Physical(SurveyValues::TQuantity::Position, numbers[0])) {
       Notes.push_back("Entry " + std::to_string(entry) + " (\"" + named +
                       "\"): the parameter line needs seven numbers (x, width, kind, alignment, group, colour, log flag)");
       continue;
@@ -81,11 +84,17 @@ bool ParseLogData(const std::string& Text, carotagedata& Log, std::vector<std::s
   Log.Code2.clear();
   int32_t code1 = -1, code2 = -1;
   double lo = 1e19, hi = -1e19;
-  size_t dropped = 0;
+  size_t dropped = 0, nonPhysical = 0;
   for (const std::string& line : Supermath2d::SplitLines(Text)) {
     arofdoubleM numbers;
     Supermath2d::ParseDoubles(line, 0, numbers);
     if (numbers.size() < 2 || !IsUsable(numbers[0]) || !IsUsable(numbers[1])) continue;
+    // A depth or a value that cannot be physical (1e308) is no data either.
+    if (!SurveyValues::Physical(SurveyValues::TQuantity::Position, numbers[0]) ||
+        !SurveyValues::Physical(SurveyValues::TQuantity::LogValue, numbers[1])) {
+      ++nonPhysical;
+      continue;
+    }
     double value = numbers[1];
     if (Log.LogFlag != 0) {
       // The logarithm of a value that is not positive would spread -inf and NaN
@@ -107,6 +116,9 @@ bool ParseLogData(const std::string& Text, carotagedata& Log, std::vector<std::s
   const std::string name = "\"" + Log.Caption + "\"";
   if (dropped > 0)
     Notes.push_back(name + ": " + std::to_string(dropped) + " value(s) not above 0 dropped under the log flag");
+  if (nonPhysical > 0)
+    Notes.push_back(name + ": " + std::to_string(nonPhysical) +
+                    " line(s) with a depth or a value that cannot be physical skipped");
   if (Log.Points.empty()) {
     Notes.push_back(name + ": no line with a depth and a usable value; the log is skipped");
     return false;

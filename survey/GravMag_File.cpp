@@ -7,17 +7,25 @@
 #include "survey/GravMag.h"
 #include "survey/Survey.h"
 #include "survey/SurveyText.h"
+#include "survey/SurveyValues.h"
 
 using Supermath2d::NoValue;
 
 namespace {
 
-// Station positions, levels and topography beyond this are no survey line (m).
-constexpr double MaxCoordinate = 1e7;
-constexpr double MaxAnomaly = 1e9;
+using SurveyValues::TQuantity;
 constexpr double MaxFieldIntensity = 1e6;
 
 bool Within(double v, double limit) { return std::isfinite(v) && v != NoValue && std::fabs(v) <= limit; }
+// A value of the file that can be physical (the no-value mark is none).
+bool PhysicalValue(TQuantity quantity, double v) { return v != NoValue && SurveyValues::Physical(quantity, v); }
+
+// The first token of the line written as a number no double holds; empty when none.
+std::string NonFiniteToken(const std::string& line) {
+  for (const std::string& token : SurveyText::Tokens(line))
+    if (SurveyValues::NonFiniteToken(token)) return token;
+  return {};
+}
 
 std::string LineText(size_t index) { return "line " + std::to_string(index + 1); }
 
@@ -42,12 +50,21 @@ bool ReadGravMagBlock(const arofstrM& lines, const char* word, ttdata& records, 
   if (start == lines.size()) return false;
   const size_t end = FindLine(lines, start + 1, "end_d", word);
   ttdata read;
+  const TQuantity value = std::string(word) == "mag" ? TQuantity::Magnetic : TQuantity::Gravity;
   for (size_t i = start + 1; i < end; ++i) {
+    if (const std::string token = NonFiniteToken(lines[i]); !token.empty()) {
+      messages.push_back(LineText(i) + " of the " + word + " block: " + token + " is no finite number; the line is skipped.");
+      continue;
+    }
     const arofdoubleM v = SurveyText::Numbers(lines[i]);
     if (v.size() < 3) continue;
-    if (!Within(v[0], MaxCoordinate) || !Within(v[1], MaxAnomaly) || !Within(v[2], MaxCoordinate)) {
-      messages.push_back(LineText(i) + " of the " + word + " block: position, value and level must be numbers " +
-                         "within " + Num(MaxCoordinate) + "; the line is skipped.");
+    if (!PhysicalValue(TQuantity::Position, v[0]) || !PhysicalValue(value, v[1]) || !PhysicalValue(TQuantity::Position, v[2])) {
+      const bool position = PhysicalValue(TQuantity::Position, v[0]) && PhysicalValue(TQuantity::Position, v[2]);
+      messages.push_back(LineText(i) + " of the " + word + " block: " +
+                         (position ? SurveyValues::Describe(value, v[1])
+                                   : SurveyValues::Describe(TQuantity::Position,
+                                                            PhysicalValue(TQuantity::Position, v[0]) ? v[2] : v[0])) +
+                         "; the line is skipped.");
       continue;
     }
     read.push_back({v[0], v[1], 0.0, v[2], v[2]});
@@ -102,11 +119,16 @@ bool ReadGravMagTopo(const arofstrM& lines, arofcomplexM& points, bool& levelsBe
   }
   arofcomplexM read;
   for (size_t i = start + 1; i < end; ++i) {
+    if (const std::string token = NonFiniteToken(lines[i]); !token.empty()) {
+      messages.push_back(LineText(i) + " of the topography block: " + token + " is no finite number; the line is skipped.");
+      continue;
+    }
     const arofdoubleM v = SurveyText::Numbers(lines[i]);
     if (v.size() < 2) continue;
-    if (!Within(v[0], MaxCoordinate) || !Within(v[1], MaxCoordinate)) {
-      messages.push_back(LineText(i) + " of the topography block: x and elevation must be numbers within " +
-                         Num(MaxCoordinate) + "; the line is skipped.");
+    if (!PhysicalValue(TQuantity::Position, v[0]) || !PhysicalValue(TQuantity::Position, v[1])) {
+      messages.push_back(LineText(i) + " of the topography block: " +
+                         SurveyValues::Describe(TQuantity::Position, PhysicalValue(TQuantity::Position, v[0]) ? v[1] : v[0]) +
+                         "; the line is skipped.");
       continue;
     }
     if (std::any_of(read.begin(), read.end(), [&](const complexM& p) { return p.x == v[0]; })) {

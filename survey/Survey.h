@@ -329,6 +329,10 @@ class TSurvey {
   // and the first data line it skipped ("line 9 (2 numbers)"); empty when unknown.
   std::string ReadProblem;
   std::string FirstSkippedLine;
+  // Parts of the last file read that the reader passed over, each with its line
+  // ("line 620: \"Additional measurements\" and the 2950 lines after it are not read");
+  // the open command shows them once.
+  arofstrM ReadNotes;
 
   // ---- Solver bridge ----
   // Distance at which the last run would place electrodes at infinity: the model

@@ -7,6 +7,7 @@
 
 #include "survey/Survey.h"
 #include "survey/SurveyText.h"
+#include "survey/SurveyValues.h"
 
 using Supermath2d::NoValue;
 using namespace Survey;
@@ -94,6 +95,20 @@ bool ParseAmp(const arofstrM& lines, TAmpContent& a) {
       const double t0 = ColumnValue(tokens, a, ampTime0), tn = ColumnValue(tokens, a, ampTimeN);
       if (row[colEtaA] != NoValue && t0 != NoValue && tn != NoValue && tn != t0)
         row[colEtaA] = row[colEtaA] / std::abs(tn - t0) / 10;
+    }
+    std::string nonPhysical;
+    for (int c : {colC1, colC2, colP1, colP2, colRhoA, colEtaA}) {
+      const auto quantity = c == colRhoA   ? SurveyValues::TQuantity::Resistivity
+                            : c == colEtaA ? SurveyValues::TQuantity::Polarizability
+                                           : SurveyValues::TQuantity::Position;
+      if (nonPhysical.empty() && !SurveyValues::Physical(quantity, row[static_cast<size_t>(c)]))
+        nonPhysical = SurveyValues::Describe(quantity, row[static_cast<size_t>(c)]);
+    }
+    for (const std::string& token : tokens)
+      if (nonPhysical.empty() && SurveyValues::NonFiniteToken(token)) nonPhysical = token + " is no finite number";
+    if (!nonPhysical.empty()) {
+      if (a.SkippedLines++ == 0) a.FirstSkipped = "line " + std::to_string(i + 1) + " (" + nonPhysical + ")";
+      continue;
     }
     const bool unusable = (row[colC1] == NoValue && row[colC2] == NoValue) ||
                           (row[colP1] == NoValue && row[colP2] == NoValue) || row[colRhoA] == NoValue ||

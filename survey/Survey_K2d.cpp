@@ -10,6 +10,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "survey/Survey.h"
 #include "survey/SurveyText.h"
+#include "survey/SurveyValues.h"
 
 using Supermath2d::NoValue;
 using namespace Survey;
@@ -112,14 +113,37 @@ double TokenValue(std::string_view token) {
   return Supermath2d::StrToFloatChecked(std::string(token), false, 0, 0);
 }
 
-// A measurement row of the data line, or an empty row when the line is dropped.
-arofdoubleM DataRow(const TLines& tokens, const TK2dContent& k) {
+SurveyValues::TQuantity QuantityOf(int column) {
+  using SurveyValues::TQuantity;
+  switch (column) {
+    case colRhoA: return TQuantity::Resistivity;
+    case colRes: return TQuantity::Resistance;
+    case colWeight: return TQuantity::Weight;
+    case colEtaA: return TQuantity::Polarizability;
+    default: return TQuantity::Position;
+  }
+}
+
+// A measurement row of the data line, or an empty row when the line is dropped;
+// a line with a value that cannot be physical is dropped with the value in nonPhysical.
+arofdoubleM DataRow(const TLines& tokens, const TK2dContent& k, std::string& nonPhysical) {
   arofdoubleM row(RowColumns, NoValue);
+  nonPhysical.clear();
   for (int c = 0; c < RowColumns; ++c) {
-    if (k.Named(c))
-      row[c] = TokenValue(tokens[static_cast<size_t>(k.Position[c])]);
-    else if (c >= colC1y)
+    if (k.Named(c)) {
+      const std::string_view token = tokens[static_cast<size_t>(k.Position[c])];
+      row[c] = TokenValue(token);
+      if (SurveyValues::NonFiniteToken(token)) {
+        nonPhysical = std::string(token) + " is no finite number";
+        return {};
+      }
+      if (!SurveyValues::Physical(QuantityOf(c), row[c])) {
+        nonPhysical = SurveyValues::Describe(QuantityOf(c), row[c]);
+        return {};
+      }
+    } else if (c >= colC1y) {
       row[c] = 0.0;
+    }
   }
   const bool dropped = (row[colC1] == NoValue && row[colC2] == NoValue) ||
                        (row[colP1] == NoValue && row[colP2] == NoValue) ||
@@ -127,6 +151,10 @@ arofdoubleM DataRow(const TLines& tokens, const TK2dContent& k) {
                        row[colRes] == 0;
   if (dropped) row.clear();
   return row;
+}
+
+bool PhysicalPosition(double v) {
+  return v != NoValue && SurveyValues::Physical(SurveyValues::TQuantity::Position, v);
 }
 
 // Reads the topography block after the line that named it; gives the index of the
@@ -139,7 +167,7 @@ size_t ReadTopography(const TLines& lines, size_t topoLine, TK2dContent& k) {
   std::string_view slopeSignLine = signs;
   if (signs.find('#') != std::string_view::npos && i < lines.size()) {
     const arofdoubleM ref = SurveyText::Numbers(std::string(lines[i]));
-    if (ref.size() >= 2) {
+    if (ref.size() >= 2 && PhysicalPosition(ref[0]) && PhysicalPosition(ref[1])) {
       k.ReferenceX = ref[0];
       k.ReferenceChainage = ref[1];
     }
@@ -153,6 +181,12 @@ size_t ReadTopography(const TLines& lines, size_t topoLine, TK2dContent& k) {
     if (ContainsLowered(lines[i], "model")) return i + 1;
     const arofdoubleM p = SurveyText::Numbers(std::string(lines[i]));
     if (p.size() < 2) continue;
+    if (!PhysicalPosition(p[0]) || !PhysicalPosition(p[1])) {
+      if (k.SkippedLines++ == 0)
+        k.FirstSkipped = LineText(i) + " (the relief point's " +
+                         SurveyValues::Describe(SurveyValues::TQuantity::Position, PhysicalPosition(p[0]) ? p[1] : p[0]) + ")";
+      continue;
+    }
     if (known.insert(p[0]).second) k.Topography.push_back({p[0], p[1]});
   }
   return i;
@@ -187,7 +221,9 @@ bool ParseK2d(const TLines& lines, TK2dContent& k) {
     if (ContainsLowered(line, "model")) break;
     if (line.find("***") != std::string_view::npos) {
       const arofdoubleM node = SurveyText::Numbers(std::string(line));
-      if (!node.empty()) k.ExtraNodes.push_back(node[0]);
+      if (!node.empty() && PhysicalPosition(node[0])) k.ExtraNodes.push_back(node[0]);
+      if (!node.empty() && !PhysicalPosition(node[0]) && k.SkippedLines++ == 0)
+        k.FirstSkipped = LineText(i) + " (the node's " + SurveyValues::Describe(SurveyValues::TQuantity::Position, node[0]) + ")";
       continue;
     }
     SurveyText::TokenViews(line, tokens);
@@ -200,7 +236,9 @@ bool ParseK2d(const TLines& lines, TK2dContent& k) {
                          std::to_string(k.HighestPosition + 1) + " columns)";
       continue;
     }
-    arofdoubleM row = DataRow(tokens, k);
+    std::string nonPhysical;
+    arofdoubleM row = DataRow(tokens, k, nonPhysical);
+    if (!nonPhysical.empty() && k.SkippedLines++ == 0) k.FirstSkipped = LineText(i) + " (" + nonPhysical + ")";
     if (!row.empty()) k.Rows.push_back(std::move(row));
   }
   return true;

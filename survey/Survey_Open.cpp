@@ -59,6 +59,26 @@ void Restore(TSurvey& s, const TResetFields& f) {
 
 std::string FileNameOnly(const std::string& fileName) { return std::filesystem::path(fileName).filename().string(); }
 
+// What keeps a data file from being read at all, said plainly: it does not exist,
+// cannot be read, or holds bytes no text file has (a zero byte or mostly control
+// characters). Empty when it is a readable text file.
+std::string FileProblem(const std::string& fileName) {
+  std::error_code ec;
+  const std::string quoted = "\"" + fileName + "\"";
+  if (!std::filesystem::exists(fileName, ec)) return "The file " + quoted + " does not exist.";
+  std::string bytes;
+  if (std::filesystem::is_directory(fileName, ec) || !Supermath2d::ReadFileBytes(fileName, bytes))
+    return "The file " + quoted + " cannot be read.";
+  size_t control = 0;
+  for (const char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b == 0) return "The file " + quoted + " is not a text data file.";
+    if (b < 32 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 0x1A) ++control;
+  }
+  if (control * 20 > bytes.size()) return "The file " + quoted + " is not a text data file.";
+  return {};
+}
+
 }  // namespace
 
 bool TSurvey::SingleLevelDisplay() const { return SpacingLevels.size() == 1 || DataXMin == DataXMax; }
@@ -79,6 +99,10 @@ void TSurvey::OpenData(const std::string& fileName) {
     return;
   }
 
+  if (const std::string problem = FileProblem(fileName); !problem.empty()) {
+    Message(problem);
+    return;
+  }
   if (Window) Window->ResetToResistivity();
   const TResetFields previous = ResetFieldsOf(*this);
   TopoSlopeDistances = false;
@@ -92,6 +116,7 @@ void TSurvey::OpenData(const std::string& fileName) {
   SkippedDataLines = 0;
   ReadProblem.clear();
   FirstSkippedLine.clear();
+  ReadNotes.clear();
 
   int32_t result = Survey::ReadError;
   if (kind == TFileKind::Survey) result = ReadSurveyFile(fileName);
@@ -102,6 +127,11 @@ void TSurvey::OpenData(const std::string& fileName) {
     Message(ReadProblem.empty() ? std::string(Survey::ErrorInDataFile)
                                 : std::string(Survey::ErrorInDataFile) + "\n" + FileNameOnly(fileName) + ", " + ReadProblem);
     return;
+  }
+  if (!ReadNotes.empty()) {
+    std::string text = "Parts of \"" + FileNameOnly(fileName) + "\" were not read:";
+    for (const std::string& note : ReadNotes) text += "\n" + note;
+    Message(text + ".");
   }
   if (SkippedDataLines > 0)
     Message(std::to_string(SkippedDataLines) + (SkippedDataLines == 1 ? " data line" : " data lines") + " of \"" +

@@ -8,6 +8,7 @@
 
 #include "survey/Survey.h"
 #include "survey/SurveyText.h"
+#include "survey/SurveyValues.h"
 
 using Supermath2d::NoValue;
 using namespace Survey;
@@ -44,6 +45,10 @@ class TLineReader {
     return FPos < FLines.size() ? FLines[FPos] : Empty;
   }
   bool Ended() const { return FPos > FLines.size(); }
+  // Gives the line read last back, to be read again.
+  void Back() {
+    if (FPos > 0) --FPos;
+  }
   // The 1-based number of the line read last.
   size_t LineNumber() const { return FPos; }
 
@@ -71,6 +76,15 @@ arofdoubleM LineNumbers(std::string line) {
   return SurveyText::Numbers(line);
 }
 
+// The first token of a data line written as a number no double holds ("nan",
+// "inf", "1e400"); empty when there is none.
+std::string NonFiniteToken(std::string line) {
+  std::replace(line.begin(), line.end(), ',', ' ');
+  for (const std::string& token : SurveyText::Tokens(line))
+    if (SurveyValues::NonFiniteToken(token)) return token;
+  return {};
+}
+
 enum class TIPKind { None, FrequencyEffect, MetalFactor, Chargeability };
 
 // Everything a Res2dInv file gives, collected before any of it is applied.
@@ -84,6 +98,7 @@ struct TRes2dInvContent {
   double IPTime1 = NoValue;
   double IPTime2 = NoValue;
   ararofdoubleM Rows;
+  std::vector<size_t> RowLines;  // the 1-based line of each row
   arofcomplexM Elevations;  // (x, elevation) pairs of general-array lines
   double SmallestPosition = NoValue;
   arofcomplexM Topography;
@@ -97,6 +112,8 @@ struct TRes2dInvContent {
   // Where the file was refused or its first line was skipped: "line 17: ...".
   std::string Problem;
   std::string FirstSkipped;
+  // What the reader passed over: "line 620: ... not read".
+  arofstrM Notes;
 };
 
 using TPositions = std::array<double, 4>;  // C1, C2, P1, P2
@@ -136,6 +153,21 @@ TPositions ConventionalPositions(int32_t type, bool midPoint, double x, double a
 
 bool KnownArrayType(int32_t type) { return (type >= 1 && type <= 7) || type == 11; }
 
+// The first value of the row that cannot be physical, described; empty when all can.
+// The polarizability is checked once it is converted into %.
+std::string NonPhysicalValue(const arofdoubleM& row) {
+  using SurveyValues::TQuantity;
+  for (int e = colC1; e <= colP2; ++e)
+    if (!SurveyValues::Physical(TQuantity::Position, row[static_cast<size_t>(e)]))
+      return SurveyValues::Describe(TQuantity::Position, row[static_cast<size_t>(e)]);
+  const std::pair<int, TQuantity> values[] = {
+      {colRhoA, TQuantity::Resistivity}, {colRes, TQuantity::Resistance}};
+  for (const auto& [column, quantity] : values)
+    if (!SurveyValues::Physical(quantity, row[static_cast<size_t>(column)]))
+      return SurveyValues::Describe(quantity, row[static_cast<size_t>(column)]);
+  return {};
+}
+
 // The row of one data line; an empty row when the line cannot give a measurement.
 arofdoubleM DataRow(const arofdoubleM& w, TRes2dInvContent& c) {
   arofdoubleM row(Res2dInvColumns, NoValue);
@@ -153,6 +185,7 @@ arofdoubleM DataRow(const arofdoubleM& w, TRes2dInvContent& c) {
       const double x = w[1 + 2 * static_cast<size_t>(e)];
       const double z = w[2 + 2 * static_cast<size_t>(e)];
       row[static_cast<size_t>(ElectrodesOf[static_cast<size_t>(k) - 2][static_cast<size_t>(e)])] = x;
+      if (!SurveyValues::Physical(SurveyValues::TQuantity::Position, z)) return {};
       AddUniquePoint(c.Elevations, {x, z}, 1e-5);
     }
     row[c.MeasurementType == 1 ? colRes : colRhoA] = w[valueIndex];
@@ -210,6 +243,9 @@ bool ReadTopographySection(TLineReader& r, TRes2dInvContent& c) {
       const arofdoubleM p = LineNumbers(r.Next());
       if (r.Ended()) return refuse("the file ends before its " + std::to_string(count) + " topography points");
       if (p.size() < 2) return refuse("expected a topography point (x and elevation), found " + std::to_string(p.size()) + " numbers");
+      for (double v : {p[0], p[1]})
+        if (!SurveyValues::Physical(SurveyValues::TQuantity::Position, v))
+          return refuse("the topography point's " + SurveyValues::Describe(SurveyValues::TQuantity::Position, v));
       c.Topography.push_back({p.size() == 2 ? p[0] : 0.0, p[1]});
     }
     if (flag == 2) {
@@ -232,7 +268,17 @@ bool ReadTopographySection(TLineReader& r, TRes2dInvContent& c) {
   return true;
 }
 
+// A line of text where a number stands: the caption of a block the reader does not read.
+bool CaptionLine(const std::string& line) {
+  return FirstNumber(line) == NoValue && !SurveyText::Tokens(line).empty();
+}
+
 void SkipFixedRegions(TLineReader& r) {
+  if (CaptionLine(r.Next())) {
+    r.Back();
+    return;
+  }
+  r.Back();
   const int32_t regions = WholeNumber(r.Next(), 0);
   for (int32_t i = 0; i < regions && !r.Ended(); ++i) {
     const int skipped = SurveyText::Contains(SurveyText::LowerCase(r.Next()), "r") ? 4 : 5;
@@ -257,6 +303,27 @@ void ConvertIP(TRes2dInvContent& c) {
   }
 }
 
+// Rows whose polarizability, converted into %, cannot be physical are skipped.
+void DropNonPhysicalPolarizability(TRes2dInvContent& c) {
+  size_t kept = 0;
+  for (size_t i = 0; i < c.Rows.size(); ++i) {
+    const double eta = c.Rows[i][colEtaA];
+    if (!SurveyValues::Physical(SurveyValues::TQuantity::Polarizability, eta)) {
+      if (c.SkippedLines++ == 0)
+        c.FirstSkipped = "line " + std::to_string(c.RowLines[i]) + " (" +
+                         SurveyValues::Describe(SurveyValues::TQuantity::Polarizability, eta) + ")";
+      continue;
+    }
+    if (kept != i) {
+      c.Rows[kept] = std::move(c.Rows[i]);
+      c.RowLines[kept] = c.RowLines[i];
+    }
+    ++kept;
+  }
+  c.Rows.resize(kept);
+  c.RowLines.resize(kept);
+}
+
 // The optional error-estimate block between the IP header and the data: its
 // caption, the caption of the error type and the error type.
 void ReadErrorEstimateHeader(TLineReader& r, TRes2dInvContent& c) {
@@ -265,6 +332,27 @@ void ReadErrorEstimateHeader(TLineReader& r, TRes2dInvContent& c) {
   r.Next();
   r.Next();
   c.ErrorEstimates = true;
+}
+
+// Lines after the end of what the reader reads that hold anything but zeros (a
+// block of additional measurements, say) are noted once with their place.
+void NoteUnreadLines(TLineReader& r, const arofstrM& lines, TRes2dInvContent& c) {
+  const size_t from = std::min(r.LineNumber(), lines.size());
+  for (size_t i = from; i < lines.size(); ++i) {
+    const arofstrM tokens = SurveyText::Tokens(lines[i]);
+    const bool nothing = std::all_of(tokens.begin(), tokens.end(), [](const std::string& t) {
+      return Supermath2d::StrToFloatChecked(t, false, 0, 0) == 0.0;
+    });
+    if (nothing) continue;
+    std::string caption = lines[i].substr(0, 60);
+    while (!caption.empty() && (caption.back() == ' ' || caption.back() == '\t')) caption.pop_back();
+    const size_t after = lines.size() - i - 1;
+    c.Notes.push_back("line " + std::to_string(i + 1) + ": \"" + caption + "\"" +
+                      (after > 0 ? " and the " + std::to_string(after) + (after == 1 ? " line" : " lines") + " after it are"
+                                 : " is") +
+                      " not read");
+    return;
+  }
 }
 
 // Reads the file into c; false when it is refused.
@@ -308,12 +396,17 @@ bool ParseRes2dInv(const arofstrM& lines, TRes2dInvContent& c) {
     if (r.Ended())
       return refuse("the file ends after " + std::to_string(i) + " of its " + std::to_string(dataLines) + " data lines");
     const arofdoubleM numbers = LineNumbers(line);
-    arofdoubleM row = DataRow(numbers, c);
-    if (row.empty()) {
+    const std::string nonFinite = NonFiniteToken(line);
+    arofdoubleM row = nonFinite.empty() ? DataRow(numbers, c) : arofdoubleM{};
+    std::string nonPhysical = row.empty() ? std::string() : NonPhysicalValue(row);
+    if (row.empty() || !nonPhysical.empty()) {
+      if (!nonFinite.empty()) nonPhysical = nonFinite + " is no finite number";
       if (c.SkippedLines++ == 0)
-        c.FirstSkipped = "line " + std::to_string(r.LineNumber()) + " (" + std::to_string(numbers.size()) + " numbers)";
+        c.FirstSkipped = "line " + std::to_string(r.LineNumber()) + " (" +
+                         (nonPhysical.empty() ? std::to_string(numbers.size()) + " numbers" : nonPhysical) + ")";
       continue;
     }
+    c.RowLines.push_back(r.LineNumber());
     for (int e = colC1; e <= colP2; ++e)
       if (row[static_cast<size_t>(e)] != NoValue)
         c.SmallestPosition = std::min(c.SmallestPosition, row[static_cast<size_t>(e)]);
@@ -322,9 +415,18 @@ bool ParseRes2dInv(const arofstrM& lines, TRes2dInvContent& c) {
   if (c.Rows.empty()) return refuse("no data line gives a measurement");
   if (!ReadTopographySection(r, c)) return false;
   SkipFixedRegions(r);
-  const double last = FirstNumber(r.Next());
-  if (last != NoValue && last > 0) return refuse("expected 0 at the end of the file");
+  // The closing 0; a caption there opens a block that is not read.
+  const std::string& closing = r.Next();
+  if (CaptionLine(closing)) {
+    r.Back();
+  } else {
+    const double last = FirstNumber(closing);
+    if (last != NoValue && last > 0) return refuse("expected 0 at the end of the file");
+  }
+  NoteUnreadLines(r, lines, c);
   if (c.IPFlag) ConvertIP(c);
+  DropNonPhysicalPolarizability(c);
+  if (c.Rows.empty()) return refuse("no data line gives a measurement");
   return true;
 }
 
@@ -335,6 +437,7 @@ int32_t TSurvey::ReadRes2dInvFile(const std::string& fileName) {
   TRes2dInvContent c;
   ReadProblem.clear();
   FirstSkippedLine.clear();
+  ReadNotes.clear();
   if (!SurveyText::ReadLines(fileName, lines)) {
     ReadProblem = "the file cannot be read";
     return ReadError;
@@ -344,6 +447,7 @@ int32_t TSurvey::ReadRes2dInvFile(const std::string& fileName) {
     return ReadError;
   }
   FirstSkippedLine = c.FirstSkipped;
+  ReadNotes = std::move(c.Notes);
   if (c.ErrorEstimates) Message("The error estimates of \"" + fileName + "\" are not used.");
   MeasurementRows = std::move(c.Rows);
   Topography = std::move(c.Topography);
@@ -396,9 +500,10 @@ bool TSurvey::WriteRes2dInvFile(const std::string& fileName, bool observed) cons
     }
   }
 
-  // With relief the positions are written as distances along the ground from the
-  // first electrode, whose relief point the topography section names; the relief gets
-  // a point there when it has none, on its own line, so its shape stays the same.
+  // With relief the positions are written as distances along the ground and the
+  // relief with horizontal positions (flag 1), naming the relief point of the first
+  // electrode; the relief gets a point there when it has none, on its own line, so
+  // its shape stays the same.
   const bool withRelief = !Topography.empty();
   double firstX = NoValue;
   for (const TElectrode& e : elecarray) firstX = std::min(firstX, e.X);
@@ -412,9 +517,15 @@ bool TSurvey::WriteRes2dInvFile(const std::string& fileName, bool observed) cons
     }
     firstPoint = static_cast<size_t>(at - relief.begin());
   }
+  // Distances along the ground that a file gave (a reference point turned them into
+  // horizontal positions) are written as they were: recomputed from the relief they
+  // would differ in the last digits and move measurements between pseudo-depth
+  // levels. Otherwise they are measured along the relief from the first electrode.
+  const bool givenChainages = ReferenceX != NoValue;
   auto positionOf = [&](int32_t e) {
     const double x = xOf(e);
     if (!withRelief) return x;
+    if (givenChainages) return elecarray[static_cast<size_t>(e)].Chainage;
     const double along = SurfaceDistance(Topography, firstX, x);
     return x < firstX ? firstX - along : firstX + along;
   };

@@ -1,10 +1,12 @@
 // Conversion of the one-dimensional sounding program's files (qlf) into the own
 // survey file (k2d): every sounding of the line becomes measurements at its position,
 // and the soundings' positions and elevations become the relief.
+#include <algorithm>
 #include <cmath>
 
 #include "survey/Survey.h"
 #include "survey/SurveyText.h"
+#include "survey/SurveyValues.h"
 
 using Supermath2d::NoValue;
 
@@ -23,8 +25,14 @@ bool FindSpacings(const arofstrM& lines, TSpacings& s) {
   while (i < lines.size() && SurveyText::Numbers(lines[i]).size() < 4) ++i;
   if (i == lines.size()) return false;
   s.HalfAB = SurveyText::Numbers(lines[i]);
+  // Spacings that cannot be physical leave the file without a usable spacing line.
+  for (double v : s.HalfAB)
+    if (!SurveyValues::Physical(SurveyValues::TQuantity::Position, v)) return false;
   const arofdoubleM mn = i + 1 < lines.size() ? SurveyText::Numbers(lines[i + 1]) : arofdoubleM{};
-  s.MN = mn.size() == s.HalfAB.size() ? mn : arofdoubleM(s.HalfAB.size(), s.HalfAB[0] / 3);
+  const bool physical = std::all_of(mn.begin(), mn.end(), [](double v) {
+    return SurveyValues::Physical(SurveyValues::TQuantity::Position, v);
+  });
+  s.MN = mn.size() == s.HalfAB.size() && physical ? mn : arofdoubleM(s.HalfAB.size(), s.HalfAB[0] / 3);
   s.NextLine = i + 2;
   return true;
 }
@@ -73,6 +81,7 @@ int32_t TSurvey::ConvertSoundingFile(const std::string& fileName) {
       std::nearbyint(ask("Set maximal spacing number", Supermath2d::FloatToStrDec(0, 0, count), first, count));
 
   arofcomplexM soundings;
+  int32_t skipped = 0;  // soundings and values that cannot be physical
   size_t i = spacings.NextLine;
   for (;;) {
     while (i < lines.size() && !SurveyText::Contains(lines[i], "{")) ++i;
@@ -80,7 +89,10 @@ int32_t TSurvey::ConvertSoundingFile(const std::string& fileName) {
     i += 2;  // the "{" line and the line after it
     const arofdoubleM place = i < lines.size() ? SurveyText::Numbers(lines[i]) : arofdoubleM{};
     ++i;
-    const double x = place.empty() ? NoValue : place[0] * scale;
+    const double x = place.empty() || !SurveyValues::Physical(SurveyValues::TQuantity::Position, place[0] * scale)
+                         ? NoValue
+                         : place[0] * scale;
+    if (!place.empty() && x == NoValue) ++skipped;
     if (x != NoValue) soundings.push_back({x, place.size() > 1 ? place[1] : 0.0});
     // Each block has its own values: a block without a resistivity line gives none.
     arofstrM rhoTokens, etaTokens;
@@ -93,9 +105,20 @@ int32_t TSurvey::ConvertSoundingFile(const std::string& fileName) {
     if (x == NoValue) continue;
     for (size_t t = 1; t < rhoTokens.size(); ++t) {
       const auto j = static_cast<double>(t);
-      if (Supermath2d::StrToFloatChecked(rhoTokens[t], false, 0, 0) == NoValue || j < first || j > last ||
-          t > spacings.HalfAB.size())
+      const double rho = Supermath2d::StrToFloatChecked(rhoTokens[t], false, 0, 0);
+      if (rho == NoValue || j < first || j > last || t > spacings.HalfAB.size()) {
+        if (SurveyValues::NonFiniteToken(rhoTokens[t])) ++skipped;
         continue;
+      }
+      const double eta = withEta && etaTokens.size() == rhoTokens.size()
+                             ? Supermath2d::StrToFloatChecked(etaTokens[t], false, 0, 0)
+                             : NoValue;
+      if (!SurveyValues::Physical(SurveyValues::TQuantity::Resistivity, rho) ||
+          !SurveyValues::Physical(SurveyValues::TQuantity::Polarizability, eta) ||
+          (withEta && etaTokens.size() == rhoTokens.size() && SurveyValues::NonFiniteToken(etaTokens[t]))) {
+        ++skipped;
+        continue;
+      }
       const double halfAB = spacings.HalfAB[t - 1], halfMN = spacings.MN[t - 1] / 2;
       // The potential electrodes go to the current-electrode columns and the other way round.
       text += PositionText(x - halfMN) + " " + PositionText(x + halfMN) + " " + PositionText(x - halfAB) + " " +
@@ -113,6 +136,9 @@ int32_t TSurvey::ConvertSoundingFile(const std::string& fileName) {
     Message("Cannot write the file \"" + outName + "\".");
     return Survey::ReadError;
   }
+  if (skipped > 0)
+    Message(std::to_string(skipped) + " position(s) or value(s) of \"" + fileName +
+            "\" cannot be physical (not finite, or beyond the limits of a survey) and were left out.");
   Message(Survey::ConversionComplete);
   return Survey::ReadError;
 }

@@ -121,41 +121,48 @@ TEST(SurveyK2dRead, LineShorterThanHighestHeaderPositionIsSkipped) {
 
 // Plain decimals and every other spelling of a value come out as the general number
 // reader gives them: correctly rounded, the sign of zero kept, the comma read as a
-// point, and NoValue for a token that is no number.
+// point, and NoValue for a token that is no number. A number that no weight can be
+// (beyond 1e6, or beyond any double) skips its line, which is counted.
 TEST(SurveyK2dRead, ValueTokensReadLikeTheNumberReader) {
   struct Case {
     const char* token;
     double value;
+    bool kept;
   } cases[] = {
-      {"12.5", 12.5},
-      {"-0", -0.0},
-      {"+7", 7},
-      {"00012.3400", 12.34},
-      {"0.1000000000000000055511151231257827021181583404541015625", 0.1},
-      {"9007199254740993", 9007199254740992.0},  // halfway: to the even neighbour
-      {"1000000000000000000000000000000000000000000000000000000000000000000000", 1e69},
-      {"1,5", 1.5},
-      {"1e3", 1000},
-      {"1.", 1},
-      {".5", 0.5},
-      {".", 0},
-      {"2.5e-400", 0},
-      {"1e999", NoValue},
-      {"-", NoValue},
-      {"12a", NoValue},
-      {"--1", NoValue},
+      {"12.5", 12.5, true},
+      {"-0", -0.0, true},
+      {"+7", 7, true},
+      {"00012.3400", 12.34, true},
+      {"0.1000000000000000055511151231257827021181583404541015625", 0.1, true},
+      {"9007199254740993", 9007199254740992.0, false},
+      {"1000000000000000000000000000000000000000000000000000000000000000000000", 1e69, false},
+      {"1,5", 1.5, true},
+      {"1e3", 1000, true},
+      {"1.", 1, true},
+      {".5", 0.5, true},
+      {".", 0, true},
+      {"2.5e-400", 0, true},
+      {"1e999", NoValue, false},
+      {"-", NoValue, true},
+      {"12a", NoValue, true},
+      {"--1", NoValue, true},
   };
   std::string text = "C1 C2 P1 P2 ro_a weight\n";
   for (const Case& c : cases) text += std::string("0 30 10 20 100 ") + c.token + "\n";
   TCapturedSurvey t;
   ASSERT_EQ(t.Survey.ReadSurveyFile(WriteText("values.k2d", text)), Survey::ReadData);
-  ASSERT_EQ(t.Survey.MeasurementRows.size(), std::size(cases));
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    const double read = t.Survey.MeasurementRows[i][Survey::colWeight];
-    EXPECT_EQ(read, cases[i].value) << cases[i].token;
-    EXPECT_EQ(std::signbit(read), std::signbit(cases[i].value)) << cases[i].token;
-    EXPECT_EQ(read, Supermath2d::StrToFloatChecked(cases[i].token, false, 0, 0)) << cases[i].token;
+  size_t row = 0;
+  for (const Case& c : cases) {
+    if (!c.kept) continue;
+    ASSERT_LT(row, t.Survey.MeasurementRows.size()) << c.token;
+    const double read = t.Survey.MeasurementRows[row++][Survey::colWeight];
+    EXPECT_EQ(read, c.value) << c.token;
+    EXPECT_EQ(std::signbit(read), std::signbit(c.value)) << c.token;
+    EXPECT_EQ(read, Supermath2d::StrToFloatChecked(c.token, false, 0, 0)) << c.token;
   }
+  EXPECT_EQ(t.Survey.MeasurementRows.size(), row);
+  EXPECT_EQ(t.Survey.SkippedDataLines, 3);
+  EXPECT_EQ(t.Survey.FirstSkippedLine, "line 7 (weight 9007199254740992 is beyond 1e+06)");
 }
 
 TEST(SurveyK2dRead, TopographySignsAndReferencePoint) {
