@@ -97,6 +97,8 @@ TEST_F(InversionTest, TwoDrawnBodiesOverRealIPDataEndNoWorseThanTheyStart) {
     EXPECT_NE(status.find(shown.back()), std::string::npos) << status;
   }
 
+  EXPECT_TRUE(f.ModelChanged);
+
   // The data drawn are the response of the model shown: a forward run of it
   // gives the same misfit.
   DC2dBEM::Hooks.SetMisfitText = installed;
@@ -104,6 +106,18 @@ TEST_F(InversionTest, TwoDrawnBodiesOverRealIPDataEndNoWorseThanTheyStart) {
   const auto [againRho, againEta] = DC2dBEM::Misfit();
   EXPECT_NEAR(againRho, endRho, 1e-9 * endRho);
   EXPECT_NEAR(againEta, endEta, 1e-9 * endEta);
+
+  // A second inversion from a model no step improves keeps it, says so, and
+  // leaves the saved work unchanged.
+  if (status.find("no step lowers") != std::string::npos) {
+    f.WorkSaved(true, true);
+    const AllSpolygon kept = c.ModelPolygons;
+    f.SpeedButton22->Click();
+    EXPECT_NE(f.GetStatusText(3).find("Inversion ended at iteration 1: no step lowers the misfit"), std::string::npos)
+        << f.GetStatusText(3);
+    for (size_t b = 1; b < 3; ++b) EXPECT_EQ(c.ModelPolygons[b][0].Props, kept[b][0].Props) << b;
+    EXPECT_FALSE(f.ModelChanged);
+  }
 }
 
 }  // namespace
