@@ -200,6 +200,18 @@ void TMainForm::SpeedButton6Click(TObject*) {
   PlotData(false);
 }
 
+namespace {
+
+// The body values of a model, polygon by polygon: what an inversion may change.
+std::vector<PolygonProps> BodyValues(const AllSpolygon& Model) {
+  std::vector<PolygonProps> values;
+  for (const SPolygon& body : Model)
+    for (const Polygon& polygon : body) values.push_back(polygon.Props);
+  return values;
+}
+
+}  // namespace
+
 void TMainForm::SpeedButton22Click(TObject*) {
   EndPendingEdit();
   const bool observed = ObservedLoaded && Survey.HasObservedData;
@@ -217,13 +229,11 @@ void TMainForm::SpeedButton22Click(TObject*) {
     return;
   }
   const TDisabledWindow disabled(*this);
+  const std::vector<PolygonProps> before = BodyValues(PolygonChart1->ModelPolygons);
   InvertGravMagData();
-  if (GravMagLoaded) ModelChanged = true;
-  if (observed && Survey.RunModelling(true)) {
-    CalculatedReady = true;
-    // The inversion adjusted the bodies' values.
-    ModelChanged = true;
-  }
+  if (observed && Survey.RunModelling(true)) CalculatedReady = true;
+  // An inversion that found no better values leaves the user's model as it was.
+  if (BodyValues(PolygonChart1->ModelPolygons) != before) ModelChanged = true;
 }
 
 void TMainForm::Editfile1Click(TObject*) {

@@ -1,39 +1,55 @@
-// Inversion benchmark: the forward benchmark's survey over 20 blocks; prints the
-// time of one inversion iteration (forward run with sensitivities and the step).
+// Inversion benchmark: the forward benchmark's survey over n and 2n blocks; prints
+// the time of an inversion of one iteration (forward run with sensitivities, the
+// step and the forward runs that check it) and of three iterations, with the
+// status text the run ends with.
 #define KV_BENCH_NO_MAIN
 #include "bench/bench_forward.cpp"
 
-int main() {
+namespace {
+
+void BenchInversion(int32_t columns) {
   TBenchSurvey survey;
-  BuildBenchProblem(survey, 10, 2, 0.35);
-  DC2dBEM::Hooks.ShowMessage = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
+  BuildBenchProblem(survey, columns, 2, 0.35);
   // Observed data from the blocks, then a start at the host resistivity.
   DC2dBEM::ForwardModel();
   for (osource& s : survey.Sources) {
     s.Res = s.ResCalc;
     s.RhoA = s.RhoACalc;
   }
-  for (size_t p = 1; p < DC2dBEM::Model[0].size(); ++p)
-    DC2dBEM::Model[0][p].Props[Polygons::PropResistivity] = 100.0;
   size_t data = 0;
   for (const osource& s : survey.Sources) data += s.P1.size();
+  std::string status;
+  DC2dBEM::Hooks.SetStatusText = [&](const std::string& text) { status = text; };
 
   // An inversion of one iteration fills the integral caches; one of three
-  // iterations adds two iterations that read them. Each ends with a forward run.
+  // iterations adds up to two iterations that read them.
   auto invert = [&](int32_t iterations) {
     for (size_t p = 1; p < DC2dBEM::Model[0].size(); ++p)
       DC2dBEM::Model[0][p].Props[Polygons::PropResistivity] = 100.0;
     DC2dBEM::IterationCount = iterations;
+    status.clear();
     const auto start = std::chrono::steady_clock::now();
     DC2dBEM::Inversion();
     return Seconds(start);
   };
   const double one = invert(1);
   const double three = invert(3);
+  const int32_t ran = DC2dBEM::Iteration;
   std::printf("survey: %zu data, %d bodies, system size %d, %zu wavenumbers\n", data, DC2dBEM::ParamCount,
               DC2dBEM::SystemSize, DC2dBEM::Wavenumbers.size());
-  std::printf("inversion of 1 iteration: %.3f s; of 3 iterations: %.3f s\n", one, three);
-  std::printf("one later iteration (cached integrals): %.3f s\n", (three - one) / 2.0);
-  std::printf("misfit after 3 iterations: %.2f %%\n", DC2dBEM::Misfit().first);
+  std::printf("  inversion of 1 iteration: %.3f s; of 3 iterations: %.3f s (%d ran)\n", one, three, ran);
+  if (ran > 1) std::printf("  one later iteration (cached integrals): %.3f s\n", (three - one) / (ran - 1));
+  std::printf("  misfit after the second run: %.2f %%%s%s\n", DC2dBEM::Misfit().first, status.empty() ? "" : "; ",
+              status.c_str());
+  DC2dBEM::ResetState();
+  DC2dBEM::Hooks.SetStatusText = nullptr;
+}
+
+}  // namespace
+
+int main() {
+  DC2dBEM::Hooks.ShowMessage = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
+  BenchInversion(5);   // n = 10 bodies
+  BenchInversion(10);  // 2n = 20 bodies
   return 0;
 }

@@ -127,7 +127,7 @@ inline bool GeometryChanged = true;
 
 // Settings with fixed initial values.
 inline int32_t IterationCount = 7;
-inline double IPScale = 0.01;  // scale of the signed logarithm; each inversion sets it from its data
+inline double IPScale = 0.01;  // scale of the signed logarithm; each inversion raises it to its data's largest |eta|
 inline bool SensitivityMode = false;
 inline int32_t SavedGaussOrder = -1;
 

@@ -1,8 +1,11 @@
 // Damped least-squares (Levenberg-Marquardt) inversion of the polygon
-// resistivities and polarizabilities.
+// resistivities and polarizabilities. A step is kept only when the model it
+// gives fits the data no worse than the model before it; otherwise the damping
+// is raised and the step computed again from the same model.
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -17,6 +20,15 @@ using internal::TRunningGuard;
 
 // Largest number of damping attempts of one step before it is given up.
 constexpr int32_t MaxDampingAttempts = 60;
+// Damped steps tried from one model once the first one is bounded; each try
+// raises the damping tenfold.
+constexpr int32_t MaxStepTries = 6;
+constexpr double DampingRaise = 10.0;
+// A kept step that lowers the weighted misfit by less than this share ends the
+// inversion: the next iterations would only repeat the model.
+constexpr double SmallestGain = 1e-3;
+
+constexpr double Infinity = std::numeric_limits<double>::infinity();
 
 bool Finite(double v) { return std::isfinite(v); }
 
@@ -57,110 +69,381 @@ void DataWeights(const arofdoubleM& rRho, const arofdoubleM& rEta, arofdoubleM& 
     }
 }
 
+// Everything one iteration's steps are computed from: the residuals and weights
+// of the current model, its Jacobians and its normal equations.
+struct TStepData {
+  size_t P = 0;
+  arofdoubleM rRho, rEta, wRho, wEta;
+  ararofdoubleM Jrho, Jeta, X;
+  ararofdoubleM A;
+  arofdoubleM b;
+  // Per datum: the observed and the calculated apparent values of the model.
+  arofdoubleM obsRho, obsEta, calcRho, calcEta;
+};
+
+double WeightedDot(const arofdoubleM& x, const arofdoubleM& y, const arofdoubleM& w) {
+  double s = 0.0;
+  for (size_t m = 0; m < w.size(); ++m)
+    if (w[m] != 0.0) s += w[m] * x[m] * y[m];
+  return s;
+}
+
 // Normal equations of the stacked system [[Jrho, 0], [X, Jeta]] with the data weights.
-void NormalEquations(const arofdoubleM& rRho, const arofdoubleM& rEta, const arofdoubleM& wRho,
-                     const arofdoubleM& wEta, ararofdoubleM& A, arofdoubleM& b) {
-  const size_t P = static_cast<size_t>(ParamCount);
+void NormalEquations(TStepData& d) {
+  const size_t P = d.P;
   const size_t Q = IPOn ? 2 * P : P;
-  const size_t D = static_cast<size_t>(DataCount);
-  A.assign(Q, arofdoubleM(Q, 0.0));
-  b.assign(Q, 0.0);
-  auto dot = [&](const arofdoubleM& x, const arofdoubleM& y, const arofdoubleM& w) {
-    double s = 0.0;
-    for (size_t m = 0; m < D; ++m)
-      if (w[m] != 0.0) s += w[m] * x[m] * y[m];
-    return s;
-  };
+  d.A.assign(Q, arofdoubleM(Q, 0.0));
+  d.b.assign(Q, 0.0);
   for (size_t i = 0; i < P; ++i) {
     for (size_t j = i; j < P; ++j) {
-      double v = dot(JacobianRho[i], JacobianRho[j], wRho);
-      if (IPOn) v += dot(JacobianCross[i], JacobianCross[j], wEta);
-      A[i][j] = A[j][i] = v;
+      double v = WeightedDot(d.Jrho[i], d.Jrho[j], d.wRho);
+      if (IPOn) v += WeightedDot(d.X[i], d.X[j], d.wEta);
+      d.A[i][j] = d.A[j][i] = v;
     }
-    b[i] = dot(JacobianRho[i], rRho, wRho);
+    d.b[i] = WeightedDot(d.Jrho[i], d.rRho, d.wRho);
   }
   if (!IPOn) return;
   for (size_t i = 0; i < P; ++i) {
-    for (size_t j = i; j < P; ++j) A[P + i][P + j] = A[P + j][P + i] = dot(JacobianEta[i], JacobianEta[j], wEta);
-    for (size_t j = 0; j < P; ++j) A[i][P + j] = A[P + j][i] = dot(JacobianCross[i], JacobianEta[j], wEta);
-    b[P + i] = dot(JacobianEta[i], rEta, wEta);
-    b[i] += dot(JacobianCross[i], rEta, wEta);
+    for (size_t j = i; j < P; ++j)
+      d.A[P + i][P + j] = d.A[P + j][P + i] = WeightedDot(d.Jeta[i], d.Jeta[j], d.wEta);
+    for (size_t j = 0; j < P; ++j) d.A[i][P + j] = d.A[P + j][i] = WeightedDot(d.X[i], d.Jeta[j], d.wEta);
+    d.b[P + i] = WeightedDot(d.Jeta[i], d.rEta, d.wEta);
+    d.b[i] += WeightedDot(d.X[i], d.rEta, d.wEta);
   }
 }
 
-// Solves (A + damping I) step = b with damping raised until no component exceeds
-// 2; false when no damping gives a finite, bounded step.
-bool DampedStep(const ararofdoubleM& A0, const arofdoubleM& b0, arofdoubleM& step) {
-  const size_t Q = A0.size();
+// Residuals, weights, Jacobians and normal equations of the model just computed
+// with sensitivities.
+void PrepareStepData(TStepData& d) {
+  d.P = static_cast<size_t>(ParamCount);
+  ResistivityResiduals(d.rRho);
+  if (IPOn) PolarizabilityResiduals(d.rEta);
+  DataWeights(d.rRho, d.rEta, d.wRho, d.wEta);
+  for (const osource& s : *Survey)
+    for (size_t k = 0; k < s.P1.size(); ++k) {
+      d.obsRho.push_back(ValueOf(s.RhoA, k));
+      d.calcRho.push_back(ValueOf(s.RhoACalc, k));
+      d.obsEta.push_back(ValueOf(s.EtaA, k));
+      d.calcEta.push_back(ValueOf(s.EtaACalc, k));
+    }
+  d.Jrho = JacobianRho;
+  if (IPOn) {
+    d.Jeta = JacobianEta;
+    d.X = JacobianCross;
+  }
+  NormalEquations(d);
+}
+
+double LargestDiagonal(const ararofdoubleM& A) {
   double largest = 0.0;
-  for (size_t i = 0; i < Q; ++i) largest = std::max(largest, A0[i][i]);
+  for (size_t i = 0; i < A.size(); ++i) largest = std::max(largest, A[i][i]);
+  return largest;
+}
+
+// Solves (A + damping I) step = b; false when the step is not finite.
+bool SolveDamped(const ararofdoubleM& A0, const arofdoubleM& b0, double damping, arofdoubleM& step) {
+  ararofdoubleM A = A0;
+  for (size_t i = 0; i < A.size(); ++i) A[i][i] += damping;
+  step = b0;
+  arofdoubleM d, c;
+  QRDecomp(A, d, c);
+  QRSolve(A, d, c, step);
+  return std::all_of(step.begin(), step.end(), Finite);
+}
+
+// The first step of an iteration: the damping raised until no component exceeds
+// 2; false when no damping gives a finite, bounded step.
+bool BoundedStep(const ararofdoubleM& A0, const arofdoubleM& b0, arofdoubleM& step, double& damping) {
+  const double largest = LargestDiagonal(A0);
   if (!(largest > 0.0) || !Finite(largest)) return false;
   // A small damping on the first attempt keeps parameters without any data
   // sensitivity from making the system singular.
-  double lambda = largest * 1e-6;
+  damping = largest * 1e-6;
   double next = largest / 1000.0;
   for (int32_t attempt = 0; attempt < MaxDampingAttempts; ++attempt) {
-    ararofdoubleM A = A0;
-    for (size_t i = 0; i < Q; ++i) A[i][i] += lambda;
-    step = b0;
-    arofdoubleM d, c;
-    QRDecomp(A, d, c);
-    QRSolve(A, d, c, step);
-    bool ok = true;
-    for (double v : step) ok = ok && Finite(v) && std::fabs(v) <= 2.0;
-    if (ok) return true;
+    const bool finite = SolveDamped(A0, b0, damping, step);
+    if (finite && std::all_of(step.begin(), step.end(), [](double v) { return std::fabs(v) <= 2.0; })) return true;
     next *= 2.0;
-    lambda = next;
+    damping = next;
   }
   return false;
 }
 
-// Writes the new values into the solver's polygon and into the chart's polygon at
-// the same (body, polygon) position.
-void UpdateModel(const arofdoubleM& step) {
-  const size_t P = static_cast<size_t>(ParamCount);
+// The stored values of every parameter polygon: resistivity as the real it is
+// stored as, polarizability as its property value.
+struct TModelValues {
+  arofdoubleM Rho;
+  std::vector<PropValue> Eta;
+  bool operator==(const TModelValues&) const = default;
+};
+
+Polygon& ParamPolygon(AllSpolygon& model, size_t q) {
+  const auto [body, poly] = detail::Edges.ParamPolygon[q];
+  return model[static_cast<size_t>(body)][static_cast<size_t>(poly)];
+}
+
+TModelValues SolverValues() {
+  TModelValues v;
+  for (size_t q = 0; q < static_cast<size_t>(ParamCount); ++q) {
+    const Polygon& p = ParamPolygon(Model, q);
+    v.Rho.push_back(detail::PolygonResistivity(p));
+    v.Eta.push_back(p.Props[Polygons::PropPolarizability]);
+  }
+  return v;
+}
+
+// Writes the values of parameter q into a polygon's properties.
+void WriteValues(const TModelValues& v, size_t q, Polygon& p) {
+  const PropValue rho(v.Rho[q]);
+  p.Props[Polygons::PropResistivity] = rho;
+  if (IPOn) p.Props[Polygons::PropPolarizability] = v.Eta[q];
+}
+
+void SetSolverValues(const TModelValues& v) {
+  for (size_t q = 0; q < v.Rho.size(); ++q) WriteValues(v, q, ParamPolygon(Model, q));
+}
+
+// Writes the values into the chart's polygon at each parameter's (body, polygon)
+// position.
+void SetChartValues(const TModelValues& v) {
   AllSpolygon* chart = Hooks.ChartModel ? Hooks.ChartModel() : nullptr;
-  for (size_t q = 0; q < P; ++q) {
+  if (chart == nullptr) return;
+  for (size_t q = 0; q < v.Rho.size(); ++q) {
     const auto [body, poly] = detail::Edges.ParamPolygon[q];
-    Polygon& polygon = Model[static_cast<size_t>(body)][static_cast<size_t>(poly)];
-    const double rho = detail::PolygonResistivity(polygon);
-    // Bounds and result in single precision, as the stored resistivity carries it.
-    float value = static_cast<float>(std::exp(std::log(rho) + step[q]));
-    value = std::min(1e6f, std::max(0.01f, value));
-    polygon.Props[Polygons::PropResistivity] = static_cast<double>(value);
-    PropValue etaValue;
-    if (IPOn) {
-      const double eta = detail::PolygonPolarizability(polygon);
-      const double next =
-          Supermath2d::SignedLogInverse(Supermath2d::SignedLog(eta, IPScale) + step[P + q], IPScale);
-      const double rounded = std::nearbyint(next);
-      const int32_t stored = rounded > 98.0 ? 98 : (rounded >= 0.0 ? static_cast<int32_t>(rounded) : 0);
-      etaValue = PropValue(stored);
-      polygon.Props[Polygons::PropPolarizability] = etaValue;
+    const size_t b = static_cast<size_t>(body), p = static_cast<size_t>(poly);
+    if (b >= chart->size() || p >= (*chart)[b].size()) continue;
+    WriteValues(v, q, (*chart)[b][p]);
+  }
+}
+
+double SL(double eta) { return Supermath2d::SignedLog(eta, IPScale); }
+
+// The whole percent a polarizability step leads to: rounded (halves to even)
+// and held within 0 .. 98.
+int32_t WholePercent(double eta) {
+  const double rounded = std::nearbyint(eta);
+  return rounded > 98.0 ? 98 : (rounded >= 0.0 ? static_cast<int32_t>(rounded) : 0);
+}
+
+// Of the rounded polarizabilities, keeps only those that do not raise the
+// misfit that the Jacobians predict for the step; the others keep the value
+// they had. Only the polarizability rows depend on them.
+void KeepHelpfulRounding(const TStepData& d, const TModelValues& from, TModelValues& to) {
+  const size_t P = d.P, D = d.wEta.size();
+  arofdoubleM e = d.rEta;  // predicted residuals after the step
+  for (size_t q = 0; q < P; ++q) {
+    const double dRho = std::log(to.Rho[q] / from.Rho[q]);
+    const double dEta = SL(to.Eta[q].AsDouble()) - SL(from.Eta[q].AsDouble());
+    for (size_t m = 0; m < D; ++m) e[m] -= d.X[q][m] * dRho + d.Jeta[q][m] * dEta;
+  }
+  for (size_t q = 0; q < P; ++q) {
+    if (to.Eta[q] == from.Eta[q]) continue;
+    const double dEta = SL(to.Eta[q].AsDouble()) - SL(from.Eta[q].AsDouble());
+    double with = 0.0, without = 0.0;
+    for (size_t m = 0; m < D; ++m) {
+      if (d.wEta[m] == 0.0) continue;
+      const double back = e[m] + d.Jeta[q][m] * dEta;
+      with += d.wEta[m] * e[m] * e[m];
+      without += d.wEta[m] * back * back;
     }
-    if (chart != nullptr && static_cast<size_t>(body) < chart->size() &&
-        static_cast<size_t>(poly) < (*chart)[static_cast<size_t>(body)].size()) {
-      Polygon& target = (*chart)[static_cast<size_t>(body)][static_cast<size_t>(poly)];
-      target.Props[Polygons::PropResistivity] = static_cast<double>(value);
-      if (IPOn) target.Props[Polygons::PropPolarizability] = etaValue;
+    if (!(with <= without)) {
+      to.Eta[q] = from.Eta[q];
+      for (size_t m = 0; m < D; ++m) e[m] += d.Jeta[q][m] * dEta;
     }
   }
 }
 
-// Switches the progress callbacks off for the closing forward run and back on.
-struct TQuietProgress {
-  TQuietProgress() : step(std::move(OnProgressStep)), end(std::move(OnProgressEnd)) {
-    OnProgressStep = nullptr;
-    OnProgressEnd = nullptr;
+// The values a step leads to: resistivities in single precision within
+// [0.01, 1e6], polarizabilities in whole percent.
+TModelValues ApplyStep(const TStepData& d, const TModelValues& from, const arofdoubleM& step) {
+  TModelValues to = from;
+  for (size_t q = 0; q < d.P; ++q) {
+    // Bounds and result in single precision, as the stored resistivity carries it.
+    float value = static_cast<float>(std::exp(std::log(from.Rho[q]) + step[q]));
+    value = std::min(1e6f, std::max(0.01f, value));
+    to.Rho[q] = static_cast<double>(value);
+    if (IPOn) {
+      const double eta = Supermath2d::SignedLogInverse(SL(from.Eta[q].AsDouble()) + step[d.P + q], IPScale);
+      to.Eta[q] = PropValue(WholePercent(eta));
+    }
   }
-  ~TQuietProgress() {
-    OnProgressStep = std::move(step);
-    OnProgressEnd = std::move(end);
-  }
-  TQuietProgress(const TQuietProgress&) = delete;
-  TQuietProgress& operator=(const TQuietProgress&) = delete;
-  std::function<void()> step, end;
+  if (IPOn) KeepHelpfulRounding(d, from, to);
+  return to;
+}
+
+// How well the calculated data fit: the weighted sum of squared residuals that
+// the normal equations minimise (over the data they use), and the shown misfits.
+struct TFit {
+  double Total = Infinity;
+  double Rho = Infinity;
+  double Eta = Infinity;
 };
+
+double WeightedMisfit(const TStepData& d) {
+  arofdoubleM rRho, rEta;
+  ResistivityResiduals(rRho);
+  if (IPOn) PolarizabilityResiduals(rEta);
+  double total = 0.0;
+  for (size_t m = 0; m < d.wRho.size(); ++m) {
+    if (d.wRho[m] != 0.0) total += d.wRho[m] * rRho[m] * rRho[m];
+    if (IPOn && d.wEta[m] != 0.0) total += d.wEta[m] * rEta[m] * rEta[m];
+  }
+  return Finite(total) ? total : Infinity;
+}
+
+TFit MeasureFit(const TStepData& d) {
+  TFit fit;
+  fit.Total = d.P > 0 ? WeightedMisfit(d) : 0.0;
+  const auto [rho, eta] = Misfit();
+  fit.Rho = rho;
+  fit.Eta = eta;
+  return fit;
+}
+
+// The mean relative deviation in % of the values whose observation exists, as
+// the shown misfit counts it.
+class TMeanDeviation {
+ public:
+  void Add(double observed, double calculated) {
+    if (observed == Supermath2d::NoValue) return;
+    FSum += std::fabs(observed - calculated) / std::max({std::fabs(calculated), std::fabs(observed), 1e-8});
+    ++FCount;
+  }
+  double Percent() const { return FSum / FCount * 100.0; }
+
+ private:
+  double FSum = 0.0;
+  double FCount = 0.0;
+};
+
+// The fit the Jacobians predict for the values `to`, reached from `from`: a
+// cheap screen that spares the forward run of steps that would surely be
+// refused.
+TFit PredictFit(const TStepData& d, const TModelValues& from, const TModelValues& to) {
+  const size_t P = d.P, D = d.calcRho.size();
+  arofdoubleM dRho(P, 0.0), dEta(P, 0.0);
+  for (size_t q = 0; q < P; ++q) {
+    dRho[q] = std::log(to.Rho[q] / from.Rho[q]);
+    if (IPOn) dEta[q] = SL(to.Eta[q].AsDouble()) - SL(from.Eta[q].AsDouble());
+  }
+  TFit fit;
+  fit.Total = 0.0;
+  TMeanDeviation rho, eta;
+  for (size_t m = 0; m < D; ++m) {
+    double lnChange = 0.0;
+    for (size_t q = 0; q < P; ++q) lnChange += d.Jrho[q][m] * dRho[q];
+    if (!Finite(lnChange)) lnChange = 0.0;
+    if (d.wRho[m] != 0.0) fit.Total += d.wRho[m] * (d.rRho[m] - lnChange) * (d.rRho[m] - lnChange);
+    rho.Add(d.obsRho[m], d.calcRho[m] * std::exp(lnChange));
+    if (!IPOn) continue;
+    double slChange = 0.0;
+    for (size_t q = 0; q < P; ++q) slChange += d.X[q][m] * dRho[q] + d.Jeta[q][m] * dEta[q];
+    if (!Finite(slChange)) slChange = 0.0;
+    if (d.wEta[m] != 0.0) fit.Total += d.wEta[m] * (d.rEta[m] - slChange) * (d.rEta[m] - slChange);
+    eta.Add(d.obsEta[m], Supermath2d::SignedLogInverse(SL(d.calcEta[m]) + slChange, IPScale));
+  }
+  const bool loaded = !Hooks.DataLoaded || Hooks.DataLoaded();
+  fit.Rho = loaded ? rho.Percent() : 0.0;
+  fit.Eta = loaded && IPOn ? eta.Percent() : 0.0;
+  return fit;
+}
+
+// A model is kept only when neither the weighted misfit nor a shown misfit rises.
+bool NoWorse(const TFit& trial, const TFit& base) {
+  if (!Finite(trial.Total) || !(trial.Total <= base.Total)) return false;
+  if (!(trial.Rho <= base.Rho) && !(std::isnan(trial.Rho) && std::isnan(base.Rho))) return false;
+  if (IPOn && !(trial.Eta <= base.Eta) && !(std::isnan(trial.Eta) && std::isnan(base.Eta))) return false;
+  return true;
+}
+
+// Switches a callback off for the life of the guard.
+template <typename F>
+class [[nodiscard]] TSwitchedOff {
+ public:
+  explicit TSwitchedOff(F& callback) : FCallback(callback), FSaved(std::move(callback)) { FCallback = nullptr; }
+  ~TSwitchedOff() { FCallback = std::move(FSaved); }
+  TSwitchedOff(const TSwitchedOff&) = delete;
+  TSwitchedOff& operator=(const TSwitchedOff&) = delete;
+  const F& Saved() const { return FSaved; }
+
+ private:
+  F& FCallback;
+  F FSaved;
+};
+
+// A forward run of trial values that neither moves the gauge nor shows its misfit.
+TFit EvaluateTrial(const TStepData& d, const TModelValues& values) {
+  SetSolverValues(values);
+  const TSwitchedOff step(OnProgressStep);
+  const TSwitchedOff end(OnProgressEnd);
+  ComputeResponses(0);
+  return MeasureFit(d);
+}
+
+// The calculated values a forward run writes into the survey.
+constexpr arofdoubleM osource::* CalculatedFields[] = {
+    &osource::UC1P1,   &osource::UC2P1,   &osource::UC1P2,   &osource::UC2P2,    &osource::UC1P1IP, &osource::UC2P1IP,
+    &osource::UC1P2IP, &osource::UC2P2IP, &osource::ResCalc, &osource::ResCalcIP, &osource::RhoACalc, &osource::EtaACalc};
+using TCalculatedData = std::vector<std::vector<arofdoubleM>>;
+
+TCalculatedData SaveCalculated() {
+  TCalculatedData saved;
+  for (const osource& s : *Survey) {
+    saved.emplace_back();
+    for (auto field : CalculatedFields) saved.back().push_back(s.*field);
+  }
+  return saved;
+}
+
+void RestoreCalculated(const TCalculatedData& saved) {
+  for (size_t i = 0; i < saved.size() && i < Survey->size(); ++i)
+    for (size_t f = 0; f < std::size(CalculatedFields); ++f) (*Survey)[i].*CalculatedFields[f] = saved[i][f];
+}
+
+enum class TStepOutcome { Kept, Unchanged, NoLowerMisfit, Unbounded };
+
+// Looks for a step from the current model that fits no worse than `base`: the
+// damped step, with the damping raised for every further try; at each damping
+// first with the rounded polarizabilities, then with the polarizabilities as
+// they are. A step runs forward only when the Jacobians predict it no worse, or
+// when it is the last try. On Kept the solver model and the survey hold the new
+// model and its response; otherwise the solver model is back at `from`.
+TStepOutcome FindStep(const TStepData& d, const TModelValues& from, const TFit& base, TModelValues& to, TFit& fit) {
+  arofdoubleM step;
+  double damping = 0.0;
+  if (!BoundedStep(d.A, d.b, step, damping)) return TStepOutcome::Unbounded;
+  const double smallest = LargestDiagonal(d.A) / 1000.0;
+  bool changed = false;
+  for (int32_t attempt = 0; attempt < MaxStepTries; ++attempt) {
+    if (attempt > 0) {
+      damping = std::max(damping * DampingRaise, smallest);
+      if (!SolveDamped(d.A, d.b, damping, step)) continue;
+    }
+    const bool lastTry = attempt == MaxStepTries - 1;
+    TModelValues trial = ApplyStep(d, from, step);
+    for (int32_t variant = 0; variant < (IPOn ? 2 : 1); ++variant) {
+      if (variant == 1) {
+        // The same step with the polarizabilities as they were.
+        if (trial.Eta == from.Eta) break;
+        trial.Eta = from.Eta;
+      }
+      if (trial == from) continue;
+      changed = true;
+      if (!lastTry && !NoWorse(PredictFit(d, from, trial), base)) continue;
+      fit = EvaluateTrial(d, trial);
+      if (NoWorse(fit, base)) {
+        to = std::move(trial);
+        return TStepOutcome::Kept;
+      }
+    }
+  }
+  SetSolverValues(from);
+  return changed ? TStepOutcome::NoLowerMisfit : TStepOutcome::Unchanged;
+}
+
+std::string MisfitText(const TFit& fit) {
+  return Supermath2d::FloatToStrDec(1, 1, fit.Rho) + "/" + Supermath2d::FloatToStrDec(1, 1, fit.Eta);
+}
 
 }  // namespace
 
@@ -168,43 +451,70 @@ bool Inversion() {
   if (!detail::MayRunInversion()) return false;
   const TRunningGuard guard;
   if (GaussProducts.empty()) PrepareGaussTables();
-  // The scale of the signed logarithm comes from these data alone, so the same
-  // data give the same model in any session.
-  IPScale = 0.01;
+  // The scale of the signed logarithm is the largest observed polarizability
+  // any inversion of the session has met; it is never lowered.
   if (IPOn)
     for (const osource& s : *Survey)
       for (double eta : s.EtaA)
         if (eta != Supermath2d::NoValue && Finite(eta)) IPScale = std::max(IPScale, std::fabs(eta));
+  // The misfit shown is that of the model the iterations have reached; trial
+  // models never show theirs.
+  const TSwitchedOff misfitText(Hooks.SetMisfitText);
+  auto showMisfit = [&](const TFit& fit) {
+    if (misfitText.Saved()) misfitText.Saved()(MisfitText(fit));
+  };
+  TFit best;
+  TCalculatedData bestData;
+  std::string note;
   Iteration = 0;
-  bool stalled = false;
   do {
     ++Iteration;
     ComputeResponses(1);
+    TStepData d;
+    if (ParamCount > 0) PrepareStepData(d);
+    if (Iteration == 1) {
+      best = MeasureFit(d);
+      bestData = SaveCalculated();
+    }
+    showMisfit(best);
     if (Hooks.PlotData) Hooks.PlotData(0);
-    if (ParamCount == 0) continue;
-    arofdoubleM rRho, rEta, wRho, wEta, b, step;
-    ResistivityResiduals(rRho);
-    if (IPOn) PolarizabilityResiduals(rEta);
-    DataWeights(rRho, rEta, wRho, wEta);
-    ararofdoubleM A;
-    NormalEquations(rRho, rEta, wRho, wEta, A, b);
-    if (!DampedStep(A, b, step)) {
-      stalled = true;
+    // Without parameters every iteration would repeat the same model.
+    if (ParamCount == 0) break;
+    // The fit of the current model as the steps of this iteration measure it.
+    TFit base = best;
+    base.Total = WeightedMisfit(d);
+    const TModelValues from = SolverValues();
+    TModelValues to;
+    TFit fit;
+    const TStepOutcome outcome = FindStep(d, from, base, to, fit);
+    if (outcome == TStepOutcome::Unbounded) {
+      note = "Inversion stopped at iteration " + std::to_string(Iteration) +
+             ": no usable data, or no damping keeps the step bounded; the model keeps its last values.";
       break;
     }
-    UpdateModel(step);
-    if (Hooks.RedrawModel) Hooks.RedrawModel();
+    if (outcome == TStepOutcome::NoLowerMisfit) {
+      note = "Inversion ended at iteration " + std::to_string(Iteration) + ": no step lowers the misfit " +
+             MisfitText(best) + "; the model is kept.";
+      break;
+    }
+    const bool gained = outcome == TStepOutcome::Kept && base.Total - fit.Total > SmallestGain * base.Total;
+    if (outcome == TStepOutcome::Kept) {
+      SetChartValues(to);
+      if (Hooks.RedrawModel) Hooks.RedrawModel();
+      best = fit;
+      bestData = SaveCalculated();
+    }
+    if (!gained) {
+      note = "Inversion ended at iteration " + std::to_string(Iteration) + ": the misfit " + MisfitText(best) +
+             " no longer falls.";
+      break;
+    }
   } while (Iteration < IterationCount);
-  // One more forward run, so that the calculated data and the misfit belong to
-  // the model shown.
-  {
-    const TQuietProgress quiet;
-    ComputeResponses(0);
-  }
+  // The calculated data are those of the model the run ends with.
+  if (!bestData.empty()) RestoreCalculated(bestData);
   if (Hooks.PlotData) Hooks.PlotData(0);
-  if (stalled && Hooks.SetStatusText)
-    Hooks.SetStatusText("Inversion stopped at iteration " + std::to_string(Iteration) +
-                        ": no usable data, or no damping keeps the step bounded; the model keeps its last values.");
+  showMisfit(best);
+  if (!note.empty() && Hooks.SetStatusText) Hooks.SetStatusText(note);
   if (OnProgressEnd) OnProgressEnd();
   return true;
 }

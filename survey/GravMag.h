@@ -101,12 +101,16 @@ struct TDampingStep {
   double High = 0.0;
   double Lambda = 0.0;  // damping chosen
   bool Skipped = false; // no gradient: the parameters stayed
+  bool Refused = false; // the step fitted worse: the parameters stayed and the inversion ended
+  double Misfit = 0.0;  // sum of squared data differences after the iteration
 };
 
 // Fits m to the observed data d with the sensitivities S (one row per parameter,
 // one column per station) by damped least squares, the damping searched anew in
-// every iteration. onSample runs before every trial solve; steps (optional)
-// receives one entry per iteration. m stays finite.
+// every iteration. A step that would raise the misfit is not taken and ends the
+// inversion, so m never fits worse than it did at the start. onSample runs before
+// every trial solve; steps (optional) receives one entry per iteration. m stays
+// finite.
 void InvertLinear(const ararofdoubleM& S, const arofdoubleM& d, arofdoubleM& m, int32_t iterations,
                   const std::function<void()>& onSample, std::vector<TDampingStep>* steps = nullptr);
 

@@ -57,6 +57,18 @@ class TDampedProblem {
     return std::all_of(FG.begin(), FG.end(), [](double v) { return v == 0.0; });
   }
 
+  // The sum of squared differences between the data predicted for m and the
+  // observed data.
+  double Misfit() const {
+    double misfit = 0.0;
+    for (size_t k = 0; k < FD.size(); ++k) {
+      double p = 0.0;
+      for (size_t j = 0; j < FM.size(); ++j) p += FM[j] * FS[j][k];
+      misfit += (p - FD[k]) * (p - FD[k]);
+    }
+    return misfit;
+  }
+
   // The misfit of m = m0 + dm solved with the damping exp(t).
   double TryDamping(double t) {
     if (FOnSample) FOnSample();
@@ -66,13 +78,7 @@ class TDampedProblem {
     GravMag::SolveCG(FA, FG, FDm, std::max(30, 3 * n), 1e-8);
     if (!AllFinite(FDm)) FDm.assign(FA.size(), 0.0);
     for (size_t j = 0; j < FM.size(); ++j) FM[j] = FM0[j] + FDm[j];
-    double misfit = 0.0;
-    for (size_t k = 0; k < FD.size(); ++k) {
-      double p = 0.0;
-      for (size_t j = 0; j < FM.size(); ++j) p += FM[j] * FS[j][k];
-      misfit += (p - FD[k]) * (p - FD[k]);
-    }
-    return misfit;
+    return Misfit();
   }
 
   // Chooses the logarithm of the damping between logLow and logHigh and leaves m,
@@ -161,21 +167,35 @@ void InvertLinear(const ararofdoubleM& S, const arofdoubleM& d, arofdoubleM& m, 
   const double dmax = *std::max_element(diag.begin(), diag.end());
   double low = std::max(dmax * 0.0001, dmin * 0.1), high = dmax * 20;
   double lambda = 0.0;
+  double misfit = problem.Misfit();
   for (int32_t it = 0; it < iterations; ++it) {
     TDampingStep step{low, high, lambda, false};
     problem.StartIteration();
     if (problem.GradientIsZero() || !(low > 0.0) || !(high >= low) || !std::isfinite(high)) {
       step.Skipped = true;
+      step.Misfit = misfit;
       if (steps) steps->push_back(step);
       continue;
     }
     const arofdoubleM before = m;
     double logLambda = 0.0;
     problem.SearchDamping(logLambda, std::log(low), std::log(high));
-    if (!AllFinite(m)) m = before;
+    // A step that fits no better than the parameters before it is not taken:
+    // the inversion never ends worse than it started, and it ends here, since
+    // the next iterations would search from the same parameters again.
+    const double after = AllFinite(m) ? problem.Misfit() : std::nan("");
+    if (!(after <= misfit)) {
+      m = before;
+      step.Refused = true;
+      step.Misfit = misfit;
+      if (steps) steps->push_back(step);
+      break;
+    }
+    misfit = after;
     const double chosen = std::exp(logLambda);
     if (std::isfinite(chosen) && chosen > 0.0) lambda = chosen;
     step.Lambda = lambda;
+    step.Misfit = misfit;
     if (steps) steps->push_back(step);
     low = 0.1 * lambda;
     high = 10 * lambda;

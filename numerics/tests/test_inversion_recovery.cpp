@@ -99,16 +99,121 @@ TEST_F(InversionTest, RecoversABlockAndItsPolarizability) {
   EXPECT_EQ(chart[1][0].Props[Polygons::PropPolarizability].GetType(), PropValue::Type::Int);
   EXPECT_EQ(DC2dBEM::Model[1][0].Props[Polygons::PropResistivity], chart[1][0].Props[Polygons::PropResistivity]);
   EXPECT_LT(DC2dBEM::Misfit().first, 1.0);
-  EXPECT_EQ(redraws, 7);
-  EXPECT_EQ(steps, 7);
+  // One gauge step and one data plot per iteration, one plot of the final data, a
+  // model redraw per kept step; a run that fits the data ends before the seventh.
+  EXPECT_LE(steps, 7);
+  EXPECT_LE(redraws, steps);
+  EXPECT_GE(redraws, 3);
   EXPECT_EQ(ends, 1);
-  EXPECT_EQ(plots, 8);
+  EXPECT_EQ(plots, steps + 1);
   // The calculated data belong to the model shown.
   const osource last = survey.Sources.back();
   DC2dBEM::Model[1][0].Props = chart[1][0].Props;
   ASSERT_TRUE(DC2dBEM::ForwardModel());
   for (size_t k = 0; k < last.RhoACalc.size(); ++k)
     EXPECT_NEAR(survey.Sources.back().RhoACalc[k], last.RhoACalc[k], 1e-9 * last.RhoACalc[k]);
+}
+
+// The two numbers of a misfit text "rho/eta".
+std::pair<double, double> MisfitOfText(const std::string& text) {
+  const size_t slash = text.find('/');
+  if (slash == std::string::npos) return {std::nan(""), std::nan("")};
+  return {std::stod(text.substr(0, slash)), std::stod(text.substr(slash + 1))};
+}
+
+TEST_F(InversionTest, RecoversTwoBlocksFromTheHostWithAMisfitThatNeverRises) {
+  // A conductive, strongly polarizable block and a resistive, unpolarizable one
+  // in a 100 ohm m, 2 % host under a short line; the data are the program's own
+  // response, with and without 3 % noise on every apparent resistivity and
+  // polarizability; the bodies start at the host's values.
+  struct TBlock {
+    double X0, X1, Rho;
+    int32_t Eta;
+  };
+  const TBlock blocks[] = {{10, 20, 10.0, 20}, {24, 34, 300.0, 0}};
+  struct TCase {
+    const char* Name;
+    double Noise;
+    double RhoTolerance;  // relative
+    bool Exact;
+  };
+  const TCase cases[] = {{"exact data", 0.0, 0.03, true}, {"3 % noise", 0.03, 0.10, false}};
+  constexpr double left = -10.0, right = 56.0, bottom = 30.0;
+  survey.Electrodes = ElectrodeLine(24, 2.0);
+  auto data = ArrayData(TArray::Wenner, 24, 4);
+  for (const TDatum& d : ArrayData(TArray::DipoleDipole, 24, 4)) data.push_back(d);
+  BuildSurvey(survey, data);
+  std::vector<std::string> texts;
+  std::string status;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DC2dBEM::Hooks.SetMisfitText = nullptr;
+    DC2dBEM::Hooks.SetStatusText = nullptr;
+    auto model = [&](bool truth) {
+      FrameModel(chart, chartNodes, left, right, bottom);
+      for (const TBlock& b : blocks)
+        AddBox(chart, chartNodes, b.X0, 1, b.X1, 5, truth ? b.Rho : 100.0, truth ? b.Eta : int32_t{2});
+      DC2dBEM::Model = Polygons::CopyAllSpolygon(chart);
+      DC2dBEM::Nodes = Polygons::CopyNodes(chartNodes);
+      ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, left, right, bottom, 2.0));
+      UseSurvey(survey, 100.0, 2.0);
+      DC2dBEM::WavenumberCount = 6;
+      DC2dBEM::IPOn = true;
+    };
+    model(true);
+    Observe();
+    // Noise from a fixed sequence in [-1, 1].
+    uint32_t state = 12345;
+    auto noise = [&] {
+      state = state * 1664525u + 1013904223u;
+      return 1.0 + c.Noise * (static_cast<double>(state) / 2147483648.0 - 1.0);
+    };
+    for (osource& s : survey.Sources)
+      for (size_t k = 0; k < s.Res.size(); ++k) {
+        const double f = noise();
+        s.Res[k] *= f;
+        s.RhoA[k] *= f;
+        s.EtaA[k] *= noise();
+      }
+    model(false);
+    texts.clear();
+    status.clear();
+    DC2dBEM::Hooks.SetMisfitText = [&](const std::string& t) { texts.push_back(t); };
+    DC2dBEM::Hooks.SetStatusText = [&](const std::string& t) { status = t; };
+    ASSERT_TRUE(DC2dBEM::Inversion());
+    for (size_t i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      const PolygonProps& props = chart[i + 1][0].Props;
+      EXPECT_NEAR(props[Polygons::PropResistivity].AsDouble(), blocks[i].Rho, c.RhoTolerance * blocks[i].Rho);
+      if (c.Exact) {
+        EXPECT_EQ(props[Polygons::PropPolarizability], PropValue(blocks[i].Eta));
+      }
+    }
+    // Every misfit shown, from the start model's to the last, is no larger than
+    // the one before it, and the last is that of the data now calculated.
+    ASSERT_GE(texts.size(), 3u);
+    for (size_t i = 1; i < texts.size(); ++i) {
+      const auto [rho0, eta0] = MisfitOfText(texts[i - 1]);
+      const auto [rho1, eta1] = MisfitOfText(texts[i]);
+      EXPECT_LE(rho1, rho0) << texts[i - 1] << " then " << texts[i];
+      EXPECT_LE(eta1, eta0) << texts[i - 1] << " then " << texts[i];
+    }
+    const auto [rho, eta] = DC2dBEM::Misfit();
+    const auto [shownRho, shownEta] = MisfitOfText(texts.back());
+    EXPECT_NEAR(shownRho, rho, 0.006);
+    EXPECT_NEAR(shownEta, eta, 0.006);
+    // Once the exact data are fitted the run ends instead of repeating the model,
+    // and a run that ends before its seventh iteration says where and at what misfit.
+    if (c.Exact) {
+      EXPECT_LT(DC2dBEM::Iteration, 7);
+    }
+    if (DC2dBEM::Iteration < 7) {
+      EXPECT_NE(status.find("Inversion ended at iteration " + std::to_string(DC2dBEM::Iteration)), std::string::npos)
+          << status;
+      EXPECT_NE(status.find(texts.back()), std::string::npos) << status;
+    }
+    DC2dBEM::ResetState();
+  }
 }
 
 TEST_F(InversionTest, AFittingModelStaysAsItIs) {
@@ -144,6 +249,27 @@ TEST_F(InversionTest, TheSameDataGiveTheSameModelAfterAnEarlierInversion) {
   ASSERT_TRUE(DC2dBEM::Inversion());
   DC2dBEM::GeometryChanged = true;
   EXPECT_EQ(invert(), fresh);
+}
+
+TEST_F(InversionTest, TheIPScaleIsTheLargestObservedPolarizabilityOfTheSession) {
+  // Inversions one after another, each of data whose largest |eta_a| is given
+  // (one negative); the scale only ever rises, and starts at 0.01.
+  const std::pair<double, double> runs[] = {{0.004, 0.01}, {-12.0, 12.0}, {60.0, 60.0}, {7.0, 60.0}};
+  BlockModel(30.0, 5.0);
+  Mesh(1.0);
+  DC2dBEM::IPOn = true;
+  Observe();
+  DC2dBEM::IterationCount = 1;
+  for (const auto& [largest, scale] : runs) {
+    SCOPED_TRACE(largest);
+    for (osource& s : survey.Sources)
+      for (double& eta : s.EtaA) eta = std::fabs(largest) / 2;
+    survey.Sources[2].EtaA[0] = largest;
+    BlockModel(100.0, 1.0);
+    DC2dBEM::Model[1][0].Props = chart[1][0].Props;
+    ASSERT_TRUE(DC2dBEM::Inversion());
+    EXPECT_EQ(DC2dBEM::IPScale, scale);
+  }
 }
 
 TEST_F(InversionTest, StopsWithAStatusTextWhenNoDatumIsUsable) {
