@@ -46,6 +46,7 @@ kv_fuzz_target(extras_tools_file kv_chart_extras)
 kv_fuzz_target(chart_picture kv_chart_editors)
 kv_fuzz_target(color_grid_picture kv_chart_editors)
 kv_fuzz_target(grid_cells kv_grid)
+kv_fuzz_target(wave kv_ui)
 # Reader-only halves of targets whose drawing takes most of each run.
 kv_fuzz_target(chart_picture_read kv_chart_editors)
 kv_fuzz_target(style_text_read kv_chart_series)

@@ -611,6 +611,21 @@ using TGridBorderPropEvent = std::function<void(TObject* Sender, int ARow, int A
 using TCustomCellDrawEvent = std::function<void(TObject* Sender, TCanvas& Canvas, int ACol, int ARow,
                                                 TGridDrawState AState, const TRect& ARect, bool Printing)>;
 using TClipboardEvent = std::function<void(TObject* Sender, bool& Allow)>;
+// The size a custom-drawn cell needs; Printing tells a printer measurement.
+using TCustomCellSizeEvent =
+    std::function<void(TObject* Sender, TCanvas& Canvas, int ACol, int ARow, TSize& ASize, bool Printing)>;
+using TAnchorHintEvent = std::function<void(TObject* Sender, int ARow, int ACol, std::string& Anchor)>;
+// The print events of the grid: a page drawn (before and after), the start
+// with the page range, a cancel check, the fit-to-page scale, a page break
+// before a row, and the column widths and row heights on paper.
+using TPrintPageEvent =
+    std::function<void(TObject* Sender, TCanvas& Canvas, int PageNr, int PageXSize, int PageYSize)>;
+using TPrintStartEvent = std::function<void(TObject* Sender, int NrOfPages, int& FromPage, int& ToPage)>;
+using TPrintCancelEvent = std::function<void(TObject* Sender, int PageNr, bool& Cancel)>;
+using TFitToPageEvent = std::function<void(TObject* Sender, double& ScaleFactor, bool& Allow)>;
+using TPrintNewPageEvent = std::function<void(TObject* Sender, int ARow, bool& NewPage)>;
+using TPrintColumnWidthEvent = std::function<void(TObject* Sender, int ACol, int& Width)>;
+using TPrintRowHeightEvent = std::function<void(TObject* Sender, int ARow, int& Height)>;
 using TClipboardPasteCellEvent =
     std::function<void(TObject* Sender, int ACol, int ARow, std::string& Value, bool& Allow)>;
 using TRadioClickEvent = std::function<void(TObject* Sender, int ACol, int ARow, int AIdx)>;
@@ -909,6 +924,10 @@ class TGridView : public TBaseGrid {
   virtual std::string VersionText() const;
   bool IsFixedCell(int ACol, int ARow) override;
   virtual void DoSelectionChanged(int ALeft, int ATop, int ARight, int ABottom);
+  virtual void DoCustomCellSize(TCanvas& Canvas, int ACol, int ARow, TSize& ASize, bool Printing);
+  virtual void DoAnchorHint(int ARow, int ACol, std::string& Anchor);
+  // The selection-change handler of the rich-text editor.
+  void RichEditSelectionChanged(TObject* Sender);
   virtual void EditCaretMoved(const std::string& /*Text*/, int /*Position*/) {}
   virtual void PasteFinished() {}
   virtual void ColumnHeadersChanging() {}
@@ -1333,6 +1352,16 @@ class TGridView : public TBaseGrid {
   TColumnSizeEvent OnEndColumnSize;
   TGridBorderPropEvent OnGetCellBorderProp;
   TCustomCellDrawEvent OnCustomCellDraw;
+  TCustomCellSizeEvent OnCustomCellSize;
+  TAnchorHintEvent OnAnchorHint;
+  TNotifyEvent OnRichEditSelectionChange;
+  TPrintPageEvent OnPrintPage, OnPrintPageDone;
+  TPrintStartEvent OnPrintStart;
+  TPrintCancelEvent OnPrintCancel;
+  TFitToPageEvent OnFitToPage;
+  TPrintNewPageEvent OnPrintNewPage;
+  TPrintColumnWidthEvent OnPrintSetColumnWidth;
+  TPrintRowHeightEvent OnPrintSetRowHeight;
 
   // ---- scroll bars, proportional thumbs and scroll hints
   void SetScrollType(TScrollType Value);

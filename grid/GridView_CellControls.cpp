@@ -546,8 +546,14 @@ void TGridView::DrawCellGraphic(TCanvas& C, int ACol, int ARow, const TRect& R, 
       }
       break;
     }
-    case TCellType::ctPicture:
-    case TCellType::ctFilePicture: {
+    case TCellType::ctFilePicture:
+      // The file picture reads its file and draws itself stretched.
+      if (auto* fp = dynamic_cast<TFilePicture*>(G.CellObject)) {
+        fp->DrawPicture(C, TRect(at.X, at.Y, at.X + w, at.Y + h));
+        break;
+      }
+      [[fallthrough]];
+    case TCellType::ctPicture: {
       const TGraphic* pic = G.CellImage;
       if (!pic)
         if (auto* p = dynamic_cast<TPicture*>(G.CellObject)) pic = p->GetGraphic();

@@ -496,7 +496,8 @@ void TGridView::SetHovering(bool Value) {
 
 void TGridView::SetMaxEditLength(int Value) {
   FMaxEditLength = Value;
-  if (auto* e = GetInplaceEditor()) e->SetMaxLength(Value);
+  // The editor keeps the limit in its character filter (LengthLimit).
+  if (TGridInplaceEdit* e = InplaceEditor()) e->LengthLimit = static_cast<int16_t>(Value);
 }
 
 void TGridView::SetLookupItems(const TStrings* Value) {
@@ -570,6 +571,18 @@ void TGridView::RepaintFooter() {
 }
 
 // ================================================================ hooks
+
+void TGridView::DoCustomCellSize(TCanvas& Canvas, int ACol, int ARow, TSize& ASize, bool Printing) {
+  if (OnCustomCellSize) OnCustomCellSize(this, Canvas, ACol, ARow, ASize, Printing);
+}
+
+void TGridView::DoAnchorHint(int ARow, int ACol, std::string& Anchor) {
+  if (OnAnchorHint) OnAnchorHint(this, ARow, ACol, Anchor);
+}
+
+void TGridView::RichEditSelectionChanged(TObject*) {
+  if (OnRichEditSelectionChange) OnRichEditSelectionChange(this);
+}
 
 void TGridView::DoGridHint(int ARow, int ACol, std::string& HintStr) {
   if (OnGridHint) OnGridHint(this, ARow, ACol, HintStr);

@@ -741,6 +741,7 @@ void TGridView::CreateEditorControls() {
   park(c->Button);
   c->RichRenderer = Create<TGridRichEdit>(this, false);
   c->RichEditor = Create<TGridRichEdit>(this, true);
+  c->RichEditor->OnSelectionChange = [this](TObject* Sender) { RichEditSelectionChanged(Sender); };
   park(c->RichEditor);
   const bool themed = FXPTheme;
   c->Combo->SetThemed(themed);

@@ -312,6 +312,10 @@ TSize TGridView::GraphicSize(int ACol, int ARow) {
     }
     case TCellType::ctPicture:
     case TCellType::ctFilePicture: {
+      if (const auto* fp = dynamic_cast<TFilePicture*>(g->CellObject)) {
+        s = PictureSize(*g, ACol, ARow, fp->GetWidth(), fp->GetHeight());
+        break;
+      }
       const TGraphic* pic = g->CellImage;
       if (!pic) {
         if (const auto* p = dynamic_cast<TPicture*>(g->CellObject)) s = PictureSize(*g, ACol, ARow, p->GetWidth(), p->GetHeight());
@@ -348,7 +352,9 @@ TSize TGridView::PrintGraphicSize(int ACol, int ARow, double PrintScale) {
     case TCellType::ctPicture:
     case TCellType::ctFilePicture: {
       TSize s{0, 0};
-      if (const TGraphic* pic = g->CellImage)
+      if (const auto* fp = dynamic_cast<TFilePicture*>(g->CellObject))
+        s = PictureSize(*g, ACol, ARow, fp->GetWidth(), fp->GetHeight());
+      else if (const TGraphic* pic = g->CellImage)
         s = PictureSize(*g, ACol, ARow, pic->GetWidth(), pic->GetHeight());
       else if (const auto* p = dynamic_cast<TPicture*>(g->CellObject))
         s = PictureSize(*g, ACol, ARow, p->GetWidth(), p->GetHeight());

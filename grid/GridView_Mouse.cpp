@@ -979,6 +979,13 @@ bool TGridView::CellHint(int X, int Y, std::string& Text, TPoint& ScreenPos) {
   const TRect cell = TBaseGrid::CellRect(col, row);
   FHintCell = {col, row};
   TPoint pos{cell.Left, cell.Bottom + 6};
+  if (AnchorHint) {
+    std::string anchor = HtmlAnchorAt(col, row, X, Y);
+    if (!anchor.empty()) {
+      DoAnchorHint(row, col, anchor);
+      Text = anchor;
+    }
+  }
   std::string comment;
   if (CellComment(real, row, comment)) {
     Text = comment;

@@ -157,14 +157,14 @@ void TGridView::SetRowSelected(int ARow, bool Value) {
 }
 
 bool TGridView::ColSelected(int ACol) {
-  if (ACol < 0) return false;
+  if (ACol < 0 || ACol >= GetColCount()) throw EGridViewError("Invalid column accessed");
   if (static_cast<int>(FColSelected.size()) <= ACol) FColSelected.resize(static_cast<size_t>(ACol) + 1, false);
   return FColSelected[static_cast<size_t>(ACol)];
 }
 
 void TGridView::SetColSelected(int ACol, bool Value) {
   ColSelected(ACol);
-  if (ACol >= 0) FColSelected[static_cast<size_t>(ACol)] = Value;
+  FColSelected[static_cast<size_t>(ACol)] = Value;
   InvalidateCol(ACol);
 }
 

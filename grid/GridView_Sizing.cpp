@@ -107,7 +107,9 @@ TSize TGridView::MeasureCell(int ACol, int ARow, bool ForRow) {
   }
   const int wrap = ForRow && FWordWrap ? GetColWidths(ACol) - FCellMarginX - 2 * GetGridLineWidth() : 0;
   const TSize text = CellTextSize(canvas, CellText(real, ARow), wrap);
-  return TSize{graphic.cx + text.cx, std::max(graphic.cy, text.cy)};
+  TSize size{graphic.cx + text.cx, std::max(graphic.cy, text.cy)};
+  DoCustomCellSize(canvas, real, ARow, size, false);
+  return size;
 }
 
 void TGridView::AutoSizeColumn(int ACol, bool GrowOnly) {

@@ -40,6 +40,13 @@ public:
   bool GetEmpty() const override;
   // True makes the chart's colour clNone, so that the white background shows.
   void SetTransparent(bool Value);
+  // A chart keeps no palette.
+  HPALETTE GetPalette() const override { return 0; }
+  // A chart travels through the clipboard as a chart file elsewhere, so the
+  // picture neither puts clipboard data (Format, Data and Palette stay as
+  // they are) nor takes any.
+  void SaveToClipboardFormat(unsigned&, std::vector<uint8_t>&, HPALETTE&) const override {}
+  void LoadFromClipboardFormat(unsigned, const std::vector<uint8_t>&, HPALETTE) override {}
 
   // Fills R with white, then lets the chart draw itself into R.
   void Draw(TCanvas& Canvas, const TRect& R) const override;

@@ -196,6 +196,7 @@ void TSeriesPointerEditor::FormShow(TObject*) {
   SetPointerVisible(FPointer->GetVisible());
   CheckDefaultColor();
   EndLoading();
+  if (!FPointer->GetSizeEditable()) HideSizeControls();
   FShowing = true;
 }
 

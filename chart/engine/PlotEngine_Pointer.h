@@ -51,6 +51,10 @@ public:
   void SetTransparency(TPlotTransparency Value) { Change(FTransparency, Value); }
   bool GetStyleEditable() const { return FStyleEditable; }
   void SetStyleEditable(bool Value) { FStyleEditable = Value; }
+  // Off for series that size their symbols themselves (bubbles): the
+  // pointer editor then offers no width and height.
+  bool GetSizeEditable() const { return FSizeEditable; }
+  void SetSizeEditable(bool Value) { FSizeEditable = Value; }
   bool GetKeepGradientEnd() const { return FKeepGradientEnd; }
   void SetKeepGradientEnd(bool Value) { FKeepGradientEnd = Value; }
 
@@ -109,6 +113,7 @@ private:
   TSeriesPointerStyle FStyle = TSeriesPointerStyle::psRectangle;
   TPlotTransparency FTransparency = 0;
   bool FStyleEditable = true;
+  bool FSizeEditable = true;
   bool FKeepGradientEnd = false;
   int32_t FVertSize = 4;
   int32_t FHorizSize = 4;

@@ -198,7 +198,7 @@ bool TCustomPlotPanelExtended::HasBackImage() const { return FBackImage && !FBac
 
 std::vector<TColor> TCustomPlotPanelExtended::GetPalette() const {
   if (!FBackImage) return {};
-  if (auto* bitmap = dynamic_cast<const TBitmap*>(FBackImage->GetGraphic())) return bitmap->GetPalette();
+  if (auto* bitmap = dynamic_cast<const TBitmap*>(FBackImage->GetGraphic())) return bitmap->GetPaletteColors();
   return {};
 }
 

@@ -19,6 +19,7 @@ TBubbleSeries::TBubbleSeries(TComponent* Owner) : TPointSeries(Owner) {
   FRadiusValues = new TChartValueList(this, "Radius");
   Pointer()->SetInflateMargins(false);
   Pointer()->SetStyle(TSeriesPointerStyle::psCircle);
+  Pointer()->SetSizeEditable(false);
   SetColorEachPoint(true);
 }
 

@@ -3,6 +3,8 @@
 // the update lock; column and row sizing and the view helpers.
 
 #include "grid/GridView.h"
+
+#include <functional>
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/tests/UiFixture.h"
 
@@ -131,6 +133,25 @@ TEST_F(GridEditTest, LengthLimitDropsCharactersButNotBackspace) {
   EXPECT_EQ(EditText(), "abcd");
   Type("xy");
   EXPECT_EQ(EditText(), "abcdx");
+}
+
+TEST_F(GridEditTest, MaxEditLengthReachesAnOpenEditor) {
+  struct TCase {
+    int Limit;
+    const char* Typed;  // after "ab" typed under a limit of 5
+  } cases[] = {{3, "abc"}, {0, "abcdefg"}, {8, "abcdefg"}, {5, "abcde"}};
+  int row = 1;
+  for (const TCase& c : cases) {
+    grid->SetMaxEditLength(5);
+    Goto(1, row++);
+    Type("ab");
+    ASSERT_TRUE(EditorShown()) << c.Limit;
+    grid->SetMaxEditLength(c.Limit);
+    EXPECT_EQ(grid->InplaceEditor()->LengthLimit, c.Limit);
+    Type("cdefg");
+    EXPECT_EQ(EditText(), c.Typed) << c.Limit;
+    Key(VK_ESCAPE);
+  }
 }
 
 TEST_F(GridEditTest, PasteIntoNumericCellTakesOnlyIntegers) {
@@ -416,18 +437,38 @@ TEST_F(GridEditTest, AllColumnSizeScalesTheOtherColumns) {
   EXPECT_EQ(grid->SizedCol, -1);
 }
 
-TEST_F(GridEditTest, SelectionFlagsCheckTheRow) {
+TEST_F(GridEditTest, SelectionFlagsCheckTheRowAndColumn) {
   grid->HideRowRange(2, 2);
   const int all = grid->GetRowCount() + grid->HiddenRowCount();
+  const int cols = grid->GetColCount();
+  // The last hidden row and the last column answer their flags.
   EXPECT_NO_THROW(grid->RowSelected(all - 1));
-  for (int bad : {-1, all}) {
+  grid->SetColSelected(cols - 1, true);
+  EXPECT_TRUE(grid->ColSelected(cols - 1));
+  struct TCase {
+    const char* Name;
+    std::function<void()> Call;
+    const char* Message;
+  } cases[] = {
+      {"row -1", [&] { grid->RowSelected(-1); }, "Invalid row accessed"},
+      {"row past hidden", [&] { grid->RowSelected(all); }, "Invalid row accessed"},
+      {"set row past hidden", [&] { grid->SetRowSelected(all, true); }, "Invalid row accessed"},
+      {"column -1", [&] { grid->ColSelected(-1); }, "Invalid column accessed"},
+      {"column ColCount", [&] { grid->ColSelected(cols); }, "Invalid column accessed"},
+      {"set column -1", [&] { grid->SetColSelected(-1, true); }, "Invalid column accessed"},
+      {"set column ColCount", [&] { grid->SetColSelected(cols, true); }, "Invalid column accessed"},
+  };
+  for (const TCase& c : cases) {
     try {
-      grid->RowSelected(bad);
-      ADD_FAILURE() << bad;
+      c.Call();
+      ADD_FAILURE() << c.Name;
     } catch (const EGridViewError& e) {
-      EXPECT_EQ(e.Message(), "Invalid row accessed");
+      EXPECT_EQ(e.Message(), c.Message) << c.Name;
     }
   }
+  // A refused column leaves no flag behind for a later, wider grid.
+  grid->SetColCount(cols + 1);
+  EXPECT_FALSE(grid->ColSelected(cols));
 }
 
 TEST_F(GridEditTest, GotoCellCentredLeavesAVisibleCellAlone) {

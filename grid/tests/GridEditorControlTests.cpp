@@ -97,6 +97,39 @@ TEST_F(GridEditorTest, EachEditorOpensOverItsCell) {
   }
 }
 
+TEST_F(GridEditorTest, RichEditorSelectionChangesReachTheGridEvent) {
+  int changes = 0;
+  grid->OnRichEditSelectionChange = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, grid);
+    ++changes;
+  };
+  grid->SetCells(2, 2, "rich text");
+  Open(2, 2, edRichEdit);
+  TGridRichEdit& re = *E().RichEditor;
+  ASSERT_TRUE(re.GetVisible());
+  struct TCase {
+    const char* Name;
+    std::function<void()> Act;
+    int Fired;
+  } cases[] = {
+      {"caret moved", [&] { re.SetSelStart(3); }, 1},
+      {"caret to the same place", [&] { re.SetSelStart(3); }, 0},
+      {"selection grows", [&] { re.SetSelLength(2); }, 1},
+      {"select all", [&] { re.SelectAll(); }, 1},
+      {"select all again", [&] { re.SelectAll(); }, 0},
+      {"typing moves the caret", [&] {
+         TKeyChar k = u'x';
+         re.KeyPress(k);
+       }, 1},
+  };
+  for (const TCase& c : cases) {
+    changes = 0;
+    c.Act();
+    EXPECT_EQ(changes, c.Fired) << c.Name;
+  }
+  grid->HideEditorControl();
+}
+
 TEST_F(GridEditorTest, UnitEditSplitsValueAndUnitAndJoinsThem) {
   grid->SetCells(1, 1, "12.5 mm");
   Open(1, 1, edUnitEditBtn);

@@ -172,6 +172,41 @@ TEST_F(GridHtmlTest, LinksFireTheirEventsAndMoveToTheirCell) {
   EXPECT_EQ(grid->GetCol(), 2);
 }
 
+TEST_F(GridHtmlTest, AnchorUnderThePointerBecomesTheHint) {
+  grid->SetColCount(3);
+  grid->SetRowCount(4);
+  grid->SetColWidths(1, 200);
+  grid->SetCells(1, 1, "see <A href=\"cell://r3c2\">there</A>");
+  const TPoint over = TextPoint(1, 1, grid->GetCanvas()->TextWidth("see ") + 6);
+  const TPoint beside = TextPoint(1, 1, 180);
+  struct TCase {
+    const char* Name;
+    bool AnchorHint, Handler, ShowCells;
+    TPoint At;
+    const char* Hint;
+  } cases[] = {
+      {"anchor as it is", true, false, false, over, "cell://r3c2"},
+      {"handler rewrites it", true, true, false, over, "go to row 3 (1,1)"},
+      {"AnchorHint off", false, true, false, over, ""},
+      {"beside the anchor", true, true, false, beside, ""},
+      {"cell text replaces it", true, true, true, over, "see there"},
+  };
+  for (const TCase& c : cases) {
+    grid->AnchorHint = c.AnchorHint;
+    grid->HintShowCells = c.ShowCells;
+    grid->OnAnchorHint = nullptr;
+    if (c.Handler)
+      grid->OnAnchorHint = [](TObject*, int ARow, int ACol, std::string& Anchor) {
+        Anchor = (Anchor == "cell://r3c2" ? "go to row 3 (" : "? (") + std::to_string(ACol) + "," +
+                 std::to_string(ARow) + ")";
+      };
+    std::string hint;
+    TPoint at;
+    ASSERT_TRUE(grid->CellHint(c.At.X, c.At.Y, hint, at)) << c.Name;
+    EXPECT_EQ(hint, c.Hint) << c.Name;
+  }
+}
+
 TEST_F(GridHtmlTest, ACheckBoxControlTogglesItsValueInTheCellText) {
   grid->SetColCount(3);
   grid->SetRowCount(4);

@@ -9,6 +9,8 @@
 #include "platform/ui/tests/UiFixture.h"
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <numbers>
 
 namespace GridPaintTests {
@@ -462,6 +464,53 @@ TEST_F(GridPaintTest, ProgressBarFillsItsShare) {
     for (int x = left; x < left + width; ++x) red += bmp.GetPixelColor(x, b.Top + 3) == clRed;
     EXPECT_NEAR(red, std::lround(v * width / 100.0), 1) << v;
   }
+}
+
+TEST_F(GridPaintTest, FilePictureCellsDrawTheirFile) {
+  const std::string path = (std::filesystem::temp_directory_path() / "kv_grid_cell_picture.bmp").string();
+  {
+    TBitmap red(10, 6);
+    red.GetCanvas()->Brush->SetColor(clRed);
+    red.GetCanvas()->FillRect(TRect(0, 0, 10, 6));
+    red.SaveToFile(path);
+  }
+  grid->SetColCount(3);
+  grid->SetRowCount(3);
+  grid->SetColWidths(1, 100);
+  grid->SetRowHeights(1, 40);
+  grid->SetRow(2);
+  TCellGraphic* g = grid->NewCellGraphic(1, 1);
+  g->CellType = TCellType::ctFilePicture;
+  g->CellCreated = true;
+  auto* file = new TFilePicture();
+  g->CellObject = file;
+  struct TCase {
+    const char* Name;
+    std::string File;
+    int Mode;  // stretch mode, low byte of CellAngle
+    int W, H;  // the graphic's measured size; -1: the cell's
+  } cases[] = {{"own size", path, 0, 10, 6},
+               {"own size when it fits", path, 3, 10, 6},
+               {"stretched to the cell", path, 1, -1, -1},
+               {"missing file", "/nonexistent/cell.bmp", 0, 0, 0},
+               {"no file name", "", 1, -1, -1}};
+  for (const TCase& c : cases) {
+    file->SetFilename(c.File);
+    g->CellAngle = c.Mode;
+    const TSize cell = grid->CellSize(1, 1);
+    const TGridView::TGraphicLayout l = grid->CellGraphicSize(1, 1);
+    EXPECT_EQ(l.Width, c.W < 0 ? cell.cx : c.W) << c.Name;
+    EXPECT_EQ(l.Height, c.H < 0 ? cell.cy : c.H) << c.Name;
+    Paint();
+    const TRect b = Body(1, 1);
+    int red = 0;
+    for (int y = b.Top; y < b.Bottom; ++y)
+      for (int x = b.Left; x < b.Right; ++x) red += bmp.GetPixelColor(x, y) == clRed;
+    if (c.File != path) EXPECT_EQ(red, 0) << c.Name;
+    else if (c.W >= 0) EXPECT_EQ(red, c.W * c.H) << c.Name;
+    else EXPECT_GT(red, (b.Width() - 4) * (b.Height() - 4)) << c.Name;
+  }
+  std::remove(path.c_str());
 }
 
 TEST_F(GridPaintTest, GraphicSizesByType) {

@@ -917,6 +917,34 @@ TEST_F(GridRowsTest, AutoSizeColumnGrowOnlyAndCapped) {
   EXPECT_EQ(grid->GetColWidths(2), 33);
 }
 
+TEST_F(GridRowsTest, CustomCellSizeDecidesTheMeasuredCell) {
+  grid->SetCells(2, 1, "short");
+  grid->AutoSizeColumn(2, false);
+  const int plain = grid->GetColWidths(2);
+  const int extra = 2 + 2 * grid->GetGridLineWidth() + 2;
+  struct TCase {
+    const char* Name;
+    int Row;      // the cell the handler widens
+    int Width;    // its measured width
+    int Expect;   // the column's width
+  } cases[] = {{"wider cell", 1, 150, 150 + extra}, {"narrower cell keeps the widest", 1, 3, -1},
+               {"other column's cell", -1, 400, plain}};
+  for (const TCase& c : cases) {
+    std::vector<std::string> seen;
+    grid->OnCustomCellSize = [&](TObject*, TCanvas&, int ACol, int ARow, TSize& S, bool Printing) {
+      EXPECT_FALSE(Printing);
+      seen.push_back(std::to_string(ACol) + "," + std::to_string(ARow));
+      if (ARow == c.Row && ACol == 2) S.cx = c.Width;
+    };
+    grid->AutoSizeColumn(2, false);
+    EXPECT_EQ(seen.size(), static_cast<size_t>(grid->GetRowCount())) << c.Name;
+    EXPECT_EQ(seen.front(), "2,0") << c.Name;
+    if (c.Expect >= 0) EXPECT_EQ(grid->GetColWidths(2), c.Expect) << c.Name;
+    else EXPECT_LE(grid->GetColWidths(2), plain) << c.Name;
+  }
+  grid->OnCustomCellSize = nullptr;
+}
+
 TEST_F(GridRowsTest, SwapRowsExchangesHeightsAndSortOrder) {
   for (int r = 0; r < 10; ++r) grid->SortOrder()->Add(r);
   grid->TrackedRow = 2;

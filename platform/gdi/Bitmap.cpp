@@ -397,7 +397,45 @@ void TPicture::SetData(const std::string& Data) {
   SetGraphic(std::move(g));
 }
 
-std::vector<TColor> TBitmap::GetPalette() const {
+void TGraphic::SaveToClipboardFormat(unsigned& Format, std::vector<uint8_t>& Data, HPALETTE& Palette) const {
+  Palette = GetPalette();
+  if (GetEmpty() || GetWidth() <= 0 || GetHeight() <= 0) {
+    Format = 0;
+    Data.clear();
+    return;
+  }
+  TBitmap b(GetWidth(), GetHeight());
+  b.GetCanvas()->Brush->SetColor(clWhite);
+  b.GetCanvas()->FillRect(TRect(0, 0, GetWidth(), GetHeight()));
+  Draw(*b.GetCanvas(), TRect(0, 0, GetWidth(), GetHeight()));
+  Format = CF_BITMAP;
+  Data = b.SaveToBytes();
+}
+
+void TGraphic::LoadFromClipboardFormat(unsigned Format, const std::vector<uint8_t>&, HPALETTE) {
+  throw EInvalidGraphic("Unsupported clipboard format " + std::to_string(Format) + " for " + GraphicClassName());
+}
+
+void TBitmap::SaveToClipboardFormat(unsigned& Format, std::vector<uint8_t>& Data, HPALETTE& Palette) const {
+  Palette = GetPalette();
+  if (GetEmpty()) {
+    Format = 0;
+    Data.clear();
+    return;
+  }
+  Format = CF_BITMAP;
+  Data = SaveToBytes();
+}
+
+void TBitmap::LoadFromClipboardFormat(unsigned Format, const std::vector<uint8_t>& Data, HPALETTE Palette) {
+  if (Format != CF_BITMAP) {
+    TGraphic::LoadFromClipboardFormat(Format, Data, Palette);
+    return;
+  }
+  LoadFromBytes(Data);
+}
+
+std::vector<TColor> TBitmap::GetPaletteColors() const {
   std::vector<TColor> out;
   for (uint32_t rgb : d_->Palette) out.push_back(BitmapPixels::FromRgb(rgb));
   return out;

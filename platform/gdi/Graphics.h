@@ -25,6 +25,17 @@ class QImage;
 // A picture file or picture data that cannot be read or written.
 KV_EXCEPTION_CLASS(EInvalidGraphic, Exception);
 
+// A logical palette's handle; 0 is none. Pictures here draw in true colour,
+// so no graphic of the platform keeps one.
+using HPALETTE = uint32_t;
+
+// Clipboard formats: text and pictures.
+constexpr unsigned CF_TEXT = 1;
+constexpr unsigned CF_BITMAP = 2;
+constexpr unsigned CF_METAFILEPICT = 3;
+constexpr unsigned CF_UNICODETEXT = 13;
+constexpr unsigned CF_ENHMETAFILE = 14;
+
 // ---- colours -------------------------------------------------------------------
 // System colours (negative values) resolved through the system colour table;
 // every other value is returned unchanged.
@@ -290,6 +301,16 @@ public:
   virtual std::string GraphicClassName() const = 0;
   bool GetTransparent() const { return FTransparent; }
   void SetTransparent(bool V) { FTransparent = V; }
+  // The palette the picture is drawn with; the platform's graphics keep none.
+  virtual HPALETTE GetPalette() const { return 0; }
+  virtual void SetPalette(HPALETTE) {}
+  // The picture as clipboard data: the picture drawn on a white bitmap of its
+  // size, as CF_BITMAP with the bitmap's BMP file bytes; an empty picture gives
+  // format 0 and no bytes.
+  virtual void SaveToClipboardFormat(unsigned& Format, std::vector<uint8_t>& Data, HPALETTE& Palette) const;
+  // Takes clipboard data of a format this kind of graphic reads; the base
+  // reads none and raises EInvalidGraphic.
+  virtual void LoadFromClipboardFormat(unsigned Format, const std::vector<uint8_t>& Data, HPALETTE Palette);
   std::function<void(TGraphic*)> OnChange;
 
 protected:
@@ -338,8 +359,12 @@ public:
   std::vector<uint8_t> SaveToBytes() const override;
   std::unique_ptr<TGraphic> Clone() const override;
   std::string GraphicClassName() const override { return "TBitmap"; }
-  // The palette of an indexed bitmap (1, 4 or 8 bits); empty for the other formats.
-  std::vector<TColor> GetPalette() const;
+  // The colour table of an indexed bitmap (1, 4 or 8 bits); empty for the other formats.
+  std::vector<TColor> GetPaletteColors() const;
+  // CF_BITMAP with the bitmap's BMP file bytes, and back (other formats raise
+  // EInvalidGraphic).
+  void SaveToClipboardFormat(unsigned& Format, std::vector<uint8_t>& Data, HPALETTE& Palette) const override;
+  void LoadFromClipboardFormat(unsigned Format, const std::vector<uint8_t>& Data, HPALETTE Palette) override;
   void Dormant() {}
   void FreeImage() {}
 

@@ -8,12 +8,7 @@
 
 class TMetafile;
 
-// Clipboard formats the program asks for.
-constexpr unsigned CF_TEXT = 1;
-constexpr unsigned CF_BITMAP = 2;
-constexpr unsigned CF_METAFILEPICT = 3;
-constexpr unsigned CF_UNICODETEXT = 13;
-constexpr unsigned CF_ENHMETAFILE = 14;
+// The clipboard formats (CF_TEXT, CF_BITMAP, ...) come with Graphics.h.
 
 class TClipboard {
  public:

@@ -46,7 +46,7 @@ void TRichEdit::SetRuns(const TRichRuns& Runs) {
     FText += r.Text;
     FFormats.insert(FFormats.end(), r.Text.size(), r.Format);
   }
-  FSelStart = FSelLength = 0;
+  Select(0, 0);
   Invalidate();
   Change();
 }
@@ -65,20 +65,25 @@ void TRichEdit::SetText(const std::string& Value) {
   SetRuns(runs);
 }
 
+void TRichEdit::Select(int Start, int Length) {
+  if (Start == FSelStart && Length == FSelLength) return;
+  FSelStart = Start;
+  FSelLength = Length;
+  if (OnSelectionChange) OnSelectionChange(this);
+}
+
 void TRichEdit::SetSelStart(int Value) {
-  FSelStart = std::clamp(Value, 0, static_cast<int>(FText.size()));
-  FSelLength = 0;
+  Select(std::clamp(Value, 0, static_cast<int>(FText.size())), 0);
   Invalidate();
 }
 
 void TRichEdit::SetSelLength(int Value) {
-  FSelLength = std::clamp(Value, 0, static_cast<int>(FText.size()) - FSelStart);
+  Select(FSelStart, std::clamp(Value, 0, static_cast<int>(FText.size()) - FSelStart));
   Invalidate();
 }
 
 void TRichEdit::SelectAll() {
-  FSelStart = 0;
-  FSelLength = static_cast<int>(FText.size());
+  Select(0, static_cast<int>(FText.size()));
   Invalidate();
 }
 
@@ -105,8 +110,7 @@ void TRichEdit::Replace(int From, int Count, const std::u16string& Text) {
   FText.replace(static_cast<size_t>(From), static_cast<size_t>(Count), Text);
   FFormats.erase(FFormats.begin() + From, FFormats.begin() + From + Count);
   FFormats.insert(FFormats.begin() + From, Text.size(), f);
-  FSelStart = From + static_cast<int>(Text.size());
-  FSelLength = 0;
+  Select(From + static_cast<int>(Text.size()), 0);
   Invalidate();
   Change();
 }

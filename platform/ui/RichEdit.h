@@ -51,6 +51,8 @@ class TRichEdit : public TCustomControl {
   TSize ContentSize();
 
   TNotifyEvent OnChange;
+  // Fired when the selection's start or length changes.
+  TNotifyEvent OnSelectionChange;
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   void KeyPress(TKeyChar& Key) override;
   void Paint() override;
@@ -64,6 +66,7 @@ class TRichEdit : public TCustomControl {
 
  private:
   void Replace(int From, int Count, const std::u16string& Text);
+  void Select(int Start, int Length);
   std::u16string FText;
   std::vector<TRichFormat> FFormats;
   int FSelStart = 0, FSelLength = 0;

@@ -1,11 +1,126 @@
 #include "platform/ui/Sound.h"
 
+#include <alsa/asoundlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 namespace {
 
-class TSilentSoundService : public ISoundService {
+uint32_t Le16(const std::vector<uint8_t>& B, size_t At) { return B[At] | (B[At + 1] << 8); }
+uint32_t Le32(const std::vector<uint8_t>& B, size_t At) {
+  return B[At] | (B[At + 1] << 8) | (B[At + 2] << 16) | (static_cast<uint32_t>(B[At + 3]) << 24);
+}
+bool Tag(const std::vector<uint8_t>& B, size_t At, const char* T) {
+  return std::equal(T, T + 4, B.begin() + static_cast<std::ptrdiff_t>(At));
+}
+
+constexpr uint32_t kFormatPcm = 1, kFormatExtensible = 0xFFFE;
+
+bool ReadFormat(const std::vector<uint8_t>& B, size_t At, uint32_t Size, Sound::TWave& Out, std::string& Error) {
+  if (Size < 16) {
+    Error = "fmt chunk of " + std::to_string(Size) + " bytes (at least 16 needed)";
+    return false;
+  }
+  uint32_t tag = Le16(B, At);
+  if (tag == kFormatExtensible && Size >= 40) tag = Le16(B, At + 24);  // the sub-format's first two bytes
+  if (tag != kFormatPcm) {
+    Error = "wave format " + std::to_string(tag) + " (only PCM, format 1, is played)";
+    return false;
+  }
+  Out.Channels = static_cast<int>(Le16(B, At + 2));
+  Out.SampleRate = static_cast<int>(Le32(B, At + 4));
+  Out.BitsPerSample = static_cast<int>(Le16(B, At + 14));
+  if (Out.Channels < 1 || Out.Channels > 8) {
+    Error = std::to_string(Out.Channels) + " channels (1 to 8 allowed)";
+    return false;
+  }
+  if (Out.SampleRate < 1000 || Out.SampleRate > 384000) {
+    Error = "sample rate " + std::to_string(Out.SampleRate) + " (1000 to 384000 allowed)";
+    return false;
+  }
+  if (Out.BitsPerSample != 8 && Out.BitsPerSample != 16 && Out.BitsPerSample != 24 && Out.BitsPerSample != 32) {
+    Error = std::to_string(Out.BitsPerSample) + " bits per sample (8, 16, 24 or 32 allowed)";
+    return false;
+  }
+  return true;
+}
+
+snd_pcm_format_t AlsaFormat(int Bits) {
+  switch (Bits) {
+    case 8: return SND_PCM_FORMAT_U8;
+    case 16: return SND_PCM_FORMAT_S16_LE;
+    case 24: return SND_PCM_FORMAT_S24_3LE;
+    default: return SND_PCM_FORMAT_S32_LE;
+  }
+}
+
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// Plays through ALSA's default device on a worker thread (in the calling
+// thread for spSync). A missing device, or one that refuses the wave's
+// format, leaves the call silent.
+class TAlsaSoundService : public ISoundService {
  public:
-  void Play(const std::vector<uint8_t>&, TSoundPlayMode) override {}
-  void Stop() override {}
+  TAlsaSoundService() { snd_lib_error_set_handler(QuietAlsa); }
+  ~TAlsaSoundService() override { Stop(); }
+
+  void Play(const std::vector<uint8_t>& Wave, TSoundPlayMode Mode) override {
+    Stop();
+    Sound::TWave w;
+    std::string error;
+    if (!Sound::DecodeWave(Wave, w, error) || w.Samples.empty()) return;
+    FStop = false;
+    if (Mode == TSoundPlayMode::spSync) {
+      Output(w, false);
+      return;
+    }
+    std::lock_guard lock(FMutex);
+    FWorker = std::thread([this, w = std::move(w), loop = Mode == TSoundPlayMode::spLoop] { Output(w, loop); });
+  }
+
+  void Stop() override {
+    FStop = true;
+    std::lock_guard lock(FMutex);
+    if (FWorker.joinable()) FWorker.join();
+  }
+
+ private:
+  void Output(const Sound::TWave& W, bool Loop) {
+    snd_pcm_t* pcm = nullptr;
+    if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) return;
+    if (snd_pcm_set_params(pcm, AlsaFormat(W.BitsPerSample), SND_PCM_ACCESS_RW_INTERLEAVED,
+                           static_cast<unsigned>(W.Channels), static_cast<unsigned>(W.SampleRate), 1, 200000) < 0) {
+      snd_pcm_close(pcm);
+      return;
+    }
+    const size_t frameBytes = static_cast<size_t>(W.Channels) * static_cast<size_t>(W.BitsPerSample / 8);
+    const size_t frames = W.Samples.size() / frameBytes;
+    // Short pieces, so that Stop is heard within a few milliseconds.
+    const size_t piece = std::max<size_t>(1, static_cast<size_t>(W.SampleRate) / 50);
+    do {
+      size_t done = 0;
+      while (done < frames && !FStop) {
+        const size_t n = std::min(piece, frames - done);
+        snd_pcm_sframes_t written = snd_pcm_writei(pcm, W.Samples.data() + done * frameBytes, n);
+        if (written < 0) written = snd_pcm_recover(pcm, static_cast<int>(written), 1);
+        if (written < 0) {
+          snd_pcm_close(pcm);
+          return;
+        }
+        done += static_cast<size_t>(written);
+      }
+    } while (Loop && !FStop);
+    if (FStop) snd_pcm_drop(pcm);
+    else snd_pcm_drain(pcm);
+    snd_pcm_close(pcm);
+  }
+
+  std::atomic<bool> FStop{false};
+  std::mutex FMutex;
+  std::thread FWorker;
 };
 
 ISoundService*& Installed() {
@@ -15,9 +130,47 @@ ISoundService*& Installed() {
 
 }  // namespace
 
+bool Sound::DecodeWave(const std::vector<uint8_t>& Wave, TWave& Out, std::string& Error) {
+  Out = TWave{};
+  if (Wave.size() < 12 || !Tag(Wave, 0, "RIFF") || !Tag(Wave, 8, "WAVE")) {
+    Error = "not a RIFF WAVE file";
+    return false;
+  }
+  bool haveFormat = false;
+  size_t at = 12;
+  while (at + 8 <= Wave.size()) {
+    const uint32_t size = Le32(Wave, at + 4);
+    const size_t body = at + 8;
+    const size_t available = Wave.size() - body;
+    if (Tag(Wave, at, "fmt ")) {
+      if (size > available) {
+        Error = "fmt chunk runs past the end of the file";
+        return false;
+      }
+      if (!ReadFormat(Wave, body, size, Out, Error)) return false;
+      haveFormat = true;
+    } else if (Tag(Wave, at, "data")) {
+      if (!haveFormat) {
+        Error = "data chunk before the fmt chunk";
+        return false;
+      }
+      const size_t frameBytes = static_cast<size_t>(Out.Channels) * static_cast<size_t>(Out.BitsPerSample / 8);
+      size_t bytes = std::min<size_t>(size, available);
+      bytes -= bytes % frameBytes;
+      Out.Samples.assign(Wave.begin() + static_cast<std::ptrdiff_t>(body),
+                         Wave.begin() + static_cast<std::ptrdiff_t>(body + bytes));
+      return true;
+    }
+    if (size > available) break;
+    at = body + size + (size & 1);  // chunks are padded to an even length
+  }
+  Error = haveFormat ? "no data chunk" : "no fmt chunk";
+  return false;
+}
+
 ISoundService& Sound::Current() {
-  static TSilentSoundService silent;
-  return Installed() ? *Installed() : silent;
+  static TAlsaSoundService alsa;
+  return Installed() ? *Installed() : alsa;
 }
 
 ISoundService* Sound::Install(ISoundService* Service) {

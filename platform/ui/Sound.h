@@ -1,7 +1,8 @@
 #pragma once
 // Wave playback: a wave image in memory played asynchronously, synchronously
-// or in a loop, and stopped. This platform plays nothing (no sound library is
-// part of the program); tests install a recording service to see the calls.
+// or in a loop, and stopped. The program plays through ALSA's default device;
+// where there is none, playing is silent and raises nothing. Tests install a
+// recording service to see the calls.
 
 #include <cstdint>
 #include <string>
@@ -39,8 +40,21 @@ class TRecordingSoundService : public ISoundService {
 };
 
 namespace Sound {
-// The service in use: the installed one, else the silent one.
+// The PCM samples of a wave file.
+struct TWave {
+  int Channels = 0;
+  int SampleRate = 0;
+  int BitsPerSample = 0;     // 8 (unsigned), 16, 24 or 32 (signed, little-endian)
+  std::vector<uint8_t> Samples;  // whole frames only
+};
+// Reads a RIFF/WAVE image with integer PCM samples (format 1, or the
+// extensible format with a PCM sub-format). False with Error naming what is
+// wrong for anything else; a data chunk longer than the image is cut to the
+// whole frames that are there.
+bool DecodeWave(const std::vector<uint8_t>& Wave, TWave& Out, std::string& Error);
+
+// The service in use: the installed one, else the ALSA player.
 ISoundService& Current();
-// Installs Service (none: back to the silent one); answers the previous one.
+// Installs Service (none: back to the ALSA player); answers the previous one.
 ISoundService* Install(ISoundService* Service);
 }  // namespace Sound

@@ -46,6 +46,47 @@ protected:
   }
 };
 
+TEST_F(ChartImage, KeepsNoPaletteAndNoClipboardDataUnlikeABitmap) {
+  TChartImage Image;
+  Image.SetChart(SampleChart());
+  TCustomChart* Owned = Image.GetChart();
+  TBitmap Red(7, 3);
+  Red.GetCanvas()->Brush->SetColor(clRed);
+  Red.GetCanvas()->FillRect(TRect(0, 0, 7, 3));
+  struct TCase {
+    const char* Name;
+    TGraphic* Graphic;
+    unsigned SavedFormat;  // 99: the out-values stay as they were
+  } Cases[] = {{"chart image", &Image, 99u}, {"bitmap", &Red, CF_BITMAP}};
+  for (const TCase& C : Cases) {
+    EXPECT_EQ(C.Graphic->GetPalette(), 0u) << C.Name;
+    unsigned Format = 99;
+    std::vector<uint8_t> Data{1, 2, 3};
+    HPALETTE Palette = 7;
+    C.Graphic->SaveToClipboardFormat(Format, Data, Palette);
+    EXPECT_EQ(Format, C.SavedFormat) << C.Name;
+    if (C.SavedFormat == 99u) {
+      EXPECT_EQ(Data, (std::vector<uint8_t>{1, 2, 3})) << C.Name;
+      EXPECT_EQ(Palette, 7u) << C.Name;
+    } else {
+      EXPECT_EQ(Palette, 0u) << C.Name;
+      TBitmap Back;
+      Back.LoadFromClipboardFormat(Format, Data, Palette);
+      EXPECT_EQ(Back.GetWidth(), 7);
+      EXPECT_EQ(Back.GetPixelColor(6, 2), clRed);
+    }
+  }
+  // Loading clipboard data leaves the chart image's chart as it was; a bitmap
+  // refuses a format it cannot read.
+  EXPECT_NO_THROW(Image.LoadFromClipboardFormat(CF_TEXT, {'x'}, 0));
+  EXPECT_NO_THROW(Image.LoadFromClipboardFormat(CF_BITMAP, {}, 0));
+  EXPECT_EQ(Image.GetChart(), Owned);
+  EXPECT_EQ(Owned->SeriesCount(), 1);
+  EXPECT_THROW(Red.LoadFromClipboardFormat(CF_TEXT, {'x'}, 0), EInvalidGraphic);
+  EXPECT_EQ(Red.GetWidth(), 7);
+  Owned->Free();
+}
+
 TEST_F(ChartImage, IsEmptyUntilItsSizeIsAskedForWhichMakesAnUnbufferedChart) {
   TChartImage Image;
   EXPECT_TRUE(Image.GetEmpty());

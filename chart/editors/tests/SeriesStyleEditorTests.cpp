@@ -9,6 +9,7 @@
 #include "chart/editors/PlotEdiSeri.h"
 #include "chart/editors/PlotEditCha.h"
 #include "chart/editors/PlotPoEdi.h"
+#include "chart/extras/BubbleCh.h"
 #include "chart/series/Series.h"
 #include "chart/series/tests/StyleDialogFixture.h"
 #include "platform/rtl/Registry.h"
@@ -442,6 +443,32 @@ TEST_F(StyleEditor, CalloutPointerDialogHidesSeriesControls) {
   });
   EXPECT_TRUE(PlotPoEdi::ShowPointerEditor(nullptr, Callout));
   EXPECT_EQ(Callout->GetStyle(), TSeriesPointerStyle::psTriangle);
+}
+
+TEST_F(StyleEditor, PointerSizeControlsFollowTheSizeEditableFlag) {
+  auto* Points = Add<TPointSeries>();
+  auto* Bubbles = Add<TBubbleSeries>();
+  auto* Cleared = Add<TPointSeries>();
+  Cleared->Pointer()->SetSizeEditable(false);
+  struct TCase {
+    const char* Name;
+    TSeriesPointer* Pointer;
+    bool SizesShown;
+  } Cases[] = {{"point series", Points->Pointer(), true},
+               {"bubble series", Bubbles->Pointer(), false},
+               {"flag cleared", Cleared->Pointer(), false}};
+  for (const TCase& C : Cases) {
+    Modal<TSeriesPointerEditor>([&](TSeriesPointerEditor& F) {
+      for (TControl* Ctl : std::initializer_list<TControl*>{F.Label1, F.SEPointHorizSize, F.UDPointHorizSize, F.Label2,
+                                                            F.SEPointVertSize, F.UDPointVertSize})
+        EXPECT_EQ(Ctl->GetVisible(), C.SizesShown) << C.Name << " " << Ctl->GetName();
+      EXPECT_TRUE(F.CBStyle->GetVisible()) << C.Name;
+      return mrOk;
+    });
+    EXPECT_TRUE(PlotPoEdi::ShowPointerEditor(nullptr, C.Pointer));
+  }
+  EXPECT_TRUE(Points->Pointer()->GetSizeEditable());
+  EXPECT_FALSE(Bubbles->Pointer()->GetSizeEditable());
 }
 
 TEST_F(StyleEditor, PictureOfTheEditorOnALineSeries) {

@@ -202,9 +202,9 @@ TEST(BitmapDepths, EveryDepthIsWrittenAndReadBack) {
 
 TEST(BitmapDepths, IndexedBitmapsAnswerTheirPalette) {
   TBitmap B(2, 2);
-  EXPECT_TRUE(B.GetPalette().empty());
+  EXPECT_TRUE(B.GetPaletteColors().empty());
   B.SetMonochrome(true);
-  const std::vector<TColor> Mono = B.GetPalette();
+  const std::vector<TColor> Mono = B.GetPaletteColors();
   ASSERT_EQ(Mono.size(), 2u);
   EXPECT_EQ(Mono[0], clBlack);
   EXPECT_EQ(Mono[1], clWhite);

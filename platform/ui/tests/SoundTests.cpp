@@ -1,0 +1,143 @@
+// Wave playback: reading wave images, the recording service tests install,
+// and the ALSA player that stays silent where there is no sound device.
+#include "platform/ui/Sound.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+namespace SoundTests {
+
+namespace {
+
+void Put16(std::vector<uint8_t>& B, uint32_t V) {
+  B.push_back(static_cast<uint8_t>(V));
+  B.push_back(static_cast<uint8_t>(V >> 8));
+}
+void Put32(std::vector<uint8_t>& B, uint32_t V) {
+  Put16(B, V & 0xFFFF);
+  Put16(B, V >> 16);
+}
+void PutTag(std::vector<uint8_t>& B, const char* T) { B.insert(B.end(), T, T + 4); }
+
+struct TWaveSpec {
+  uint32_t Format = 1, Channels = 1, Rate = 8000, Bits = 16;
+  std::vector<uint8_t> Data;
+  uint32_t DataSize = UINT32_MAX;  // the size written in the data chunk; MAX: the data's
+  bool ExtraChunk = false;         // an odd-sized "LIST" chunk before the data
+};
+
+std::vector<uint8_t> MakeWave(const TWaveSpec& S) {
+  std::vector<uint8_t> B;
+  PutTag(B, "RIFF");
+  Put32(B, 0);
+  PutTag(B, "WAVE");
+  PutTag(B, "fmt ");
+  Put32(B, 16);
+  Put16(B, S.Format);
+  Put16(B, S.Channels);
+  Put32(B, S.Rate);
+  Put32(B, S.Rate * S.Channels * S.Bits / 8);
+  Put16(B, S.Channels * S.Bits / 8);
+  Put16(B, S.Bits);
+  if (S.ExtraChunk) {
+    PutTag(B, "LIST");
+    Put32(B, 3);
+    B.insert(B.end(), {'a', 'b', 'c', 0});  // with its pad byte
+  }
+  PutTag(B, "data");
+  Put32(B, S.DataSize == UINT32_MAX ? static_cast<uint32_t>(S.Data.size()) : S.DataSize);
+  B.insert(B.end(), S.Data.begin(), S.Data.end());
+  const uint32_t riff = static_cast<uint32_t>(B.size() - 8);
+  for (int i = 0; i < 4; ++i) B[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
+  return B;
+}
+
+// A short 440 Hz-ish square wave, 16-bit mono.
+std::vector<uint8_t> Tone(int Frames) {
+  std::vector<uint8_t> d;
+  for (int i = 0; i < Frames; ++i) Put16(d, (i / 9) % 2 ? 0x2000 : 0xE000);
+  return d;
+}
+
+}  // namespace
+
+TEST(SoundTest, DecodeWaveReadsPcmAndNamesWhatIsWrong) {
+  struct TCase {
+    const char* Name;
+    std::function<std::vector<uint8_t>()> Make;
+    bool Ok;
+    size_t Samples;     // bytes of samples read
+    const char* Error;  // when not Ok
+  } cases[] = {
+      {"mono 16-bit", [] { return MakeWave({.Data = Tone(100)}); }, true, 200, ""},
+      {"stereo 8-bit with an odd chunk", [] {
+         return MakeWave({.Channels = 2, .Bits = 8, .Data = std::vector<uint8_t>(50, 0x80), .ExtraChunk = true});
+       }, true, 50, ""},
+      {"data longer than the file: whole frames only", [] {
+         TWaveSpec s{.Data = std::vector<uint8_t>(7, 1)};
+         s.DataSize = 1000;
+         return MakeWave(s);
+       }, true, 6, ""},
+      {"not a wave", [] { return std::vector<uint8_t>{'R', 'I', 'F', 'F'}; }, false, 0, "not a RIFF WAVE file"},
+      {"compressed format", [] { return MakeWave({.Format = 2, .Data = Tone(4)}); }, false, 0,
+       "wave format 2 (only PCM, format 1, is played)"},
+      {"no channels", [] { return MakeWave({.Channels = 0, .Data = Tone(4)}); }, false, 0,
+       "0 channels (1 to 8 allowed)"},
+      {"12-bit samples", [] { return MakeWave({.Bits = 12, .Data = Tone(4)}); }, false, 0,
+       "12 bits per sample (8, 16, 24 or 32 allowed)"},
+      {"absurd rate", [] { return MakeWave({.Rate = 5, .Data = Tone(4)}); }, false, 0,
+       "sample rate 5 (1000 to 384000 allowed)"},
+      {"no data chunk", [] {
+         std::vector<uint8_t> w = MakeWave({.Data = Tone(4)});
+         w.resize(w.size() - 16);  // cut inside the data chunk's header
+         return w;
+       }, false, 0, "no data chunk"},
+  };
+  for (const TCase& c : cases) {
+    Sound::TWave w;
+    std::string error;
+    EXPECT_EQ(Sound::DecodeWave(c.Make(), w, error), c.Ok) << c.Name << ": " << error;
+    if (c.Ok) {
+      EXPECT_EQ(w.Samples.size(), c.Samples) << c.Name;
+    } else {
+      EXPECT_EQ(error, c.Error) << c.Name;
+    }
+  }
+}
+
+TEST(SoundTest, RecordedWaveDecodesToTheSamplesThatWouldSound) {
+  const std::vector<uint8_t> tone = Tone(400);
+  const std::vector<uint8_t> wave = MakeWave({.Rate = 22050, .Data = tone});
+  TRecordingSoundService recorder;
+  Sound::Current().Play(wave, TSoundPlayMode::spLoop);
+  Sound::Current().Stop();
+  ASSERT_EQ(recorder.Calls.size(), 2u);
+  EXPECT_EQ(recorder.Calls[0].Mode, TSoundPlayMode::spLoop);
+  EXPECT_TRUE(recorder.Calls[1].Stop);
+  Sound::TWave w;
+  std::string error;
+  ASSERT_TRUE(Sound::DecodeWave(recorder.Calls[0].Wave, w, error)) << error;
+  EXPECT_EQ(w.SampleRate, 22050);
+  EXPECT_EQ(w.Channels, 1);
+  EXPECT_EQ(w.Samples, tone);
+}
+
+TEST(SoundTest, PlayerWithoutADeviceIsSilentAndStops) {
+  // With no service installed the ALSA player plays; on a machine without a
+  // sound device every mode returns at once and raises nothing.
+  const std::vector<uint8_t> wave = MakeWave({.Data = Tone(800)});
+  for (TSoundPlayMode mode : {TSoundPlayMode::spSync, TSoundPlayMode::spAsync, TSoundPlayMode::spLoop}) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NO_THROW(Sound::Current().Play(wave, mode));
+    EXPECT_NO_THROW(Sound::Current().Stop());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << static_cast<int>(mode);
+  }
+  // Damaged waves are not played and raise nothing either.
+  EXPECT_NO_THROW(Sound::Current().Play({'R', 'I', 'F', 'F', 1, 2}, TSoundPlayMode::spSync));
+  EXPECT_NO_THROW(Sound::Current().Play({}, TSoundPlayMode::spAsync));
+  Sound::Current().Stop();
+}
+
+}  // namespace SoundTests
