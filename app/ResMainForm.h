@@ -367,7 +367,9 @@ class TMainForm : public TForm {
   // flags, the resistivity display, the pane presets and the saved state.
   void ShowOpenedSurvey();
   // The save dialog and the save of the chosen kind; true when a file was written.
-  bool SaveWork();
+  // The dialog offers OfferedKind (a save-dialog filter index), else the kind
+  // saved last.
+  bool SaveWork(int32_t OfferedKind = 0);
   // A survey was opened or created: nothing of it is changed yet.
   void WorkSaved(bool Model, bool Data);
   // The text of a save that did not happen because its data are missing; empty
