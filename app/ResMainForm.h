@@ -501,8 +501,8 @@ class TMainForm : public TForm {
   void RemoveSetupDialogs();
 
   // The file a command line names: "-ns" and "/ns" are switches, the first other
-  // argument whose extension is ".k2d" (any case) is the file; empty when none.
-  static std::string CommandLineK2dFile(const std::vector<std::string>& Params);
+  // argument is the file, whatever its extension; empty when none.
+  static std::string CommandLineFile(const std::vector<std::string>& Params);
 
  private:
   void CreateComponents();

@@ -127,6 +127,63 @@ TEST_F(TrustedUseTest, TypedExtensionWinsOverTheTypeBox) {
   EXPECT_FALSE(fs::exists(Dir / "obs.emf"));
 }
 
+TEST_F(TrustedUseTest, CommandLineFileOpensAsFileOpenDoes) {
+  const std::string dat = AppTest::ExampleFile("dipole-dipole.dat");
+  const std::string notes = (Dir / "notes.txt").string();
+  std::string error;
+  ASSERT_TRUE(FileStore::WriteFileAtomic(notes, "notes\n", error));
+  {
+    SCOPED_TRACE("a Res2dInv file");
+    Application->SetParams({"kelmvev2er", "-ns", dat});
+    TMainForm& f = OpenForm();
+    AppTest::AcceptModelConstructor(Seam);
+    f.Timer1Timer(f.Timer1);
+    EXPECT_TRUE(f.ObservedLoaded);
+    EXPECT_EQ(f.Survey.DataFileName, dat);
+    EXPECT_NE(f.GetCaption().find("dipole-dipole.dat"), std::string::npos);
+    CloseForm();
+  }
+  {
+    SCOPED_TRACE("a file of no readable kind");
+    Application->SetParams({"kelmvev2er", notes});
+    TMainForm& f = OpenForm();
+    Seam.AnswerMessage(mrOk);
+    f.Timer1Timer(f.Timer1);
+    ASSERT_FALSE(Seam.Prompts().empty());
+    EXPECT_EQ(Seam.Prompts().back().Text, "The file \"" + notes +
+                                              "\" cannot be opened: its extension is not one of k2d, dat, seq, amp, "
+                                              "qlf and cfg.");
+    EXPECT_FALSE(f.ObservedLoaded);
+    CloseForm();
+  }
+}
+
+TEST_F(TrustedUseTest, ShellFailuresSayWhatAndWhere) {
+  // The help document beside the current folder, with no program for it.
+  const fs::path pdf = Dir / "KelmVev2Er.pdf";
+  std::string error;
+  ASSERT_TRUE(FileStore::WriteFileAtomic(pdf.string(), "%PDF-1.4\n", error));
+  std::error_code ec;
+  const fs::path before = fs::current_path(ec);
+  fs::current_path(Dir);
+  TMainForm& f = OpenForm();
+  Seam.AnswerShell(false);
+  Seam.AnswerMessage(mrOk);
+  f.Context1->Click();
+  fs::current_path(before, ec);
+  ASSERT_EQ(Seam.Prompts().size(), 2u);
+  EXPECT_EQ(Seam.Prompts()[0].Kind, TPromptKind::Shell);
+  EXPECT_EQ(Seam.Prompts()[1].Text, "No program could open \"KelmVev2Er.pdf\": install or choose a program for .pdf "
+                                    "files, or open it by hand. The file is in " +
+                                        fs::canonical(Dir).string() + ".");
+  // Opened: nothing is said.
+  fs::current_path(Dir);
+  Seam.AnswerShell(true);
+  f.Context1->Click();
+  fs::current_path(before, ec);
+  EXPECT_EQ(Seam.Prompts().size(), 3u);
+}
+
 }  // namespace
 
 }  // namespace TrustedUseTest
