@@ -363,6 +363,8 @@ class TMainForm : public TForm {
   // and the gravity and magnetic state as they were. An accepted file joins the
   // recent-files list. True when the file was accepted.
   bool OpenSurveyFile(const std::string& FileName);
+  // Empties the status panels that describe a survey: the cursor position and the misfit.
+  void ClearSurveyStatus();
   // After a file opened from the command line or the recent-files list: the data
   // flags, the resistivity display, the pane presets and the saved state.
   void ShowOpenedSurvey();

@@ -71,14 +71,25 @@ bool TMainForm::OpenSurveyFile(const std::string& FileName) {
   // The gravity and magnetic data belong to the previous survey.
   const bool gravMagBefore = GravMagLoaded;
   GravMagLoaded = false;
+  // The cursor position and the misfit describe the previous survey; the new
+  // one's forward run writes its own misfit.
+  const std::string cursorBefore = GetStatusText(1), misfitBefore = GetStatusText(3);
+  ClearSurveyStatus();
   Survey.OpenData(FileName);
   if (Survey.DataFileName.empty()) {
     Survey.DataFileName = previousFile;
     GravMagLoaded = gravMagBefore;
+    SetStatusText(1, cursorBefore);
+    SetStatusText(3, misfitBefore);
     return false;
   }
   FileMenuOpens1->AddFile(FileName);
   return true;
+}
+
+void TMainForm::ClearSurveyStatus() {
+  SetStatusText(1, "");
+  SetStatusText(3, "");
 }
 
 void TMainForm::SpeedButton1Click(TObject*) {

@@ -170,6 +170,7 @@ void TMainForm::Newmodel1Click(TObject*) {
     dialog->SetVisible(false);
   }
   if (dialog && dialog->ShowModal() == mrOk) {
+    ClearSurveyStatus();
     // A generated survey carries no observed values and nothing of the file read
     // before it; the calculated values come from the forward run below.
     Survey.HasObservedData = false;

@@ -184,6 +184,22 @@ TEST_F(TrustedUseTest, ShellFailuresSayWhatAndWhere) {
   EXPECT_EQ(Seam.Prompts().size(), 3u);
 }
 
+TEST_F(TrustedUseTest, ANewFileClearsTheStatusOfThePreviousOne) {
+  TMainForm& f = OpenForm();
+  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  f.SetStatusText(1, "123 45");
+  f.SetStatusText(3, "35.44/0");
+  // A refused file keeps them: the survey they describe is still shown.
+  Seam.AnswerFileDialog(TFileDialogResult{{(Dir / "notes.txt").string()}, 1});
+  Seam.AnswerMessage(mrOk);
+  f.Openfile1->Click();
+  EXPECT_EQ(f.GetStatusText(1), "123 45");
+  EXPECT_EQ(f.GetStatusText(3), "35.44/0");
+  OpenThroughMenu(f, AppTest::ExampleFile("dipole-dipole.dat"));
+  EXPECT_EQ(f.GetStatusText(1), "");
+  EXPECT_NE(f.GetStatusText(3), "35.44/0");
+}
+
 }  // namespace
 
 }  // namespace TrustedUseTest
