@@ -1,5 +1,6 @@
 #include "app/PseudoSetup.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/DialogFields.h"
@@ -9,6 +10,7 @@
 #include "controls/abcedtop.h"
 #include "controls/abcexctl.h"
 #include "numerics/Supermath2d.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Restore.h"
 #include "platform/ui/Dialogs.h"
 #include "views/PseudoSection2d.h"
@@ -60,8 +62,10 @@ bool ReadSpin(const TSpinEdit& Spin, const std::string& Field, int32_t& Value, s
   return true;
 }
 
-// A limit as typed: a number, or NoValue for any other text.
-double LimitValue(const TEdit& Edit) {
+// A limit as typed: a number, "*" (the text of an unset limit) keeps the view's
+// limit Kept, and any other text is NoValue.
+double LimitValue(const TEdit& Edit, double Kept) {
+  if (SysUtils::Trim(Edit.GetText()) == "*") return Kept;
   const double v = Supermath2d::StrToFloatChecked(Edit.GetText(), false, 0.0, 0.0);
   return std::isfinite(v) ? v : Supermath2d::NoValue;
 }
@@ -167,7 +171,9 @@ bool TPseudosetupForm::StoreToSection(std::string& Problem) {
 
   // Limits in use must span a range: any other text would stretch the colour
   // scale to the no-value marker. Limits not in use are kept as typed.
-  const double minimum = LimitValue(*PSExtMin), maximum = LimitValue(*PSExtMax);
+  double minimum = LimitValue(*PSExtMin, view->ExtMin), maximum = LimitValue(*PSExtMax, view->ExtMax);
+  // Without a larger limit there is no range: both are unset.
+  if (std::max(minimum, maximum) == Supermath2d::NoValue) minimum = maximum = Supermath2d::NoValue;
   if (PSuseExternal->GetChecked()) {
     if (minimum == Supermath2d::NoValue) {
       Problem = "Minimum: \"" + PSExtMin->GetText() + "\" is not allowed; enter a number below the maximum.";

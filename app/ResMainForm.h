@@ -364,11 +364,15 @@ class TMainForm : public TForm {
   // and the gravity and magnetic state as they were. An accepted file joins the
   // recent-files list. True when the file was accepted.
   bool OpenSurveyFile(const std::string& FileName);
+  // Empties the status panels that describe a survey: the cursor position and the misfit.
+  void ClearSurveyStatus();
   // After a file opened from the command line or the recent-files list: the data
   // flags, the resistivity display, the pane presets and the saved state.
   void ShowOpenedSurvey();
   // The save dialog and the save of the chosen kind; true when a file was written.
-  bool SaveWork();
+  // The dialog offers OfferedKind (a save-dialog filter index), else the kind
+  // saved last.
+  bool SaveWork(int32_t OfferedKind = 0);
   // A survey was opened or created: nothing of it is changed yet.
   void WorkSaved(bool Model, bool Data);
   // The text of a save that did not happen because its data are missing; empty
@@ -501,8 +505,8 @@ class TMainForm : public TForm {
   void RemoveSetupDialogs();
 
   // The file a command line names: "-ns" and "/ns" are switches, the first other
-  // argument whose extension is ".k2d" (any case) is the file; empty when none.
-  static std::string CommandLineK2dFile(const std::vector<std::string>& Params);
+  // argument is the file, whatever its extension; empty when none.
+  static std::string CommandLineFile(const std::vector<std::string>& Params);
 
  private:
   void CreateComponents();

@@ -274,8 +274,8 @@ void TMainForm::prepaxises() {
     AxisTexts[static_cast<size_t>(slot)] = ResMainForm::NormaliseColourBarText(AxisTexts[static_cast<size_t>(slot)]);
   for (int slot : {18, 19})
     AxisTexts[static_cast<size_t>(slot)] = ResMainForm::NormaliseModelColourBarText(AxisTexts[static_cast<size_t>(slot)]);
-  // Overlays stay with a new survey; only the curve's look is kept.
-  StoreImportLook();
+  // Imported overlays belong to the survey they were laid over; their curve's look is kept.
+  RemoveImports();
   PseudoSection2d1->UndoZoom();
   PseudoSection2d2->UndoZoom();
   PolygonChart1->UndoZoom();

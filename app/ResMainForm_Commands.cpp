@@ -71,14 +71,25 @@ bool TMainForm::OpenSurveyFile(const std::string& FileName) {
   // The gravity and magnetic data belong to the previous survey.
   const bool gravMagBefore = GravMagLoaded;
   GravMagLoaded = false;
+  // The cursor position and the misfit describe the previous survey; the new
+  // one's forward run writes its own misfit.
+  const std::string cursorBefore = GetStatusText(1), misfitBefore = GetStatusText(3);
+  ClearSurveyStatus();
   Survey.OpenData(FileName);
   if (Survey.DataFileName.empty()) {
     Survey.DataFileName = previousFile;
     GravMagLoaded = gravMagBefore;
+    SetStatusText(1, cursorBefore);
+    SetStatusText(3, misfitBefore);
     return false;
   }
   FileMenuOpens1->AddFile(FileName);
   return true;
+}
+
+void TMainForm::ClearSurveyStatus() {
+  SetStatusText(1, "");
+  SetStatusText(3, "");
 }
 
 void TMainForm::SpeedButton1Click(TObject*) {
@@ -133,12 +144,22 @@ void TMainForm::EndPendingEdit() {
 
 void TMainForm::SpeedButton2Click(TObject*) { SaveWork(); }
 
-bool TMainForm::SaveWork() {
+bool TMainForm::SaveWork(int32_t OfferedKind) {
   if (!Survey.HasObservedData && !Survey.ModelComputed) return false;
   EndPendingEdit();
-  const std::string& suggested = !Survey.SaveFileName.empty() ? Survey.SaveFileName : Survey.DataFileName;
-  PrepareFileDialog(*SaveDialog1, Survey, SysUtils::ExtractFileName(suggested));
-  SaveDialog1->FilterIndex = Survey.SaveFilterIndex;
+  const int32_t offered = OfferedKind > 0 ? OfferedKind : Survey.SaveFilterIndex;
+  // The dialog offers the window's own file, under the extension of the offered
+  // kind, so that confirming the proposal writes that kind.
+  const std::string& current = !Survey.DataFileName.empty() ? Survey.DataFileName : Survey.SaveFileName;
+  std::string suggested = SysUtils::ExtractFileName(current);
+  const auto filters = Dialogs::ParseFilter(SaveDialog1->Filter);
+  if (!suggested.empty() && offered >= 1 && offered <= static_cast<int32_t>(filters.size())) {
+    const std::string& pattern = filters[static_cast<size_t>(offered) - 1].second;
+    if (pattern.size() > 2 && pattern.compare(0, 2, "*.") == 0)
+      suggested = SysUtils::ChangeFileExt(suggested, pattern.substr(1, pattern.find(';') - 1));
+  }
+  PrepareFileDialog(*SaveDialog1, Survey, suggested);
+  SaveDialog1->FilterIndex = offered;
   if (!SaveDialog1->Execute()) return false;
   const int32_t index = SaveDialog1->FilterIndex;
   Survey.SaveFilterIndex = index;
@@ -151,8 +172,11 @@ bool TMainForm::SaveWork() {
   // A file that cannot be written is reported by the writer.
   if (!Survey.SaveAs(SaveDialog1->FileName, index)) return false;
   using namespace Survey;
+  // Only the k2d kinds keep the survey: a Res2dInv file, a picture or a
+  // configuration is an export and leaves the window's file, its caption and
+  // the unsaved state as they were.
   const bool model = index == saveProject || index == saveModelWithCalculated;
-  const bool data = index == saveProject || index == saveObserved || index == saveRes2dInvObserved;
+  const bool data = index == saveProject || index == saveObserved;
   if (data) {
     // The observed data now live in the file just written: it is the window's file.
     Survey.DataFileName = Survey.SaveFileName;
@@ -174,7 +198,8 @@ bool TMainForm::ConfirmDiscardWork() {
       Survey.DataFileName.empty() ? std::string("the new survey") : SysUtils::ExtractFileName(Survey.DataFileName);
   switch (Dialogs::MessageDlg("Save changes to " + name + "?", TMsgDlgType::mtConfirmation,
                               {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel})) {
-    case mrYes: return SaveWork();
+    // Only a project file keeps both the data and the model.
+    case mrYes: return SaveWork(Survey::saveProject);
     case mrNo: return true;
     default: return false;
   }

@@ -15,6 +15,7 @@
 #include "controls/dfsStatusBar.h"
 #include "numerics/DC2dBEM.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Shell.h"
 #include "views/PseudoSection2d.h"
 
 void TMainForm::FormCreate(TObject*) {
@@ -102,11 +103,11 @@ void TMainForm::ProgressReset() {
   StatusBar1->GetPanels()->GetItem(2)->GetGaugeAttrs()->SetPosition(0);
 }
 
-std::string TMainForm::CommandLineK2dFile(const std::vector<std::string>& Params) {
+std::string TMainForm::CommandLineFile(const std::vector<std::string>& Params) {
   for (const std::string& param : Params) {
     const std::string lower = SysUtils::LowerCase(param);
-    if (lower == "-ns" || lower == "/ns") continue;
-    if (SysUtils::LowerCase(SysUtils::ExtractFileExt(param)) == ".k2d") return param;
+    if (lower == "-ns" || lower == "/ns" || param.empty()) continue;
+    return param;
   }
   return {};
 }
@@ -118,11 +119,11 @@ void TMainForm::Timer1Timer(TObject*) {
   Timer1->SetEnabled(false);
   std::vector<std::string> params;
   for (int i = 1; i <= Application->ParamCount(); ++i) params.push_back(Application->ParamStr(i));
-  const std::string fileName = CommandLineK2dFile(params);
+  const std::string fileName = CommandLineFile(params);
   if (fileName.empty()) return;
-  Survey.OpenData(SysUtils::ExpandFileName(fileName));
-  if (!Survey.SurveyReady) return;  // refused and reported; the window stays as it was
-  FileMenuOpens1->AddFile(SysUtils::ExpandFileName(fileName));
+  // The same routine as "Open file": every kind it reads, and its message for
+  // a file it cannot take; a refused file leaves the window as it was.
+  if (!OpenSurveyFile(SysUtils::ExpandFileName(fileName))) return;
   ShowOpenedSurvey();
 }
 
@@ -169,6 +170,7 @@ void TMainForm::Newmodel1Click(TObject*) {
     dialog->SetVisible(false);
   }
   if (dialog && dialog->ShowModal() == mrOk) {
+    ClearSurveyStatus();
     // A generated survey carries no observed values and nothing of the file read
     // before it; the calculated values come from the forward run below.
     Survey.HasObservedData = false;
@@ -264,15 +266,15 @@ void TMainForm::About1Click(TObject*) {
 }
 
 bool TMainForm::OpenHelpDocument() {
-  // The current directory first, then the program's directory. A viewer that
-  // fails to start is the desktop's business and is not reported here.
+  // The current directory first, then the program's directory. A document that
+  // no program could open is reported with the place where it lies.
   namespace fs = std::filesystem;
   const std::string name = "KelmVev2Er.pdf";
   std::error_code ec;
   const fs::path candidates[] = {fs::current_path(ec) / name, fs::path(Application->ExeName()).parent_path() / name};
   for (const fs::path& candidate : candidates) {
     if (!fs::exists(candidate, ec)) continue;
-    Shell::Open(candidate.string());
+    if (!Shell::Open(candidate.string())) Dialogs::ShowMessage(Shell::OpenFailure(candidate.string()));
     return true;
   }
   return false;

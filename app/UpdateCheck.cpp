@@ -10,6 +10,7 @@
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Shell.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/UserSeam.h"
 
@@ -235,7 +236,7 @@ bool CheckForUpdates(const std::string& Url, const TSystemTime& LocalDate, int T
                          " " + std::to_string(server.Day));
     return false;
   }
-  if (!UserSeam::Current().ShellOpen(Url)) Dialogs::ShowMessage("Cannot open " + Url);
+  if (!UserSeam::Current().ShellOpen(Url)) Dialogs::ShowMessage(Shell::OpenFailure(Url));
   return true;
 }
 

@@ -130,13 +130,21 @@ TEST_F(OverlaysAppTest, PicturesLieInTheirCornersUprightAtEveryZoomAndGoWithRemo
       EXPECT_NE(ModelPixel(*b, chart, xm, p.Lower + 0.03 * h), Rgb(Bottom)) << i;
     }
   }
-  // Another file keeps the overlays.
+  // A curve and the pictures belong to the survey they were laid over: opening
+  // a file removes them from both charts.
+  const int32_t lowerBefore = f.PseudoSection2d2->SeriesCount();
+  Import(f, Write("curve.dat", "0 10\n5 20\n"));
+  ASSERT_TRUE(f.ImportSeries);
   Seam.AnswerFileDialog(TFileDialogResult{{AppTest::ExampleFile("wenner.k2d")}, 1});
   AppTest::AcceptModelConstructor(Seam);
   f.Openfile1->Click();
-  EXPECT_EQ(f.ImportImageTools.size(), 2u);
-  for (const auto& tool : f.ImportImageTools) EXPECT_TRUE(tool);
-  const int32_t lowerBefore = f.PseudoSection2d2->SeriesCount();
+  EXPECT_TRUE(f.ImportImageTools.empty());
+  EXPECT_TRUE(f.ImportCornerSeries.empty());
+  EXPECT_FALSE(f.ImportSeries);
+  EXPECT_EQ(chart.GetTools().Count(), toolsBefore);
+  EXPECT_EQ(chart.SeriesCount(), seriesBefore);
+  EXPECT_EQ(f.PseudoSection2d2->SeriesCount(), lowerBefore);
+  // "Remove import" takes what was imported since.
   Import(f, Write("curve.dat", "0 10\n5 20\n"));
   ASSERT_TRUE(f.ImportSeries);
   f.Removeimport1->Click();

@@ -183,7 +183,7 @@ TEST_F(ContourSetupTest, BadUserLimitsKeepTheDialogOpenAndStoreNothing) {
                          {"", "180", "Minimum: \"\""},
                          {"100", "100", "Maximum: \"100\""},
                          {"150", "60", "Maximum: \"60\""},
-                         {"60", "*", "Maximum: \"*\""}};
+                         {"200", "*", "Maximum: \"*\""}};
   View->UseExternal = false;
   const std::string before = View->SettingsToStr();
   for (const TCase& c : cases) {
@@ -202,6 +202,35 @@ TEST_F(ContourSetupTest, BadUserLimitsKeepTheDialogOpenAndStoreNothing) {
     EXPECT_EQ(Dialog->GetModalResult(), mrNone);
     EXPECT_EQ(View->SettingsToStr(), before);
     EXPECT_TRUE(View->Calls.empty());
+  }
+}
+
+TEST_F(ContourSetupTest, StarKeepsALimitAndNoLargerLimitUnsetsBoth) {
+  constexpr double NoValue = Supermath2d::NoValue;
+  const struct {
+    double ViewMin, ViewMax;
+    const char *Minimum, *Maximum;
+    double ExtMin, ExtMax;
+  } cases[] = {{10, 500, "*", "*", 10, 500},      {10, 500, "20", "*", 20, 500},
+               {10, 500, "*", "300", 10, 300},    {10, NoValue, "*", "*", NoValue, NoValue},
+               {10, 500, "20", "abc", NoValue, NoValue}, {NoValue, 500, "*", "*", NoValue, NoValue}};
+  auto apply = [&](double ViewMin, double ViewMax, const char* Minimum, const char* Maximum) {
+    View->ExtMin = ViewMin;
+    View->ExtMax = ViewMax;
+    Dialog->LoadFromSection(*View);
+    Dialog->PSuseExternal->SetChecked(false);
+    Dialog->PSExtMin->SetText(Minimum);
+    Dialog->PSExtMax->SetText(Maximum);
+    Dialog->abcPicBtn3->Click();
+    return std::make_pair(View->ExtMin, View->ExtMax);
+  };
+  // Both limits unset, as the view keeps them once it has its levels.
+  const auto unset = apply(NoValue, NoValue, "x", "x");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Minimum) + " " + c.Maximum);
+    const auto got = apply(c.ViewMin, c.ViewMax, c.Minimum, c.Maximum);
+    EXPECT_EQ(got.first, c.ExtMin == NoValue ? unset.first : c.ExtMin);
+    EXPECT_EQ(got.second, c.ExtMax == NoValue ? unset.second : c.ExtMax);
   }
 }
 

@@ -22,7 +22,7 @@ namespace {
 
 using AppTest::AppFixture;
 
-TEST(CommandLineTest, FirstK2dArgumentIsTheFileAndSplashSwitchesAreSkipped) {
+TEST(CommandLineTest, FirstArgumentIsTheFileAndSplashSwitchesAreSkipped) {
   struct TCase {
     std::vector<std::string> Params;
     std::string File;
@@ -31,10 +31,11 @@ TEST(CommandLineTest, FirstK2dArgumentIsTheFileAndSplashSwitchesAreSkipped) {
       {{}, ""},
       {{"-ns"}, ""},
       {{"/NS", "line1.K2D"}, "line1.K2D"},
-      {{"notes.txt", "/data/my survey/a.k2d", "b.k2d"}, "/data/my survey/a.k2d"},
-      {{"a.k2d.bak"}, ""},
+      {{"-ns", "/data/my survey/a.k2d", "b.k2d"}, "/data/my survey/a.k2d"},
+      {{"survey.dat"}, "survey.dat"},
+      {{"a.k2d.bak"}, "a.k2d.bak"},
   };
-  for (const TCase& c : cases) EXPECT_EQ(TMainForm::CommandLineK2dFile(c.Params), c.File);
+  for (const TCase& c : cases) EXPECT_EQ(TMainForm::CommandLineFile(c.Params), c.File);
 }
 
 class StartupTest : public AppFixture {
@@ -76,8 +77,8 @@ TEST_F(StartupTest, TimerOpensTheK2dFileOfTheCommandLineOnce) {
   EXPECT_NE(f.GetStatusText(3).find('/'), std::string::npos) << f.GetStatusText(3);
 }
 
-TEST_F(StartupTest, TimerWithoutAK2dFileOpensNothingAndStops) {
-  Application->SetParams({"kelmvev2er", "-ns", AppTest::ExampleFile("dipole-dipole.dat")});
+TEST_F(StartupTest, TimerWithoutAFileOpensNothingAndStops) {
+  Application->SetParams({"kelmvev2er", "-ns"});
   TMainForm& f = OpenForm();
   f.Timer1Timer(f.Timer1);
   EXPECT_FALSE(f.Timer1->GetEnabled());

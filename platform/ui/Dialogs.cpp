@@ -5,6 +5,7 @@
 #include "platform/rtl/Restore.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -92,6 +93,51 @@ std::string Dialogs::ApplyDefaultExt(const std::string& Name, const std::string&
   return ext.empty() ? Name : Name + "." + ext;
 }
 
+namespace {
+// The extensions (".dat", lower case) of a filter's patterns "*.dat;*.txt"; Any
+// is set by a pattern that takes every name ("*", "*.*").
+std::vector<std::string> PatternExtensions(const std::string& Patterns, bool& Any) {
+  std::vector<std::string> exts;
+  Any = false;
+  size_t start = 0;
+  while (start <= Patterns.size()) {
+    size_t end = Patterns.find(';', start);
+    if (end == std::string::npos) end = Patterns.size();
+    const std::string pattern = SysUtils::Trim(Patterns.substr(start, end - start));
+    if (pattern == "*" || pattern == "*.*")
+      Any = true;
+    else if (pattern.size() > 2 && pattern.compare(0, 2, "*.") == 0 && pattern.find_first_of("*?", 2) == std::string::npos)
+      exts.push_back(SysUtils::LowerCase(pattern.substr(1)));
+    start = end + 1;
+  }
+  return exts;
+}
+}  // namespace
+
+std::string Dialogs::ResolveSaveName(const std::string& Name,
+                                     const std::vector<std::pair<std::string, std::string>>& Filters,
+                                     int& FilterIndex) {
+  if (Name.empty() || FilterIndex < 1 || FilterIndex > static_cast<int>(Filters.size())) return Name;
+  const std::string typed = SysUtils::LowerCase(SysUtils::ExtractFileExt(Name));
+  bool any = false;
+  const std::vector<std::string> chosen = PatternExtensions(Filters[static_cast<size_t>(FilterIndex) - 1].second, any);
+  const bool hasExt = typed.size() > 1;
+  if (any && hasExt) return Name;
+  if (hasExt && std::find(chosen.begin(), chosen.end(), typed) != chosen.end()) return Name;
+  if (hasExt)
+    for (size_t i = 0; i < Filters.size(); ++i) {
+      bool otherAny = false;
+      const std::vector<std::string> exts = PatternExtensions(Filters[i].second, otherAny);
+      if (std::find(exts.begin(), exts.end(), typed) != exts.end()) {
+        FilterIndex = static_cast<int>(i) + 1;
+        return Name;
+      }
+    }
+  if (chosen.empty()) return Name;
+  // A name ending in "." gets the extension without a second dot.
+  return (Name.back() == '.' ? Name.substr(0, Name.size() - 1) : Name) + chosen.front();
+}
+
 std::vector<TColor> Dialogs::CustomColorsFromLines(const TStringList& Lines) {
   std::vector<TColor> colors(16, clWhite);
   for (int i = 0; i < Lines.Count(); ++i) {
@@ -167,13 +213,21 @@ bool TOpenDialog::Execute() {
       return false;
     }
     // An index outside the filters (a seam answering oddly) keeps the old one.
-    if (result->FilterIndex >= 1 && result->FilterIndex <= static_cast<int>(request.Filters.size()) &&
-        result->FilterIndex != FilterIndex) {
-      FilterIndex = result->FilterIndex;
+    int chosenIndex = FilterIndex;
+    if (result->FilterIndex >= 1 && result->FilterIndex <= static_cast<int>(request.Filters.size()))
+      chosenIndex = result->FilterIndex;
+    FFiles->Clear();
+    for (const std::string& f : result->Files) {
+      // A save names one file: the typed extension and the chosen type are made to agree.
+      if (request.Kind == TFileDialogKind::Save && !request.Filters.empty())
+        FFiles->Add(Dialogs::ResolveSaveName(f, request.Filters, chosenIndex));
+      else
+        FFiles->Add(Dialogs::ApplyDefaultExt(f, DefaultExt));
+    }
+    if (chosenIndex != FilterIndex) {
+      FilterIndex = chosenIndex;
       if (OnTypeChange) OnTypeChange(this);
     }
-    FFiles->Clear();
-    for (const std::string& f : result->Files) FFiles->Add(Dialogs::ApplyDefaultExt(f, DefaultExt));
     FileName = FFiles->Get(0);
     if (const std::string now = FolderOf(std::filesystem::path(FileName).parent_path().string()); now != folder) {
       folder = now;

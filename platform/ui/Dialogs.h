@@ -132,6 +132,13 @@ std::string DlgTypeCaption(TMsgDlgType DlgType);
 std::vector<std::pair<std::string, std::string>> ParseFilter(const std::string& Filter);
 // The name a file dialog returns: DefaultExt appended when Name has no extension.
 std::string ApplyDefaultExt(const std::string& Name, const std::string& DefaultExt);
+// The name and type a save dialog returns. A name whose extension belongs to the
+// chosen type is kept; one whose extension belongs to another type of Filters
+// (the first such type) keeps its name and selects that type in FilterIndex;
+// otherwise the chosen type's extension is appended ("name.txt" under "*.dat"
+// becomes "name.txt.dat"), so an extension the person typed is never replaced.
+std::string ResolveSaveName(const std::string& Name, const std::vector<std::pair<std::string, std::string>>& Filters,
+                            int& FilterIndex);
 // Custom colour lines "ColorA=..." to colours and back (16 entries; white where unreadable).
 std::vector<TColor> CustomColorsFromLines(const TStringList& Lines);
 void CustomColorsToLines(const std::vector<TColor>& Colors, TStringList& Lines);

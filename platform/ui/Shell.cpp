@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -49,4 +50,15 @@ int Shell::SendMail(const std::string& FileName, const std::string& Subject) {
   const std::string kept = KeepAttachment(FileName);
   if (kept.empty()) return 1;
   return UserSeam::Current().SendMail(kept, Subject) ? 0 : 2;
+}
+
+std::string Shell::OpenFailure(const std::string& Target) {
+  if (Target.find("://") != std::string::npos) return "No program could open the address " + Target + ".";
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(Target, ec);
+  const std::filesystem::path path = ec ? std::filesystem::path(Target) : full.lexically_normal();
+  const std::string ext = path.extension().string();
+  return "No program could open \"" + path.filename().string() + "\": install or choose a program for " +
+         (ext.size() > 1 ? ext + " files" : std::string("such files")) + ", or open it by hand. The file is in " +
+         path.parent_path().string() + ".";
 }

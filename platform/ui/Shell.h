@@ -21,5 +21,8 @@ int SendMail(const std::string& FileName, const std::string& Subject);
 // The copy of FileName that SendMail attaches: a unique name in the program's
 // attachment folder, kept until the program ends. Empty when it cannot be made.
 std::string KeepAttachment(const std::string& FileName);
+// The message for a file or address that no program could open: what it is and,
+// for a file, the folder where it lies, so that the person can open it by hand.
+std::string OpenFailure(const std::string& Target);
 
 }  // namespace Shell

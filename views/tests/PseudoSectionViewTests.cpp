@@ -279,17 +279,18 @@ TEST_F(PseudoSectionViewTest, MenuCommandsThroughTheSeam) {
   EXPECT_EQ(View->Levels.size(), 5u);
 
   const std::string xyz = Dir + "/profile.txt";
-  std::remove((Dir + "/profile.dat").c_str());
+  std::remove((Dir + "/profile.txt.dat").c_str());
   command("Save XYZ file", [&] { seam.AnswerFileDialog(TFileDialogResult{{xyz}, 1}); });
-  const std::string table = ReadFile(Dir + "/profile.dat");
+  const std::string table = ReadFile(Dir + "/profile.txt.dat");
   ASSERT_EQ(table.substr(0, 9), "X -Y  Z\r\n");
   EXPECT_EQ(table.substr(9, 71), Contouring::XyzNumber(View->Nodes[1].x) + " " +
                                      Contouring::XyzNumber(-View->Nodes[1].y) + " " +
                                      Contouring::XyzNumber(View->Nodes[1].value));
 
-  std::remove((Dir + "/section.emf").c_str());
+  // The typed extension is kept and the metafile's appended.
+  std::remove((Dir + "/section.wmf.emf").c_str());
   command("Save picture", [&] { seam.AnswerFileDialog(TFileDialogResult{{Dir + "/section.wmf"}, 1}); });
-  const std::string emf = ReadFile(Dir + "/section.emf");
+  const std::string emf = ReadFile(Dir + "/section.wmf.emf");
   ASSERT_GT(emf.size(), 44u);
   EXPECT_EQ(emf.substr(40, 4), std::string(" EMF"));  // the header's signature
 

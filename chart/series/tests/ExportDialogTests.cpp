@@ -193,8 +193,9 @@ TEST_F(ExportDialog, NativeSaveAlwaysWritesAChartFile) {
   });
   Seam.AnswerFileDialog(TFileDialogResult{{Path("chart.txt")}, 1});
   Form->ShowModal();
+  // The typed extension is kept and the chart file's appended.
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("chart.txt"))));
-  EXPECT_EQ(Text("chart.chf").rfind("object", 0), 0u);
+  EXPECT_EQ(Text("chart.txt.chf").rfind("object", 0), 0u);
 }
 
 TEST_F(ExportDialog, SendWritesAKeptAttachmentAndReportsMailErrors) {

@@ -112,7 +112,8 @@ TEST_F(PreviewDialog, SavedPageIsWrittenAsPngUnderTheChosenNameAndShowsTheChart)
     Place = D.PlotPreviewPanel1->PanelPaperRect(&Chart);
     return mrOk;
   });
-  Seam.AnswerFileDialog(TFileDialogResult{{Path("page.bmp")}, 2});
+  // A name without extension takes the chosen type's.
+  Seam.AnswerFileDialog(TFileDialogResult{{Path("page")}, 2});
   PlotPrevi::ShowChartPreview(nullptr, &Chart);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("page.bmp"))));
   const std::vector<uint8_t> Bytes = ImageFiles::ReadFileBytes(Path("page.png"));

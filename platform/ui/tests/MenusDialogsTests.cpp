@@ -146,12 +146,37 @@ TEST_F(DialogsTest, OpenDialogReadsBackFileNameAndFilterIndex) {
   EXPECT_EQ(seen.Kind, TFileDialogKind::Save);
   ASSERT_EQ(seen.Filters.size(), 2u);
   EXPECT_EQ(seen.Filters[1], std::make_pair(std::string("PNG files"), std::string("*.png")));
-  EXPECT_EQ(dialog->FileName, "/tmp/picture.bmp");
+  // A name without extension takes the type chosen in the box, not the default.
+  EXPECT_EQ(dialog->FileName, "/tmp/picture.png");
   EXPECT_EQ(dialog->FilterIndex, 2);
   EXPECT_FALSE(dialog->Execute());  // cancelled: nothing changes
-  EXPECT_EQ(dialog->FileName, "/tmp/picture.bmp");
+  EXPECT_EQ(dialog->FileName, "/tmp/picture.png");
   EXPECT_EQ(dialog->FilterIndex, 2);
   dialog->Free();
+}
+
+TEST_F(DialogsTest, SaveNameKeepsTheTypedExtension) {
+  const auto filters = Dialogs::ParseFilter("Project|*.k2d|Res2dInv|*.dat|Pictures|*.bmp;*.png|All|*.*");
+  const struct {
+    const char* Typed;
+    int Selected;
+    const char* Name;
+    int Index;
+  } cases[] = {
+      {"test.k2d", 2, "test.k2d", 1},    // another offered type: that type
+      {"shot.PNG", 1, "shot.PNG", 3},    // any case, any pattern of a type
+      {"name.txt", 2, "name.txt.dat", 2},  // no type takes it: appended, not swapped
+      {"plain", 3, "plain.bmp", 3},      // the type's first extension
+      {"dot.", 1, "dot.k2d", 1},
+      {"data.dat", 2, "data.dat", 2},
+      {"any.xyz", 4, "any.xyz", 4},      // a type that takes every name keeps it
+      {"/d/x.y/plain", 1, "/d/x.y/plain.k2d", 1},
+  };
+  for (const auto& c : cases) {
+    int index = c.Selected;
+    EXPECT_EQ(Dialogs::ResolveSaveName(c.Typed, filters, index), c.Name) << c.Typed;
+    EXPECT_EQ(index, c.Index) << c.Typed;
+  }
 }
 
 TEST_F(DialogsTest, FilterTextAndDefaultExtensionRules) {
