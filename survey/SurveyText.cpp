@@ -18,9 +18,14 @@ bool ReadLines(const std::string& fileName, arofstrM& lines) {
   return true;
 }
 
-bool WriteFile(const std::string& fileName, const std::string& text) {
-  std::string error;
+bool WriteFile(const std::string& fileName, const std::string& text, std::string& error) {
   return FileStore::WriteFileAtomic(fileName, text, error);
+}
+
+std::string CannotWrite(const std::string& fileName, const std::string& error) {
+  std::string message = "Cannot write the file \"" + fileName + "\"";
+  if (!error.empty()) message += ": " + error;
+  return message + ".";
 }
 
 void TokenViews(std::string_view line, std::vector<std::string_view>& tokens) {

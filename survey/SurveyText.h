@@ -12,8 +12,11 @@ namespace SurveyText {
 
 // Lines of a text file; line ends CR LF, LF or CR. False when the file cannot be read.
 bool ReadLines(const std::string& fileName, arofstrM& lines);
-// Writes the text as the whole file. False when the file cannot be written.
-bool WriteFile(const std::string& fileName, const std::string& text);
+// Writes the text as the whole file. False, with the system's reason in error,
+// when the file cannot be written.
+bool WriteFile(const std::string& fileName, const std::string& text, std::string& error);
+// The message for a failed write: the file and, where known, the system's reason.
+std::string CannotWrite(const std::string& fileName, const std::string& error);
 // Tokens separated by runs of blanks and tabs.
 arofstrM Tokens(const std::string& line);
 // The same tokens as views into the line (cleared first).

@@ -60,8 +60,9 @@ bool TSurvey::WriteConfigFile(const std::string& fileName) const {
       text += this->*std::get<bool TSurvey::*>(s.Field) ? "TRUE" : "FALSE";
     text += eol;
   }
-  if (SurveyText::WriteFile(fileName, text)) return true;
-  Message("Cannot write the file \"" + fileName + "\".");
+  std::string error;
+  if (SurveyText::WriteFile(fileName, text, error)) return true;
+  Message(SurveyText::CannotWrite(fileName, error));
   return false;
 }
 

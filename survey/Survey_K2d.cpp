@@ -378,8 +378,9 @@ bool TSurvey::WriteSurveyFile(const std::string& fileName, bool observed, bool w
                          : "topo" + eol;
     for (const complexM& p : Topography) text += ExactText(p.x) + " " + ExactText(p.z) + eol;
   }
-  if (!SurveyText::WriteFile(fileName, text)) {
-    Message("Cannot write the file \"" + fileName + "\".");
+  std::string error;
+  if (!SurveyText::WriteFile(fileName, text, error)) {
+    Message(SurveyText::CannotWrite(fileName, error));
     return false;
   }
   if (withModel && ModelChart && !ModelChart->WriteModel(fileName, -1)) {

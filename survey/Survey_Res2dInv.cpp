@@ -568,7 +568,8 @@ bool TSurvey::WriteRes2dInvFile(const std::string& fileName, bool observed) cons
   }
   for (int i = 0; i < 5; ++i) text += "0" + eol;
 
-  if (SurveyText::WriteFile(fileName, text)) return true;
-  Message("Cannot write the file \"" + fileName + "\".");
+  std::string error;
+  if (SurveyText::WriteFile(fileName, text, error)) return true;
+  Message(SurveyText::CannotWrite(fileName, error));
   return false;
 }

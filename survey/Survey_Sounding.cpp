@@ -58,8 +58,9 @@ int32_t TSurvey::ConvertSoundingFile(const std::string& fileName) {
   const std::string outName = SurveyText::ChangeExtension(fileName, ".k2d");
   // The file is created before the questions, so that a name that cannot be written
   // is reported before the user answers them.
-  if (!SurveyText::WriteFile(outName, "")) {
-    Message("Cannot write the file \"" + outName + "\".");
+  std::string error;
+  if (!SurveyText::WriteFile(outName, "", error)) {
+    Message(SurveyText::CannotWrite(outName, error));
     return Survey::ReadError;
   }
 
@@ -132,8 +133,8 @@ int32_t TSurvey::ConvertSoundingFile(const std::string& fileName) {
   text += "topo" + eol;
   for (const complexM& p : soundings) text += PositionText(p.x) + " " + PositionText(p.z) + eol;
 
-  if (!SurveyText::WriteFile(outName, text)) {
-    Message("Cannot write the file \"" + outName + "\".");
+  if (!SurveyText::WriteFile(outName, text, error)) {
+    Message(SurveyText::CannotWrite(outName, error));
     return Survey::ReadError;
   }
   if (skipped > 0)

@@ -570,7 +570,7 @@ bool TPseudoSection2d::SaveXYZ(const std::string& fileName) {
   const std::string text = Contouring::XyzText(Mesh);
   std::string error;
   if (!FileStore::WriteFileAtomic(fileName, text, error)) {
-    Dialogs::ShowMessage("Cannot write the file \"" + fileName + "\".");
+    Dialogs::ShowMessage("Cannot write the file \"" + fileName + "\": " + error + ".");
     return false;
   }
   return true;

@@ -16,6 +16,8 @@
 #include "app/tests/AppTestSupport.h"
 #include "chart/series/PlotPrevi.h"
 #include "platform/gdi/Printer.h"
+#include "views/PolygonChart.h"
+#include "views/PseudoSection2d.h"
 
 namespace PrintTest {
 

@@ -377,7 +377,9 @@ void TChartPreview::PrintClick() {
     Dialog.DefaultExt = "pdf";
     Dialog.Options.Include(TOpenOption::ofOverwritePrompt);
     if (!Dialog.Execute()) return;
-    P.SetOutputFileName(SysUtils::ChangeFileExt(Dialog.FileName, ".pdf"));
+    // The dialog has already given the name its type's extension where the typed
+    // one was none of the offered types ("chart.txt" prints into "chart.txt.pdf").
+    P.SetOutputFileName(Dialog.FileName);
   }
   struct TForgetFile {
     bool On;

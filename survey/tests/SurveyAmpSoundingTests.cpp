@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstring>
 #include "survey/tests/SurveyTestUtil.h"
 
 namespace SurveyAmpSoundingTests {
@@ -146,7 +148,8 @@ TEST(SurveySoundingConversion, FileWithoutSpacingsOrWithoutWritableOutput) {
   t.Messages.clear();
   ASSERT_EQ(t.Survey.ConvertSoundingFile(WriteText("taken.qlf", SoundingFile("1 1 1 1"))), Survey::ReadError);
   ASSERT_EQ(t.Messages.size(), 1u);
-  EXPECT_EQ(t.Messages[0], "Cannot write the file \"" + (ScratchDir() / "taken.k2d").string() + "\".");
+  EXPECT_EQ(t.Messages[0], "Cannot write the file \"" + (ScratchDir() / "taken.k2d").string() + "\": " +
+                              std::strerror(EISDIR) + ".");
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstring>
 #include <algorithm>
 
 #include "survey/tests/SurveyTestUtil.h"
@@ -219,7 +221,7 @@ TEST_F(SurveySave, AFailedWriteIsReportedAndStopsTheSave) {
   // The data file cannot be created: nothing else is written.
   const std::string missing = (Dir() / "missing" / "x.k2d").string();
   EXPECT_FALSE(t.Survey.SaveAs(missing, 1));
-  EXPECT_EQ(t.Messages, std::vector<std::string>{"Cannot write the file \"" + missing + "\"."});
+  EXPECT_EQ(t.Messages, std::vector<std::string>{"Cannot write the file \"" + missing + "\": " + std::strerror(ENOENT) + "."});
   EXPECT_FALSE(std::filesystem::exists(Dir() / "missing"));
   // The model section cannot be appended: the configuration is not written.
   t.Messages.clear();
@@ -232,7 +234,8 @@ TEST_F(SurveySave, AFailedWriteIsReportedAndStopsTheSave) {
   t.Chart->FailWriteModel = false;
   std::filesystem::create_directories(Dir() / "z.cfg");
   EXPECT_FALSE(t.Survey.SaveAs((Dir() / "z.k2d").string(), 3));
-  EXPECT_EQ(t.Messages, std::vector<std::string>{"Cannot write the file \"" + (Dir() / "z.cfg").string() + "\"."});
+  EXPECT_EQ(t.Messages, std::vector<std::string>{"Cannot write the file \"" + (Dir() / "z.cfg").string() + "\": " +
+                                                 std::strerror(EISDIR) + "."});
 }
 
 TEST_F(SurveySave, SaveCommandAsksTheSaveDialog) {

@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <sstream>
 
@@ -424,7 +426,7 @@ TEST(SurveyRes2dInvWrite, CalculatedValuesAndAFileThatCannotBeWritten) {
   const std::string bad = (ScratchDir() / "missing" / "c.dat").string();
   EXPECT_FALSE(t.Survey.WriteRes2dInvFile(bad, true));
   ASSERT_EQ(t.Messages.size(), 1u);
-  EXPECT_EQ(t.Messages[0], "Cannot write the file \"" + bad + "\".");
+  EXPECT_EQ(t.Messages[0], "Cannot write the file \"" + bad + "\": " + std::strerror(ENOENT) + ".");
 }
 
 }  // namespace

@@ -195,7 +195,7 @@ TEST_F(PreviewDialog, PdfPrinterPrintsIntoTheFileAskedForEachTime) {
   Seam.AnswerFileDialog(std::nullopt);
   PlotPrevi::ShowChartPreview(nullptr, &Chart);
   EXPECT_EQ(Seam.Pending(), 0u);
-  const std::vector<uint8_t> Bytes = ImageFiles::ReadFileBytes(Path("chart.pdf"));
+  const std::vector<uint8_t> Bytes = ImageFiles::ReadFileBytes(Path("chart.txt.pdf"));
   ASSERT_GE(Bytes.size(), 5u);
   EXPECT_EQ(std::string(Bytes.begin(), Bytes.begin() + 5), "%PDF-");
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("chart.txt"))));
