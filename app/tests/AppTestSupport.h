@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -110,6 +113,32 @@ class AppFixture : public ::testing::Test {
 
   TScriptedUserSeam Seam;
   TMainForm* Form = nullptr;
+};
+
+// A window test with a folder of its own below the temporary folder, emptied
+// before and removed after each test.
+class FolderFixture : public AppFixture {
+ protected:
+  explicit FolderFixture(const std::string& Name)
+      : Dir(std::filesystem::temp_directory_path() / (Name + "_" + std::to_string(::getpid()))) {}
+  void SetUp() override {
+    AppFixture::SetUp();
+    std::error_code ignored;
+    std::filesystem::remove_all(Dir, ignored);
+    std::filesystem::create_directories(Dir);
+  }
+  void TearDown() override {
+    AppFixture::TearDown();
+    std::error_code ignored;
+    std::filesystem::remove_all(Dir, ignored);
+  }
+  // File > Open of the file, taking the model constructor's proposal.
+  void OpenThroughMenu(TMainForm& F, const std::string& File) {
+    Seam.AnswerFileDialog(TFileDialogResult{{File}, 1});
+    AcceptModelConstructor(Seam);
+    F.Openfile1->Click();
+  }
+  const std::filesystem::path Dir;
 };
 
 }  // namespace AppTest

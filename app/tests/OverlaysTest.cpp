@@ -27,19 +27,9 @@ constexpr TColor Bottom = 0xFF0000;  // blue
 
 QRgb Rgb(TColor C) { return qRgb(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF); }
 
-class OverlaysAppTest : public AppFixture {
+class OverlaysAppTest : public AppTest::FolderFixture {
  protected:
-  void SetUp() override {
-    AppFixture::SetUp();
-    Dir = fs::temp_directory_path() / ("kv_overlays_app_" + std::to_string(::getpid()));
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
-  }
-  void TearDown() override {
-    AppFixture::TearDown();
-    std::error_code ec;
-    fs::remove_all(Dir, ec);
-  }
+  OverlaysAppTest() : FolderFixture("kv_overlays_app") {}
   // A picture whose upper half is Top and lower half Bottom.
   std::string TwoColourPicture(const std::string& Name) {
     TBitmap bmp;
@@ -80,7 +70,6 @@ class OverlaysAppTest : public AppFixture {
   std::unique_ptr<TBitmap> Draw(TCustomPlotPanel& Chart) {
     return Chart.MakeBitmap(clWhite, TRect(0, 0, Chart.GetWidth(), Chart.GetHeight()));
   }
-  fs::path Dir;
 };
 
 // The colour drawn at a model point (x, depth) of the model chart.

@@ -16,24 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 using AppTest::AppFixture;
 
-class SurveyFileFaultsTest : public AppFixture {
+class SurveyFileFaultsTest : public AppTest::FolderFixture {
  protected:
-  void SetUp() override {
-    AppFixture::SetUp();
-    Dir = fs::temp_directory_path() / ("kv_survey_file_faults_" + std::to_string(::getpid()));
-    fs::create_directories(Dir);
-  }
-  void TearDown() override {
-    AppFixture::TearDown();
-    std::error_code ec;
-    fs::remove_all(Dir, ec);
-  }
-  void OpenThroughMenu(TMainForm& F, const std::string& File) {
-    Seam.AnswerFileDialog(TFileDialogResult{{File}, 1});
-    AppTest::AcceptModelConstructor(Seam);
-    F.Openfile1->Click();
-  }
-  fs::path Dir;
+  SurveyFileFaultsTest() : FolderFixture("kv_survey_file_faults") {}
 };
 
 // The pseudo-depth of every measurement and the relief under every electrode.

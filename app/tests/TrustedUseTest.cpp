@@ -24,25 +24,9 @@ std::string FirstBytes(const fs::path& File, size_t Count) {
   return bytes.substr(0, Count);
 }
 
-class TrustedUseTest : public AppFixture {
+class TrustedUseTest : public AppTest::FolderFixture {
  protected:
-  void SetUp() override {
-    AppFixture::SetUp();
-    Dir = fs::temp_directory_path() / ("kv_trusted_use_" + std::to_string(::getpid()));
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
-  }
-  void TearDown() override {
-    AppFixture::TearDown();
-    std::error_code ec;
-    fs::remove_all(Dir, ec);
-  }
-  void OpenThroughMenu(TMainForm& F, const std::string& File) {
-    Seam.AnswerFileDialog(TFileDialogResult{{File}, 1});
-    AppTest::AcceptModelConstructor(Seam);
-    F.Openfile1->Click();
-  }
-  fs::path Dir;
+  TrustedUseTest() : FolderFixture("kv_trusted_use") {}
 };
 
 TEST_F(TrustedUseTest, DataOnlySaveIsAnExportAndThePromptOffersTheProject) {

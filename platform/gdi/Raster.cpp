@@ -273,6 +273,25 @@ private:
 };
 
 // Dash runs (on, off, on, ...) of the cosmetic pen styles, in pixels.
+// Narrows [t0, t1] of the segment from (x, y) along (dx, dy) to the part inside
+// the rectangle (the parametric clip of Liang and Barsky); false when no part is.
+bool ClipSegment(double x, double y, double dx, double dy, double left, double top, double right, double bottom,
+                 double& t0, double& t1) {
+  auto edge = [&](double p, double q) {
+    if (p == 0) return q >= 0;
+    const double r = q / p;
+    if (p < 0) {
+      if (r > t1) return false;
+      t0 = std::max(t0, r);
+    } else {
+      if (r < t0) return false;
+      t1 = std::min(t1, r);
+    }
+    return true;
+  };
+  return edge(-dx, x - left) && edge(dx, right - x) && edge(-dy, y - top) && edge(dy, bottom - y);
+}
+
 std::vector<uint32_t> CosmeticDashes(const TLogPen& pen) {
   switch (pen.Style & PS_STYLE_MASK) {
     case PS_DASH: return {18, 6};
@@ -336,20 +355,8 @@ void TRasterBackend::StrokePolyline(const std::vector<TPoint>& Points, bool Clos
       // its style then restarts, which only far-off lines can show.
       double t0 = 0, t1 = 1;
       const double fx = double(x0), fy = double(y0), ddx = double(x1 - x0), ddy = double(y1 - y0);
-      auto clipEdge = [&](double p, double q) {
-        if (p == 0) return q >= 0;
-        const double r = q / p;
-        if (p < 0) {
-          if (r > t1) return false;
-          t0 = std::max(t0, r);
-        } else {
-          if (r < t0) return false;
-          t1 = std::min(t1, r);
-        }
-        return true;
-      };
-      if (!(clipEdge(-ddx, fx + margin) && clipEdge(ddx, double(W + margin) - fx) && clipEdge(-ddy, fy + margin) &&
-            clipEdge(ddy, double(H + margin) - fy)))
+      if (!ClipSegment(fx, fy, ddx, ddy, -double(margin), -double(margin), double(W + margin), double(H + margin), t0,
+                       t1))
         continue;
       const bool endCut = t1 < 1;
       x1 = int64_t(std::llround(fx + t1 * ddx));
@@ -411,20 +418,7 @@ bool ClipFigure(const TPathFigure& F, const TVisibleArea& V, double Margin, std:
     const TPointF a = pts[i], b = pts[i + 1];
     const double dx = b.X - a.X, dy = b.Y - a.Y, len = std::hypot(dx, dy);
     double t0 = 0, t1 = 1;
-    auto edge = [&](double p, double q) {
-      if (p == 0) return q >= 0;
-      const double r = q / p;
-      if (p < 0) {
-        if (r > t1) return false;
-        t0 = std::max(t0, r);
-      } else {
-        if (r < t0) return false;
-        t1 = std::min(t1, r);
-      }
-      return true;
-    };
-    const bool visible = std::isfinite(len) && edge(-dx, a.X - left) && edge(dx, right - a.X) && edge(-dy, a.Y - top) &&
-                         edge(dy, bottom - a.Y) && t0 <= t1;
+    const bool visible = std::isfinite(len) && ClipSegment(a.X, a.Y, dx, dy, left, top, right, bottom, t0, t1);
     if (visible) {
       const TPointF p0{a.X + t0 * dx, a.Y + t0 * dy}, p1{a.X + t1 * dx, a.Y + t1 * dy};
       if (!open || t0 > 0) Runs.push_back({{p0}, length + t0 * len});
