@@ -64,22 +64,11 @@ Qt::BrushStyle HatchStyle(int Hatch) {
   }
 }
 
-// Dash runs (on, off, ...) of the cosmetic pen styles, in device pixels.
-QList<qreal> CosmeticDashes(const TLogPen& Pen) {
-  switch (Pen.Style & PS_STYLE_MASK) {
-    case PS_DASH: return {18, 6};
-    case PS_DOT: return {3, 3};
-    case PS_DASHDOT: return {9, 6, 3, 6};
-    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
-    case PS_ALTERNATE: return {1, 1};
-    case PS_USERSTYLE: {
-      QList<qreal> D;
-      for (uint32_t V : Pen.Dashes) D.push_back(std::max<uint32_t>(V, 1));
-      if (D.size() % 2) D.push_back(D.back());
-      return D;
-    }
-    default: return {};
-  }
+// The cosmetic dash runs of the raster, as the painter's dash pattern.
+QList<qreal> DashPattern(const TLogPen& Pen) {
+  QList<qreal> Pattern;
+  for (uint32_t Run : CosmeticDashes(Pen)) Pattern.push_back(Run);
+  return Pattern;
 }
 
 QPainterPath PathOf(const std::vector<std::vector<TPointF>>& Figures, int FillMode) {
@@ -192,7 +181,7 @@ void TPrinterBackend::StrokePolyline(const std::vector<TPoint>& Points, bool Clo
   if (Closed) Path.closeSubpath();
   // The end pixel is covered unless it is left out: a square cap reaches half a pixel beyond.
   const Qt::PenCapStyle Cap = SkipLast && !Closed ? Qt::FlatCap : Qt::SquareCap;
-  const QList<qreal> Dashes = CosmeticDashes(S.Pen);
+  const QList<qreal> Dashes = DashPattern(S.Pen);
   P_.setBrush(Qt::NoBrush);
   if (!Dashes.isEmpty() && S.BkMode == OPAQUE) {
     P_.setPen(QPen(Rgb(ToRgb(S.BkColor)), 1.0, Qt::SolidLine, Cap, Qt::MiterJoin));

@@ -292,6 +292,8 @@ bool ClipSegment(double x, double y, double dx, double dy, double left, double t
   return edge(-dx, x - left) && edge(dx, right - x) && edge(-dy, y - top) && edge(dy, bottom - y);
 }
 
+}  // namespace
+
 std::vector<uint32_t> CosmeticDashes(const TLogPen& pen) {
   switch (pen.Style & PS_STYLE_MASK) {
     case PS_DASH: return {18, 6};
@@ -316,6 +318,8 @@ std::vector<uint32_t> CosmeticDashes(const TLogPen& pen) {
     default: return {};
   }
 }
+
+namespace {
 
 void TRasterBackend::StrokePolyline(const std::vector<TPoint>& Points, bool Closed, bool SkipLast,
                                     const TDCState& S) {

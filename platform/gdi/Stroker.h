@@ -13,5 +13,9 @@ struct TVisibleArea {
   double Left, Top, Right, Bottom;
 };
 
+// Dash runs (on, off, ...) of a cosmetic pen's style in device pixels, each at
+// least one pixel and the period kept; empty for a solid pen.
+std::vector<uint32_t> CosmeticDashes(const TLogPen& Pen);
+
 std::vector<std::vector<TPointF>> PenOutline(const std::vector<TPathFigure>& Figures, const TDCState& S,
                                              const TVisibleArea* Visible = nullptr);
