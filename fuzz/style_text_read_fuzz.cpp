@@ -4,6 +4,7 @@
 #include "chart/engine/PlotEngine.h"
 #include "fuzz/ChartSupport.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/StyleTexts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   FuzzSupport::StartCharts();
@@ -16,23 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Line->Clear();
   for (int i = 0; i < 5; ++i) Line->AppendPoint(i, i * i, "");
   const std::string Text = FuzzSupport::Text(Data, Size);
-  try {
-    Series::SeriesFromText(Line, Text);
-  } catch (const Exception&) {
-  }
-  try {
-    PlotEngine::AxisFromText(*Chart->LeftAxis(), Text, true);
-  } catch (const Exception&) {
-  }
-  for (auto Read : {+[](const std::string& T) { (void)PlotEngine::PenFromText(T); },
-                    +[](const std::string& T) { (void)PlotEngine::BrushFromText(T); },
-                    +[](const std::string& T) { (void)PlotEngine::GradientFromText(T); },
-                    +[](const std::string& T) { (void)PlotEngine::FontFromText(T); },
-                    +[](const std::string& T) { (void)PlotEngine::ShadowFromText(T); }}) {
-    try {
-      Read(Text);
-    } catch (const Exception&) {
-    }
-  }
+  FuzzSupport::ApplyStyleTexts(Chart, Line, Text);
   return 0;
 }
