@@ -103,14 +103,11 @@ bool TCompressFuncEditor::CheckFormChanges(std::string& Message) {
 void TCompressFuncEditor::ApplyFormChanges() {
   auto* F = dynamic_cast<TCompressFunction*>(TheFunction());
   if (!F) return;
-  // A number of points overrides the period, which then stays as it was;
-  // a period choice clears the number, or compression by period would stay off.
-  if (RadioPoints->GetChecked()) {
-    F->SetPeriod(SysUtils::StrToInt(SysUtils::Trim(ENum->GetText())));
-    return;
-  }
+  // The period comes from the combo of the date choice, or else from the
+  // clock combo; the number of points (0 after choosing either period)
+  // decides whether it is used.
   const bool Date = RadioDate->GetChecked();
   const int32_t Index = Date ? CBDatePeriod->GetItemIndex() : CBTimePeriod->GetItemIndex();
   if (Index >= 0) F->SetCompress(static_cast<TCompressionPeriod>(Date ? Index : Index + FirstTimePeriod));
-  F->SetPeriod(0);
+  F->SetPeriod(UpDown1->GetPosition());
 }

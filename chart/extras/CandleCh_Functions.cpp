@@ -143,13 +143,12 @@ double TRSIFunction::Calculate(TChartSeries* Source, int32_t First, int32_t Last
       (change >= 0 ? gains : losses) += std::abs(change);
     }
   } else {
+    // Each bar's close counts as a loss when the bar fell (open above
+    // close), otherwise as a gain.
     if (!open) return 0;
     for (int32_t i = First; i <= Last; ++i) {
-      const double o = (*open)[i], c = (*close)[i];
-      if (o > c)
-        losses += o - c;
-      else
-        gains += c - o;
+      const double c = (*close)[i];
+      ((*open)[i] > c ? losses : gains) += c;
     }
   }
   const double n = Last - First + 1;

@@ -30,48 +30,37 @@ void TCompressFunction::SetCompress(TCompressionPeriod Value) {
   Recalculate();
 }
 
-namespace {
-
-int64_t FloorDiv(int64_t A, int64_t B) { return A / B - ((A % B != 0) && ((A < 0) != (B < 0))); }
-
-// Whole milliseconds since the date origin (0 for dates beyond year 9999).
-int64_t Milliseconds(double Date) {
-  if (!std::isfinite(Date) || std::fabs(Date) > 3.0e6) return 0;
-  return std::llround(Date * 86400000.0);
-}
-
-}  // namespace
-
 int64_t TCompressFunction::PeriodKey(TCompressionPeriod Compress, double Date) {
-  const int64_t ms = Milliseconds(Date);
-  const int64_t day = FloorDiv(ms, 86400000), second = FloorDiv(ms, 1000), minute = FloorDiv(second, 60),
-                hour = FloorDiv(second, 3600);
-  int year = 0, month = 0, dayOfMonth = 0;
-  if (Compress >= ocMonth && Compress <= ocYear) SysUtils::DecodeDate(static_cast<double>(day), year, month, dayOfMonth);
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+  SysUtils::DecodeDate(Date, year, month, day);
+  SysUtils::DecodeTime(Date, hour, minute, second, msec);
   switch (Compress) {
-    case ocDay: return day;
-    // Day 0 was a Saturday: (day + 5) mod 7 counts the days since Monday.
-    case ocWeek: return day - ((day + 5) % 7 + 7) % 7;
-    case ocMonth: return int64_t(year) * 12 + month - 1;
-    case ocBiMonth: return int64_t(year) * 6 + (month - 1) / 2;
-    case ocQuarter: return int64_t(year) * 4 + (month - 1) / 3;
+    case ocDay: {
+      // The date part, as the date decoding takes it (dates beyond year 9999 decode as day 0).
+      const double whole = std::trunc(Date);
+      return std::isfinite(whole) && std::fabs(whole) <= 3.0e6 ? static_cast<int64_t>(whole) : 0;
+    }
+    case ocWeek: return (SysUtils::DayOfWeek(Date) + 5) % 7 + 1;  // 1 Monday .. 7 Sunday
+    case ocMonth: return month;
+    case ocBiMonth: return (month - 1) / 2;
+    case ocQuarter: return (month - 1) / 3;
     case ocYear: return year;
     case ocSecond: return second;
-    case ocTenSecond: return FloorDiv(second, 10);
+    case ocTenSecond: return second / 10;
     case ocMinute: return minute;
-    case ocTwoMinutes: return FloorDiv(minute, 2);
-    case ocFiveMinutes: return FloorDiv(minute, 5);
-    case ocTenMinutes: return FloorDiv(minute, 10);
-    case ocFifteenMinutes: return FloorDiv(minute, 15);
-    case ocTwentyMinutes: return FloorDiv(minute, 20);
-    case ocHalfHour: return FloorDiv(minute, 30);
+    case ocTwoMinutes: return minute / 2;
+    case ocFiveMinutes: return minute / 5;
+    case ocTenMinutes: return minute / 10;
+    case ocFifteenMinutes: return minute / 15;
+    case ocTwentyMinutes: return minute / 20;
+    case ocHalfHour: return minute / 30;
     case ocHour: return hour;
-    case ocTwoHours: return FloorDiv(hour, 2);
-    case ocThreeHour: return FloorDiv(hour, 3);
-    case ocSixHour: return FloorDiv(hour, 6);
-    case ocTwelveHour: return FloorDiv(hour, 12);
+    case ocTwoHours: return hour / 2;
+    case ocThreeHour: return hour / 3;
+    case ocSixHour: return hour / 6;
+    case ocTwelveHour: return hour / 12;
   }
-  return day;
+  return 0;
 }
 
 void TCompressFunction::AddPoints(TChartSeries* Source) {
@@ -85,14 +74,17 @@ void TCompressFunction::AddPoints(TChartSeries* Source) {
   int64_t previous = 0;
   for (int32_t i = 0; i < Source->Count(); ++i) {
     const double date = Source->XValues()->GetValue(i);
+    // The date a new point starts with: the hook's, when it changed it.
+    double grouping = date;
     bool start = i == 0;
     if (n != 0) {
       start = start || i % n == 0;
     } else {
-      double grouping = date;
       if (OnGetDate) OnGetDate(this, Source, i, grouping);
+      // The keys are components of the date that wrap around: a week ends
+      // when the weekday falls back, any other period when its key changes.
       const int64_t key = PeriodKey(FCompress, grouping);
-      start = start || key != previous;
+      start = start || (FCompress == ocWeek ? key < previous : key != previous);
       previous = key;
     }
     const double v = ohlc ? 0 : values->GetValue(i);
@@ -100,7 +92,7 @@ void TCompressFunction::AddPoints(TChartSeries* Source) {
                  low = ohlc ? ohlc->LowValues()->GetValue(i) : v, close = ohlc ? ohlc->CloseValues()->GetValue(i) : v;
     const std::string label = Source->GetLabel(i);
     if (start) {
-      const int32_t k = result->AddOpenHighLowClose(date, open, high, low, close);
+      const int32_t k = result->AddOpenHighLowClose(grouping, open, high, low, close);
       if (!label.empty()) result->SetLabel(k, label);
       continue;
     }

@@ -27,8 +27,10 @@ public:
 
   TCompressionPeriod GetCompress() const { return FCompress; }
   void SetCompress(TCompressionPeriod Value);
-  // The start of the period of Compress that Date lies in, as a number that
-  // differs between periods (weeks start on Monday).
+  // The component of Date that Compress groups by: the whole day number, the
+  // weekday (1 Monday .. 7 Sunday), the month, (month - 1) div 2 or div 3,
+  // the year, or the second, minute or hour of the day divided by the
+  // period's length. All but the day and the year wrap around.
   static int64_t PeriodKey(TCompressionPeriod Compress, double Date);
 
   TCompressGetDate OnGetDate;

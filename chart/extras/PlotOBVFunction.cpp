@@ -15,17 +15,18 @@ void TOBVFunction::AddPoints(TChartSeries* Source) {
   TChartSeries* volume = GetVolume();
   if (Updating() || !ohlc || !result || !volume) return;
   result->Clear();
-  const TChartValueList& close = *ohlc->CloseValues();
+  const TChartValueList &close = *ohlc->CloseValues(), &open = *ohlc->OpenValues();
   const int32_t n = std::min(ohlc->Count(), volume->Count());
   double total = 0;
   for (int32_t i = 0; i < n; ++i) {
     const double w = volume->MandatoryValue(i);
-    // Against the previous close; an unchanged close keeps the total.
+    // A bar that closes above its own open adds its volume, any other bar
+    // subtracts it; the first bar starts the total at its volume either way.
     if (i == 0)
       total = w;
-    else if (close[i] > close[i - 1])
+    else if (close[i] > open[i])
       total += w;
-    else if (close[i] < close[i - 1])
+    else
       total -= w;
     result->AppendPoint(ohlc->XValues()->GetValue(i), total);
   }

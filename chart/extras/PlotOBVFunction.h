@@ -1,6 +1,6 @@
 #pragma once
-// The on-balance volume: a running total of volumes, added on a rising close
-// and subtracted on a falling one.
+// The on-balance volume: a running total of volumes, added for a bar that
+// closes above its open and subtracted for any other.
 #include <string>
 
 #include "chart/extras/PlotCLVFunction.h"

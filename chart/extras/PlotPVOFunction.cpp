@@ -44,8 +44,8 @@ void TPVOFunction::AddPoints(TChartSeries* Source) {
   if (shortAverage.size() != values.size() || longAverage.size() != values.size()) return;
   for (size_t i = 0; i < values.size(); ++i) {
     const double s = shortAverage[i], l = longAverage[i];
-    if (FPercentage && l == 0) continue;
-    const double d = FPercentage ? (s - l) / l : s - l;
+    // In percent of the short average; a short average of 0 gives the long one.
+    const double d = !FPercentage ? s - l : s == 0 ? l : (s - l) / s;
     result->AppendPoint(Source->NotMandatoryList()->GetValue(static_cast<int32_t>(i)), d * 100);
   }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The percentage volume oscillator: the gap between a short and a long
-// exponential average of the source, in percent of the long one.
+// exponential average of the source, in percent of the short one.
 #include <cstdint>
 #include <string>
 

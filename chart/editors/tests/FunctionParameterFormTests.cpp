@@ -141,7 +141,14 @@ TEST_F(ParameterForms, EachRowWritesItsProperty) {
          F.RadioPoints->SetChecked(true);
          F.ENum->SetText("5");
        }),
-       {{"Period", "5"}}},
+       {{"Period", "5"}, {"Compress", "ocSecond"}}},  // not a date period: the clock period's choice
+      {TCompressFunction::StaticClass(), Do<TCompressFuncEditor>([](auto& F) {
+         F.RadioPoints->SetChecked(true);
+         F.ENum->SetText("3");
+         Choose(F.CBTimePeriod, 9);
+         F.ENum->SetText("4");
+       }),
+       {{"Period", "4"}, {"Compress", "ocHour"}}},
       {TCompressFunction::StaticClass(), Do<TCompressFuncEditor>([](auto& F) { Choose(F.CBDatePeriod, 2); }),
        {{"Compress", "ocMonth"}}},
       {TCompressFunction::StaticClass(), Do<TCompressFuncEditor>([](auto& F) { Choose(F.CBTimePeriod, 3); }),

@@ -77,10 +77,13 @@ TEST_F(FinancialFunctionTest, RSIByStyle) {
   } cases[] = {
       // Changes -1, +3, -1, +3: gains 6, losses 2 over 5 points.
       {rsiClose, 5, {100 - 100 / (1 + 6.0 / 2)}, "close"},
-      // Bodies +2, -1, +2, -1, +3: gains 7, losses 2.
-      {rsiOpenClose, 5, {100 - 100 / (1 + 7.0 / 2)}, "open-close"},
+      // Up bars close at 12, 14, 16 (gains 42), down bars at 11, 13 (losses 24).
+      {rsiOpenClose, 5, {100 - 100 / (1 + 42.0 / 24)}, "open-close"},
       {rsiClose, 1, {100, 100, 100, 100, 100}, "one point: no change, 100"},
-      {rsiOpenClose, 2, {100 - 100 / (1 + 2.0 / 1), 100 - 100 / (1 + 2.0 / 1), 100 - 100 / 3.0, 100 - 100 / 4.0},
+      {rsiOpenClose,
+       2,
+       {100 - 100 / (1 + 12.0 / 11), 100 - 100 / (1 + 14.0 / 11), 100 - 100 / (1 + 14.0 / 13),
+        100 - 100 / (1 + 16.0 / 13)},
        "open-close windows of two"},
   };
   auto [result, rsi] = Result<TRSIFunction>(src);
@@ -94,8 +97,9 @@ TEST_F(FinancialFunctionTest, RSIByStyle) {
 
 TEST_F(FinancialFunctionTest, RSIOfSixBarsByStyle) {
   // Closes 10, 9, 10, 11, 12, 14: changes -1, +1, +1, +1, +2 (gains 5, loss 1).
-  // Bodies: up 1, 1, 3, 3 and down 1, 1 (gains 8, losses 2). Summing the
-  // closes of up and down bars instead would give 45 : 21, that is 68.18.
+  // By open and close the closes of the up bars sum to 45 and those of the
+  // down bars to 21: 100 - 100 / (1 + 45 / 21) = 68.18 (bodies alone would
+  // give 8 : 2, that is 80).
   TCandleSeries* src = Bars({{0, 9, 11, 8, 10},
                              {1, 8, 10, 7, 9},
                              {2, 11, 12, 9, 10},
@@ -107,10 +111,34 @@ TEST_F(FinancialFunctionTest, RSIOfSixBarsByStyle) {
   const struct {
     TRSIStyle Style;
     double Expected;
-  } cases[] = {{rsiClose, 100 - 100 / 6.0}, {rsiOpenClose, 80}};
+  } cases[] = {{rsiClose, 100 - 100 / 6.0}, {rsiOpenClose, 100 - 100 / (1 + 45.0 / 21)}};
   for (const auto& c : cases) {
     rsi->SetStyle(c.Style);
-    ExpectNear(Ys(*result), {c.Expected}, c.Style == rsiClose ? "close: 83.333" : "open-close: 80");
+    ExpectNear(Ys(*result), {c.Expected}, c.Style == rsiClose ? "close: 83.333" : "open-close: 68.18");
+  }
+}
+
+TEST_F(FinancialFunctionTest, RSIEdgeCases) {
+  struct TCase {
+    TRSIStyle Style;
+    double Period;
+    TBars Rows;
+    TNumbers Expected;
+    const char* Name;
+  } cases[] = {
+      {rsiOpenClose, 3, {{0, 4, 6, 3, 5}, {1, 5, 8, 5, 7}, {2, 7, 9, 6, 8}}, {100}, "open-close: no down bar, 100"},
+      {rsiClose, 3, {{0, 9, 9, 2, 3}, {1, 9, 9, 2, 4}, {2, 9, 9, 2, 6}}, {100}, "close: no falling close, 100"},
+      {rsiOpenClose, 2, {{0, 5, 6, 4, 5}, {1, 7, 7, 7, 7}}, {100}, "close equal to open counts as a gain"},
+      // A flat bar's close 5 is a gain, a falling bar's close 4 a loss.
+      {rsiOpenClose, 2, {{0, 5, 6, 4, 5}, {1, 6, 6, 3, 4}}, {100 - 100 / (1 + 5.0 / 4)}, "flat bar and falling bar"},
+      {rsiClose, 1, {{0, 5, 6, 4, 5}, {1, 6, 6, 3, 4}, {2, 4, 5, 2, 2}}, {100, 100, 100}, "period 1: no change"},
+      {rsiOpenClose, 1, {{0, 5, 6, 4, 5}, {1, 6, 6, 3, 4}}, {100, 0}, "period 1: a falling bar alone is 0"},
+  };
+  for (const TCase& c : cases) {
+    auto [result, rsi] = Result<TRSIFunction>(Bars(c.Rows));
+    rsi->SetStyle(c.Style);
+    rsi->SetPeriod(c.Period);
+    ExpectNear(Ys(*result), c.Expected, c.Name);
   }
 }
 

@@ -1,6 +1,6 @@
 // Compression into longer periods: by point count, by calendar and clock
-// periods (period starts, so distant bars never merge), from plain series,
-// and with the date hook.
+// components (wrapped, so the same month of the next year stays in the
+// group), from plain series, and with the date hook.
 #include "chart/extras/PlotCompressOHLC.h"
 #include "chart/extras/tests/FinancialFixture.h"
 #include "platform/rtl/SysUtils.h"
@@ -31,29 +31,47 @@ TEST_F(CompressTest, PeriodFiveOverTwelvePoints) {
 TEST_F(CompressTest, CalendarAndClockPeriods) {
   const double wed = EncodeDate(2026, 12, 9);
   const double t10 = EncodeDate(2026, 12, 9) + EncodeTime(10, 0, 0, 0);
-  const double minute = 1.0 / 1440;
+  const double minute = 1.0 / 1440, second = minute / 60;
   struct TCase {
     TCompressionPeriod Period;
     TNumbers Dates;
-    int Points;
+    std::vector<int> Groups;  // source points per output point
     const char* Name;
   } cases[] = {
-      {ocWeek, {wed, wed + 1, wed + 2, wed + 3, wed + 4, wed + 5, wed + 6}, 2, "Wednesday to Tuesday"},
-      {ocWeek, {wed - 2, wed + 12}, 2, "Mondays two weeks apart"},
-      {ocDay, {wed, wed + 0.5, wed + 1}, 2, "two days"},
-      {ocMonth, {EncodeDate(2025, 3, 2), EncodeDate(2025, 3, 30), EncodeDate(2026, 3, 4)}, 2, "March of two years"},
-      {ocQuarter, {EncodeDate(2025, 1, 2), EncodeDate(2025, 3, 30), EncodeDate(2025, 4, 1)}, 2, "quarters"},
-      {ocYear, {EncodeDate(2024, 1, 2), EncodeDate(2024, 12, 30), EncodeDate(2025, 1, 1)}, 2, "years"},
-      {ocFifteenMinutes, {t10, t10 + 14 * minute, t10 + 15 * minute, t10 + 29 * minute, t10 + 30 * minute}, 3,
+      {ocWeek, {wed, wed + 1, wed + 2, wed + 3, wed + 4, wed + 5, wed + 6}, {5, 2}, "Wednesday to Tuesday"},
+      {ocWeek, {wed - 2, wed + 12}, {2}, "Monday to the Monday two weeks later: the weekday did not fall"},
+      {ocWeek, {wed + 4, wed + 5, wed + 12}, {1, 2}, "Sunday, then Monday starts a week; the next Monday stays"},
+      {ocWeek, {wed + 4, wed + 11}, {2}, "Sunday to Sunday"},
+      {ocDay, {wed, wed + 0.5, wed + 1, wed + 31}, {2, 1, 1}, "whole day numbers"},
+      {ocMonth, {EncodeDate(2025, 3, 2), EncodeDate(2025, 3, 30), EncodeDate(2026, 3, 4)}, {3}, "March to March"},
+      {ocMonth, {EncodeDate(2025, 3, 30), EncodeDate(2025, 4, 1), EncodeDate(2026, 4, 2)}, {1, 2}, "months"},
+      {ocBiMonth, {EncodeDate(2025, 1, 2), EncodeDate(2025, 2, 27), EncodeDate(2025, 3, 1)}, {2, 1}, "two months"},
+      {ocQuarter, {EncodeDate(2025, 1, 2), EncodeDate(2025, 3, 30), EncodeDate(2025, 4, 1)}, {2, 1}, "quarters"},
+      {ocQuarter, {EncodeDate(2025, 2, 2), EncodeDate(2026, 1, 30)}, {2}, "first quarters of two years"},
+      {ocYear, {EncodeDate(2024, 1, 2), EncodeDate(2024, 12, 30), EncodeDate(2025, 1, 1)}, {2, 1}, "years"},
+      {ocSecond, {t10, t10 + 0.4 * second, t10 + second, t10 + minute + second}, {2, 2}, "the second of the minute"},
+      {ocTenSecond, {t10, t10 + 9 * second, t10 + 10 * second, t10 + minute + 15 * second}, {2, 2}, "ten seconds"},
+      {ocFifteenMinutes, {t10, t10 + 14 * minute, t10 + 15 * minute, t10 + 29 * minute, t10 + 30 * minute}, {2, 2, 1},
        "quarter hours"},
-      {ocHour, {t10, t10 + 59 * minute, t10 + 1, t10 + 1 + 30 * minute}, 2, "the same hour a day later"},
+      {ocHalfHour, {t10, t10 + 1.0 / 24 + 10 * minute}, {2}, "the same half hour of the next hour"},
+      {ocHour, {t10, t10 + 59 * minute, t10 + 1, t10 + 1 + 30 * minute}, {4}, "the same hour a day later"},
+      {ocTwelveHour, {t10, t10 + 2.0 / 24, t10 + 3.0 / 24}, {1, 2}, "noon starts the second half"},
   };
   for (const TCase& c : cases) {
     TBars rows;
-    for (double d : c.Dates) rows.push_back({d, 1, 2, 0, 1});
+    for (size_t i = 0; i < c.Dates.size(); ++i) rows.push_back({c.Dates[i], 1, 2.0 + double(i), 0, 1});
     auto [result, f] = Result<TCompressFunction, TCandleSeries>(Bars(rows));
+    f->SetCompress(c.Period == ocWeek ? ocDay : ocWeek);
     f->SetCompress(c.Period);
-    EXPECT_EQ(result->Count(), c.Points) << c.Name;
+    EXPECT_EQ(result->Count(), int(c.Groups.size())) << c.Name;
+    if (result->Count() != int(c.Groups.size())) continue;
+    // Each point ends at its group's last date and holds its highest high.
+    int last = -1;
+    for (size_t k = 0; k < c.Groups.size(); ++k) {
+      last += c.Groups[k];
+      EXPECT_DOUBLE_EQ(result->GetXValue(int32_t(k)), c.Dates[last]) << c.Name << " point " << k;
+      EXPECT_DOUBLE_EQ(result->HighValues()->GetValue(int32_t(k)), 2.0 + last) << c.Name << " point " << k;
+    }
   }
 }
 
@@ -71,11 +89,13 @@ TEST_F(CompressTest, PlainSourcesGiveFlatBarsAndTheHookMovesOnlyTheGrouping) {
   ASSERT_EQ(result->Count(), 1);
   EXPECT_DOUBLE_EQ(result->OpenValues()->GetValue(0), 10);
   EXPECT_DOUBLE_EQ(result->HighValues()->GetValue(0), 16);
-  // Shifted one day back, Monday falls into the week before.
+  // Shifted one day back, Monday falls into the week before; a point of its
+  // own keeps the shifted date, merged points take the source's dates.
   f->OnGetDate = [](TPlotFunction*, TChartSeries*, int32_t, double& Date) { Date -= 1; };
   f->Recalculate();
   ASSERT_EQ(result->Count(), 2);
-  EXPECT_DOUBLE_EQ(result->GetXValue(1), mon + 6) << "stored dates are the source's";
+  EXPECT_DOUBLE_EQ(result->GetXValue(0), mon - 1) << "the date the hook gave";
+  EXPECT_DOUBLE_EQ(result->GetXValue(1), mon + 6) << "merged: the source's date";
 }
 
 TEST_F(CompressTest, AResultThatIsNotOpenHighLowCloseStaysEmpty) {
