@@ -121,19 +121,16 @@ KV_CLASS_IMPL(TExpTrendFunction, TCustomTrendFunction) {}
 TExpTrendFunction::TExpTrendFunction(TComponent* Owner) : TCustomTrendFunction(Owner) { FStyle = tsExponential; }
 
 void TCustomTrendFunction::Accumulate(TChartSeries* Source, int32_t First, int32_t Last) {
-  FN = 0;
+  FN = Last - First + 1;
   FSx = FSy = FSxy = FSxx = FSyy = 0;
   TChartValueList* xs = Source->NotMandatoryList();
   TChartValueList* ys = ValueList(Source);
   for (int32_t i = First; i <= Last; ++i) {
     const double x = xs->GetValue(i);
     double y = ys->GetValue(i);
-    if (FStyle == tsExponential) {
-      // An exponential has no logarithm at or below 0: such values stay out.
-      if (!(y > 0)) continue;
-      y = std::log(y);
-    }
-    ++FN;
+    // A value of 0 counts as ln y = 0; so does a negative one, which has no
+    // logarithm and would turn the whole trend into NaN.
+    if (FStyle == tsExponential) y = y > 0 ? std::log(y) : 0;
     FSx += x;
     FSy += y;
     FSxy += x * y;
@@ -144,19 +141,28 @@ void TCustomTrendFunction::Accumulate(TChartSeries* Source, int32_t First, int32
 
 bool TCustomTrendFunction::CalculateTrend(TChartSeries* Source, int32_t First, int32_t Last, double& Slope,
                                           double& Intercept) {
-  if (First == -1) {
+  const bool whole = First == -1;
+  if (whole) {
     First = 0;
     Last = Source->Count() - 1;
   }
   if (Last - First + 1 < 2) return false;
   Accumulate(Source, First, Last);
-  if (FN < 2) return false;
   const double n = FN;
   if (FStyle == tsNormal) {
+    if (whole) {
+      FSx = Source->NotMandatoryList()->Total();
+      FSy = ValueList(Source)->Total();
+    }
     const double d = n * FSxx - FSx * FSx;
-    if (d == 0) return false;
-    Slope = (n * FSxy - FSx * FSy) / d;
-    Intercept = (FSy * FSxx - FSx * FSxy) / d;
+    // Equal X values have no least-squares line: the trend is y = x.
+    if (d == 0) {
+      Slope = 1;
+      Intercept = 0;
+    } else {
+      Slope = (n * FSxy - FSx * FSy) / d;
+      Intercept = (FSy * FSxx - FSx * FSxy) / d;
+    }
   } else {
     const double mx = FSx / n, my = FSy / n;
     const double h = FSxx - n * mx * mx;
@@ -167,31 +173,23 @@ bool TCustomTrendFunction::CalculateTrend(TChartSeries* Source, int32_t First, i
 }
 
 void TCustomTrendFunction::CalculatePeriod(TChartSeries* Source, int32_t First, int32_t Last, double /*Position*/) {
+  double m, b;
+  if (!CalculateTrend(Source, First, Last, m, b)) return;
   if (First == -1) {
     First = 0;
     Last = Source->Count() - 1;
   }
-  double m, b;
-  if (!CalculateTrend(Source, First, Last, m, b)) return;
   TChartValueList* xs = Source->NotMandatoryList();
-  const bool yMandatory = Source->GetYMandatory();
-  if (FStyle == tsExponential) {
-    // The curve at every source X, not a chord between its ends.
-    for (int32_t i = First; i <= Last; ++i) {
-      const double x = xs->GetValue(i);
-      AddFunctionXY(yMandatory, b * std::exp(m * x), x);
-    }
-    return;
-  }
   double x0 = xs->GetValue(First), x1 = xs->GetValue(Last);
   if (xs->GetOrder() == loNone) {
-    for (int32_t i = First; i <= Last; ++i) {
-      x0 = std::min(x0, xs->GetValue(i));
-      x1 = std::max(x1, xs->GetValue(i));
-    }
+    x0 = xs->MinValue();
+    x1 = xs->MaxValue();
   }
-  AddFunctionXY(yMandatory, m * x0 + b, x0);
-  AddFunctionXY(yMandatory, m * x1 + b, x1);
+  // Both kinds are drawn as the segment between the trend's two end values.
+  const auto trend = [&](double X) { return FStyle == tsExponential ? b * std::exp(m * X) : m * X + b; };
+  const bool yMandatory = Source->GetYMandatory();
+  AddFunctionXY(yMandatory, trend(x0), x0);
+  AddFunctionXY(yMandatory, trend(x1), x1);
 }
 
 void TCustomTrendFunction::CalculateAllPoints(TChartSeries* Source, TChartValueList* /*ValueList*/) {
@@ -204,30 +202,30 @@ void TCustomTrendFunction::CalculateAllPoints(TChartSeries* Source, TChartValueL
 
 KV_CLASS_IMPL(TCorrelationFunction, TCustomTrendFunction) {}
 
-bool TCorrelationFunction::Correlation(TChartSeries* Source, int32_t First, int32_t Last, double& R) {
+double TCorrelationFunction::Correlation(TChartSeries* Source, int32_t First, int32_t Last) {
   if (First == -1) {
     First = 0;
     Last = Source->Count() - 1;
   }
-  if (Last - First + 1 < 2) return false;
+  if (Last - First + 1 < 2) return 1;
   Accumulate(Source, First, Last);
   const double n = FN;
-  const double radicand = std::max(0.0, (FSxx - FSx * FSx / n) * (FSyy - FSy * FSy / n));
-  const double d = std::sqrt(radicand);
-  if (!(d > 0)) return false;
-  R = std::clamp((FSxy - FSx * FSy / n) / d, -1.0, 1.0);
-  return std::isfinite(R);
+  // Rounding can leave the product of two zero spreads slightly below 0.
+  const double d = std::sqrt(std::max(0.0, (FSxx - FSx * FSx / n) * (FSyy - FSy * FSy / n)));
+  if (d == 0) return 1;
+  const double r = (FSxy - FSx * FSy / n) / d;
+  // Sums beyond the range of a double give NaN; such a range counts as undefined.
+  return std::isnan(r) ? 1 : r;
 }
 
 double TCorrelationFunction::Calculate(TChartSeries* Source, int32_t First, int32_t Last) {
-  double r = 0;
-  return Correlation(Source, First, Last, r) ? r : 0;
+  return Correlation(Source, First, Last);
 }
 
 void TCorrelationFunction::CalculatePeriod(TChartSeries* Source, int32_t First, int32_t Last, double /*Position*/) {
   TChartSeries* parent = ParentSeries();
-  double r;
-  if (!parent || !Correlation(Source, First, Last, r)) return;
+  if (!parent) return;
+  const double r = Correlation(Source, First, Last);
   const bool yMandatory = parent->GetYMandatory();
   auto add = [&](double X) {
     if (yMandatory)

@@ -67,12 +67,13 @@ public:
   void CalculateAllPoints(TChartSeries* Source, TChartValueList* ValueList) override;
   double Calculate(TChartSeries*, int32_t, int32_t) override { return 0; }
   double CalculateMany(const TDataSourcesList&, int32_t) override { return 0; }
-  // The trend of a range: false when it has none (under two usable points,
-  // or a straight trend over equal X values).
+  // The trend of a range (First = -1: the whole source); false under two
+  // points. A straight trend over equal X values is y = x.
   bool CalculateTrend(TChartSeries* Source, int32_t First, int32_t Last, double& Slope, double& Intercept);
 
 protected:
-  // N and the sums of the range; an exponential trend leaves out y <= 0.
+  // N and the sums of the range; an exponential trend sums ln y, with 0 for
+  // values at or below 0.
   void Accumulate(TChartSeries* Source, int32_t First, int32_t Last);
   TTrendStyle FStyle = tsNormal;
   int32_t FN = 0;
@@ -91,17 +92,17 @@ public:
   explicit TExpTrendFunction(TComponent* Owner);
 };
 
-// Pearson's r of X and value; a range where r is undefined (under two
-// points, no spread) adds no point.
+// Pearson's r of X and value; 1 where r is undefined (under two points, no
+// spread).
 class TCorrelationFunction : public TCustomTrendFunction {
   KV_CLASS(TCorrelationFunction, TCustomTrendFunction)
 public:
   using TCustomTrendFunction::TCustomTrendFunction;
   void CalculatePeriod(TChartSeries* Source, int32_t First, int32_t Last, double Position) override;
-  // r of the range; 0 where undefined.
   double Calculate(TChartSeries* Source, int32_t First, int32_t Last) override;
   double CalculateMany(const TDataSourcesList&, int32_t) override { return 0; }
-  bool Correlation(TChartSeries* Source, int32_t First, int32_t Last, double& R);
+  // r of First..Last (First = -1: the whole source).
+  double Correlation(TChartSeries* Source, int32_t First, int32_t Last);
 };
 
 namespace CurvFitt {

@@ -7,12 +7,11 @@ KV_CLASS_IMPL(TCumulative, TPlotFunction) {}
 
 TCumulative::TCumulative(TComponent* Owner) : TPlotFunction(Owner) { InternalSetPeriod(1); }
 
-double TCumulative::Calculate(TChartSeries* Source, int32_t First, int32_t Last) {
-  TChartValueList* values = ValueList(Source);
-  if (First == -1) return values->Total();
+double TCumulative::Calculate(TChartSeries* Source, int32_t First, int32_t /*Last*/) {
+  // Only the range's first value adds to the running sum, so a period group
+  // adds its first value and the whole source (First = -1) gives 0.
   if (First < 0) return 0;
-  double sum = 0;
-  for (int32_t i = First; i <= Last; ++i) sum += values->GetValue(i);
+  double sum = ValueList(Source)->GetValue(First);
   TChartSeries* parent = ParentSeries();
   if (First >= 1 && parent && parent->Count() > 0) sum += parent->MandatoryValue(parent->Count() - 1);
   return sum;

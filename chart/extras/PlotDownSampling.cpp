@@ -76,8 +76,8 @@ double SegmentDistance2(double Px, double Py, double Ax, double Ay, double Bx, d
 
 std::vector<int32_t> DouglasPeucker(const double* X, const double* Y, int32_t N, double Tolerance) {
   std::vector<int32_t> kept;
-  if (N <= 0) return kept;
-  if (N == 1) return {0};
+  // A single point makes no span: nothing is retained.
+  if (N < 2) return kept;
   std::vector<bool> keep(static_cast<size_t>(N), false);
   keep.front() = keep.back() = true;
   const double tol2 = Tolerance * Tolerance;
@@ -133,8 +133,12 @@ TReduced DownSample(TDownSampleMethod Method, double Tolerance, const double* X,
       case dsMin: r.X.push_back(mid), r.Y.push_back(low); break;
       case dsAverage: r.X.push_back(mid), r.Y.push_back(sum / (last - f + 1)); break;
       case dsMinMax:
-        r.X.push_back(X[f]), r.Y.push_back(low);
-        r.X.push_back(X[last]), r.Y.push_back(high);
+        // The output has the source's N places; a pair goes in only while
+        // at least three of them are free.
+        if (N - static_cast<int32_t>(r.X.size()) >= 3) {
+          r.X.push_back(X[f]), r.Y.push_back(low);
+          r.X.push_back(X[last]), r.Y.push_back(high);
+        }
         break;
       case dsDouglas: break;
     }

@@ -36,11 +36,13 @@ struct TReduced {
 
 // Douglas-Peucker: keeps the ends of every span and, recursively, the inner
 // point farthest from the span's segment while that distance exceeds
-// Tolerance. Answers the kept indices in ascending order.
+// Tolerance. Answers the kept indices in ascending order; none under two
+// points.
 std::vector<int32_t> DouglasPeucker(const double* X, const double* Y, int32_t N, double Tolerance);
 // Reduces by Method: Douglas-Peucker, or groups of points whose X lies less
-// than Tolerance after the group's first X (one point per group, two for
-// dsMinMax: the smallest value at the first X, the largest at the last).
+// than Tolerance from the group's first X (one point per group, two for
+// dsMinMax: the smallest value at the first X, the largest at the last,
+// added only while at least three of the N output places are free).
 TReduced DownSample(TDownSampleMethod Method, double Tolerance, const double* X, const double* Y, int32_t N);
 
 // Registers "Downsampling" on the page "Extended"; Finalize removes it.

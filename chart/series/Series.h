@@ -762,10 +762,10 @@ TPoint PointAtAngle(int32_t CentreX, int32_t CentreY, double Angle, double Rotat
 // callout, type name and, for line and point series, the line pen and the
 // pointer. Empty for no series.
 std::string SeriesToText(TChartSeries* Series);
-// Applies a style text. False when there is no series, the text is empty or
-// the text does not fit the series (too few fields, another type, an error
-// series); then nothing changed. A text with a malformed field raises and
-// leaves the series as it was.
+// Applies a style text. False when there is no series or the text is empty,
+// otherwise true, whether or not the text fitted: a text with too few fields,
+// of another type or of an error or error-bar series changes nothing. A text
+// with a malformed field raises and leaves the series as it was.
 bool SeriesFromText(TChartSeries* Series, const std::string& Text);
 // The type name under which a series' class is registered, else its class name.
 std::string SeriesTypeName(const TChartSeries* Series);

@@ -31,30 +31,22 @@ bool IsLineOrPoint(const TChartSeries* S) {
   return dynamic_cast<const TLineSeries*>(S) != nullptr || dynamic_cast<const TPointSeries*>(S) != nullptr;
 }
 
-// Which class part follows the common fields of a text.
-enum class TClassPart { cpNone, cpLineOrPoint, cpError, cpHighLow };
+// Which class part a text carries into the series: an error part is never
+// read, because error and error-bar texts are never applied.
+enum class TClassPart { cpNone, cpLineOrPoint, cpHighLow };
 
 TClassPart ClassPartOf(const TChartSeries* S) {
   if (IsLineOrPoint(S)) return TClassPart::cpLineOrPoint;
-  if (dynamic_cast<const TCustomErrorSeries*>(S)) return TClassPart::cpError;
   if (dynamic_cast<const THighLowSeries*>(S)) return TClassPart::cpHighLow;
   return TClassPart::cpNone;
 }
 
-// The fields of a text, split at "~". A blank inside a field belongs to it
-// (the type names "Fast Line" and "Error Bar"); blanks and tabs around a
-// field and empty fields are dropped.
+// The fields of a text: every "~" becomes a blank and the text splits at
+// runs of blanks and tabs, so a type name with a blank ("Fast Line",
+// "Error Bar") becomes two fields.
 std::vector<std::string> SplitFields(const std::string& Text) {
-  std::vector<std::string> fields;
-  size_t start = 0;
-  while (start <= Text.size()) {
-    size_t end = Text.find('~', start);
-    if (end == std::string::npos) end = Text.size();
-    std::string f = Text.substr(start, end - start);
-    const size_t a = f.find_first_not_of(" \t"), b = f.find_last_not_of(" \t");
-    if (a != std::string::npos) fields.push_back(f.substr(a, b - a + 1));
-    start = end + 1;
-  }
+  PlotEngine::PLOTarofstr fields;
+  PlotEngine::SplitToStrings(PlotEngine::SeparatorToBlank(Text, '~'), 0, fields);
   return fields;
 }
 
@@ -137,10 +129,6 @@ struct TStyleValues {
   bool OnePoint;
   bool Transparent;
   std::unique_ptr<TChartPen> LinePen;
-  std::unique_ptr<TChartPen> ErrorPen;
-  TErrorSeriesStyle ErrorStyle = essTopBottom;
-  int32_t ErrorWidth = 100;
-  TErrorWidthUnits ErrorWidthUnits = ewuPercent;
   std::unique_ptr<TChartBrush> HighBrush, LowBrush;
   std::unique_ptr<TChartPen> HighPen, LowPen;
   TPlotTransparency Transparency = 0;
@@ -197,13 +185,6 @@ TStyleValues ParseStyle(const TParsedText& P, TClassPart Part) {
     case TClassPart::cpLineOrPoint:
       v.LinePen = P.Pen(42);
       k = 43;
-      break;
-    case TClassPart::cpError:
-      v.ErrorPen = P.Pen(42);
-      v.ErrorStyle = static_cast<TErrorSeriesStyle>(P.Ranged(43, 0, 5));
-      v.ErrorWidth = P.Number(44);
-      v.ErrorWidthUnits = static_cast<TErrorWidthUnits>(P.Ranged(45, 0, 1));
-      k = 46;
       break;
     case TClassPart::cpHighLow:
       v.HighBrush = P.Brush(42);
@@ -278,12 +259,6 @@ void ApplyStyle(TChartSeries& S, TStyleValues& V) {
     if (V.DrawEvery) marks->SetDrawEvery(*V.DrawEvery);
   }
   S.FunctionAsOnePoint = V.OnePoint;
-  if (auto* error = dynamic_cast<TCustomErrorSeries*>(&S); error && V.ErrorPen) {
-    error->SetErrorPen(V.ErrorPen.get());
-    error->SetErrorStyle(V.ErrorStyle);
-    error->SetErrorWidth(V.ErrorWidth);
-    error->SetErrorWidthUnits(V.ErrorWidthUnits);
-  }
   if (auto* highLow = dynamic_cast<THighLowSeries*>(&S); highLow && V.HighBrush) {
     highLow->SetBrush(V.HighBrush.get());
     highLow->SetHighPen(V.HighPen.get());
@@ -380,19 +355,17 @@ std::string SeriesToText(TChartSeries* Series) {
 bool SeriesFromText(TChartSeries* Series, const std::string& Text) {
   if (!Series || Text.empty()) return false;
   const std::vector<std::string> fields = SplitFields(Text);
-  if (static_cast<int32_t>(fields.size()) <= kTypeField) return false;
+  if (static_cast<int32_t>(fields.size()) <= kTypeField) return true;
   // The text's type must be the series' own, or a part of its class name
   // ("Line" fits line, horizontal line and fast-line series).
-  const std::string& type = fields[kTypeField];
+  const std::string type = Lower(fields[kTypeField]);
   const bool fits =
-      type == SeriesTypeName(Series) || Lower(Series->ClassName()).find(Lower(type)) != std::string::npos;
-  if (!fits) return false;
-  // An error part is read only from an error text ("Bar" also fits an
-  // error-bar series by its class name, but carries no error part).
-  TClassPart part = ClassPartOf(Series);
-  if (part == TClassPart::cpError && Lower(type).find("error") == std::string::npos) part = TClassPart::cpNone;
+      fields[kTypeField] == SeriesTypeName(Series) || Lower(Series->ClassName()).find(type) != std::string::npos;
+  // Texts of error and error-bar series are never applied, not even to an
+  // error series: their style stays the series' own.
+  if (!fits || type.find("error") != std::string::npos) return true;
   const TParsedText parsed(fields);
-  TStyleValues values = ParseStyle(parsed, part);
+  TStyleValues values = ParseStyle(parsed, ClassPartOf(Series));
   ApplyStyle(*Series, values);
   return true;
 }

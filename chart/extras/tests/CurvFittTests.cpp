@@ -101,7 +101,17 @@ TEST_F(Fitting, RangesAreClampedAndAnEmptyFitRangeDrawsNothing) {
   }
 }
 
-using Trends = StatFunctionTest;
+class Trends : public StatFunctionTest {
+protected:
+  // A source whose X list keeps the order in which the points came.
+  TLineSeries* Unordered(const TValues& Values, const TValues& X) {
+    auto* s = Create<TLineSeries>(Owner);
+    Chart->AddSeries(s);
+    s->XValues()->SetOrder(loNone);
+    for (size_t i = 0; i < Values.size(); ++i) s->AppendPoint(X[i], Values[i]);
+    return s;
+  }
+};
 
 TEST_F(Trends, LinearTrendAndCorrelationOfAWorkedExample) {
   // Slope 0.6, intercept 2.2, r = 6 / sqrt(60).
@@ -130,42 +140,57 @@ TEST_F(Trends, LinearTrendAndCorrelationOfAWorkedExample) {
   EXPECT_NEAR(b, 1, 1e-12);
 }
 
-TEST_F(Trends, UndefinedTrendsAndCorrelationsAddNoPoints) {
+TEST_F(Trends, TrendsAreSegmentsBetweenTheirEndValues) {
+  const double e = std::exp(1.0);
   struct TCase {
-    TValues Y, X;
+    bool Exponential, Ordered;
+    TValues Y, X, ResultX, ResultY;
     const char* Name;
   } cases[] = {
-      {{1, 2, 3}, {4, 4, 4}, "equal X values"},
-      {{5}, {1}, "one point"},
-      {{}, {}, "no points"},
+      {false, true, {3, 5, 7, 9}, {1, 2, 3, 4}, {1, 4}, {3, 9}, "points on y = 2x + 1"},
+      {false, true, {1, 2, 3}, {4, 4, 4}, {4, 4}, {4, 4}, "equal X values: the line y = x"},
+      {false, true, {5}, {1}, {}, {}, "one point has no trend"},
+      {false, false, {5, 1, 3}, {2, 0, 1}, {0, 2}, {1, 5}, "an unordered X list: its smallest and largest X"},
+      // ln y = 0, 0, 2: rate (4 - 2) / 2 = 1, factor e^(2/3 - 1).
+      {true, true, {1, 0, e * e}, {0, 1, 2}, {0, 2}, {std::exp(-1 / 3.0), std::exp(5 / 3.0)},
+       "a value of 0 counts as ln y = 0"},
+      {true, true, {-1, 1, e * e}, {0, 1, 2}, {0, 2}, {std::exp(-1 / 3.0), std::exp(5 / 3.0)},
+       "a negative value counts as ln y = 0 too"},
+      {true, true, {3, 3 * std::exp(0.5), 3 * e, 3 * std::exp(1.5), 3 * e * e}, {0, 1, 2, 3, 4}, {0, 4},
+       {3, 3 * e * e}, "y = 3 e^(x / 2): two points, not the curve"},
+      {true, true, {e, e * e * e}, {1, 1}, {1, 1}, {e * e, e * e}, "equal X values: rate 1"},
+  };
+  for (const TCase& c : cases) {
+    TLineSeries* src = c.Ordered ? Source(c.Y, c.X) : Unordered(c.Y, c.X);
+    TLineSeries* r = c.Exponential ? Result<TExpTrendFunction>({src}).first : Result<TTrendFunction>({src}).first;
+    ExpectNear(Xs(*r), c.ResultX, c.Name);
+    ExpectNear(Ys(*r), c.ResultY, c.Name);
+  }
+}
+
+TEST_F(Trends, CorrelationIsOneWhereItIsUndefined) {
+  struct TCase {
+    TValues Y, X;
+    double R;
+    const char* Name;
+  } cases[] = {
+      {{2, 4, 6, 8}, {1, 2, 3, 4}, 1, "proportional"},
+      {{8, 6, 4, 2}, {1, 2, 3, 4}, -1, "inversely proportional"},
+      {{2, 4, 5, 4, 5}, {1, 2, 3, 4, 5}, 6 / std::sqrt(60.0), "a worked example"},
+      {{4, 4, 4}, {1, 2, 3}, 1, "constant values: zero variance"},
+      {{1, 2, 3}, {4, 4, 4}, 1, "equal X values: zero variance"},
+      {{5}, {3}, 1, "one point"},
   };
   for (const TCase& c : cases) {
     TLineSeries* src = Source(c.Y, c.X);
-    auto [t, trend] = Result<TTrendFunction>({src});
-    EXPECT_EQ(t->Count(), 0) << c.Name;
-    auto [rc, corr] = Result<TCorrelationFunction>({src});
-    EXPECT_EQ(rc->Count(), 0) << c.Name;
+    auto [r, f] = Result<TCorrelationFunction>({src});
+    EXPECT_NEAR(f->Calculate(src, -1, -1), c.R, 1e-12) << c.Name;
+    ExpectNear(Xs(*r), {c.X.front(), c.X.back()}, c.Name);
+    ExpectNear(Ys(*r), {c.R, c.R}, c.Name);
   }
-  auto [constant, corr] = Result<TCorrelationFunction>({Source({4, 4, 4}, {1, 2, 3})});
-  EXPECT_EQ(constant->Count(), 0) << "constant values have no correlation";
-  TLineSeries* proportional = Source({2, 4, 6, 8}, {1, 2, 3, 4});
-  auto [rp, corr2] = Result<TCorrelationFunction>({proportional});
-  EXPECT_EQ(Ys(*rp), (TValues{1, 1})) << "exactly 1, never beyond";
-  EXPECT_EQ(corr2->Calculate(Source({8, 6, 4, 2}, {1, 2, 3, 4}), -1, -1), -1);
-}
-
-TEST_F(Trends, ExponentialTrendFollowsTheCurveAndSkipsValuesAtOrBelowZero) {
-  // y = 3 e^(0.5 x) with a 0 and a negative value mixed in.
-  const TValues x{0, 1, 2, 3, 4, 5};
-  TValues y;
-  for (double v : x) y.push_back(3 * std::exp(0.5 * v));
-  y[2] = 0;
-  y[4] = -1;
-  auto [r, f] = Result<TExpTrendFunction>({Source(y, x)});
-  ASSERT_EQ(Xs(*r), x) << "a point at every source X";
-  for (int32_t i = 0; i < r->Count(); ++i) EXPECT_NEAR(r->GetYValue(i), 3 * std::exp(0.5 * x[i]), 1e-9) << i;
-  auto [none, f2] = Result<TExpTrendFunction>({Source({0, -2, 5}, {0, 1, 2})});
-  EXPECT_EQ(none->Count(), 0) << "one usable point";
+  auto [empty, f] = Result<TCorrelationFunction>({Source({})});
+  EXPECT_EQ(empty->Count(), 0) << "an empty source gives no point";
+  EXPECT_EQ(f->Calculate(Source({}), -1, -1), 1);
 }
 
 TEST_F(Trends, APeriodGivesOneTrendPerGroup) {
@@ -173,6 +198,12 @@ TEST_F(Trends, APeriodGivesOneTrendPerGroup) {
   f->SetPeriod(2);
   ExpectNear(Xs(*r), {0, 1, 2, 3}, "segment ends");
   ExpectNear(Ys(*r), {0, 1, 10, 8}, "each group's line through its two points");
+  // Points on y = x in an unordered X list: both groups' segments span the
+  // list's smallest to largest X (the result sorts them by X).
+  auto [u, fu] = Result<TTrendFunction>({Unordered({2, 0, 3, 1}, {2, 0, 3, 1})});
+  fu->SetPeriod(2);
+  ExpectNear(Xs(*u), {0, 0, 3, 3}, "unordered segment ends");
+  ExpectNear(Ys(*u), {0, 0, 3, 3}, "on y = x");
 }
 
 TEST(CurvFittRegistration, FourFunctionsOnTheExtendedPage) {

@@ -1,5 +1,5 @@
-// The cumulative function: running sums by point, by group, in total and
-// across sources.
+// The cumulative function: running sums by point, by group's first value,
+// of the whole source and across sources.
 #include "chart/extras/PlotCumu.h"
 
 #include "chart/engine/Chart.h"
@@ -18,9 +18,9 @@ TEST_F(Cumulative, RunningSumsOfPointsGroupsAndTheWholeSource) {
     const char* Name;
   } cases[] = {
       {1, {1, 2, 3}, {1, 3, 6}, "by point"},
-      {2, {1, 2, 3, 4}, {3, 10}, "each group adds its sum"},
-      {2, {1, 2, 3, 4, 5}, {3, 10}, "an incomplete group adds nothing"},
-      {0, {1, 2, 3, 4}, {10, 10}, "the whole-source total as a level"},
+      {2, {1, 2, 3, 4}, {1, 4}, "each group adds only its first value"},
+      {3, {1, 2, 3, 4, 5, 6, 7}, {1, 5}, "an incomplete group adds nothing"},
+      {0, {1, 2, 3, 4}, {0, 0}, "the whole source gives 0"},
   };
   for (const TCase& c : cases) {
     auto [r, f] = Result<TCumulative>({});
@@ -31,6 +31,7 @@ TEST_F(Cumulative, RunningSumsOfPointsGroupsAndTheWholeSource) {
   }
   auto [many, f] = Result<TCumulative>({Source({1, 2, 3}), Source({10, 20})});
   EXPECT_EQ(Ys(*many), (TValues{11, 33, 36})) << "across sources";
+  EXPECT_EQ(f->Calculate(Source({5, 6}), -1, -1), 0) << "the whole source";
 }
 
 TEST(PlotCumuRegistration, CumulativeOnTheExtendedPageWithTwoSamples) {

@@ -35,7 +35,7 @@ TEST(DownSampling, DouglasPeuckerExamples) {
       {{0, -3, 4}, {0, 0, 0}, 2.9, {0, 1, 2}, "a point before the span is measured to its first point"},
       {{0, -3, 4}, {0, 0, 0}, 3, {0, 2}, "exactly the tolerance is not beyond it"},
       {{0, 1, 2}, {0, 5, 0}, 1, {0, 1, 2}, "a peak"},
-      {{7}, {8}, 1, {0}, "one point"},
+      {{7}, {8}, 1, {}, "one point: no span, nothing kept"},
   };
   for (const TCase& c : cases)
     EXPECT_EQ(DouglasPeucker(c.X.data(), c.Y.data(), static_cast<int32_t>(c.X.size()), c.Tolerance), c.Kept) << c.Name;
@@ -72,9 +72,9 @@ TEST(DownSampling, GroupingByCloseXValues) {
       {dsAverage, {0.25, 1.25, 2.2}, {3, 4, 3}},
       {dsMax, {0.25, 1.25, 2.2}, {4, 7, 3}},
       {dsMin, {0.25, 1.25, 2.2}, {2, 1, 3}},
-      // Every group, each as its smallest value at its first X and its
-      // largest at its last.
-      {dsMinMax, {0, 0.5, 1, 1.5, 2.2, 2.2}, {2, 4, 1, 7, 3, 3}},
+      // Each group as its smallest value at its first X and its largest at
+      // its last; the third group finds one output place left and is dropped.
+      {dsMinMax, {0, 0.5, 1, 1.5}, {2, 4, 1, 7}},
   };
   for (const TCase& c : cases) {
     const auto r = DownSample(c.Method, 1, x.data(), y.data(), 5);
@@ -82,6 +82,28 @@ TEST(DownSampling, GroupingByCloseXValues) {
     EXPECT_EQ(r.Y, c.Y) << int(c.Method);
   }
   EXPECT_EQ(DownSample(dsAverage, 0, x.data(), y.data(), 5).Y, y) << "tolerance 0: every point its own group";
+  const TValues quarter{0, 0.5, 1, 1.5};
+  EXPECT_EQ(DownSample(dsAverage, 1, quarter.data(), y.data(), 4).X, (TValues{0.25, 1.25})) << "two groups";
+}
+
+TEST(DownSampling, MinMaxAddsAPairOnlyWhileThreeOutputPlacesRemain) {
+  // The output has as many places as the source has points.
+  struct TCase {
+    TValues X, Y, ResultX, ResultY;
+    const char* Name;
+  } cases[] = {
+      {{0}, {5}, {}, {}, "one point"},
+      {{0, 1}, {5, 6}, {}, {}, "two groups in two places"},
+      {{0, 1, 2}, {5, 6, 7}, {0, 0}, {5, 5}, "three groups: only the first pair"},
+      {{0, 0.5, 1, 1.5}, {4, 2, 7, 1}, {0, 0.5}, {2, 4}, "the second group finds two places left"},
+      {{0, 0.5, 1, 1.5, 2, 2.5}, {4, 2, 7, 1, 3, 6}, {0, 0.5, 1, 1.5}, {2, 4, 1, 7}, "the third finds two"},
+      {{0, 0.5, 0.9, 1, 1.5}, {4, 2, 8, 7, 1}, {0, 0.9, 1, 1.5}, {2, 8, 1, 7}, "both pairs fit"},
+  };
+  for (const TCase& c : cases) {
+    const auto r = DownSample(dsMinMax, 1, c.X.data(), c.Y.data(), static_cast<int32_t>(c.X.size()));
+    EXPECT_EQ(r.X, c.ResultX) << c.Name;
+    EXPECT_EQ(r.Y, c.ResultY) << c.Name;
+  }
 }
 
 using DownSamplingFunction = StatFunctionTest;
@@ -98,7 +120,7 @@ TEST_F(DownSamplingFunction, RefillsItsSeriesAndKeepsToleranceAtLeastZero) {
   EXPECT_EQ(Xs(*r), (TValues{0, 1, 2, 4}));
   f->SetTolerance(1);
   f->SetDownSampleMethod(dsMinMax);
-  EXPECT_EQ(r->Count(), 10) << "X values 1 apart: five groups of one point, two points each";
+  EXPECT_EQ(Xs(*r), (TValues{0, 0, 1, 1})) << "five groups of one point: pairs while three places remain";
   auto [empty, f2] = Result<TDownSamplingFunction>({Source({})});
   EXPECT_EQ(empty->Count(), 0);
 }

@@ -242,7 +242,7 @@ protected:
   }
 };
 
-TEST_F(StatsTextTest, ErrorAndHighLowTextsCarryTheirClassPart) {
+TEST_F(StatsTextTest, ErrorTextsCarryTheirClassPartButAreNeverApplied) {
   auto* bar = Add<TErrorBarSeries>();
   bar->ErrorPen()->SetWidth(3);
   bar->ErrorPen()->SetColor(clRed);
@@ -256,9 +256,10 @@ TEST_F(StatsTextTest, ErrorAndHighLowTextsCarryTheirClassPart) {
   EXPECT_EQ(f[41], "Error Bar");
   EXPECT_EQ(f[46], "0");
   auto* freshBar = Add<TErrorBarSeries>();
-  ASSERT_NE(Series::SeriesToText(freshBar), barText);
+  const std::string freshBarText = Series::SeriesToText(freshBar);
+  ASSERT_NE(freshBarText, barText);
   EXPECT_TRUE(Series::SeriesFromText(freshBar, barText));
-  EXPECT_EQ(Series::SeriesToText(freshBar), barText);
+  EXPECT_EQ(Series::SeriesToText(freshBar), freshBarText) << "an error-bar text is never applied";
 
   auto* err = Add<TErrorSeries>();
   err->SetErrorStyle(essLeftRight);
@@ -266,8 +267,9 @@ TEST_F(StatsTextTest, ErrorAndHighLowTextsCarryTheirClassPart) {
   const std::string errText = Series::SeriesToText(err);
   EXPECT_EQ(Fields(errText)[41], "Error");
   auto* freshErr = Add<TErrorSeries>();
+  const std::string freshErrText = Series::SeriesToText(freshErr);
   EXPECT_TRUE(Series::SeriesFromText(freshErr, errText));
-  EXPECT_EQ(Series::SeriesToText(freshErr), errText);
+  EXPECT_EQ(Series::SeriesToText(freshErr), freshErrText) << "an error text is never applied";
 
   auto* hl = Add<THighLowSeries>();
   hl->HighBrush()->SetStyle(bsSolid);
@@ -286,14 +288,18 @@ TEST_F(StatsTextTest, ErrorAndHighLowTextsCarryTheirClassPart) {
   EXPECT_ANY_THROW(Series::SeriesFromText(freshHl, bad));
   EXPECT_EQ(freshHl->GetTransparency(), 30);
 
-  // A plain bar text fits an error-bar series by class name but has no error part.
+  // A plain bar text fits an error-bar series by class name: its common
+  // fields apply, and the error part stays as it was.
   auto* plain = Add<TBarSeries>();
+  plain->SetSeriesColor(0x345678);
   EXPECT_EQ(Fields(Series::SeriesToText(plain)).size(), 44u);
+  freshBar->SetErrorWidth(70);
   EXPECT_TRUE(Series::SeriesFromText(freshBar, Series::SeriesToText(plain)));
-  EXPECT_EQ(freshBar->GetErrorWidth(), 40);
+  EXPECT_EQ(freshBar->GetSeriesColor(), 0x345678);
+  EXPECT_EQ(freshBar->GetErrorWidth(), 70);
 }
 
-TEST_F(StatsTextTest, DamagedErrorAndHighLowTextsRaiseAndChangeNothing) {
+TEST_F(StatsTextTest, DamagedHighLowTextsRaiseAndDamagedErrorTextsAreIgnored) {
   auto* err = Add<TErrorBarSeries>();
   auto* hl = Add<THighLowSeries>();
   const std::string errText = Series::SeriesToText(err), hlText = Series::SeriesToText(hl);
@@ -315,7 +321,11 @@ TEST_F(StatsTextTest, DamagedErrorAndHighLowTextsRaiseAndChangeNothing) {
   };
   for (const auto& c : cases) {
     const std::string before = Series::SeriesToText(c.Series);
-    EXPECT_ANY_THROW(Series::SeriesFromText(c.Series, c.Text)) << c.Text;
+    // An error text is refused by its type before any field is read.
+    if (c.Series == err)
+      EXPECT_TRUE(Series::SeriesFromText(c.Series, c.Text)) << c.Text;
+    else
+      EXPECT_ANY_THROW(Series::SeriesFromText(c.Series, c.Text)) << c.Text;
     EXPECT_EQ(Series::SeriesToText(c.Series), before) << c.Text;
   }
 }

@@ -1,6 +1,7 @@
 // The series style text: its fields, round trips through a fresh series, and
 // texts that do not fit or are damaged.
 #include "chart/engine/Chart.h"
+#include "chart/series/ErrorBar.h"
 #include "chart/series/PlotLegendScrollBar.h"
 #include "chart/series/PlotTools.h"
 #include "chart/series/Series.h"
@@ -24,6 +25,7 @@ protected:
   void SetUp() override {
     SeriesChartTest::SetUp();
     Series::Initialization();
+    ErrorBar::Initialization();
   }
   // A line series with a look far from the defaults.
   TLineSeries* Styled() {
@@ -86,7 +88,7 @@ TEST_F(SeriesTextTest, WhichSeriesATextFits) {
   const std::string line = Series::SeriesToText(Styled());
   auto* point = Add<TPointSeries>();
   const std::string pointBefore = Series::SeriesToText(point);
-  EXPECT_FALSE(Series::SeriesFromText(point, line));
+  EXPECT_TRUE(Series::SeriesFromText(point, line));
   EXPECT_EQ(Series::SeriesToText(point), pointBefore);
 
   auto* horiz = Add<THorizLineSeries>();
@@ -99,7 +101,8 @@ TEST_F(SeriesTextTest, WhichSeriesATextFits) {
   EXPECT_EQ(fast->GetSeriesColor(), fast->LinePen()->GetColor()) << "a fast line takes its pen's colour";
   EXPECT_EQ(dynamic_cast<TSeriesMarks*>(fast->Marks())->GetDrawEvery(), 1) << "no class part for fast lines";
 
-  // A fast-line text keeps its type name whole and applies to fast lines.
+  // A fast-line text splits its type name at the blank; "Fast" still fits
+  // fast lines by their class name.
   const std::string fastText = Series::SeriesToText(fast);
   auto* otherFast = Add<TFastLineSeries>();
   EXPECT_TRUE(Series::SeriesFromText(otherFast, fastText));
@@ -113,13 +116,38 @@ TEST_F(SeriesTextTest, WhichSeriesATextFits) {
   EXPECT_EQ(dynamic_cast<TSeriesMarks*>(area->Marks())->GetDrawEvery(), 2) << "areas do not read DrawEvery back";
 }
 
-TEST_F(SeriesTextTest, TextsThatDoNotFitChangeNothingAndSaySo) {
-  auto* s = Add<TLineSeries>();
-  const std::string before = Series::SeriesToText(s);
+TEST_F(SeriesTextTest, TextsThatDoNotFitChangeNothingYetAreAccepted) {
+  // A styled error-bar series, whose text is never applied anywhere.
+  auto* errorBar = Add<TErrorBarSeries>();
+  errorBar->SetSeriesColor(0x224466);
+  errorBar->ErrorPen()->SetWidth(3);
+  errorBar->SetErrorWidth(40);
+  dynamic_cast<TSeriesMarks*>(errorBar->Marks())->SetDrawEvery(3);
+  auto* error = Add<TErrorSeries>();
+  error->SetSeriesColor(0x664422);
+  error->SetErrorStyle(essLeftRight);
+  const std::string errorBarText = Series::SeriesToText(errorBar), errorText = Series::SeriesToText(error);
   auto f = Fields(Series::SeriesToText(Styled()));
   std::string short41;
   for (size_t i = 0; i < 41; ++i) short41 += (i ? "~" : "") + f[i];
-  EXPECT_FALSE(Series::SeriesFromText(s, short41));
+  struct TCase {
+    TChartSeries* Target;
+    std::string Text;
+    const char* Name;
+  } cases[] = {
+      {Add<TLineSeries>(), short41, "41 fields"},
+      {Add<TPointSeries>(), Series::SeriesToText(Styled()), "a line text on a point series"},
+      {Add<TErrorBarSeries>(), errorBarText, "an error-bar text on an error-bar series"},
+      {Add<TErrorSeries>(), errorText, "an error text on an error series"},
+      {Add<TErrorSeries>(), errorBarText, "an error-bar text on an error series"},
+  };
+  for (const TCase& c : cases) {
+    const std::string before = Series::SeriesToText(c.Target);
+    EXPECT_TRUE(Series::SeriesFromText(c.Target, c.Text)) << c.Name;
+    EXPECT_EQ(Series::SeriesToText(c.Target), before) << c.Name;
+  }
+  auto* s = Add<TLineSeries>();
+  const std::string before = Series::SeriesToText(s);
   EXPECT_FALSE(Series::SeriesFromText(s, ""));
   EXPECT_FALSE(Series::SeriesFromText(nullptr, before));
   EXPECT_EQ(Series::SeriesToText(s), before);
