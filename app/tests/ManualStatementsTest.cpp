@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextDocument>
+
 #include "app/tests/AppTestSupport.h"
 #include "views/PolygonChart.h"
 #include "views/PseudoSection2d.h"
@@ -197,7 +201,9 @@ TEST_F(ManualStatementsTest, JointStyleDrawsEachQuantityInASectionOfItsOwn) {
     const auto title = [](TPseudoSection2d* S) {
       return S->Title()->Text()->GetCount() > 0 ? S->Title()->Text()->Get(0) : std::string();
     };
-    if (!t.Upper.empty()) EXPECT_EQ(title(f.PseudoSection2d1), t.Upper);
+    if (!t.Upper.empty()) {
+      EXPECT_EQ(title(f.PseudoSection2d1), t.Upper);
+    }
     EXPECT_EQ(title(f.PseudoSection2d2), t.Lower);
     EXPECT_FALSE(f.PseudoSection1->GetEnabled());
     f.Ononeplot1->Click();
@@ -235,6 +241,28 @@ TEST_F(ManualStatementsTest, TheNextStartKeepsTheDataChoicesButNotStyleThinningO
   EXPECT_EQ(g.WorksheetStyle, 0);
   EXPECT_EQ(g.DisplayEvery, 1);
   EXPECT_TRUE(g.DisplayFilters[0]);
+}
+
+// The manual reaches "Help" > "Context" whole: the help document is its Markdown
+// read by Qt's text document, where text that reads as markup (a bare "<file>")
+// would swallow everything after it.
+TEST(ManualDocument, EveryPartOfTheManualReachesTheHelpDocument) {
+  QFile in(QStringLiteral(KV_SOURCE_DIR "/docs/KelmVev2Er.md"));
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  const QString markdown = QString::fromUtf8(in.readAll());
+  QTextDocument document;
+  document.setMarkdown(markdown);
+  const QString plain = document.toPlainText();
+  EXPECT_TRUE(plain.contains(QStringLiteral("\"Save changes to <file>?\"")));
+  // Every heading and the last words of the manual are there.
+  const QRegularExpression heading(QStringLiteral("^#+ (.+)$"), QRegularExpression::MultilineOption);
+  int headings = 0;
+  for (auto it = heading.globalMatch(markdown); it.hasNext(); ++headings) {
+    const QString title = it.next().captured(1);
+    EXPECT_TRUE(plain.contains(title)) << title.toStdString();
+  }
+  EXPECT_GE(headings, 8);
+  EXPECT_TRUE(plain.contains(QStringLiteral("a message names the file and its folder.")));
 }
 
 }  // namespace
