@@ -34,6 +34,16 @@ set(KV_TEST_ENVIRONMENT
     LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp
     GLIBC_TUNABLES=${KV_TEST_GLIBC_TUNABLES})
 
+# Sources every test program is linked with: a GoogleTest environment that gives the
+# program a temporary folder (and, started by hand, a settings folder) of its own.
+# An object library, so that the environment's self-registering object file is
+# linked in although nothing refers to it.
+if(KV_BUILD_TESTS)
+  add_library(kv_test_support OBJECT ${CMAKE_SOURCE_DIR}/testsupport/TestEnvironment.cpp)
+  target_include_directories(kv_test_support PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(kv_test_support PUBLIC kv_rtl GTest::gtest)
+endif()
+
 # kv_test_program(<target>)
 # Link settings of the programs CTest starts. They are linked as fixed-address
 # executables: a position-independent test program spends a fifth of a second
@@ -133,7 +143,7 @@ function(kv_module target folder)
       set(_t ${target}_tests)
       kv_test_sources(_test_src ${_t} ${_tests})
       add_executable(${_t} ${_test_src})
-      target_link_libraries(${_t} PRIVATE ${target} ${KV_TEST_DEPS} GTest::gtest GTest::gtest_main)
+      target_link_libraries(${_t} PRIVATE ${target} ${KV_TEST_DEPS} kv_test_support GTest::gtest GTest::gtest_main)
       kv_test_program(${_t})
       # The test programs are glue around the libraries they test: optimised
       # lightly they compile several times faster, and the libraries keep the

@@ -75,23 +75,25 @@ void TChartPageNavigator::Print() {
   TCustomAxisPanel* C = Panel();
   if (!C) return;
   const int32_t Count = PageCount();
-  if (Count < 2) {
-    C->PrintPages(1, 1);
-    return;
+  int32_t From = 1, To = 1;
+  if (Count > 1) {
+    TOwned<TPrintDialog> Dialog(Create<TPrintDialog>(this));
+    Dialog->PageNumbers = true;
+    Dialog->FromPage = 1;
+    Dialog->MinPage = 1;
+    Dialog->ToPage = Count;
+    Dialog->MaxPage = Count;
+    if (!Dialog->Execute()) return;
+    To = Count;
+    if (!Dialog->AllPages) {
+      // A range outside the chart's pages is brought inside them.
+      From = std::clamp(Dialog->FromPage, 1, Count);
+      To = std::clamp(Dialog->ToPage, From, Count);
+    }
   }
-  TOwned<TPrintDialog> Dialog(Create<TPrintDialog>(this));
-  Dialog->PageNumbers = true;
-  Dialog->FromPage = 1;
-  Dialog->MinPage = 1;
-  Dialog->ToPage = Count;
-  Dialog->MaxPage = Count;
-  if (!Dialog->Execute()) return;
-  int32_t From = 1, To = Count;
-  if (!Dialog->AllPages) {
-    // A range outside the chart's pages is brought inside them.
-    From = std::clamp(Dialog->FromPage, 1, Count);
-    To = std::clamp(Dialog->ToPage, From, Count);
-  }
+  // The PDF printer asks for its file as the print preview does.
+  PlotPrevi::TPdfFileScope PdfFile(this);
+  if (PdfFile.Cancelled()) return;
   C->PrintPages(From, To);
 }
 

@@ -24,7 +24,8 @@ public:
   void ChartEvent(TPlotEvent& Event) override;
   void EnableButtons() override;
   int32_t PageCount() override;
-  // One page prints directly; several ask for a range first.
+  // Prints the chart's pages; several ask for a range first, and the PDF
+  // printer asks for its file.
   void Print() override;
   void BtnClick(TPlotNavigateBtn Index) override;
 };

@@ -150,6 +150,7 @@ void TChartPreview::BuildOptions() {
   Resolution->SetMax(100);
   Resolution->Frequency = 10;
   Resolution->OnChange = [this](TObject*) {
+    if (FShowingResolution) return;
     if (TCustomPlotPanel* P = PreviewedPanel()) {
       P->PrintResolution = Resolution->GetPosition() - 100;
       PlotPreviewPanel1->Invalidate();
@@ -250,7 +251,13 @@ void TChartPreview::FormShow() {
       TRestore<bool> Hold(UpdatingProportional, true);
       CBProp->SetChecked(P->PrintProportional);
     }
-    Resolution->SetPosition(P->PrintResolution + 100);
+    {
+      // The bar covers -100 to 0; a value beyond (a positive one draws text and
+      // lines larger on paper) is shown at the bar's end and kept until the bar
+      // is moved.
+      TRestore<bool> Hold(FShowingResolution, true);
+      Resolution->SetPosition(P->PrintResolution + 100);
+    }
     SavedMargins = P->PrintMargins;
     ApplyProportional();
     if (PageNavigator) PageNavigator->SetPanel(P);
@@ -368,30 +375,17 @@ void TChartPreview::SetupPrinter() {
 }
 
 void TChartPreview::PrintClick() {
-  TPrinter& P = Printer();
-  // The PDF printer asks for the file each time it prints.
-  const bool AskFile = P.PrintsToPdf() && P.GetOutputFileName().empty();
-  if (AskFile) {
-    TSaveDialog Dialog(this);
-    Dialog.Filter = "PDF files|*.pdf";
-    Dialog.DefaultExt = "pdf";
-    Dialog.Options.Include(TOpenOption::ofOverwritePrompt);
-    if (!Dialog.Execute()) return;
-    // The dialog has already given the name its type's extension where the typed
-    // one was none of the offered types ("chart.txt" prints into "chart.txt.pdf").
-    P.SetOutputFileName(Dialog.FileName);
-  }
-  struct TForgetFile {
-    bool On;
-    ~TForgetFile() {
-      if (On && !Printer().Printing()) Printer().SetOutputFileName("");
-    }
-  } ForgetFile{AskFile};
-  Forms::TCursorGuard Hourglass(crHourGlass);
-  if (PageNavigator && PageNavigator->PageCount() > 1)
+  // Several pages: the navigator asks for the range and, for the PDF printer,
+  // for the file.
+  if (PageNavigator && PageNavigator->PageCount() > 1) {
+    Forms::TCursorGuard Hourglass(crHourGlass);
     PageNavigator->PrintPages();
-  else
-    PlotPreviewPanel1->Print();
+    return;
+  }
+  PlotPrevi::TPdfFileScope PdfFile(this);
+  if (PdfFile.Cancelled()) return;
+  Forms::TCursorGuard Hourglass(crHourGlass);
+  PlotPreviewPanel1->Print();
 }
 
 // ---- saving the page -------------------------------------------------------------------------
@@ -431,6 +425,28 @@ void TChartPreview::SaveClick() {
 // ---- entry points ------------------------------------------------------------------------------
 
 namespace PlotPrevi {
+
+TPdfFileScope::TPdfFileScope(TComponent* Owner) {
+  TPrinter& P = Printer();
+  if (!P.PrintsToPdf() || !P.GetOutputFileName().empty()) return;
+  TSaveDialog Dialog(Owner);
+  Dialog.Filter = "PDF files|*.pdf";
+  Dialog.DefaultExt = "pdf";
+  Dialog.Options.Include(TOpenOption::ofOverwritePrompt);
+  if (!Dialog.Execute()) {
+    FCancelled = true;
+    return;
+  }
+  // The dialog has already given the name its type's extension where the typed
+  // one was none of the offered types ("chart.txt" prints into "chart.txt.pdf").
+  P.SetOutputFileName(Dialog.FileName);
+  FNamed = true;
+}
+
+TPdfFileScope::~TPdfFileScope() {
+  if (FNamed && !Printer().Printing()) Printer().SetOutputFileName("");
+}
+
 
 void ShowChartPreview(TComponent* Owner, TCustomPlotPanel* Chart) {
   struct TRepaintAfter {

@@ -20,7 +20,8 @@ public:
   explicit TChartPageNavigatorBase(TComponent* Owner) : TWinControl(Owner) {}
   virtual void SetPanel(TCustomPlotPanel* Panel) = 0;
   virtual int32_t PageCount() = 0;
-  // Prints the pages (asking for a range when there are several).
+  // Prints the pages, asking for a range when there are several and for the
+  // file when the PDF printer is chosen.
   virtual void PrintPages() = 0;
   // Fired when the person turns to another page.
   TNotifyEvent OnPageChanged;
@@ -91,9 +92,29 @@ private:
   void ListPrinters();
   void ShowPrinterOrientation();
   bool FRevertingEdit = false;
+  // Set while the detail bar is written from the panel, so that showing the
+  // panel's value never writes it back.
+  bool FShowingResolution = false;
 };
 
 namespace PlotPrevi {
+// While it lives, the PDF printer has a file to print into: with the PDF
+// printer chosen and no file named, a save dialog asks for one (Cancelled()
+// when the person cancels). The name is forgotten at the end, so that every
+// print asks anew.
+class TPdfFileScope {
+public:
+  explicit TPdfFileScope(TComponent* Owner);
+  ~TPdfFileScope();
+  TPdfFileScope(const TPdfFileScope&) = delete;
+  TPdfFileScope& operator=(const TPdfFileScope&) = delete;
+  bool Cancelled() const { return FCancelled; }
+
+private:
+  bool FNamed = false;
+  bool FCancelled = false;
+};
+
 // One chart; the chart is repainted afterwards, also after an error.
 void ShowChartPreview(TComponent* Owner, TCustomPlotPanel* Chart);
 // A page stacking two section views and the model chart.

@@ -120,7 +120,7 @@ TEST_F(GridHtmlTest, MarkupCellsDrawThroughTheRenderer) {
   const auto b = Paint();
   TPngImage png;
   png.Assign(*b);
-  png.SaveToFile("/tmp/grid_html.png");
+  png.SaveToFile(testing::TempDir() + "grid_html.png");
   // The bold and red cell: the same picture as the renderer draws in the cell's text area.
   const TRect body = grid->TBaseGrid::CellRect(1, 1);
   TBitmap alone(b->GetWidth(), b->GetHeight());

@@ -161,7 +161,7 @@ TEST_F(GridPaintTest, ElectrodeTablePixels) {
   {
     TPngImage png;
     png.Assign(bmp);
-    png.SaveToFile("/tmp/grid_electrode.png");
+    png.SaveToFile(testing::TempDir() + "grid_electrode.png");
   }
   // Check boxes of column 1: checked (XP picture 05) and unchecked (06), centred.
   for (int r : {1, 2, 3}) {

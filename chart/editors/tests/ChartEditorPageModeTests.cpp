@@ -2,6 +2,9 @@
 // each tab embeds.
 #include <QImage>
 #include <QPixmap>
+
+#include <filesystem>
+#include <fstream>
 #include <QWidget>
 
 #include "chart/editors/PlotChartGrid.h"
@@ -15,6 +18,7 @@
 #include "chart/series/PlotTools.h"
 #include "chart/series/Series.h"
 #include "chart/series/tests/StyleDialogFixture.h"
+#include "platform/gdi/Printer.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Menus.h"
 
@@ -246,6 +250,79 @@ TEST_F(EditorPages, EachTabEmbedsItsPageOnce) {
   EXPECT_FALSE(E->PrintPage()->GBMargins->GetVisible());
   EXPECT_EQ(E->PrintPage()->PreviewedPanel(), Chart);
   E->Free();
+}
+
+// The "Print" page is the print preview: with the PDF printer chosen, printing
+// asks for the file (for several pages after the range) and writes the PDF there.
+TEST_F(EditorPages, PrintPageAsksForThePdfFileAsThePreviewDoes) {
+  SetPrinter(nullptr);
+  struct TFreshPrinter {
+    ~TFreshPrinter() { SetPrinter(nullptr); }
+  } Fresh;
+  const std::filesystem::path Dir = std::filesystem::path(testing::TempDir()) / "editor-print";
+  std::filesystem::create_directories(Dir);
+  for (const int32_t PointsPerPage : {0, 3}) {
+    SCOPED_TRACE(PointsPerPage);
+    Chart->SetMaxPointsPerPage(PointsPerPage);
+    ASSERT_EQ(Chart->NumPages(), PointsPerPage == 0 ? 1 : 2);
+    TChartEditForm* E = Editor(1);
+    E->MainPage->SetActivePage(E->TabPrint);
+    E->MainPageChange(E->MainPage);
+    TChartPreview* D = E->PrintPage();
+    ASSERT_NE(D, nullptr);
+    const int32_t Pdf = D->CBPrinters->Items()->IndexOf(PdfPrinterName);
+    ASSERT_GE(Pdf, 0);
+    D->CBPrinters->SetItemIndex(Pdf);
+    D->PrinterChosen();
+    const std::string File = (Dir / ("chart" + std::to_string(PointsPerPage))).string();
+    if (Chart->NumPages() > 1) Seam.AnswerPrint(TPrintResult{});  // all pages, asked first
+    Seam.AnswerFileDialog(TFileDialogResult{{File}, 1});
+    D->BPrint->Click();
+    EXPECT_EQ(Seam.Pending(), 0u);
+    std::ifstream In(File + ".pdf", std::ios::binary);
+    std::string Head(5, '\0');
+    In.read(Head.data(), 5);
+    EXPECT_EQ(Head, "%PDF-");
+    EXPECT_EQ(Printer().GetOutputFileName(), "");  // asked again next time
+    E->Free();
+  }
+  Chart->SetMaxPointsPerPage(0);
+}
+
+// The page navigator prints on its own as well: a range of pages, into the
+// PDF file it asks for; cancelling either question prints nothing.
+TEST_F(EditorPages, PageNavigatorAsksForTheRangeThenForThePdfFile) {
+  SetPrinter(nullptr);
+  struct TFreshPrinter {
+    ~TFreshPrinter() { SetPrinter(nullptr); }
+  } Fresh;
+  Printer().SetPrinterName(PdfPrinterName);
+  Chart->SetMaxPointsPerPage(3);
+  ASSERT_EQ(Chart->NumPages(), 2);
+  auto* N = Create<TChartPageNavigator>(Owner);
+  N->SetChart(Chart);
+  const std::string File = (std::filesystem::path(testing::TempDir()) / "navigator").string();
+  TPrintResult Second;
+  Second.AllPages = false;
+  Second.FromPage = Second.ToPage = 2;
+  Seam.AnswerPrint(Second);
+  Seam.AnswerFileDialog(TFileDialogResult{{File}, 1});
+  N->Print();
+  std::ifstream In(File + ".pdf", std::ios::binary);
+  std::string Head(5, '\0');
+  In.read(Head.data(), 5);
+  EXPECT_EQ(Head, "%PDF-");
+  EXPECT_EQ(Printer().GetOutputFileName(), "");
+  EXPECT_EQ(Chart->GetPage(), 1);
+  // Cancelled range, then cancelled file: nothing asked further, nothing printed.
+  Seam.AnswerPrint(std::nullopt);
+  N->Print();
+  Seam.AnswerPrint(TPrintResult{});
+  Seam.AnswerFileDialog(std::nullopt);
+  N->Print();
+  EXPECT_EQ(Seam.Pending(), 0u);
+  EXPECT_EQ(Printer().GetOutputFileName(), "");
+  Chart->SetMaxPointsPerPage(0);
 }
 
 TEST_F(EditorPages, PictureOfThePageMode) {

@@ -1,4 +1,6 @@
 // The print-preview dialog and its entry points, driven through the scripted seam.
+#include <algorithm>
+
 #include "chart/series/tests/ExportFixture.h"
 
 #include "chart/series/PlotBmpOptions.h"
@@ -73,6 +75,33 @@ TEST_F(PreviewDialog, MarginEditsRefuseOppositeMarginsReachingTheWholePage) {
   PlotPrevi::ShowChartPreview(nullptr, &Chart);
   EXPECT_EQ(Chart.PrintMargins.Bottom, 30);  // the chart keeps what the dialog left
   EXPECT_EQ(Seam.Pending(), 0u);
+}
+
+TEST_F(PreviewDialog, OpeningKeepsTheDetailUntilTheBarIsMoved) {
+  UsePdf();
+  // The bar covers -100 to 0: a larger value shows at its "Normal" end, a value
+  // inside at its own place; opening and closing changes neither.
+  for (const int32_t Stored : {40, -30, 0}) {
+    SCOPED_TRACE(Stored);
+    Chart.PrintResolution = Stored;
+    Seam.AnswerModal([&](TForm& F) {
+      TChartPreview& D = Dialog(F);
+      EXPECT_EQ(D.Resolution->GetPosition(), std::min(Stored + 100, 100));
+      EXPECT_EQ(Chart.PrintResolution, Stored);
+      PaintSheet(D);
+      return mrOk;
+    });
+    PlotPrevi::ShowChartPreview(nullptr, &Chart);
+    EXPECT_EQ(Chart.PrintResolution, Stored);
+  }
+  // Moving the bar sets the detail.
+  Chart.PrintResolution = 40;
+  Seam.AnswerModal([&](TForm& F) {
+    Dialog(F).Resolution->SetPosition(70);
+    return mrOk;
+  });
+  PlotPrevi::ShowChartPreview(nullptr, &Chart);
+  EXPECT_EQ(Chart.PrintResolution, -30);
 }
 
 TEST_F(PreviewDialog, DraggingOnTheSheetUpdatesTheEditsAndClearsProportional) {

@@ -1,7 +1,7 @@
 // A chart of the kind the model view shows: a map series of three coloured
-// polygons under an area, a line and a point series, rendered to a PNG file
-// for a look by eye and checked at a few pixels.
-#include <filesystem>
+// polygons under an area, a line and a point series, rendered to a PNG file in
+// the test's temporary folder (kept with KV_KEEP_TEST_FILES) for a look by eye and
+// checked at a few pixels.
 
 #include "chart/series/PlotMapSeries.h"
 #include "chart/series/Series.h"
@@ -40,8 +40,7 @@ TEST_F(SeriesRenderTest, LinePointAreaAndThreePolygonsRenderToPng) {
   TPngImage png;
   png.SetSize(W, H);
   Chart->DrawTo(*png.GetCanvas(), TRect(0, 0, W, H));
-  std::filesystem::create_directories("/tmp/e3");
-  png.SaveToFile("/tmp/e3/section.png");
+  png.SaveToFile(testing::TempDir() + "series_section.png");
 
   const auto at = [&](double x, double y) { return png.GetPixelColor(XPix(x), YPix(y)) & 0xFFFFFF; };
   EXPECT_EQ(at(2, 2.5), 0x3080F0);
