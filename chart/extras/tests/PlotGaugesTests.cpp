@@ -238,7 +238,7 @@ TEST_F(GaugeTest, DISABLED_SavesAGaugePicture) {
   G->SetValue(63);
   Chart->LeftAxis()->SetMinorTickCount(4);
   Draw();
-  SavePng("/tmp/polar_gauge.png");
+  SavePng(testing::TempDir() + "polar_gauge.png");
 }
 
 }  // namespace

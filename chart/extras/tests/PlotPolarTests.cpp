@@ -338,7 +338,7 @@ TEST_F(PolarTest, DISABLED_SavesAPolarAndARadarPicture) {
   Chart->LeftAxis()->SetMinMax(0, 10);
   for (int32_t i = 0; i < 12; ++i) s->AppendPoint(i * 30, 3 + 6 * std::fabs(std::sin(i * 0.7)));
   Draw();
-  SavePng("/tmp/polar_polar.png");
+  SavePng(testing::TempDir() + "polar_polar.png");
   s->SetActive(false);
   auto* r = Add<TRadarSeries>();
   r->SetCircleLabels(true);
@@ -346,7 +346,7 @@ TEST_F(PolarTest, DISABLED_SavesAPolarAndARadarPicture) {
   r->SetSeriesColor(clRed);
   Chart->LeftAxis()->SetAutomatic(true);
   Draw();
-  SavePng("/tmp/polar_radar.png");
+  SavePng(testing::TempDir() + "polar_radar.png");
 }
 
 }  // namespace

@@ -189,7 +189,7 @@ TEST_F(RoseTest, DISABLED_SavesAWindRoseAndAClockPicture) {
   Chart->LeftAxis()->SetMinMax(0, 10);
   for (int32_t i = 0; i < 16; ++i) rose->AppendPoint(i * 22.5, 2 + 7 * std::fabs(std::cos(i * 0.9)));
   Draw();
-  SavePng("/tmp/polar_windrose.png");
+  SavePng(testing::TempDir() + "polar_windrose.png");
   rose->SetActive(false);
   auto* clock = Add<TClockSeries>();
   clock->OnGetTime = [](TChartSeries*, TDateTime& Time) { Time = SysUtils::EncodeTime(15, 30, 0, 0); };
@@ -197,7 +197,7 @@ TEST_F(RoseTest, DISABLED_SavesAWindRoseAndAClockPicture) {
   clock->PenHours()->SetColor(clRed);
   clock->PenMinutes()->SetColor(clBlue);
   Draw();
-  SavePng("/tmp/polar_clock.png");
+  SavePng(testing::TempDir() + "polar_clock.png");
 }
 
 }  // namespace

@@ -188,7 +188,7 @@ TEST_F(SmithGridTest, DISABLED_SavesASmithChartPicture) {
   S->Clear();
   for (double r : {0.2, 0.5, 1.0, 2.0, 4.0}) S->AddPoint(r, r - 1);
   Draw();
-  SavePng("/tmp/polar_smith.png");
+  SavePng(testing::TempDir() + "polar_smith.png");
 }
 
 }  // namespace

@@ -346,7 +346,7 @@ TEST(GridSeriesPictures, DISABLED_SavesSurfaceContourAndColourGrid) {
     s->SetPaletteStyle(TPlotPaletteStyle::psRainbow);
     s->SideBrush()->SetStyle(bsSolid);
     s->SideBrush()->SetColor(0xA0A0A0);
-    save(chart, "/tmp/grid_surface.png");
+    save(chart, testing::TempDir() + "grid_surface.png");
     chart->Free();
   }
   {
@@ -358,7 +358,7 @@ TEST(GridSeriesPictures, DISABLED_SavesSurfaceContourAndColourGrid) {
     s->SetNumLevels(12);
     s->SetColorEachPoint(false);
     s->Smoothing()->SetActive(true);
-    save(chart, "/tmp/grid_contour.png");
+    save(chart, testing::TempDir() + "grid_contour.png");
     chart->Free();
   }
   {
@@ -368,7 +368,7 @@ TEST(GridSeriesPictures, DISABLED_SavesSurfaceContourAndColourGrid) {
     chart->AddSeries(s);
     fill(s);
     s->SetCenteredPoints(true);
-    save(chart, "/tmp/grid_colorgrid.png");
+    save(chart, testing::TempDir() + "grid_colorgrid.png");
     chart->Free();
   }
 }
