@@ -306,16 +306,22 @@ class TElectrodeFinder {
   TExactTable<2> FKnown;
 };
 
+constexpr uintptr_t HugePage = uintptr_t{1} << 21;
+
 // Asks the kernel to back the untouched part of a large table with huge pages. The
 // first touch of fresh memory costs a page fault per 4 KiB page, which for tens of
 // megabytes of source records takes longer than filling them; a huge page takes one
-// fault per 2 MiB. Only whole huge pages inside the table are advised, so no
-// neighbouring allocation is affected.
+// fault per 2 MiB. Only huge pages that hold nothing but the table are advised, with
+// one exception: a block this large is mapped on its own, starting on a huge-page
+// boundary with the allocator's few bytes of header in front of the table, so the
+// huge page that starts within the table's first 4 KiB belongs to the block as well.
 void AdviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr uintptr_t Huge = uintptr_t{1} << 21;
-  const auto from = (reinterpret_cast<uintptr_t>(data) + Huge - 1) & ~(Huge - 1);
-  const auto to = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(Huge - 1);
+  constexpr uintptr_t Page = 4096;
+  const auto begin = reinterpret_cast<uintptr_t>(data);
+  auto from = begin & ~(HugePage - 1);
+  if (begin - from >= Page) from += HugePage;
+  const auto to = (begin + bytes) & ~(HugePage - 1);
   // The advice is only a hint: a kernel without huge pages refuses it and nothing changes.
   if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 #endif
@@ -652,8 +658,15 @@ void TSurvey::BuildSources() {
   starts.push_back(MeasurementRows.size());
   const size_t count = starts.size() - 1;
   if (Asource.capacity() < count) {
-    Asource.reserve(count);
-    AdviseHugePages(Asource.data() + Asource.size(), (count - Asource.size()) * sizeof(osource));
+    // A table of many megabytes gets room for one huge page more than it needs, so
+    // that its last records lie in a huge page of its own as well.
+    constexpr size_t HugeTable = 4 * HugePage;
+    if (count * sizeof(osource) < HugeTable) {
+      Asource.reserve(count);
+    } else {
+      Asource.reserve(count + HugePage / sizeof(osource) + 1);
+      AdviseHugePages(Asource.data() + Asource.size(), (Asource.capacity() - Asource.size()) * sizeof(osource));
+    }
   }
   // The records of the previous analysis are filled again: their lists keep their
   // storage, so that analysing again allocates nothing for them. A survey may hold
