@@ -2,15 +2,26 @@
 // size, to show how the time grows) and prints the times: a Wenner line, and random
 // arrays whose many close levels and plot points load the look-ups.
 //
+// Each survey is read and analysed in a process of its own, so that the first
+// analysis meets fresh memory as the first one after opening a file in the program
+// does; the second analysis of the same survey reuses what the first one made.
+// Beside the elapsed time the processor time is printed: on a busy machine it shows
+// the analysis's own share.
+//
 //   bench_survey [measurements]
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#if defined(__unix__)
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "survey/Survey.h"
 
@@ -19,6 +30,20 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+double ProcessorSeconds(std::clock_t from) { return static_cast<double>(std::clock() - from) / CLOCKS_PER_SEC; }
+
+// Elapsed and processor seconds of one analysis.
+struct TTimes {
+  double Elapsed = 0.0;
+  double Processor = 0.0;
+};
+
+TTimes TimeAnalysis(TSurvey& survey) {
+  const auto start = Clock::now();
+  const std::clock_t processor = std::clock();
+  survey.AnalyseSurvey();
+  return {Seconds(start), ProcessorSeconds(processor)};
+}
 
 // A Wenner line with IP: stations every 2 m, ten levels per station, apparent
 // resistivity and polarizability varying smoothly along the line and with depth.
@@ -66,19 +91,35 @@ void Run(int measurements, bool mixed) {
     std::exit(1);
   }
   survey.HasObservedData = true;
-  start = Clock::now();
-  survey.AnalyseSurvey();
-  const double analyse = Seconds(start);
-  // Once more on the same survey: the lists reuse memory the process already has,
-  // so this time is the analysis's own work without first touches of new pages.
-  start = Clock::now();
-  survey.AnalyseSurvey();
-  const double again = Seconds(start);
+  const TTimes first = TimeAnalysis(survey);
+  // Once more on the same survey: the records and their lists are there already, so
+  // this time is the analysis's own work without first touches of new pages.
+  const TTimes again = TimeAnalysis(survey);
   size_t receivers = 0;
   for (const osource& s : survey.Asource) receivers += s.P1.size();
-  std::printf("%s %6d measurements: read %.3f s, analyse %.3f s, again %.3f s (%zu electrodes, %zu sources, %zu receivers)\n",
-              mixed ? "mixed " : "Wenner", measurements, read, analyse, again, survey.elecarray.size(), survey.Asource.size(), receivers);
+  std::printf("%s %6d measurements: read %.3f s, analyse %.3f s, again %.3f s (processor %.3f s, %.3f s) "
+              "(%zu electrodes, %zu sources, %zu receivers)\n",
+              mixed ? "mixed " : "Wenner", measurements, read, first.Elapsed, again.Elapsed, first.Processor,
+              again.Processor, survey.elecarray.size(), survey.Asource.size(), receivers);
+  std::fflush(stdout);
   std::filesystem::remove(file);
+}
+
+// Run in a child process where there is one.
+void RunFresh(int measurements, bool mixed) {
+#if defined(__unix__)
+  const pid_t child = fork();
+  if (child == 0) {
+    Run(measurements, mixed);
+    std::_Exit(0);
+  }
+  int status = 0;
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+  std::printf("%s %6d measurements: the run failed\n", mixed ? "mixed " : "Wenner", measurements);
+  std::exit(1);
+#else
+  Run(measurements, mixed);
+#endif
 }
 
 }  // namespace
@@ -86,8 +127,8 @@ void Run(int measurements, bool mixed) {
 int main(int argc, char** argv) {
   const int measurements = argc > 1 ? std::atoi(argv[1]) : 20000;
   for (const bool mixed : {false, true}) {
-    Run(measurements, mixed);
-    Run(2 * measurements, mixed);
+    RunFresh(measurements, mixed);
+    RunFresh(2 * measurements, mixed);
   }
   return 0;
 }

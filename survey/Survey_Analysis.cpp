@@ -14,6 +14,9 @@
 #include <numeric>
 #include <set>
 #include <utility>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "survey/Survey.h"
 
@@ -302,6 +305,27 @@ class TElectrodeFinder {
   TElectrodeIndex FIndex;
   TExactTable<2> FKnown;
 };
+
+constexpr uintptr_t HugePage = uintptr_t{1} << 21;
+
+// Asks the kernel to back the untouched part of a large table with huge pages. The
+// first touch of fresh memory costs a page fault per 4 KiB page, which for tens of
+// megabytes of source records takes longer than filling them; a huge page takes one
+// fault per 2 MiB. Only huge pages that hold nothing but the table are advised, with
+// one exception: a block this large is mapped on its own, starting on a huge-page
+// boundary with the allocator's few bytes of header in front of the table, so the
+// huge page that starts within the table's first 4 KiB belongs to the block as well.
+void AdviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr uintptr_t Page = 4096;
+  const auto begin = reinterpret_cast<uintptr_t>(data);
+  auto from = begin & ~(HugePage - 1);
+  if (begin - from >= Page) from += HugePage;
+  const auto to = (begin + bytes) & ~(HugePage - 1);
+  // The advice is only a hint: a kernel without huge pages refuses it and nothing changes.
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+}
 
 double RoundToOneDigit(double r) {
   const double p = std::pow(10.0, std::floor(std::log10(r)));
@@ -623,7 +647,6 @@ void TSurvey::BuildNodePositions() {
 }
 
 void TSurvey::BuildSources() {
-  Asource.clear();
   auto samePair = [](const arofdoubleM& row, const arofdoubleM& previous) {
     return row[colC1] == previous[colC1] && row[colC2] == previous[colC2] && row[colC1z] == previous[colC1z] &&
            row[colC2z] == previous[colC2z];
@@ -634,13 +657,31 @@ void TSurvey::BuildSources() {
     if (i == 0 || !samePair(MeasurementRows[i], MeasurementRows[i - 1])) starts.push_back(i);
   starts.push_back(MeasurementRows.size());
   const size_t count = starts.size() - 1;
+  if (Asource.capacity() < count) {
+    // A table of many megabytes gets room for one huge page more than it needs, so
+    // that its last records lie in a huge page of its own as well.
+    constexpr size_t HugeTable = 4 * HugePage;
+    if (count * sizeof(osource) < HugeTable) {
+      Asource.reserve(count);
+    } else {
+      Asource.reserve(count + HugePage / sizeof(osource) + 1);
+      AdviseHugePages(Asource.data() + Asource.size(), (Asource.capacity() - Asource.size()) * sizeof(osource));
+    }
+  }
+  // The records of the previous analysis are filled again: their lists keep their
+  // storage, so that analysing again allocates nothing for them. A survey may hold
+  // tens of thousands of sources, and the time goes into making their lists.
   Asource.resize(count);
-  // Every list of a source is made once at its size (a survey may hold tens of
-  // thousands of sources, and the time goes into making their lists).
   auto fill = [&](size_t s) {
     osource& src = Asource[s];
     const size_t first = starts[s], m = starts[s + 1] - first;
     const arofdoubleM& head = MeasurementRows[first];
+    // A record with room for far more receivers starts afresh, so that a survey
+    // analysed after a larger one does not keep the larger one's memory.
+    if (src.P1.capacity() > 4 * m + 16) src = osource();
+    // Every field of the record is set here or by the steps after this one.
+    src.C1 = -1;
+    src.C2 = -1;
     src.C1x = head[colC1];
     src.C2x = head[colC2];
     src.C1y = head[colC1y];
@@ -654,9 +695,14 @@ void TSurvey::BuildSources() {
     src.FlagsC.assign(m, 1);
     src.LevelIndex.assign(m, 0);
     src.GroupIndex.assign(m, 0);
-    src.PairsA.resize(m);
-    src.PairsB.resize(m);
-    // The potentials (UC1P1 ...) are sized by the solver when it runs.
+    for (arPoints* groups : {&src.PairsA, &src.PairsB}) {
+      groups->resize(m);
+      for (Points& group : *groups) group.clear();
+    }
+    // The potentials are sized by the solver when it runs.
+    for (auto* list : {&src.UC1P1, &src.UC2P1, &src.UC1P2, &src.UC2P2, &src.UC1P1IP, &src.UC2P1IP, &src.UC1P2IP,
+                       &src.UC2P2IP})
+      list->clear();
     for (auto* list : {&src.ResCalc, &src.RhoACalc, &src.K, &src.EffectiveSpacing, &src.PseudoDepth, &src.PlotX,
                        &src.PlotX0})
       list->assign(m, 0.0);
@@ -673,6 +719,8 @@ void TSurvey::BuildSources() {
       src.EtaACalc.assign(m, 0.0);
       src.ResIP.assign(m, NoValue);
       src.ResCalcIP.assign(m, 0.0);
+    } else {
+      for (auto* list : {&src.EtaA, &src.EtaACalc, &src.ResIP, &src.ResCalcIP}) list->clear();
     }
   };
   for (size_t s = 0; s < count; ++s) fill(s);
