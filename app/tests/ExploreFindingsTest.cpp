@@ -2,6 +2,7 @@
 // Each test shows a fault that is not mended yet and is disabled until it is.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/tests/AppTestSupport.h"
@@ -106,6 +107,35 @@ TEST_F(ExploreFindingsTest, DISABLED_ARecentFileOpensAsFileOpenDoes) {
     EXPECT_EQ(byRecent.GravMagPane, byOpen.GravMagPane);
     EXPECT_EQ(byRecent.Observed, byOpen.Observed);
   }
+}
+
+
+// A survey made with "Create survey" has no observed data; its drawn model can
+// only go into the kind "calculated values, with model". The "Save changes to
+// the new survey?" Yes offers the project kind instead, whose save is refused
+// ("there are no observed data to write"), so the window stays open and the
+// user has to find the right kind in the type box by himself.
+TEST_F(ExploreFindingsTest, DISABLED_SavingACreatedSurveyOnCloseOffersAKindThatHoldsTheModel) {
+  TMainForm& f = OpenForm();
+  Dearsetup::Defarray = Create<TDefarray>(nullptr);
+  Seam.AnswerModal([](TForm& form) {
+    dynamic_cast<TDefarray&>(form).abcPicBtn1->Click();
+    return form.GetModalResult();
+  });
+  AppTest::AcceptModelConstructor(Seam);
+  f.Newmodel1->Click();
+  ASSERT_TRUE(f.Survey.ModelComputed);
+  f.ModelChanged = true;  // a body was drawn
+  Seam.AnswerMessage(mrYes);
+  int32_t offered = 0;
+  Seam.AnswerFileDialog([&](const TFileDialogRequest& Request) -> std::optional<TFileDialogResult> {
+    offered = Request.FilterIndex;
+    return TFileDialogResult{{(Dir / "model.k2d").string()}, Request.FilterIndex};
+  });
+  const bool closes = QueryClose();
+  EXPECT_EQ(offered, Survey::saveModelWithCalculated);
+  EXPECT_TRUE(closes);
+  EXPECT_TRUE(fs::exists(Dir / "model.k2d"));
 }
 
 }  // namespace
