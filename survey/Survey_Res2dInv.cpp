@@ -374,8 +374,21 @@ bool ParseRes2dInv(const arofstrM& lines, TRes2dInvContent& c) {
   if (c.ArrayType == 2) {
     std::string line = r.Next();
     const std::string lower = SurveyText::LowerCase(line);
-    if (SurveyText::Contains(lower, "remote") || SurveyText::Contains(lower, "p2") || SurveyText::Contains(lower, "c2"))
+    if (SurveyText::Contains(lower, "remote") || SurveyText::Contains(lower, "p2") || SurveyText::Contains(lower, "c2")) {
+      // The positions of the remote electrodes are not read: the model keeps
+      // them at infinity, which the user must know when the file gives them.
+      const size_t first = r.LineNumber();
+      std::string caption = line.substr(0, 60);
+      while (!caption.empty() && (caption.back() == ' ' || caption.back() == '\t' || caption.back() == '\r'))
+        caption.pop_back();
       while (!r.Ended() && LineNumbers(line).size() != 1) line = r.Next();
+      const size_t skipped = r.LineNumber() - first;
+      c.Notes.push_back("line " + std::to_string(first) + ": \"" + caption + "\"" +
+                        (skipped > 1 ? " and the " + std::to_string(skipped - 1) + (skipped == 2 ? " line" : " lines") +
+                                           " after it are"
+                                     : " is") +
+                        " not read; the remote electrodes are taken at infinity");
+    }
     dataLines = WholeNumber(line, 0);
   } else {
     dataLines = WholeNumber(r.Next(), 0);

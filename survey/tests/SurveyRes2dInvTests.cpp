@@ -293,6 +293,10 @@ TEST(SurveyRes2dInvRead, RealPolePoleFileHasItsRemoteElectrodesAtInfinity) {
   // First line 0.50 1.00 10.13 with the mid-point as x location.
   ExpectElectrodes(t.Survey.MeasurementRows.at(0), {0, NoValue, 1, NoValue}, "first line");
   EXPECT_EQ(t.Survey.MeasurementRows.at(0)[Survey::colRhoA], 10.13);
+  // The remote positions the file gives are not used, and the user is told so.
+  EXPECT_EQ(t.Survey.ReadNotes,
+            arofstrM{"line 4: \"Remote electrodes included\" and the 5 lines after it are not read; the remote "
+                     "electrodes are taken at infinity"});
 }
 
 // ---------------------------------------------------------------------------------
