@@ -3,11 +3,16 @@
 // polygon running from a node to another at the same place.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/tests/AppTestSupport.h"
+#include "chart/series/Series.h"
+#include "platform/ui/Menus.h"
 #include "views/ModelSection.h"
+#include "views/Multigraphics.h"
+#include "views/PseudoSection2d.h"
 #include "views/PolygonChart.h"
 
 namespace ModelEditStateTest {
@@ -169,6 +174,100 @@ TEST_F(ModelEditStateTest, ASavedProjectHoldsEachPlaceOfAPolygonOnce) {
     // The window's own model is not touched by the save.
     EXPECT_EQ(RepeatedNodes(chart.ModelPolygons, chart.ModelNodes), 1);
   }
+}
+
+// Points of the curves a graph manager shows.
+int32_t CurvePoints(const multigraph& G) {
+  int32_t n = 0;
+  for (int32_t k = 0; k < G.CurveSlots(); ++k)
+    if (TLineSeries* curve = G.Curve(k); curve && curve->GetActive()) n += curve->Count();
+  return n;
+}
+
+TEST_F(ModelEditStateTest, DeletingEveryBodyClearsTheCalculatedDataAndTheMisfit) {
+  // What shows calculated data in each display, and how many calculated values it holds.
+  const struct {
+    const char* Name;
+    TMenuItem* TMainForm::*Display;
+    std::function<int32_t(const TMainForm&)> Calculated;
+  } cases[] = {
+      {"pseudo-section", &TMainForm::PseudoSection1,
+       [](const TMainForm& f) { return f.PseudoSection2d2->NextNode - 1; }},
+      {"graphics plot", &TMainForm::Graphicsplot1,
+       [](const TMainForm& f) { return CurvePoints(*f.CalculatedRhoGraph); }},
+      {"jointly", &TMainForm::jointly1, [](const TMainForm& f) { return CurvePoints(*f.CalculatedRhoGraph); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMainForm& f = OpenWithModel();
+    TPolygonChart& chart = *f.PolygonChart1;
+    (f.*c.Display)->Click();
+    const double x0 = chart.XMin + (chart.XMax - chart.XMin) * 0.3, x1 = chart.XMin + (chart.XMax - chart.XMin) * 0.6;
+    const double z0 = chart.ZMin + (chart.ZMax - chart.ZMin) * 0.3, z1 = chart.ZMin + (chart.ZMax - chart.ZMin) * 0.6;
+    f.SpeedButton9->Click();
+    Click(chart, x0, z0, false);
+    Click(chart, x1, z0, false);
+    Click(chart, x1, z1, false);
+    Click(chart, x0, z1, true);
+    f.SpeedButton6->Click();  // forward problem
+    ASSERT_GT(c.Calculated(f), 0);
+    ASSERT_NE(f.GetStatusText(3), "");
+
+    // A change of the body's colour leaves the response as it is.
+    chart.ModelPolygons[1][0].Props[Polygons::PropColor] = 255;
+    chart.onchangemodel(nullptr);
+    EXPECT_GT(c.Calculated(f), 0);
+    EXPECT_NE(f.GetStatusText(3), "");
+
+    f.SpeedButton10->Click();  // "Delete sub-polygon"
+    Click(chart, (x0 + x1) / 2, (z0 + z1) / 2, true);
+    ASSERT_EQ(chart.ModelPolygons.size(), 1u);
+    EXPECT_EQ(c.Calculated(f), 0);
+    EXPECT_EQ(f.GetStatusText(3), "");
+    // The values of the model that is gone come back neither with a display
+    // switch nor in a file.
+    f.Resistanse1->Click();
+    f.Apparentresistivity1->Click();
+    EXPECT_EQ(c.Calculated(f), 0);
+    EXPECT_NE(f.SaveRefusal(Survey::saveCalculated), "");
+    // The observed data stay.
+    EXPECT_TRUE(f.ObservedLoaded);
+    if (f.WorksheetStyle == 1) {
+      EXPECT_GT(CurvePoints(*f.ObservedRhoGraph), 0);
+    }
+
+    // The next forward run shows the response of the model as it is now.
+    f.SpeedButton6->Click();
+    EXPECT_GT(c.Calculated(f), 0);
+    EXPECT_NE(f.GetStatusText(3), "");
+    CloseForm();
+  }
+}
+
+TEST_F(ModelEditStateTest, TheMisfitPanelNamesWhatItShowsInPercent) {
+  const struct {
+    std::string File;
+    bool Polarizability;
+  } cases[] = {{AppTest::ExampleFile("wenner.k2d"), false},
+               {std::string(KV_TESTDATA_DIR) + "/res2dinv/res2dinv-ipgeneral.dat", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    TMainForm& f = OpenForm();
+    OpenThroughMenu(f, c.File);
+    ASSERT_EQ(f.HasIP, c.Polarizability);
+    const std::string text = f.GetStatusText(3);
+    const auto [rho, eta] = DC2dBEM::Misfit();
+    std::string expected = "Misfit " + Supermath2d::FloatToStrDec(1, 1, rho) + " %";
+    if (c.Polarizability) expected += ", polarizability " + Supermath2d::FloatToStrDec(1, 1, eta) + " %";
+    EXPECT_EQ(text.substr(0, expected.size()), expected);
+    EXPECT_EQ(text.find('/'), std::string::npos) << text;
+    CloseForm();
+  }
+  // A survey without observed data has no misfit to show.
+  TMainForm& f = OpenForm();
+  f.SetStatusText(3, "old");
+  f.ShowMisfit("0/0");
+  EXPECT_EQ(f.GetStatusText(3), "");
 }
 
 }  // namespace
