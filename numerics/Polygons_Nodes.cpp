@@ -156,6 +156,7 @@ bool MergeRepeatedNodes(AllSpolygon& model, Tnodes& nodes) {
     }
   if (!found) return false;
 
+  bool changed = false;
   std::vector<bool> used(nodes.size(), false);
   for (SPolygon& body : model)
     for (Polygon& polygon : body) {
@@ -165,15 +166,20 @@ bool MergeRepeatedNodes(AllSpolygon& model, Tnodes& nodes) {
         if (merged.empty() || merged.back() != m) merged.push_back(m);
       }
       while (merged.size() > 1 && merged.back() == merged.front()) merged.pop_back();
-      if (merged.size() >= 3) polygon.Nodes = std::move(merged);
+      if (merged.size() >= 3 && merged != polygon.Nodes) {
+        polygon.Nodes = std::move(merged);
+        changed = true;
+      }
       for (int32_t n : polygon.Nodes)
         if (ValidNode(nodes, n)) used[static_cast<size_t>(n)] = true;
     }
   // From the last index down, so that the indices still to remove stay valid.
   for (size_t k = nodes.size(); k-- > 0;)
-    if (into[k] != static_cast<int32_t>(k) && !used[k])
+    if (into[k] != static_cast<int32_t>(k) && !used[k]) {
       RemoveNodeFromTable(static_cast<int32_t>(k), model, nodes);
-  return true;
+      changed = true;
+    }
+  return changed;
 }
 
 bool DeleteNode(int32_t node, int32_t body, AllSpolygon& model, Tnodes& nodes) {
