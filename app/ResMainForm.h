@@ -366,6 +366,15 @@ class TMainForm : public TForm {
   bool OpenSurveyFile(const std::string& FileName);
   // Empties the status panels that describe a survey: the cursor position and the misfit.
   void ClearSurveyStatus();
+  // The solver's misfit text in status panel 3 with its label and unit; the
+  // polarizability misfit only where the data carry polarizability, nothing
+  // without observed data.
+  void ShowMisfit(const std::string& SolverText);
+  // The calculated data, their misfit and the lower section belong to the model of
+  // the last computation: a computation notes that model, and a model change that
+  // alters its response clears them until the next one.
+  void ResponseComputed();
+  void ModelEdited();
   // After a file opened from the command line or the recent-files list: the data
   // flags, the resistivity display, the pane presets and the saved state.
   void ShowOpenedSurvey();
@@ -539,6 +548,8 @@ class TMainForm : public TForm {
   void InstallSectionEvents(TPseudoSection2d* S);
 
   double FProgress = 0.0;  // the gauge's accumulator
+  // What the response of the model depends on, at the last computation.
+  std::vector<double> FComputedModel;
   TModConstr* FModConstr = nullptr;  // created on first use, owned by the window
   // The curve highlight of a press on a curve point in graphics plot.
   bool FHighlightActive = false;

@@ -2,6 +2,8 @@
 // problem, the inversion, the external editor, print preview and the graphics
 // setup of the graph managers.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -11,6 +13,7 @@
 #include "app/ResMainForm.h"
 #include "chart/series/PlotPrevi.h"
 #include "controls/abcsplit.h"
+#include "numerics/DC2dBEM.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/UserSeam.h"
@@ -75,9 +78,13 @@ bool TMainForm::OpenSurveyFile(const std::string& FileName) {
   // one's forward run writes its own misfit.
   const std::string cursorBefore = GetStatusText(1), misfitBefore = GetStatusText(3);
   ClearSurveyStatus();
+  // The calculated data of the previous survey are not the new survey's.
+  const bool computedBefore = Survey.ModelComputed;
+  Survey.ModelComputed = false;
   Survey.OpenData(FileName);
   if (Survey.DataFileName.empty()) {
     Survey.DataFileName = previousFile;
+    Survey.ModelComputed = computedBefore;
     GravMagLoaded = gravMagBefore;
     SetStatusText(1, cursorBefore);
     SetStatusText(3, misfitBefore);
@@ -90,6 +97,68 @@ bool TMainForm::OpenSurveyFile(const std::string& FileName) {
 void TMainForm::ClearSurveyStatus() {
   SetStatusText(1, "");
   SetStatusText(3, "");
+}
+
+void TMainForm::ShowMisfit(const std::string& SolverText) {
+  // Without observed data there is nothing to be misfit: the solver's 0/0 is no fit.
+  if (!ObservedLoaded) {
+    SetStatusText(3, "");
+    return;
+  }
+  const auto [resistivity, polarizability] = DC2dBEM::Misfit();
+  // What the solver adds after its two numbers (a note on the wavenumbers) stays.
+  const std::string numbers =
+      Supermath2d::FloatToStrDec(1, 1, resistivity) + "/" + Supermath2d::FloatToStrDec(1, 1, polarizability);
+  const std::string note =
+      SolverText.compare(0, numbers.size(), numbers) == 0 ? SolverText.substr(numbers.size()) : std::string();
+  std::string text = "Misfit " + Supermath2d::FloatToStrDec(1, 1, resistivity) + " %";
+  if (HasIP && DC2dBEM::IPOn) text += ", polarizability " + Supermath2d::FloatToStrDec(1, 1, polarizability) + " %";
+  SetStatusText(3, text + note);
+}
+
+namespace {
+
+// What the calculated response of a model depends on: the bounds, the relief, the
+// host values, and every polygon's places with its resistivity and polarizability.
+// Colours, labels and the other body values do not change it.
+std::vector<double> ResponseInputs(const TPolygonChart& Chart) {
+  std::vector<double> inputs{Chart.XMin, Chart.XMax, Chart.ZMin, Chart.ZMax, Chart.StartResistivity,
+                             Chart.StartPolarizability, Chart.HasRelief ? 1.0 : 0.0};
+  for (const complexM& p : Chart.Relief) inputs.insert(inputs.end(), {p.x, p.z});
+  for (const SPolygon& body : Chart.ModelPolygons) {
+    inputs.push_back(static_cast<double>(body.size()));
+    for (const Polygon& polygon : body) {
+      inputs.push_back(static_cast<double>(polygon.Nodes.size()));
+      for (int32_t n : polygon.Nodes) {
+        if (n < 0 || static_cast<size_t>(n) >= Chart.ModelNodes.size()) continue;
+        inputs.insert(inputs.end(), {Chart.ModelNodes[static_cast<size_t>(n)].X,
+                                     Chart.ModelNodes[static_cast<size_t>(n)].Depth});
+      }
+      inputs.push_back(polygon.Props[Polygons::PropResistivity].AsDouble());
+      inputs.push_back(polygon.Props[Polygons::PropPolarizability].AsDouble());
+    }
+  }
+  return inputs;
+}
+
+// Equal lists, where NaN equals NaN (an unset value stays unset).
+bool SameInputs(const std::vector<double>& A, const std::vector<double>& B) {
+  return std::equal(A.begin(), A.end(), B.begin(), B.end(),
+                    [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); });
+}
+
+}  // namespace
+
+void TMainForm::ResponseComputed() { FComputedModel = ResponseInputs(*PolygonChart1); }
+
+void TMainForm::ModelEdited() {
+  if (!Survey.ModelComputed || SameInputs(ResponseInputs(*PolygonChart1), FComputedModel)) return;
+  // The calculated values stay in the survey but describe a model that is gone: they
+  // are neither shown nor saved until the next computation.
+  Survey.ModelComputed = false;
+  SetStatusText(3, "");
+  RebuildLower = true;
+  PlotData(false);
 }
 
 void TMainForm::SpeedButton1Click(TObject*) {
@@ -220,6 +289,7 @@ void TMainForm::SpeedButton6Click(TObject*) {
   }
   ComputeAndPlotGravMag();
   if (!Survey.RunModelling(false)) return;
+  ResponseComputed();
   CalculatedReady = true;
   RebuildLower = true;
   PlotData(false);
@@ -256,7 +326,10 @@ void TMainForm::SpeedButton22Click(TObject*) {
   const TDisabledWindow disabled(*this);
   const std::vector<PolygonProps> before = BodyValues(PolygonChart1->ModelPolygons);
   InvertGravMagData();
-  if (observed && Survey.RunModelling(true)) CalculatedReady = true;
+  if (observed && Survey.RunModelling(true)) {
+    ResponseComputed();
+    CalculatedReady = true;
+  }
   // An inversion that found no better values leaves the user's model as it was.
   if (BodyValues(PolygonChart1->ModelPolygons) != before) ModelChanged = true;
 }

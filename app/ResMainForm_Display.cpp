@@ -234,6 +234,8 @@ void TMainForm::ShowCursorPosition() {
 // ---- what is drawn ----
 
 double TMainForm::GraphValue(bool Upper, int32_t Pair, int32_t Receiver) const {
+  // Calculated values of a model that has changed since are not shown.
+  if (!Upper && !Survey.ModelComputed) return NoValue;
   if (DataType < 0 || DataType > 1) return 0.0;
   return StoredValue(Survey.Asource[static_cast<size_t>(Pair)], Receiver, Upper, DataType, DataQuantity);
 }
@@ -245,6 +247,7 @@ double TMainForm::SectionValue(bool Upper, int32_t Pair, int32_t Receiver) const
     const double weight = At(source.Weight, Receiver);
     return weight == NoValue ? NoValue : weight * 100.0;
   }
+  if (!Upper && !Survey.ModelComputed) return NoValue;
   if (!Upper && AddDataType == 1) {
     // The relative difference in percent of the observed magnitude; a point whose
     // observed value is zero (or missing) has no relative difference.

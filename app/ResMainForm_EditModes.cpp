@@ -141,6 +141,7 @@ void TMainForm::SpeedButton8Click(TObject*) {
     chart.ClearSelection();
   else
     chart.Undo();
+  ModelEdited();
 }
 
 void TMainForm::ZoomScroll1Click(TObject*) {

@@ -16,6 +16,7 @@
 #include "numerics/Polygons.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Menus.h"
 #include "views/ModelSection.h"
 #include "views/Multigraphics.h"
 #include "views/PolygonChart.h"
@@ -65,7 +66,15 @@ const std::vector<TSetting>& Settings() {
        [](TMainForm& f, const TSettingValue& v) { f.OpenDialog1->FilterIndex = AsInt(v); }},
       {"AddDataType", TSettingKind::Integer, true, 0, 2, KV_INT(AddDataType)},
       {"DataType", TSettingKind::Integer, true, 0, 1, KV_INT(DataType)},
-      {"DataPlotType", TSettingKind::Integer, true, 0, 1, KV_INT(Survey.DataPlotType)},
+      // The display "Separately" shows for a survey that allows pseudo-sections: the
+      // joint style and a survey too small for pseudo-sections show curves for a
+      // while without making them the user's choice.
+      {"DataPlotType", TSettingKind::Integer, true, 0, 1,
+       [](const TMainForm& f) -> TSettingValue {
+         const bool forced = f.WorksheetStyle == 1 || (f.PseudoSection1 && !f.PseudoSection1->GetEnabled());
+         return forced ? f.ChosenPlotType : f.Survey.DataPlotType;
+       },
+       [](TMainForm& f, const TSettingValue& v) { f.Survey.DataPlotType = AsInt(v); }},
       {"graphicstype", TSettingKind::Integer, true, 0, 1, KV_INT(Survey.graphicstype)},
       {"VerticalAxisType", TSettingKind::Integer, true, 0, 1, KV_INT(VerticalAxisType)},
       {"percent1", TSettingKind::Float, false, 0, 100, KV_FLOAT(percent1)},

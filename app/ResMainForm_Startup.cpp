@@ -256,6 +256,7 @@ void TMainForm::ShowEditToolBar() {
 void TMainForm::Newmodel2Click(TObject*) {
   if (!CalculatedReady) return;
   Survey.ConstructStartModel(false);
+  ModelEdited();
 }
 
 void TMainForm::Exit1Click(TObject*) { Close(); }

@@ -66,6 +66,7 @@ void TMainSurveyWindow::ForwardProblem() {
     computed = FForm.Survey.RunModelling(false);
   }
   if (!computed) return;
+  FForm.ResponseComputed();
   FForm.CalculatedReady = true;
   PlotData(false);
 }
@@ -98,10 +99,14 @@ void TMainForm::InstallCallbacks() {
   DC2dBEM::OnProgressEnd = [this] { ProgressReset(); };
   DC2dBEM::Hooks.DataLoaded = [this] { return ObservedLoaded; };
   DC2dBEM::Hooks.SetWavenumberCount = [this](int32_t Count) { Survey.nknumber = Count; };
-  DC2dBEM::Hooks.SetMisfitText = [this](const std::string& Text) { SetStatusText(3, Text); };
+  DC2dBEM::Hooks.SetMisfitText = [this](const std::string& Text) { ShowMisfit(Text); };
   DC2dBEM::Hooks.SetStatusText = [this](const std::string& Text) { SetStatusText(3, Text); };
   DC2dBEM::Hooks.ShowMessage = ShowUserMessage;
-  DC2dBEM::Hooks.PlotData = [this](int32_t Upper) { PlotData(Upper != 0); };
+  DC2dBEM::Hooks.PlotData = [this](int32_t Upper) {
+    // The solver draws what it has just computed: the calculated values are current.
+    Survey.ModelComputed = true;
+    PlotData(Upper != 0);
+  };
   DC2dBEM::Hooks.ChartModel = [this] { return &PolygonChart1->ModelPolygons; };
   DC2dBEM::Hooks.RedrawModel = [this] { PolygonChart1->RedrawModel(); };
   Survey.OnMessage = ShowUserMessage;
@@ -109,7 +114,10 @@ void TMainForm::InstallCallbacks() {
   Survey.Window = std::make_shared<TMainSurveyWindow>(*this);
   Survey.ModelChart = std::make_shared<TPolygonChartAdapter>(*PolygonChart1);
   PolygonChart1->OnCursorStatus = [this](TObject*) { ShowCursorPosition(); };
-  PolygonChart1->onchangemodel = [this](TObject*) { ModelChanged = true; };
+  PolygonChart1->onchangemodel = [this](TObject*) {
+    ModelChanged = true;
+    ModelEdited();
+  };
   InstallGravMagHooks();
   InstallSetupDialogs();
 }

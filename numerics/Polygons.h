@@ -184,6 +184,12 @@ bool InsertNodeOnEdge(int32_t nodeA, int32_t nodeB, int32_t body, const complexM
                       AllSpolygon& model, Tnodes& nodes, double xScale, double depthScale);
 // Removes node k from the table and renumbers every later index in every polygon.
 void RemoveNodeFromTable(int32_t node, AllSpolygon& model, Tnodes& nodes);
+// Where a polygon runs from a node to another node at the same place (next to each
+// other in its node list, the closing edge included), every polygon uses the lower
+// of the two indices for both and the list keeps it once; a node that no polygon uses
+// any more leaves the table. A polygon that would keep fewer than three nodes stays
+// as it is. True when something changed.
+bool MergeRepeatedNodes(AllSpolygon& model, Tnodes& nodes);
 // Refuses also a node the body does not use, a node of the frame's last rebuild (its
 // second run: corners and start relief nodes), a result with a polygon without area and
 // one with a polygon over another or out of the frame.

@@ -2,6 +2,7 @@
 // move, coupling, splitting a shared node and tidying the frame.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "numerics/Polygons.h"
 #include "numerics/Polygons_Internal.h"
@@ -49,6 +50,31 @@ bool StrictlyInside(const complexM& p, const arofintM& list, const Tnodes& nodes
   return true;
 }
 
+// Two places closer than this (model units) are one place: an edge between them
+// has no length.
+constexpr double SamePlace = 1e-4;
+
+bool SamePoint(const complexM& a, const complexM& b) { return PointDistance(a, b) < SamePlace; }
+
+// A moved node that lands on the place of the node before or after it in a polygon
+// would leave an edge without length.
+bool MovedOntoNeighbour(const arofintM& moved, const AllSpolygon& model, const Tnodes& nodes) {
+  for (int32_t n : moved) {
+    if (!ValidNode(nodes, n)) continue;
+    for (const SPolygon& body : model)
+      for (const Polygon& polygon : body) {
+        const arofintM& list = polygon.Nodes;
+        for (size_t k = 0; k < list.size(); ++k) {
+          if (list[k] != n) continue;
+          for (int32_t neighbour : {list[(k + list.size() - 1) % list.size()], list[(k + 1) % list.size()]})
+            if (neighbour != n && ValidNode(nodes, neighbour) && SamePoint(Pt(nodes, n), Pt(nodes, neighbour)))
+              return true;
+        }
+      }
+  }
+  return false;
+}
+
 }  // namespace
 
 bool BodyOfNode(int32_t node, int32_t& body, const AllSpolygon& model) {
@@ -66,9 +92,12 @@ bool InsertNodeOnEdge(int32_t nodeA, int32_t nodeB, int32_t body, const complexM
   if (!ValidBody(model, body) || !ValidNode(nodes, nodeA) || !ValidNode(nodes, nodeB))
     return false;
   const complexM A = Pt(nodes, nodeA), B = Pt(nodes, nodeB);
-  if (PointDistance(P, A) < 1e-4 || PointDistance(P, B) < 1e-4) return false;
+  if (SamePoint(P, A) || SamePoint(P, B)) return false;
   complexM snapped = P;
   SnapToEdge(snapped, A, B, xScale, depthScale);
+  // A point picked beside an end of the edge snaps onto that end: the new node would
+  // stand on top of it.
+  if (SamePoint(snapped, A) || SamePoint(snapped, B)) return false;
   if (OutsideModel(model, nodes, snapped)) return false;
 
   Tnode node;
@@ -101,6 +130,56 @@ void RemoveNodeFromTable(int32_t node, AllSpolygon& model, Tnodes& nodes) {
     for (Polygon& polygon : body)
       for (int32_t& k : polygon.Nodes)
         if (k > node) --k;
+}
+
+bool MergeRepeatedNodes(AllSpolygon& model, Tnodes& nodes) {
+  // Each node points to the node it is merged into; chains end at the lowest index.
+  std::vector<int32_t> into(nodes.size());
+  for (size_t k = 0; k < into.size(); ++k) into[k] = static_cast<int32_t>(k);
+  auto root = [&](int32_t n) {
+    while (into[static_cast<size_t>(n)] != n) n = into[static_cast<size_t>(n)];
+    return n;
+  };
+  bool found = false;
+  for (const SPolygon& body : model)
+    for (const Polygon& polygon : body) {
+      const arofintM& list = polygon.Nodes;
+      for (size_t k = 0; k < list.size(); ++k) {
+        const int32_t a = list[k], b = list[(k + 1) % list.size()];
+        if (a == b || !ValidNode(nodes, a) || !ValidNode(nodes, b) || !SamePoint(Pt(nodes, a), Pt(nodes, b)))
+          continue;
+        const int32_t ra = root(a), rb = root(b);
+        if (ra == rb) continue;
+        into[static_cast<size_t>(std::max(ra, rb))] = std::min(ra, rb);
+        found = true;
+      }
+    }
+  if (!found) return false;
+
+  bool changed = false;
+  std::vector<bool> used(nodes.size(), false);
+  for (SPolygon& body : model)
+    for (Polygon& polygon : body) {
+      arofintM merged;
+      for (int32_t n : polygon.Nodes) {
+        const int32_t m = ValidNode(nodes, n) ? root(n) : n;
+        if (merged.empty() || merged.back() != m) merged.push_back(m);
+      }
+      while (merged.size() > 1 && merged.back() == merged.front()) merged.pop_back();
+      if (merged.size() >= 3 && merged != polygon.Nodes) {
+        polygon.Nodes = std::move(merged);
+        changed = true;
+      }
+      for (int32_t n : polygon.Nodes)
+        if (ValidNode(nodes, n)) used[static_cast<size_t>(n)] = true;
+    }
+  // From the last index down, so that the indices still to remove stay valid.
+  for (size_t k = nodes.size(); k-- > 0;)
+    if (into[k] != static_cast<int32_t>(k) && !used[k]) {
+      RemoveNodeFromTable(static_cast<int32_t>(k), model, nodes);
+      changed = true;
+    }
+  return changed;
 }
 
 bool DeleteNode(int32_t node, int32_t body, AllSpolygon& model, Tnodes& nodes) {
@@ -200,6 +279,7 @@ bool CheckMovedNodes(const arofintM& moved, int32_t body, const AllSpolygon& mod
     if (b == 0 && p == 0) continue;
     if (WithoutPositiveArea(model[b][p].Nodes, nodes)) return false;
   }
+  if (MovedOntoNeighbour(moved, model, nodes)) return false;
   // A moved node may not leave the model, and in particular not rise above the ground.
   for (int32_t n : moved)
     if (ValidNode(nodes, n) && OutsideModel(model, nodes, Pt(nodes, n))) return false;

@@ -378,6 +378,8 @@ bool TPolygonModelEditor::WriteModel(const std::string& FileName, int32_t LinesT
   s.Relief = Relief;
   s.ModelNodes = ModelNodes;
   s.ModelPolygons = ModelPolygons;
+  // A file never holds an edge without length: two nodes at one place are written as one.
+  Polygons::MergeRepeatedNodes(s.ModelPolygons, s.ModelNodes);
   return ModelSection::WriteSectionFile(FileName, LinesToKeep, s, Message);
 }
 

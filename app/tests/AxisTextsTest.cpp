@@ -109,6 +109,7 @@ TEST_F(AxisTextsTest, LowerColourScaleFollowsTheDisplayCase) {
   AppTest::LoadRows(f, WennerRows());
   for (osource& s : f.Survey.Asource)
     for (size_t j = 0; j < s.RhoA.size(); ++j) s.RhoACalc[j] = 0.9 * s.RhoA[j];
+  f.Survey.ModelComputed = true;
   f.CalculatedReady = true;
   f.PlotData(true);
   TPseudoSection2d& lower = *f.PseudoSection2d2;

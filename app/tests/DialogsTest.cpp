@@ -204,7 +204,8 @@ TEST_F(DefaultArrayTest, CreateSurveyGeneratesTheChosenArrayAndRunsTheForwardPro
   EXPECT_TRUE(f.CalculatedReady);
   EXPECT_FALSE(f.ObservedLoaded);
   EXPECT_TRUE(f.ToolBar2->GetVisible());
-  EXPECT_FALSE(f.GetStatusText(3).empty());
+  // Without observed data there is no misfit to show.
+  EXPECT_TRUE(f.GetStatusText(3).empty());
 }
 
 TEST_F(DefaultArrayTest, CancelledCreateSurveyStillShowsTheEditToolBar) {

@@ -53,7 +53,7 @@ TEST_F(DisplayTest, CommandLineFileIsDrawnObservedAboveAndCalculatedBelow) {
   ASSERT_TRUE(f.CalculatedReady);
   ASSERT_FALSE(gauge.empty());
   EXPECT_EQ(gauge.back(), 100);
-  EXPECT_NE(f.GetStatusText(3).find('/'), std::string::npos) << f.GetStatusText(3);
+  EXPECT_EQ(f.GetStatusText(3).rfind("Misfit ", 0), 0u) << f.GetStatusText(3);
 
   // The upper section holds one node per plot point with the observed value; the
   // lower one the calculated value of the same point, at the same place.
@@ -86,6 +86,7 @@ TEST_F(DisplayTest, SectionValuesOfEachDisplayCase) {
   osource& s = f.Survey.Asource[0];
   s.RhoACalc[0] = 110.0;
   s.EtaACalc[0] = 5.0;
+  f.Survey.ModelComputed = true;
   f.CalculatedReady = true;
   struct TCase {
     int DataType, Quantity, AddDataType;

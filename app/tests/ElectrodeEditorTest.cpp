@@ -99,6 +99,7 @@ class ElectrodeEditorTest : public AppFixture {
         s.RhoACalc[j] = 1.1 * s.RhoA[j];
         s.ResCalc[j] = 1.1 * s.Res[j];
       }
+    F.Survey.ModelComputed = true;
     F.CalculatedReady = true;
     F.PlotData(true);
     F.PlotData(false);

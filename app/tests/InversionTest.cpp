@@ -28,7 +28,7 @@ TEST_F(InversionTest, StartModelWithoutBodiesInvertsAndEnablesTheWindowAgain) {
   f.SetStatusText(3, "");
   ASSERT_TRUE(f.Survey.RunModelling(true));
   EXPECT_TRUE(f.GetEnabled());
-  EXPECT_NE(f.GetStatusText(3).find('/'), std::string::npos) << f.GetStatusText(3);
+  EXPECT_EQ(f.GetStatusText(3).rfind("Misfit ", 0), 0u) << f.GetStatusText(3);
 }
 
 // A rectangle drawn in "Add polygon" mode and closed with a right click.

@@ -130,6 +130,7 @@ TEST_F(MarkersTest, PressingACurvePointShowsOnlyThatCurveUntilRelease) {
   AppTest::LoadRows(f, WennerRows());
   for (osource& s : f.Survey.Asource)
     for (size_t j = 0; j < s.RhoA.size(); ++j) s.RhoACalc[j] = 1.1 * s.RhoA[j];
+  f.Survey.ModelComputed = true;
   f.CalculatedReady = true;
   f.Survey.DataPlotType = 1;
   f.Survey.graphicstype = 1;

@@ -73,8 +73,9 @@ TEST_F(StartupTest, TimerOpensTheK2dFileOfTheCommandLineOnce) {
   EXPECT_GT(gauge.front(), 0);
   EXPECT_EQ(gauge.back(), 100);
   EXPECT_EQ(f.GaugePosition(), 0);
-  // Misfit of resistivity and polarizability, as the solver formats it.
-  EXPECT_NE(f.GetStatusText(3).find('/'), std::string::npos) << f.GetStatusText(3);
+  // The misfit with its label and unit.
+  EXPECT_EQ(f.GetStatusText(3).rfind("Misfit ", 0), 0u) << f.GetStatusText(3);
+  EXPECT_NE(f.GetStatusText(3).find(" %"), std::string::npos) << f.GetStatusText(3);
 }
 
 TEST_F(StartupTest, TimerWithoutAFileOpensNothingAndStops) {

@@ -107,6 +107,68 @@ TEST(InsertNodeOnEdge, AddsOneNodeToEveryPolygonOfTheEdge) {
   EXPECT_EQ(e.nodes[10].Kind, KindInternal);
 }
 
+TEST(InsertNodeOnEdge, APointThatSnapsOntoAnEndIsRefused) {
+  Editor e;
+  const int32_t body = e.Body(kSquare);
+  const size_t before = e.nodes.size();
+  const arofintM outline = e.model[static_cast<size_t>(body)][0].Nodes;
+  // Beside the corner (20, 10), off the top edge: the snap lands on the corner.
+  const int32_t corner = outline[0], next = outline[1];
+  ASSERT_EQ(e.At(corner), (complexM{20, 10}));
+  EXPECT_FALSE(InsertNodeOnEdge(corner, next, body, {20, 9.5}, e.model, e.nodes, 1, 1));
+  EXPECT_FALSE(InsertNodeOnEdge(corner, next, body, {20 + 1e-9, 9.5}, e.model, e.nodes, 1, 1));
+  EXPECT_EQ(e.nodes.size(), before);
+  EXPECT_EQ(e.model[static_cast<size_t>(body)][0].Nodes, outline);
+}
+
+TEST(CheckMovedNodes, ANodeMovedOntoItsNeighbourIsRefused) {
+  Editor e;
+  const int32_t body = e.Body(kSquare);
+  const arofintM outline = e.model[static_cast<size_t>(body)][0].Nodes;
+  const int32_t moved = outline[1], neighbour = outline[0], across = outline[2];
+  // Onto the place of the node before it, then of the node after it: an edge of no
+  // length either way; beside them the move is fine.
+  for (const int32_t target : {neighbour, across}) {
+    e.nodes[static_cast<size_t>(moved)].X = e.At(target).x;
+    e.nodes[static_cast<size_t>(moved)].Depth = e.At(target).z;
+    EXPECT_FALSE(CheckMovedNodes({moved}, body, e.model, e.nodes, 0)) << target;
+  }
+  e.nodes[static_cast<size_t>(moved)].X = 45;
+  e.nodes[static_cast<size_t>(moved)].Depth = 10;
+  EXPECT_TRUE(CheckMovedNodes({moved}, body, e.model, e.nodes, 0));
+}
+
+TEST(MergeRepeatedNodes, TwoNodesAtOnePlaceBecomeOneInEveryPolygon) {
+  Editor e;
+  // Two bodies side by side: the left one holds a copy of its corner b beside b,
+  // the right one uses the copy where it meets the left one.
+  const int32_t a = e.Node(20, 10), b = e.Node(40, 10), copy = e.Node(40, 10), c = e.Node(40, 30),
+                d = e.Node(20, 30), f = e.Node(60, 10), g = e.Node(60, 30);
+  e.model.push_back({Polygon{{a, b, copy, c, d}, DefaultProps}});
+  e.model.push_back({Polygon{{copy, f, g, c}, DefaultProps}});
+  const Tnodes before = e.nodes;
+  EXPECT_TRUE(MergeRepeatedNodes(e.model, e.nodes));
+  // The copy leaves the table and the later indices move down by one.
+  ASSERT_EQ(e.nodes.size(), before.size() - 1);
+  EXPECT_EQ(e.model[1][0].Nodes, (arofintM{a, b, c - 1, d - 1}));
+  EXPECT_EQ(e.model[2][0].Nodes, (arofintM{b, f - 1, g - 1, c - 1}));
+  EXPECT_EQ(e.At(b), (complexM{40, 10}));
+  // A copy closing the list onto its first node, and a model without copies.
+  Editor closing;
+  const int32_t p = closing.Node(20, 10), q = closing.Node(40, 10), r = closing.Node(40, 30),
+                again = closing.Node(20, 10);
+  closing.model.push_back({Polygon{{p, q, r, again}, DefaultProps}});
+  EXPECT_TRUE(MergeRepeatedNodes(closing.model, closing.nodes));
+  EXPECT_EQ(closing.model[1][0].Nodes, (arofintM{p, q, r}));
+  EXPECT_FALSE(MergeRepeatedNodes(closing.model, closing.nodes));
+  // A polygon that would keep fewer than three nodes stays as it is.
+  Editor thin;
+  const int32_t s1 = thin.Node(20, 10), s2 = thin.Node(20, 10), s3 = thin.Node(40, 10);
+  thin.model.push_back({Polygon{{s1, s2, s3}, DefaultProps}});
+  EXPECT_FALSE(MergeRepeatedNodes(thin.model, thin.nodes));
+  EXPECT_EQ(thin.model[1][0].Nodes, (arofintM{s1, s2, s3}));
+}
+
 TEST(InsertNodeOnEdge, FrameNodesEnterTheFirstRunOnly) {
   Editor e;
   EXPECT_TRUE(InsertNodeOnEdge(1, 2, 0, {30, 50}, e.model, e.nodes, 1, 1));
