@@ -90,12 +90,35 @@ arofboolM NeededEdges() {
   return need;
 }
 
+// Storage of the matrices of the last run, taken again by the next: memory of this
+// size fresh from the system costs more to hand out (page by page) than the
+// assembly costs to fill it, and an inversion runs forward many times over.
+std::mutex SpareMutex;
+std::vector<arofdoubleM> SpareMatrices;
+
+void TakeStorage(TMatrix& M) {
+  {
+    std::lock_guard<std::mutex> lock(SpareMutex);
+    if (!SpareMatrices.empty()) {
+      M.Data = std::move(SpareMatrices.back());
+      SpareMatrices.pop_back();
+    }
+  }
+  M.Resize(SystemSize);
+}
+
+void GiveBackStorage(TMatrix& M) {
+  if (M.Data.capacity() == 0) return;
+  std::lock_guard<std::mutex> lock(SpareMutex);
+  SpareMatrices.push_back(std::move(M.Data));
+}
+
 // Sizes the matrices and the caches a wavenumber fills.
 void PrepareWave(TWaveWork& work) {
   const size_t E2 = detail::Edges.Edges.size() * 2;
   const size_t j = static_cast<size_t>(work.j);
-  work.M.Resize(SystemSize);
-  if (IPOn) work.MIP.Resize(SystemSize);
+  TakeStorage(work.M);
+  if (IPOn) TakeStorage(work.MIP);
   if (work.rows == TRowSource::FillCache) MatrixIntegrals[j].assign(static_cast<size_t>(SystemSize) * E2, 0.0);
   if (work.fillReceiverCache) {
     auto& cache = ReceiverIntegrals[j];
@@ -555,6 +578,8 @@ void RunWavenumbers(std::vector<TWaveWork>& works, std::vector<TWaveResult>& res
           if (work.sensitivity) PoleSensitivitiesOf(work, results[i]);
         }
         // The factors and solutions are not needed once the results are out.
+        GiveBackStorage(work.M);
+        GiveBackStorage(work.MIP);
         work = TWaveWork{};
         step(1);
       } catch (...) {
