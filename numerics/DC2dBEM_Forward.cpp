@@ -14,6 +14,7 @@
 #include <exception>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "numerics/DC2dBEM.h"
@@ -382,15 +383,33 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res) {
   }
   QRSolveTransposedDense(work.M, work.d, work.c, Lambda.data(), adjointCount);
   if (IPOn) QRSolveTransposedDense(work.MIP, work.dIP, work.cIP, LambdaIP.data(), adjointCount);
-  arofdoubleM G, GIP;
+  // The derivative right-hand sides are built with the poles innermost ([node][pole],
+  // so that a row's updates of all poles are contiguous) and then turned to one
+  // vector per pole; every entry gets the same terms in the same order as one pole
+  // at a time would give it.
+  auto byNode = [np, N](const arofdoubleM& perPole, arofdoubleM& out) {
+    out.resize(N * np);
+    for (size_t p = 0; p < np; ++p)
+      for (size_t s = 0; s < N; ++s) out[s * np + p] = perPole[p * N + s];
+  };
+  auto byPole = [np, N](const arofdoubleM& perNode, arofdoubleM& out) {
+    out.resize(N * np);
+    for (size_t s = 0; s < N; ++s)
+      for (size_t p = 0; p < np; ++p) out[p * N + s] = perNode[s * np + p];
+  };
+  const double rho = HostResistivity, rhoIP = HostResistivityIP;
+  arofdoubleM UT, UTIP;  // the solutions [node][pole]
+  byNode(work.U, UT);
+  if (IPOn) byNode(work.UIP, UTIP);
+  arofdoubleM G, GIP, GT, GTIP;
   for (int32_t q = 0; q < P; ++q) {
     const auto [body, poly] = edges.ParamPolygon[static_cast<size_t>(q)];
     const arofintM& list = Model[static_cast<size_t>(body)][static_cast<size_t>(poly)].Nodes;
     const size_t m = list.size();
     const arofintM& slotEdge = edges.SlotEdge[static_cast<size_t>(q + 1)];
     const arofboolM& slotRev = edges.SlotReversed[static_cast<size_t>(q + 1)];
-    G.assign(N * np, 0.0);
-    if (IPOn) GIP.assign(N * np, 0.0);
+    GT.assign(N * np, 0.0);
+    if (IPOn) GTIP.assign(N * np, 0.0);
     // Corner (free-term) part at the polygon's own nodes.
     for (size_t t = 0; t < m; ++t) {
       const int32_t si = SystemIndex[static_cast<size_t>(list[t])];
@@ -400,10 +419,10 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res) {
       double alpha = CornerAngle({pr.x - a.x, pr.z - a.z}, {b.x - a.x, b.z - a.z});
       // The same doubled angle as in the free term of a node on the flat surface.
       if (!ReliefOn && a.z <= 0.0) alpha *= 2.0;
+      const size_t at = static_cast<size_t>(si) * np;
       for (size_t p = 0; p < np; ++p) {
-        const size_t idx = p * N + static_cast<size_t>(si);
-        G[idx] -= alpha * HostResistivity * InvTwoPi * work.U[idx];
-        if (IPOn) GIP[idx] -= alpha * HostResistivityIP * InvTwoPi * work.UIP[idx];
+        GT[at + p] -= alpha * HostResistivity * InvTwoPi * UT[at + p];
+        if (IPOn) GTIP[at + p] -= alpha * HostResistivityIP * InvTwoPi * UTIP[at + p];
       }
     }
     // Integral part: every collocation row against the polygon's edges.
@@ -411,22 +430,26 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res) {
       const int32_t si = SystemIndex[n];
       if (si < 0) continue;
       const double* row = &mcache[static_cast<size_t>(si) * E2];
+      double* g = GT.data() + static_cast<size_t>(si) * np;
+      double* gIP = IPOn ? GTIP.data() + static_cast<size_t>(si) * np : nullptr;
       for (size_t t = 0; t < m; ++t) {
         const size_t u = static_cast<size_t>(slotEdge[t]);
         const double sgn = slotRev[t] ? -1.0 : 1.0;
         const size_t ca = static_cast<size_t>(SystemIndex[static_cast<size_t>(edges.Edges[u].A)]);
         const size_t cb = static_cast<size_t>(SystemIndex[static_cast<size_t>(edges.Edges[u].B)]);
         const double I0 = row[2 * u] * sgn, I1 = row[2 * u + 1] * sgn;
-        for (size_t p = 0; p < np; ++p) {
-          const double* up = work.U.data() + p * N;
-          G[p * N + static_cast<size_t>(si)] -= HostResistivity * (I0 * up[ca] + I1 * up[cb]);
-          if (IPOn) {
-            const double* upIP = work.UIP.data() + p * N;
-            GIP[p * N + static_cast<size_t>(si)] -= HostResistivityIP * (I0 * upIP[ca] + I1 * upIP[cb]);
-          }
+        const double* ua = UT.data() + ca * np;
+        const double* ub = UT.data() + cb * np;
+        for (size_t p = 0; p < np; ++p) g[p] -= rho * (I0 * ua[p] + I1 * ub[p]);
+        if (IPOn) {
+          const double* uaIP = UTIP.data() + ca * np;
+          const double* ubIP = UTIP.data() + cb * np;
+          for (size_t p = 0; p < np; ++p) gIP[p] -= rhoIP * (I0 * uaIP[p] + I1 * ubIP[p]);
         }
       }
     }
+    byPole(GT, G);
+    if (IPOn) byPole(GTIP, GIP);
     // G holds -(dM/dsigma_q) u per pole; the solution derivative is M^-1 G.
     auto& sens = res.Sens[static_cast<size_t>(q)];
     sens.assign(np, {});
@@ -600,12 +623,25 @@ void RunWavenumbers(std::vector<TWaveWork>& works, std::vector<TWaveResult>& res
     }
   } poolReset;
   std::vector<std::thread> pool;
-  for (size_t t = 0; t < threads; ++t) pool.emplace_back(worker);
+  // Threads the system refuses leave the work to those it gave; none at all is an error.
+  for (size_t t = 0; t < threads; ++t) {
+    try {
+      pool.emplace_back(worker);
+    } catch (const std::system_error&) {
+      if (pool.empty()) throw;
+      for (size_t missing = t; missing < threads; ++missing) {
+        sync.arrive_and_drop();
+        --internal::BusyWorkers;
+      }
+      break;
+    }
+  }
+  const size_t running = pool.size();
   std::exception_ptr callbackError;
   {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
-      cv.wait(lock, [&] { return pendingSteps > 0 || finishedThreads == threads; });
+      cv.wait(lock, [&] { return pendingSteps > 0 || finishedThreads == running; });
       while (pendingSteps > 0) {
         --pendingSteps;
         lock.unlock();
@@ -618,7 +654,7 @@ void RunWavenumbers(std::vector<TWaveWork>& works, std::vector<TWaveResult>& res
         }
         lock.lock();
       }
-      if (finishedThreads == threads) break;
+      if (finishedThreads == running) break;
     }
   }
   for (auto& t : pool) t.join();
