@@ -370,10 +370,9 @@ void GaussRule(int32_t order, const arofdoubleM*& xi, const arofdoubleM*& w);
 bool MayRunInversion();
 // Builds Edges from Model, ReliefNodes and the body properties.
 void BuildEdgeTable();
-// Integrals (I0, I1) of every unique edge at P, written pairwise to out (2 per
-// edge); edges whose `need` entry is 0 are skipped (left as they are).
-void EdgeIntegrals(const complexM& P, double k, const arofboolM* need, double* out);
-// EdgeIntegrals for `count` wavenumbers at once: out[j] receives the integrals of ks[j].
+// Integrals (I0, I1) of every unique edge at P for `count` wavenumbers: out[j]
+// receives those of ks[j], pairwise (2 per edge); edges whose `need` entry is 0 are
+// skipped (left as they are).
 void EdgeIntegralsK(const complexM& P, const double* ks, size_t count, const arofboolM* need, double* const* out);
 // Resistivity and polarizability of a polygon (properties 10 and 11).
 double PolygonResistivity(const Polygon& polygon);

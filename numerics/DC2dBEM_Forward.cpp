@@ -669,15 +669,6 @@ void RunWavenumbers(std::vector<TWaveWork>& works, std::vector<TWaveResult>& res
 
 namespace detail {
 
-void EdgeIntegrals(const complexM& P, double k, const arofboolM* need, double* out) {
-  const auto& edges = Edges.Edges;
-  for (size_t u = 0; u < edges.size(); ++u) {
-    if (need != nullptr && !(*need)[u]) continue;
-    ElementIntegralK(P, NodePoint(edges[u].A), NodePoint(edges[u].B), out[2 * u], out[2 * u + 1], false, k,
-                     GaussOrder);
-  }
-}
-
 void EdgeIntegralsK(const complexM& P, const double* ks, size_t count, const arofboolM* need, double* const* out) {
   const auto& edges = Edges.Edges;
   std::array<double, 64> i0, i1;
