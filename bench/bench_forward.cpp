@@ -163,7 +163,7 @@ void Measure(int32_t electrodes) {
   auto t0 = std::chrono::steady_clock::now();
   DC2dBEM::ForwardModel();
   const double first = Seconds(t0);
-  double forward = 1e300, phases[5] = {}, wall = 0.0;
+  double forward = 1e300, phases[5] = {}, wall = 0.0, rowWall = 0.0;
   for (int rep = 0; rep < 3; ++rep) {
     t0 = std::chrono::steady_clock::now();
     DC2dBEM::ForwardModel();
@@ -172,6 +172,7 @@ void Measure(int32_t electrodes) {
     forward = t;
     for (int p = 0; p < 5; ++p) phases[p] = PhaseSeconds(static_cast<TPhase>(p));
     wall = 1e-9 * static_cast<double>(DC2dBEM::internal::WavenumberWallNanoseconds.load());
+    rowWall = 1e-9 * static_cast<double>(DC2dBEM::internal::RowWallNanoseconds.load());
   }
   const int32_t n = DC2dBEM::SystemSize;
   const size_t waves = DC2dBEM::Wavenumbers.size();
@@ -200,8 +201,9 @@ void Measure(int32_t electrodes) {
   std::printf("  wavenumber fit deviation %.4f %% over %.4g..%.4g m\n", 100.0 * DC2dBEM::WavenumberFitDeviation,
               DC2dBEM::FitDistances.front(), DC2dBEM::FitDistances.back());
   std::printf("  first run with the wavenumber choice: %.3f s\n", first);
-  std::printf("  forward run: %.3f s (wavenumbers in parallel %.3f s, summation and set-up %.3f s)\n", forward,
-              wall, forward - wall);
+  std::printf("  forward run: %.3f s (wavenumbers in parallel %.3f s, of which rows of all wavenumbers %.3f s; "
+              "summation and set-up %.3f s)\n",
+              forward, wall, rowWall, forward - wall);
   std::printf("  thread-seconds: integrals %.3f, assembly %.3f, factorisation %.3f, solves %.3f, potentials %.3f\n",
               phases[0], phases[1], phases[2], phases[3], phases[4]);
   std::printf("  own QR on one thread: %.3f s per factorisation; limit %zu x %.3f / %u = %.3f s\n", single, waves,

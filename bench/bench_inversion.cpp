@@ -1,7 +1,7 @@
 // Inversion benchmark: the forward benchmark's survey over n and 2n blocks; prints
 // the time of an inversion of one iteration (forward run with sensitivities, the
-// step and the forward runs that check it) and of three iterations, with the
-// status text the run ends with.
+// step and the forward runs that check it) and of three iterations, the time of
+// each iteration of the latter, and the status text the run ends with.
 #define KV_BENCH_NO_MAIN
 #include "bench/bench_forward.cpp"
 
@@ -20,6 +20,10 @@ void BenchInversion(int32_t columns) {
   for (const osource& s : survey.Sources) data += s.P1.size();
   std::string status;
   DC2dBEM::Hooks.SetStatusText = [&](const std::string& text) { status = text; };
+  // Every iteration plots its data once its sensitivities are in: the times
+  // between the plots (and the run's end) are the iterations' times.
+  std::vector<std::chrono::steady_clock::time_point> plots;
+  DC2dBEM::Hooks.PlotData = [&](int32_t) { plots.push_back(std::chrono::steady_clock::now()); };
 
   // An inversion of one iteration fills the integral caches; one of three
   // iterations adds up to two iterations that read them.
@@ -28,6 +32,7 @@ void BenchInversion(int32_t columns) {
       DC2dBEM::Model[0][p].Props[Polygons::PropResistivity] = 100.0;
     DC2dBEM::IterationCount = iterations;
     status.clear();
+    plots.clear();
     const auto start = std::chrono::steady_clock::now();
     DC2dBEM::Inversion();
     return Seconds(start);
@@ -35,14 +40,23 @@ void BenchInversion(int32_t columns) {
   const double one = invert(1);
   const double three = invert(3);
   const int32_t ran = DC2dBEM::Iteration;
+  // The last plot is the run's closing one.
+  std::string each;
+  for (size_t i = 1; i < plots.size(); ++i) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%.3f", i > 1 ? ", " : "", std::chrono::duration<double>(plots[i] - plots[i - 1]).count());
+    each += text;
+  }
   std::printf("survey: %zu data, %d bodies, system size %d, %zu wavenumbers\n", data, DC2dBEM::ParamCount,
               DC2dBEM::SystemSize, DC2dBEM::Wavenumbers.size());
   std::printf("  inversion of 1 iteration: %.3f s; of 3 iterations: %.3f s (%d ran)\n", one, three, ran);
   if (ran > 1) std::printf("  one later iteration (cached integrals): %.3f s\n", (three - one) / (ran - 1));
+  std::printf("  iterations of the 3-iteration run, from plot to plot: %s s\n", each.c_str());
   std::printf("  misfit after the second run: %.2f %%%s%s\n", DC2dBEM::Misfit().first, status.empty() ? "" : "; ",
               status.c_str());
   DC2dBEM::ResetState();
   DC2dBEM::Hooks.SetStatusText = nullptr;
+  DC2dBEM::Hooks.PlotData = nullptr;
 }
 
 }  // namespace

@@ -305,6 +305,12 @@ double StrikeFactor(double a, double b);
 // collocation point P, wavenumber k and quadrature order `order`.
 void ElementIntegralK(const complexM& P, const complexM& A, const complexM& B, double& I0,
                       double& I1, bool surface, double k, int32_t order);
+// ElementIntegralK for `count` wavenumbers at once: I0[j], I1[j] belong to ks[j]. The
+// quadrature points, distances and normal cosines are worked out once for all of
+// them; only the Bessel factors depend on the wavenumber. Each pair is the one
+// ElementIntegralK gives for that wavenumber.
+void ElementIntegralsK(const complexM& P, const complexM& A, const complexM& B, double* I0, double* I1,
+                       bool surface, const double* ks, size_t count, int32_t order);
 // The same with Wavenumber and GaussOrder.
 void ElementIntegral(const complexM& P, const complexM& A, const complexM& B, double& I0,
                      double& I1, bool surface);
@@ -364,9 +370,10 @@ void GaussRule(int32_t order, const arofdoubleM*& xi, const arofdoubleM*& w);
 bool MayRunInversion();
 // Builds Edges from Model, ReliefNodes and the body properties.
 void BuildEdgeTable();
-// Integrals (I0, I1) of every unique edge at P, written pairwise to out (2 per
-// edge); edges whose `need` entry is 0 are skipped (left as they are).
-void EdgeIntegrals(const complexM& P, double k, const arofboolM* need, double* out);
+// Integrals (I0, I1) of every unique edge at P for `count` wavenumbers: out[j]
+// receives those of ks[j], pairwise (2 per edge); edges whose `need` entry is 0 are
+// skipped (left as they are).
+void EdgeIntegralsK(const complexM& P, const double* ks, size_t count, const arofboolM* need, double* const* out);
 // Resistivity and polarizability of a polygon (properties 10 and 11).
 double PolygonResistivity(const Polygon& polygon);
 double PolygonPolarizability(const Polygon& polygon);

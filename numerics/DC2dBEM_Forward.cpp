@@ -2,15 +2,19 @@
 // wavenumber (wavenumbers in parallel), receiver potentials, the inverse transform
 // summed in a fixed order, apparent values, sensitivities and the misfit.
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <barrier>
 #include <condition_variable>
+#include <functional>
 #include <exception>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "numerics/DC2dBEM.h"
@@ -53,12 +57,16 @@ struct TWaveResult {
   std::vector<ararofdoubleM> Sens, SensIP;  // [q][pole][receiver], times w 2/pi
 };
 
+// Where the integral rows of a wavenumber's matrix come from: computed for the
+// edges the matrix needs, computed for every edge into the cache, or read from it.
+enum class TRowSource { Compute, FillCache, Cache };
+
 struct TWaveWork {
   int32_t j = 0;
   double k = 0.0;
   double w = 0.0;
   bool sensitivity = false;
-  bool fillMatrixCache = false;
+  TRowSource rows = TRowSource::Compute;
   bool fillReceiverCache = false;
   TMatrix M, MIP;
   arofdoubleM d, c, dIP, cIP;
@@ -71,93 +79,164 @@ double PrimaryBase(int32_t pole, double k, const complexM& P) {
   return PrimaryPotentialOf(pole, k, P, 1.0);
 }
 
-// Time this thread spent in row integrals, so that assembly can leave it out.
-thread_local int64_t RowIntegralNanoseconds = 0;
-
-const arofdoubleM& MatrixRow(const TWaveWork& work, int32_t s, arofdoubleM& scratch,
-                             const complexM& P, const arofboolM& need) {
-  const auto start = std::chrono::steady_clock::now();
-  struct TRowTime {
-    std::chrono::steady_clock::time_point Start;
-    ~TRowTime() {
-      const int64_t ns =
-          std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - Start).count();
-      RowIntegralNanoseconds += ns;
-      internal::PhaseNanoseconds[static_cast<size_t>(TPhase::Integrals)] += ns;
-    }
-  } rowTime{start};
-  const size_t E2 = detail::Edges.Edges.size() * 2;
-  if (work.sensitivity) {
-    const arofdoubleM& cache = MatrixIntegrals[static_cast<size_t>(work.j)];
-    scratch.assign(cache.begin() + static_cast<std::ptrdiff_t>(s * E2),
-                   cache.begin() + static_cast<std::ptrdiff_t>((s + 1) * E2));
-    return scratch;
-  }
-  scratch.assign(E2, 0.0);
-  detail::EdgeIntegrals(P, work.k, &need, scratch.data());
-  return scratch;
+int64_t NanosecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
 }
 
-void FillCaches(TWaveWork& work) {
-  TPhaseTimer timer(TPhase::Integrals);
+// Edges whose integrals enter a matrix: those with a non-zero factor.
+arofboolM NeededEdges() {
   const auto& edges = detail::Edges;
-  const size_t E2 = edges.Edges.size() * 2;
-  const size_t j = static_cast<size_t>(work.j);
-  if (work.fillMatrixCache) {
-    arofdoubleM& cache = MatrixIntegrals[j];
-    cache.assign(static_cast<size_t>(SystemSize) * E2, 0.0);
-    for (size_t n = 0; n < Nodes.size(); ++n) {
-      const int32_t s = SystemIndex[n];
-      if (s < 0) continue;
-      detail::EdgeIntegrals(NodePoint(static_cast<int32_t>(n)), work.k, nullptr,
-                            &cache[static_cast<size_t>(s) * E2]);
+  arofboolM need(edges.Edges.size(), 0);
+  for (size_t u = 0; u < need.size(); ++u) need[u] = edges.Factor[u] != 0.0 || (IPOn && edges.FactorIP[u] != 0.0);
+  return need;
+}
+
+// Storage of the matrices of the last run, taken again by the next: memory of this
+// size fresh from the system costs more to hand out (page by page) than the
+// assembly costs to fill it, and an inversion runs forward many times over.
+std::mutex SpareMutex;
+std::vector<arofdoubleM> SpareMatrices;
+
+void TakeStorage(TMatrix& M) {
+  {
+    std::lock_guard<std::mutex> lock(SpareMutex);
+    if (!SpareMatrices.empty()) {
+      M.Data = std::move(SpareMatrices.back());
+      SpareMatrices.pop_back();
     }
   }
+  M.Resize(SystemSize);
+}
+
+void GiveBackStorage(TMatrix& M) {
+  if (M.Data.capacity() == 0) return;
+  std::lock_guard<std::mutex> lock(SpareMutex);
+  SpareMatrices.push_back(std::move(M.Data));
+}
+
+// Sizes the matrices and the caches a wavenumber fills.
+void PrepareWave(TWaveWork& work) {
+  const size_t E2 = detail::Edges.Edges.size() * 2;
+  const size_t j = static_cast<size_t>(work.j);
+  TakeStorage(work.M);
+  if (IPOn) TakeStorage(work.MIP);
+  if (work.rows == TRowSource::FillCache) MatrixIntegrals[j].assign(static_cast<size_t>(SystemSize) * E2, 0.0);
   if (work.fillReceiverCache) {
     auto& cache = ReceiverIntegrals[j];
     cache.assign(Electrodes->size(), {});
-    for (size_t e = 0; e < Electrodes->size(); ++e) {
-      if (!OffNode[e]) continue;
-      cache[e].assign(E2, 0.0);
-      detail::EdgeIntegrals(ElectrodePoint(e), work.k, nullptr, cache[e].data());
-    }
+    for (size_t e = 0; e < Electrodes->size(); ++e)
+      if (OffNode[e]) cache[e].assign(E2, 0.0);
   }
 }
 
-void Assemble(TWaveWork& work) {
+// Per-thread buffers of the row integrals.
+struct TRowScratch {
+  std::vector<arofdoubleM> Rows;  // per wavenumber, for rows not kept in the cache
+  std::vector<double> Ks;
+  std::vector<double*> Out;
+  std::vector<const double*> In;
+};
+
+// The integrals of collocation row si (node n) for every wavenumber, then their
+// entries in each wavenumber's matrix row. One call computes the integrals of all
+// wavenumbers: the geometry of the quadrature points is shared, only the Bessel
+// factors differ. The matrices are assembled transposed, a row into the contiguous
+// storage of a column, and put upright by FinishMatrices: a row writes only its own
+// entries, so that rows may be assembled on several threads at once.
+void AssembleRow(std::vector<TWaveWork>& works, const arofboolM& need, size_t n, TRowScratch& scratch) {
   const auto& edges = detail::Edges;
   const size_t E = edges.Edges.size();
-  const int32_t N = SystemSize;
-  arofboolM need(E, 0);
-  for (size_t u = 0; u < E; ++u) need[u] = edges.Factor[u] != 0.0 || (IPOn && edges.FactorIP[u] != 0.0);
-  work.M.Resize(N);
-  if (IPOn) work.MIP.Resize(N);
-  // The rows' integrals count as integrals: assembly is the rest.
-  const auto start = std::chrono::steady_clock::now();
-  const int64_t integralsBefore = RowIntegralNanoseconds;
-  arofdoubleM scratch;
-  for (size_t n = 0; n < Nodes.size(); ++n) {
-    const int32_t si = SystemIndex[n];
-    if (si < 0) continue;
-    const arofdoubleM& row = MatrixRow(work, si, scratch, NodePoint(static_cast<int32_t>(n)), need);
+  const size_t nw = works.size();
+  const int32_t si = SystemIndex[n];
+  const size_t row = static_cast<size_t>(si) * E * 2;
+  auto start = std::chrono::steady_clock::now();
+  scratch.Rows.resize(nw);
+  scratch.In.assign(nw, nullptr);
+  scratch.Ks.clear();
+  scratch.Out.clear();
+  bool allEdges = false;
+  for (size_t j = 0; j < nw; ++j) {
+    const TWaveWork& work = works[j];
+    if (work.rows == TRowSource::Cache) {
+      scratch.In[j] = MatrixIntegrals[static_cast<size_t>(work.j)].data() + row;
+      continue;
+    }
+    double* out = nullptr;
+    if (work.rows == TRowSource::FillCache) {
+      out = MatrixIntegrals[static_cast<size_t>(work.j)].data() + row;
+      allEdges = true;
+    } else {
+      scratch.Rows[j].resize(E * 2);
+      out = scratch.Rows[j].data();
+    }
+    scratch.In[j] = out;
+    scratch.Ks.push_back(work.k);
+    scratch.Out.push_back(out);
+  }
+  if (!scratch.Ks.empty()) {
+    ++internal::RowsIntegrated;
+    detail::EdgeIntegralsK(NodePoint(static_cast<int32_t>(n)), scratch.Ks.data(), scratch.Ks.size(),
+                           allEdges ? nullptr : &need, scratch.Out.data());
+  }
+  internal::PhaseNanoseconds[static_cast<size_t>(TPhase::Integrals)] += NanosecondsSince(start);
+  start = std::chrono::steady_clock::now();
+  const size_t column = static_cast<size_t>(si) * static_cast<size_t>(SystemSize);
+  for (size_t j = 0; j < nw; ++j) {
+    TWaveWork& work = works[j];
+    const double* I = scratch.In[j];
+    double* m = work.M.Data.data() + column;
+    double* mIP = IPOn ? work.MIP.Data.data() + column : nullptr;
     for (size_t u = 0; u < E; ++u) {
       if (!need[u]) continue;
-      const int32_t sa = SystemIndex[static_cast<size_t>(edges.Edges[u].A)];
-      const int32_t sb = SystemIndex[static_cast<size_t>(edges.Edges[u].B)];
-      const double I0 = row[2 * u], I1 = row[2 * u + 1];
-      work.M(si, sa) += edges.Factor[u] * I0;
-      work.M(si, sb) += edges.Factor[u] * I1;
+      const size_t sa = static_cast<size_t>(SystemIndex[static_cast<size_t>(edges.Edges[u].A)]);
+      const size_t sb = static_cast<size_t>(SystemIndex[static_cast<size_t>(edges.Edges[u].B)]);
+      const double I0 = I[2 * u], I1 = I[2 * u + 1];
+      m[sa] += edges.Factor[u] * I0;
+      m[sb] += edges.Factor[u] * I1;
       if (IPOn) {
-        work.MIP(si, sa) += edges.FactorIP[u] * I0;
-        work.MIP(si, sb) += edges.FactorIP[u] * I1;
+        mIP[sa] += edges.FactorIP[u] * I0;
+        mIP[sb] += edges.FactorIP[u] * I1;
       }
     }
   }
+  internal::PhaseNanoseconds[static_cast<size_t>(TPhase::Assembly)] += NanosecondsSince(start);
+}
+
+// The receiver integrals of off-node electrode e for every wavenumber that fills
+// its receiver cache.
+void FillReceiverRow(std::vector<TWaveWork>& works, size_t e) {
+  TPhaseTimer timer(TPhase::Integrals);
+  std::vector<double> ks;
+  std::vector<double*> out;
+  for (const TWaveWork& work : works)
+    if (work.fillReceiverCache) {
+      ks.push_back(work.k);
+      out.push_back(ReceiverIntegrals[static_cast<size_t>(work.j)][e].data());
+    }
+  if (!ks.empty()) detail::EdgeIntegralsK(ElectrodePoint(e), ks.data(), ks.size(), nullptr, out.data());
+}
+
+// Transposes a square matrix in place, in tiles that stay in the cache.
+void TransposeInPlace(TMatrix& M) {
+  constexpr int32_t Tile = 32;
+  const int32_t n = M.N;
+  for (int32_t i0 = 0; i0 < n; i0 += Tile)
+    for (int32_t j0 = i0; j0 < n; j0 += Tile) {
+      const int32_t i1 = std::min(n, i0 + Tile), j1 = std::min(n, j0 + Tile);
+      for (int32_t j = j0; j < j1; ++j)
+        for (int32_t i = i0; i < std::min(i1, j0 == i0 ? j : i1); ++i) std::swap(M(i, j), M(j, i));
+    }
+}
+
+// Puts the transposed matrices of AssembleRow upright and adds the free terms.
+void FinishMatrices(TWaveWork& work) {
+  TPhaseTimer timer(TPhase::Assembly);
+  TransposeInPlace(work.M);
   AddFreeTerms(work.M, FreeTerm);
-  if (IPOn) AddFreeTerms(work.MIP, FreeTermIP);
-  const int64_t total =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
-  internal::PhaseNanoseconds[static_cast<size_t>(TPhase::Assembly)] += total - (RowIntegralNanoseconds - integralsBefore);
+  if (IPOn) {
+    TransposeInPlace(work.MIP);
+    AddFreeTerms(work.MIP, FreeTermIP);
+  }
 }
 
 void SolvePoles(TWaveWork& work) {
@@ -304,15 +383,33 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res) {
   }
   QRSolveTransposedDense(work.M, work.d, work.c, Lambda.data(), adjointCount);
   if (IPOn) QRSolveTransposedDense(work.MIP, work.dIP, work.cIP, LambdaIP.data(), adjointCount);
-  arofdoubleM G, GIP;
+  // The derivative right-hand sides are built with the poles innermost ([node][pole],
+  // so that a row's updates of all poles are contiguous) and then turned to one
+  // vector per pole; every entry gets the same terms in the same order as one pole
+  // at a time would give it.
+  auto byNode = [np, N](const arofdoubleM& perPole, arofdoubleM& out) {
+    out.resize(N * np);
+    for (size_t p = 0; p < np; ++p)
+      for (size_t s = 0; s < N; ++s) out[s * np + p] = perPole[p * N + s];
+  };
+  auto byPole = [np, N](const arofdoubleM& perNode, arofdoubleM& out) {
+    out.resize(N * np);
+    for (size_t s = 0; s < N; ++s)
+      for (size_t p = 0; p < np; ++p) out[p * N + s] = perNode[s * np + p];
+  };
+  const double rho = HostResistivity, rhoIP = HostResistivityIP;
+  arofdoubleM UT, UTIP;  // the solutions [node][pole]
+  byNode(work.U, UT);
+  if (IPOn) byNode(work.UIP, UTIP);
+  arofdoubleM G, GIP, GT, GTIP;
   for (int32_t q = 0; q < P; ++q) {
     const auto [body, poly] = edges.ParamPolygon[static_cast<size_t>(q)];
     const arofintM& list = Model[static_cast<size_t>(body)][static_cast<size_t>(poly)].Nodes;
     const size_t m = list.size();
     const arofintM& slotEdge = edges.SlotEdge[static_cast<size_t>(q + 1)];
     const arofboolM& slotRev = edges.SlotReversed[static_cast<size_t>(q + 1)];
-    G.assign(N * np, 0.0);
-    if (IPOn) GIP.assign(N * np, 0.0);
+    GT.assign(N * np, 0.0);
+    if (IPOn) GTIP.assign(N * np, 0.0);
     // Corner (free-term) part at the polygon's own nodes.
     for (size_t t = 0; t < m; ++t) {
       const int32_t si = SystemIndex[static_cast<size_t>(list[t])];
@@ -322,10 +419,10 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res) {
       double alpha = CornerAngle({pr.x - a.x, pr.z - a.z}, {b.x - a.x, b.z - a.z});
       // The same doubled angle as in the free term of a node on the flat surface.
       if (!ReliefOn && a.z <= 0.0) alpha *= 2.0;
+      const size_t at = static_cast<size_t>(si) * np;
       for (size_t p = 0; p < np; ++p) {
-        const size_t idx = p * N + static_cast<size_t>(si);
-        G[idx] -= alpha * HostResistivity * InvTwoPi * work.U[idx];
-        if (IPOn) GIP[idx] -= alpha * HostResistivityIP * InvTwoPi * work.UIP[idx];
+        GT[at + p] -= alpha * HostResistivity * InvTwoPi * UT[at + p];
+        if (IPOn) GTIP[at + p] -= alpha * HostResistivityIP * InvTwoPi * UTIP[at + p];
       }
     }
     // Integral part: every collocation row against the polygon's edges.
@@ -333,22 +430,26 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res) {
       const int32_t si = SystemIndex[n];
       if (si < 0) continue;
       const double* row = &mcache[static_cast<size_t>(si) * E2];
+      double* g = GT.data() + static_cast<size_t>(si) * np;
+      double* gIP = IPOn ? GTIP.data() + static_cast<size_t>(si) * np : nullptr;
       for (size_t t = 0; t < m; ++t) {
         const size_t u = static_cast<size_t>(slotEdge[t]);
         const double sgn = slotRev[t] ? -1.0 : 1.0;
         const size_t ca = static_cast<size_t>(SystemIndex[static_cast<size_t>(edges.Edges[u].A)]);
         const size_t cb = static_cast<size_t>(SystemIndex[static_cast<size_t>(edges.Edges[u].B)]);
         const double I0 = row[2 * u] * sgn, I1 = row[2 * u + 1] * sgn;
-        for (size_t p = 0; p < np; ++p) {
-          const double* up = work.U.data() + p * N;
-          G[p * N + static_cast<size_t>(si)] -= HostResistivity * (I0 * up[ca] + I1 * up[cb]);
-          if (IPOn) {
-            const double* upIP = work.UIP.data() + p * N;
-            GIP[p * N + static_cast<size_t>(si)] -= HostResistivityIP * (I0 * upIP[ca] + I1 * upIP[cb]);
-          }
+        const double* ua = UT.data() + ca * np;
+        const double* ub = UT.data() + cb * np;
+        for (size_t p = 0; p < np; ++p) g[p] -= rho * (I0 * ua[p] + I1 * ub[p]);
+        if (IPOn) {
+          const double* uaIP = UTIP.data() + ca * np;
+          const double* ubIP = UTIP.data() + cb * np;
+          for (size_t p = 0; p < np; ++p) gIP[p] -= rhoIP * (I0 * uaIP[p] + I1 * ubIP[p]);
         }
       }
     }
+    byPole(GT, G);
+    if (IPOn) byPole(GTIP, GIP);
     // G holds -(dM/dsigma_q) u per pole; the solution derivative is M^-1 G.
     auto& sens = res.Sens[static_cast<size_t>(q)];
     sens.assign(np, {});
@@ -405,22 +506,84 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res) {
 }
 
 // Runs the work of every wavenumber on worker threads; the calling thread reports
-// progress steps as they come and rethrows the first error.
+// progress steps as they come and rethrows the first error. The workers first size
+// the matrices, then integrate and assemble the rows of all wavenumbers together
+// (runs of consecutive rows, so that no two threads share a cache line of a
+// column), then take one wavenumber each for its factorisation, solves and
+// potentials. The first half of the progress steps follows the rows, the second
+// the finished wavenumbers.
 void RunWavenumbers(std::vector<TWaveWork>& works, std::vector<TWaveResult>& results, bool sensitivity) {
   const size_t count = works.size();
+  const size_t hw = std::max<size_t>(1, std::thread::hardware_concurrency());
+  const size_t threads = hw;
   std::mutex mutex;
   std::condition_variable cv;
   int32_t pendingSteps = 0;
   size_t finishedThreads = 0;
   std::exception_ptr error;
-  std::atomic<size_t> next{0};
-  auto step = [&] {
-    if (sensitivity) return;
+  auto step = [&](int32_t steps) {
+    if (sensitivity || steps <= 0) return;
     std::lock_guard<std::mutex> lock(mutex);
-    ++pendingSteps;
+    pendingSteps += steps;
     cv.notify_one();
   };
+  // The system rows in the order of their index, in runs of RowRun.
+  constexpr size_t RowRun = 8;
+  std::vector<size_t> rowNodes(static_cast<size_t>(SystemSize));
+  for (size_t n = 0; n < Nodes.size(); ++n)
+    if (SystemIndex[n] >= 0) rowNodes[static_cast<size_t>(SystemIndex[n])] = n;
+  const size_t rows = rowNodes.size();
+  const size_t runs = (rows + RowRun - 1) / RowRun;
+  const size_t ne = Electrodes->size();
+  const arofboolM need = NeededEdges();
+  std::atomic<size_t> nextPrepare{0}, nextRow{0}, next{0};
+  std::atomic<size_t> rowsDone{0};
+  std::atomic<int32_t> rowSteps{0};
+  auto fail = [&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!error) error = std::current_exception();
+    nextPrepare = count;
+    nextRow = runs + ne;
+    next = count;
+  };
+  // Hands out the tasks [0, total) of a stage until none is left or one failed.
+  auto runStage = [&](std::atomic<size_t>& counter, size_t total, const std::function<void(size_t)>& task) {
+    for (;;) {
+      const size_t i = counter.fetch_add(1);
+      if (i >= total) return;
+      try {
+        task(i);
+      } catch (...) {
+        fail();
+      }
+    }
+  };
+  std::chrono::steady_clock::time_point rowsFinished;
+  std::barrier sync(static_cast<std::ptrdiff_t>(threads),
+                    [&rowsFinished]() noexcept { rowsFinished = std::chrono::steady_clock::now(); });
   auto worker = [&] {
+    TRowScratch scratch;
+    runStage(nextPrepare, count, [&](size_t j) { PrepareWave(works[j]); });
+    sync.arrive_and_wait();
+    runStage(nextRow, runs + ne, [&](size_t t) {
+      if (t >= runs) {
+        const size_t e = t - runs;
+        if (OffNode[e]) FillReceiverRow(works, e);
+        return;
+      }
+      const size_t first = t * RowRun, last = std::min(rows, first + RowRun);
+      for (size_t r = first; r < last; ++r) AssembleRow(works, need, rowNodes[r], scratch);
+      // Steps for the share of the rows now done.
+      const size_t done = rowsDone.fetch_add(last - first) + (last - first);
+      const auto due = static_cast<int32_t>(done * count / rows);
+      int32_t sent = rowSteps.load();
+      while (sent < due && !rowSteps.compare_exchange_weak(sent, due)) {
+      }
+      if (sent < due) step(due - sent);
+    });
+    sync.arrive_and_wait();
+    // Steps the rows have not sent (there may be no rows at all).
+    step(static_cast<int32_t>(count) - rowSteps.exchange(static_cast<int32_t>(count)));
     for (;;) {
       const size_t i = next.fetch_add(1);
       if (i >= count) {
@@ -429,9 +592,7 @@ void RunWavenumbers(std::vector<TWaveWork>& works, std::vector<TWaveResult>& res
       }
       try {
         TWaveWork& work = works[i];
-        FillCaches(work);
-        Assemble(work);
-        step();
+        FinishMatrices(work);
         SolvePoles(work);
         BuildReceiverRows(work);
         {
@@ -440,20 +601,18 @@ void RunWavenumbers(std::vector<TWaveWork>& works, std::vector<TWaveResult>& res
           if (work.sensitivity) PoleSensitivitiesOf(work, results[i]);
         }
         // The factors and solutions are not needed once the results are out.
+        GiveBackStorage(work.M);
+        GiveBackStorage(work.MIP);
         work = TWaveWork{};
-        step();
+        step(1);
       } catch (...) {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (!error) error = std::current_exception();
-        next = count;
+        fail();
       }
     }
     std::lock_guard<std::mutex> lock(mutex);
     ++finishedThreads;
     cv.notify_one();
   };
-  const size_t hw = std::max<size_t>(1, std::thread::hardware_concurrency());
-  const size_t threads = std::min(hw, count);
   const auto started = std::chrono::steady_clock::now();
   internal::PoolThreads = static_cast<int32_t>(hw);
   internal::BusyWorkers = static_cast<int32_t>(threads);
@@ -464,12 +623,25 @@ void RunWavenumbers(std::vector<TWaveWork>& works, std::vector<TWaveResult>& res
     }
   } poolReset;
   std::vector<std::thread> pool;
-  for (size_t t = 0; t < threads; ++t) pool.emplace_back(worker);
+  // Threads the system refuses leave the work to those it gave; none at all is an error.
+  for (size_t t = 0; t < threads; ++t) {
+    try {
+      pool.emplace_back(worker);
+    } catch (const std::system_error&) {
+      if (pool.empty()) throw;
+      for (size_t missing = t; missing < threads; ++missing) {
+        sync.arrive_and_drop();
+        --internal::BusyWorkers;
+      }
+      break;
+    }
+  }
+  const size_t running = pool.size();
   std::exception_ptr callbackError;
   {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
-      cv.wait(lock, [&] { return pendingSteps > 0 || finishedThreads == threads; });
+      cv.wait(lock, [&] { return pendingSteps > 0 || finishedThreads == running; });
       while (pendingSteps > 0) {
         --pendingSteps;
         lock.unlock();
@@ -477,16 +649,18 @@ void RunWavenumbers(std::vector<TWaveWork>& works, std::vector<TWaveResult>& res
           if (OnProgressStep && !callbackError) OnProgressStep();
         } catch (...) {
           if (!callbackError) callbackError = std::current_exception();
+          nextRow = runs + ne;
           next = count;
         }
         lock.lock();
       }
-      if (finishedThreads == threads) break;
+      if (finishedThreads == running) break;
     }
   }
   for (auto& t : pool) t.join();
-  internal::WavenumberWallNanoseconds +=
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count();
+  internal::WavenumberWallNanoseconds += NanosecondsSince(started);
+  internal::RowWallNanoseconds +=
+      std::chrono::duration_cast<std::chrono::nanoseconds>(rowsFinished - started).count();
   if (error) std::rethrow_exception(error);
   if (callbackError) std::rethrow_exception(callbackError);
 }
@@ -495,12 +669,20 @@ void RunWavenumbers(std::vector<TWaveWork>& works, std::vector<TWaveResult>& res
 
 namespace detail {
 
-void EdgeIntegrals(const complexM& P, double k, const arofboolM* need, double* out) {
+void EdgeIntegralsK(const complexM& P, const double* ks, size_t count, const arofboolM* need, double* const* out) {
   const auto& edges = Edges.Edges;
+  std::array<double, 64> i0, i1;
   for (size_t u = 0; u < edges.size(); ++u) {
     if (need != nullptr && !(*need)[u]) continue;
-    ElementIntegralK(P, NodePoint(edges[u].A), NodePoint(edges[u].B), out[2 * u], out[2 * u + 1], false, k,
-                     GaussOrder);
+    const complexM A = NodePoint(edges[u].A), B = NodePoint(edges[u].B);
+    for (size_t j0 = 0; j0 < count; j0 += i0.size()) {
+      const size_t m = std::min(i0.size(), count - j0);
+      ElementIntegralsK(P, A, B, i0.data(), i1.data(), false, ks + j0, m, GaussOrder);
+      for (size_t j = 0; j < m; ++j) {
+        out[j0 + j][2 * u] = i0[j];
+        out[j0 + j][2 * u + 1] = i1[j];
+      }
+    }
   }
 }
 
@@ -590,6 +772,98 @@ void ElementIntegralK(const complexM& P, const complexM& A, const complexM& B, d
   if (surface && !ReliefOn) s *= 2.0;
   I0 *= s;
   I1 *= s;
+}
+
+void ElementIntegralsK(const complexM& P, const complexM& A, const complexM& B, double* I0, double* I1,
+                       bool surface, const double* ks, size_t count, int32_t order) {
+  const complexM n{A.z - B.z, B.x - A.x};
+  const double L = std::sqrt(n.x * n.x + n.z * n.z);
+  std::fill(I0, I0 + count, 0.0);
+  std::fill(I1, I1 + count, 0.0);
+  const double d = Distance(A, B);
+  if (d == 0.0) return;
+  const bool image = !ReliefOn && !surface;
+  const complexM Pimage{P.x, -P.z};
+  const double near = 0.1 * RMin;
+  // The order drops by one while a quadrature point lies near the collocation point.
+  const arofdoubleM* xs = nullptr;
+  const arofdoubleM* ws = nullptr;
+  int32_t o = order;
+  for (bool restart = true; restart;) {
+    restart = false;
+    detail::GaussRule(o, xs, ws);
+    for (double x : *xs) {
+      const double dx = A.x + (B.x - A.x) * x - P.x, dz = A.z + (B.z - A.z) * x - P.z;
+      if (near >= std::sqrt(dx * dx + dz * dz) && o != 2) {
+        --o;
+        restart = true;
+        break;
+      }
+    }
+  }
+  // What a quadrature point contributes apart from its Bessel factors.
+  struct TPoint {
+    double R = 0.0, RImage = 0.0;  // distances from P and from its image
+    double E = 0.0, H = 0.0;       // normal cosines seen from P and from its image
+    double W0 = 0.0, W1 = 0.0;     // weights against 1 - xi and xi
+    bool UseE = false, UseH = false;
+    bool Shared = false;  // the image is as far as P: one Bessel value serves both
+  };
+  std::array<TPoint, 16> points;
+  const size_t np = std::min(points.size(), xs->size());
+  for (size_t i = 0; i < np; ++i) {
+    const double x = (*xs)[i];
+    const complexM Q{A.x + (B.x - A.x) * x, A.z + (B.z - A.z) * x};
+    TPoint& t = points[i];
+    const double dx = Q.x - P.x, dz = Q.z - P.z;
+    t.R = std::sqrt(dx * dx + dz * dz);
+    t.E = Cosine(dx, dz, t.R, n, L);
+    if (image) {
+      const double dzs = Q.z - Pimage.z;
+      t.RImage = std::sqrt(dx * dx + dzs * dzs);
+      if (t.RImage > near) t.H = Cosine(dx, dzs, t.RImage, n, L);
+      if (t.RImage == t.R && t.H == -t.E) {
+        // A point of a surface edge seen from a surface point: the terms cancel.
+        t.E = 0.0;
+        t.H = 0.0;
+      } else {
+        t.Shared = t.RImage == t.R;
+        t.UseH = std::fabs(t.H) > 1e-10;
+      }
+    }
+    t.UseE = std::fabs(t.E) > 1e-10;
+    const double w = (*ws)[i];
+    t.W0 = (1.0 - x) * w;
+    t.W1 = x * w;
+  }
+  // Points outside, wavenumbers inside: the branches of a point hold for all of its
+  // wavenumbers. Every wavenumber still sums its points in their order.
+  for (size_t i = 0; i < np; ++i) {
+    const TPoint& t = points[i];
+    if (t.Shared) {
+      for (size_t j = 0; j < count; ++j) {
+        const double K = t.UseE || t.UseH ? Supermath2d::BesselK1(ks[j] * t.R) : 0.0;
+        const double e = t.UseE ? t.E * K : t.E, h = t.UseH ? t.H * K : t.H;
+        const double f = e + h;
+        I0[j] += t.W0 * f;
+        I1[j] += t.W1 * f;
+      }
+    } else {
+      for (size_t j = 0; j < count; ++j) {
+        const double e = t.UseE ? t.E * Supermath2d::BesselK1(ks[j] * t.R) : t.E;
+        const double h = t.UseH ? t.H * Supermath2d::BesselK1(ks[j] * t.RImage) : t.H;
+        const double f = e + h;
+        I0[j] += t.W0 * f;
+        I1[j] += t.W1 * f;
+      }
+    }
+  }
+  for (size_t j = 0; j < count; ++j) {
+    double s = ks[j] * d * InvTwoPi;
+    if (surface && !ReliefOn) s *= 2.0;
+    I0[j] *= s;
+    I1[j] *= s;
+  }
 }
 
 void ElementIntegral(const complexM& P, const complexM& A, const complexM& B, double& I0, double& I1,
@@ -923,6 +1197,11 @@ void ComputeResponses(int32_t mode) {
   ProgressSteps = 2 * static_cast<int32_t>(nw);
   GeometryChanged = false;
   const bool firstIteration = Iteration == 1;
+  // A sensitivity run after the first iteration of an inversion, and the forward
+  // runs that check an inversion's steps, read the integrals of the inversion's first
+  // iteration: its steps change resistivities and polarizabilities, not the
+  // geometry the integrals depend on.
+  const bool reuse = sensitivity ? !firstIteration : internal::CheckingSteps;
   if (sensitivity) MatrixIntegrals.resize(nw);
   ReceiverIntegrals.resize(nw);
   SensitivityMode = sensitivity;
@@ -938,11 +1217,16 @@ void ComputeResponses(int32_t mode) {
     w.w = WavenumberWeights[j];
     w.sensitivity = sensitivity;
     // Caches that do not fit the current geometry are refilled whatever the iteration.
-    w.fillMatrixCache = sensitivity && (firstIteration || MatrixIntegrals[j].size() != static_cast<size_t>(SystemSize) * E2);
+    const bool matrixCacheFits =
+        j < MatrixIntegrals.size() && MatrixIntegrals[j].size() == static_cast<size_t>(SystemSize) * E2;
+    if (reuse && matrixCacheFits)
+      w.rows = TRowSource::Cache;
+    else
+      w.rows = sensitivity ? TRowSource::FillCache : TRowSource::Compute;
     bool receiverCacheFits = ReceiverIntegrals[j].size() == Electrodes->size();
     for (size_t e = 0; e < Electrodes->size() && receiverCacheFits; ++e)
       receiverCacheFits = ReceiverIntegrals[j][e].size() == (OffNode[e] ? E2 : 0);
-    w.fillReceiverCache = !sensitivity || firstIteration || !receiverCacheFits;
+    w.fillReceiverCache = !reuse || !receiverCacheFits;
   }
   RunWavenumbers(works, results, sensitivity);
 
@@ -1016,9 +1300,15 @@ void RightHandSide(const arofintM& systemIndex, arofdoubleM& rhs) {
 }
 
 void AssembleMatrix(TMatrix& M) {
-  TWaveWork work;
+  std::vector<TWaveWork> works(1);
+  TWaveWork& work = works[0];
   work.k = Wavenumber;
-  Assemble(work);
+  PrepareWave(work);
+  const arofboolM need = NeededEdges();
+  TRowScratch scratch;
+  for (size_t n = 0; n < Nodes.size(); ++n)
+    if (SystemIndex[n] >= 0) AssembleRow(works, need, n, scratch);
+  FinishMatrices(work);
   M = std::move(work.M);
   if (IPOn) BEMMatrixIP = std::move(work.MIP);
 }

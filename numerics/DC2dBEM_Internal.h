@@ -29,10 +29,19 @@ struct TRunningGuard {
 enum class TPhase { Integrals, Assembly, Factorisation, Solves, Potentials, Count };
 inline std::array<std::atomic<int64_t>, static_cast<size_t>(TPhase::Count)> PhaseNanoseconds{};
 inline std::atomic<int64_t> WavenumberWallNanoseconds{0};  // wall time of the parallel part
+inline std::atomic<int64_t> RowWallNanoseconds{0};  // of which the integrals and assembly of the rows
+// Collocation rows whose integrals were computed rather than read from the cache.
+inline std::atomic<int64_t> RowsIntegrated{0};
 inline void ResetPhaseTimes() {
   for (auto& t : PhaseNanoseconds) t = 0;
   WavenumberWallNanoseconds = 0;
+  RowWallNanoseconds = 0;
+  RowsIntegrated = 0;
 }
+
+// True while an inversion runs: its forward runs that check a step may read the
+// integral caches of its first iteration, since a step leaves the geometry alone.
+inline bool CheckingSteps = false;
 inline double PhaseSeconds(TPhase phase) { return 1e-9 * static_cast<double>(PhaseNanoseconds[static_cast<size_t>(phase)]); }
 
 // Adds the time from its construction to its destruction to a phase.

@@ -450,6 +450,12 @@ std::string MisfitText(const TFit& fit) {
 bool Inversion() {
   if (!detail::MayRunInversion()) return false;
   const TRunningGuard guard;
+  struct TCheckingSteps {
+    TCheckingSteps() { internal::CheckingSteps = true; }
+    ~TCheckingSteps() { internal::CheckingSteps = false; }
+    TCheckingSteps(const TCheckingSteps&) = delete;
+    TCheckingSteps& operator=(const TCheckingSteps&) = delete;
+  } const checkingSteps;
   if (GaussProducts.empty()) PrepareGaussTables();
   // The scale of the signed logarithm is the largest observed polarizability
   // any inversion of the session has met; it is never lowered.

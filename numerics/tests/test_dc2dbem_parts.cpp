@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <random>
 
 #include "numerics/DC2dBEM.h"
@@ -142,6 +143,42 @@ TEST_F(PartsTest, ColumnThreadsGiveTheSingleThreadFactorsAndSolutions) {
     EXPECT_EQ(dt, d1);
     EXPECT_EQ(ct, c1);
     EXPECT_EQ(xt, x1);
+  }
+}
+
+// The integrals of several wavenumbers in one pass are those of each wavenumber
+// alone, bit for bit: far and near collocation points (the near one lowers the
+// order), a surface point against a surface edge (the image terms cancel), a
+// surface point against a buried edge (point and image share one Bessel value),
+// the surface flag, and relief (no image), over Bessel arguments on both sides of 2.
+TEST_F(PartsTest, IntegralsOfSeveralWavenumbersAreThoseOfEachAlone) {
+  struct Case {
+    complexM P, A, B;
+    bool surface, relief;
+    int32_t order;
+  } cases[] = {
+      {{0.0, 3.0}, {10.0, 2.0}, {12.0, 5.0}, false, false, 8},
+      {{1.0, 1.0}, {0.0, 1.0}, {2.0, 1.0}, false, false, 8},
+      {{1.0, 1.0}, {0.5, 0.5}, {1.5, 1.5}, false, false, 4},
+      {{3.0, 0.0}, {0.0, 0.0}, {2.0, 0.0}, false, false, 4},
+      {{3.0, 0.0}, {0.0, 1.0}, {2.0, 2.0}, false, false, 5},
+      {{3.0, 0.0}, {0.0, 1.0}, {2.0, 2.0}, true, false, 5},
+      {{4.0, 2.0}, {0.0, 1.0}, {2.0, 0.5}, false, true, 6},
+      {{2.0, 2.0}, {2.0, 2.0}, {2.0, 2.0}, false, false, 4},
+  };
+  const double ks[] = {1e-4, 0.003, 0.07, 0.5, 1.9, 4.0, 30.0};
+  DC2dBEM::RMin = 2.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    DC2dBEM::ReliefOn = c.relief;
+    double I0[std::size(ks)], I1[std::size(ks)];
+    DC2dBEM::ElementIntegralsK(c.P, c.A, c.B, I0, I1, c.surface, ks, std::size(ks), c.order);
+    for (size_t j = 0; j < std::size(ks); ++j) {
+      double J0 = 0.0, J1 = 0.0;
+      DC2dBEM::ElementIntegralK(c.P, c.A, c.B, J0, J1, c.surface, ks[j], c.order);
+      EXPECT_EQ(I0[j], J0) << ks[j];
+      EXPECT_EQ(I1[j], J1) << ks[j];
+    }
   }
 }
 

@@ -1,10 +1,11 @@
-// Sensitivities against central finite differences, and the sum rule of a model
-// whose bodies tile the section.
+// Sensitivities against central finite differences, the sum rule of a model whose
+// bodies tile the section, and the step checks' reuse of the integral caches.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "numerics/DC2dBEM.h"
+#include "numerics/DC2dBEM_Internal.h"
 #include "numerics/tests/test_dc2dbem_fixture.h"
 
 namespace test_inversion_jacobian {
@@ -117,6 +118,41 @@ TEST_F(JacobianTest, SensitivitiesOfTilingBodiesSumToOne) {
   ASSERT_EQ(DC2dBEM::JacobianRho.size(), 2u);
   for (size_t m = 0; m < static_cast<size_t>(DC2dBEM::DataCount); ++m)
     EXPECT_NEAR(DC2dBEM::JacobianRho[0][m] + DC2dBEM::JacobianRho[1][m], 1.0, 0.02) << m;
+}
+
+// The forward runs that check an inversion's steps read the integrals its
+// sensitivity run cached (a step changes properties, not the geometry) and give
+// the values of integrals computed afresh, bit for bit, for both models.
+TEST_F(JacobianTest, StepChecksReadTheCachedIntegrals) {
+  DC2dBEM::IPOn = true;
+  DC2dBEM::IPScale = 4.0;
+  FrameModel(DC2dBEM::Model, DC2dBEM::Nodes, Left, Right, Bottom);
+  AddBox(DC2dBEM::Model, DC2dBEM::Nodes, 5, 1.5, 11, 5, 20.0, 12.0);
+  // A buried electrode off the nodes has a receiver row of its own.
+  SetElectrodeDepth(survey.Electrodes[4], 3.3);
+  ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, Left, Right, Bottom, 2.0));
+  ASSERT_TRUE(DC2dBEM::ForwardModel());
+  DC2dBEM::Iteration = 1;
+  DC2dBEM::ComputeResponses(1);
+  EXPECT_EQ(DC2dBEM::internal::RowsIntegrated.load(), DC2dBEM::SystemSize);
+  // A step: new resistivity and polarizability of the box.
+  Polygon& box = Param(0);
+  box.Props[Polygons::PropResistivity] = 35.0;
+  box.Props[Polygons::PropPolarizability] = 7.0;
+  auto calculated = [&] {
+    std::vector<arofdoubleM> values;
+    for (const osource& s : survey.Sources)
+      for (const arofdoubleM* a : {&s.ResCalc, &s.RhoACalc, &s.ResCalcIP, &s.EtaACalc}) values.push_back(*a);
+    return values;
+  };
+  DC2dBEM::internal::CheckingSteps = true;
+  DC2dBEM::ComputeResponses(0);
+  DC2dBEM::internal::CheckingSteps = false;
+  EXPECT_EQ(DC2dBEM::internal::RowsIntegrated.load(), 0);
+  const auto fromCache = calculated();
+  DC2dBEM::ComputeResponses(0);
+  EXPECT_EQ(DC2dBEM::internal::RowsIntegrated.load(), DC2dBEM::SystemSize);
+  EXPECT_EQ(calculated(), fromCache);
 }
 
 }  // namespace
