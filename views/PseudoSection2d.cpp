@@ -310,6 +310,43 @@ void TPseudoSection2d::BuildLevels() {
   if (!warning.empty()) Dialogs::ShowMessage(warning);
 }
 
+bool TPseudoSection2d::ShowsContours() const {
+  return NextNode >= 3 && ImageTool != nullptr && ImageTool->GetActive() && FrameSeries != nullptr &&
+         FrameSeries->GetActive() && FrameSeries->Count() > 0;
+}
+
+double TPseudoSection2d::AxisMinValue(const TChartAxis& Axis) {
+  const double own = TChart::AxisMinValue(Axis);
+  TPseudoSection2d* partner = DepthPartner.Get();
+  if (&Axis != LeftAxis() || !partner || !ShowsContours() || !partner->ShowsContours()) return own;
+  return std::min(own, partner->TChart::AxisMinValue(*partner->LeftAxis()));
+}
+
+double TPseudoSection2d::AxisMaxValue(const TChartAxis& Axis) {
+  const double own = TChart::AxisMaxValue(Axis);
+  TPseudoSection2d* partner = DepthPartner.Get();
+  if (&Axis != LeftAxis() || !partner || !ShowsContours() || !partner->ShowsContours()) return own;
+  return std::max(own, partner->TChart::AxisMaxValue(*partner->LeftAxis()));
+}
+
+void PseudoSection2d::ShareDepthAxis(TPseudoSection2d& Upper, TPseudoSection2d& Lower) {
+  TChartAxis& upper = *Upper.LeftAxis();
+  TChartAxis& lower = *Lower.LeftAxis();
+  if (upper.GetAutomatic()) {
+    // Both ranges widen by the same point margins when both are automatic: a lower
+    // axis fixed to the upper's limits would not, and would be drawn shallower.
+    Upper.DepthPartner = &Lower;
+    Lower.DepthPartner = &Upper;
+    lower.SetAutomatic(true);
+  } else {
+    Upper.DepthPartner = nullptr;
+    Lower.DepthPartner = nullptr;
+    lower.SetMinMax(upper.GetMinimum(), upper.GetMaximum());
+  }
+  Upper.Invalidate();
+  Lower.Invalidate();
+}
+
 Contouring::TAxisMapping TPseudoSection2d::HorizontalMapping() const { return MappingOf(*BottomAxis()); }
 Contouring::TAxisMapping TPseudoSection2d::VerticalMapping() const { return MappingOf(*LeftAxis()); }
 
