@@ -189,7 +189,7 @@ TEST_F(SurveySave, AnExtensionOfTheKindInCapitalsIsKeptAsTyped) {
   const struct {
     int32_t index;
     const char* typed;
-  } cases[] = {{1, "Line.K2D"}, {5, "LINE5.DAT"}, {6, "line6.Dat"}, {9, "Setup.CFG"}};
+  } cases[] = {{1, "Saved.K2D"}, {5, "SAVED5.DAT"}, {6, "saved6.Dat"}, {9, "Setup.CFG"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     const std::string typed = (Dir() / c.typed).string();
@@ -202,7 +202,7 @@ TEST_F(SurveySave, AnExtensionOfTheKindInCapitalsIsKeptAsTyped) {
     EXPECT_EQ(std::find(names.begin(), names.end(), lower), names.end()) << lower;
   }
   // The companion configuration of a k2d file takes the k2d file's name.
-  EXPECT_TRUE(std::filesystem::exists(Dir() / "Line.cfg"));
+  EXPECT_TRUE(std::filesystem::exists(Dir() / "Saved.cfg"));
   EXPECT_TRUE(t.Survey.SaveAs((Dir() / "Picture.BMP").string(), 7));
   ASSERT_EQ(t.Window->Pictures.size(), 1u);
   EXPECT_EQ(t.Window->Pictures[0].first, (Dir() / "Picture.BMP").string());
