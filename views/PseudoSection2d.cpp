@@ -585,13 +585,14 @@ void TPseudoSection2d::PopupClick(TObject* Sender) {
     case 5: {
       TSaveDialog dialog(this);
       dialog.Filter = "Meta files [*.emf]|*.emf";
-      if (dialog.Execute() && !SavePicture(SysUtils::ChangeFileExt(dialog.FileName, ".emf"))) return;
+      // The dialog keeps the typed name and appends the type's extension where needed.
+      if (dialog.Execute() && !SavePicture(dialog.FileName)) return;
       break;
     }
     case 6: {
       TSaveDialog dialog(this);
       dialog.Filter = "XYZ files [*.dat]|*.dat";
-      if (dialog.Execute() && !SaveXYZ(SysUtils::ChangeFileExt(dialog.FileName, ".dat"))) return;
+      if (dialog.Execute() && !SaveXYZ(dialog.FileName)) return;
       break;
     }
     case 7:
