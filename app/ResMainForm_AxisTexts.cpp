@@ -229,12 +229,7 @@ void TMainForm::CopySectionSettings(TPseudoSection2d* Source, TPseudoSection2d* 
 
 void TMainForm::ScaleLowerLikeUpper() {
   if (WorksheetStyle != 0 || !ObservedLoaded || !CalculatedReady) return;
-  PseudoSection2d1->Invalidate();
-  PseudoSection2d1->LeftAxis()->CalcAxisRange();
-  Application->ProcessMessages();
-  TChartAxis& lower = *PseudoSection2d2->LeftAxis();
-  lower.SetAutomatic(false);
-  lower.SetMinMax(PseudoSection2d1->LeftAxis()->GetMinimum(), PseudoSection2d1->LeftAxis()->GetMaximum());
+  PseudoSection2d::ShareDepthAxis(*PseudoSection2d1, *PseudoSection2d2);
   TPseudoSection2d& s = *PseudoSection2d2;
   s.UseExternal = true;
   s.ExtMin = PseudoSection2d1->DataMin;

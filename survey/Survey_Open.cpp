@@ -2,6 +2,7 @@
 // becomes the current survey, and the writer of each kind of the Save dialog.
 #include <filesystem>
 
+#include "platform/rtl/SysUtils.h"
 #include "survey/Survey.h"
 #include "survey/SurveyText.h"
 
@@ -16,6 +17,13 @@ const char* const SaveFilter =
 }  // namespace Survey
 
 namespace {
+
+// The name a save writes under: the name as typed, case included, when its
+// extension is the kind's in any case; otherwise with the kind's extension.
+std::string NameForKind(const std::string& fileName, const char* ext) {
+  if (SysUtils::LowerCase(SysUtils::ExtractFileExt(fileName)) == ext) return fileName;
+  return SurveyText::ChangeExtension(fileName, ext);
+}
 
 enum class TFileKind { Survey, Amp, Res2dInv, Sounding, Config, Unknown };
 
@@ -214,7 +222,7 @@ bool TSurvey::SaveAs(const std::string& fileName, int32_t filterIndex) {
     case saveCalculated:
     case saveObserved:
     case saveModelWithCalculated: {
-      SaveFileName = SurveyText::ChangeExtension(fileName, ".k2d");
+      SaveFileName = NameForKind(fileName, ".k2d");
       const bool observed = filterIndex == saveProject || filterIndex == saveObserved;
       const bool withModel = filterIndex == saveProject || filterIndex == saveModelWithCalculated;
       const bool allowed = filterIndex == saveProject ? HasObservedData && SurveyReady
@@ -224,19 +232,19 @@ bool TSurvey::SaveAs(const std::string& fileName, int32_t filterIndex) {
     }
     case saveRes2dInvObserved:
     case saveRes2dInvCalculated: {
-      SaveFileName = SurveyText::ChangeExtension(fileName, ".dat");
+      SaveFileName = NameForKind(fileName, ".dat");
       const bool observed = filterIndex == saveRes2dInvObserved;
       if (observed ? HasObservedData : ModelComputed) written = WriteRes2dInvFile(SaveFileName, observed);
       break;
     }
     case saveWorksheetPicture:
     case saveModelPicture:
-      SaveFileName = SurveyText::ChangeExtension(fileName, ".bmp");
+      SaveFileName = NameForKind(fileName, ".bmp");
       written = Window && Window->SaveSectionPicture(SaveFileName, filterIndex == saveModelPicture);
       if (!written) Message("Cannot write the file \"" + SaveFileName + "\".");
       break;
     case saveConfiguration:
-      SaveFileName = SurveyText::ChangeExtension(fileName, ".cfg");
+      SaveFileName = NameForKind(fileName, ".cfg");
       written = WriteConfigFile(SaveFileName);
       break;
     default:

@@ -310,6 +310,43 @@ void TPseudoSection2d::BuildLevels() {
   if (!warning.empty()) Dialogs::ShowMessage(warning);
 }
 
+bool TPseudoSection2d::ShowsContours() const {
+  return NextNode >= 3 && ImageTool != nullptr && ImageTool->GetActive() && FrameSeries != nullptr &&
+         FrameSeries->GetActive() && FrameSeries->Count() > 0;
+}
+
+double TPseudoSection2d::AxisMinValue(const TChartAxis& Axis) {
+  const double own = TChart::AxisMinValue(Axis);
+  TPseudoSection2d* partner = DepthPartner.Get();
+  if (&Axis != LeftAxis() || !partner || !ShowsContours() || !partner->ShowsContours()) return own;
+  return std::min(own, partner->TChart::AxisMinValue(*partner->LeftAxis()));
+}
+
+double TPseudoSection2d::AxisMaxValue(const TChartAxis& Axis) {
+  const double own = TChart::AxisMaxValue(Axis);
+  TPseudoSection2d* partner = DepthPartner.Get();
+  if (&Axis != LeftAxis() || !partner || !ShowsContours() || !partner->ShowsContours()) return own;
+  return std::max(own, partner->TChart::AxisMaxValue(*partner->LeftAxis()));
+}
+
+void PseudoSection2d::ShareDepthAxis(TPseudoSection2d& Upper, TPseudoSection2d& Lower) {
+  TChartAxis& upper = *Upper.LeftAxis();
+  TChartAxis& lower = *Lower.LeftAxis();
+  if (upper.GetAutomatic()) {
+    // Both ranges widen by the same point margins when both are automatic: a lower
+    // axis fixed to the upper's limits would not, and would be drawn shallower.
+    Upper.DepthPartner = &Lower;
+    Lower.DepthPartner = &Upper;
+    lower.SetAutomatic(true);
+  } else {
+    Upper.DepthPartner = nullptr;
+    Lower.DepthPartner = nullptr;
+    lower.SetMinMax(upper.GetMinimum(), upper.GetMaximum());
+  }
+  Upper.Invalidate();
+  Lower.Invalidate();
+}
+
 Contouring::TAxisMapping TPseudoSection2d::HorizontalMapping() const { return MappingOf(*BottomAxis()); }
 Contouring::TAxisMapping TPseudoSection2d::VerticalMapping() const { return MappingOf(*LeftAxis()); }
 
@@ -548,13 +585,14 @@ void TPseudoSection2d::PopupClick(TObject* Sender) {
     case 5: {
       TSaveDialog dialog(this);
       dialog.Filter = "Meta files [*.emf]|*.emf";
-      if (dialog.Execute() && !SavePicture(SysUtils::ChangeFileExt(dialog.FileName, ".emf"))) return;
+      // The dialog keeps the typed name and appends the type's extension where needed.
+      if (dialog.Execute() && !SavePicture(dialog.FileName)) return;
       break;
     }
     case 6: {
       TSaveDialog dialog(this);
       dialog.Filter = "XYZ files [*.dat]|*.dat";
-      if (dialog.Execute() && !SaveXYZ(SysUtils::ChangeFileExt(dialog.FileName, ".dat"))) return;
+      if (dialog.Execute() && !SaveXYZ(dialog.FileName)) return;
       break;
     }
     case 7:

@@ -17,6 +17,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/series/Series.h"
+#include "platform/rtl/WeakRef.h"
 #include "views/ContourLevels.h"
 #include "views/Contouring.h"
 
@@ -55,6 +56,11 @@ extern const char* const MenuCaptions[8];
 TSize PictureSizeFor(int32_t screenWidth, int32_t screenHeight);
 // The registry key of the settings line for a prefix.
 std::string RegistryKey(const std::string& prefix);
+// Makes the two sections of one survey show the same depths. With the upper depth
+// axis automatic, both stay automatic and each spans the nodes of both sections
+// while both show contoured data, so that equal views get equal depth ranges and
+// ticks; with the upper axis set by hand, the lower one takes its limits.
+void ShareDepthAxis(TPseudoSection2d& Upper, TPseudoSection2d& Lower);
 }  // namespace PseudoSection2d
 
 class TPseudoSection2d : public TChart {
@@ -156,6 +162,14 @@ public:
   // ---- handlers ----
   void ChartMouseMove(TShiftState Shift, int32_t X, int32_t Y);
   void ChartAfterDraw(TObject* Sender);
+
+  // The section whose contoured nodes this one's automatic depth range also spans
+  // (ShareDepthAxis); empty for a section on its own.
+  WeakRef<TPseudoSection2d> DepthPartner;
+  // Whether the view shows contoured nodes (not curves, not empty).
+  bool ShowsContours() const;
+  double AxisMinValue(const TChartAxis& Axis) override;
+  double AxisMaxValue(const TChartAxis& Axis) override;
 
   // The axis mappings of the node coordinates at the last UpdatePicture.
   Contouring::TAxisMapping HorizontalMapping() const;

@@ -85,7 +85,7 @@ TEST_F(TrustedUseTest, TypedExtensionWinsOverTheTypeBox) {
       {"worksheet.bmp", Survey::saveRes2dInvObserved, "worksheet.bmp", "BM", Survey::saveWorksheetPicture},
       {"name.txt", Survey::saveRes2dInvObserved, "name.txt.dat", "", Survey::saveRes2dInvObserved},
       {"plain", Survey::saveProject, "plain.k2d", "", Survey::saveProject},
-      {"upper.DAT", Survey::saveProject, "upper.dat", "", Survey::saveRes2dInvObserved},
+      {"upper.DAT", Survey::saveProject, "upper.DAT", "", Survey::saveRes2dInvObserved},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Typed);

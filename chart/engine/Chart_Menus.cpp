@@ -10,6 +10,7 @@
 #include "platform/rtl/FileStore.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/UserSeam.h"
@@ -157,7 +158,9 @@ void TCustomChart::SaveClickedSeries() {
   request.Filters = {{"Text files", "*.txt"}};
   const std::optional<TFileDialogResult> answer = UserSeam::Current().FileDialog(request);
   if (!answer || answer->Files.empty()) return;
-  const std::string fileName = SysUtils::ChangeFileExt(answer->Files.front(), ".txt");
+  // The typed name is kept; a name without the text extension gets it appended.
+  int filterIndex = 1;
+  const std::string fileName = Dialogs::ResolveSaveName(answer->Files.front(), request.Filters, filterIndex);
   if (ExportSeriesPoints(s, fileName)) return;
   TMessageRequest box;
   box.Caption = Application->Title;

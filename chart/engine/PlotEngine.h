@@ -468,8 +468,14 @@ public:
   double CalcLogIncrement(double X) const;
   double CalcIncrement(int32_t Count) const;
   double IncrementForLabelSize(int32_t Size) const;
-  // The step at which the labels of both ends (and one more) do not overlap.
+  // The step at which the labels of both ends (and one more) do not overlap,
+  // widened until the stepped value labels it gives keep the separation apart.
   double CalcLabelsIncrement();
+  // Whether the stepped value labels of step Inc keep LabelsSeparation percent of
+  // the larger of two neighbours apart, and at least a blank where they lie along
+  // the axis (touching numbers read as one); without a separation they only must
+  // not overlap.
+  bool LabelsKeepApart(double Inc);
 
   // ---- labels ----
   // The effective label style: LabelStyle, or the one the series suggest.
@@ -507,6 +513,9 @@ public:
   // The values (in label units) of the stepped labels for step Inc, from the
   // top down; a label exactly at the minimum is left out.
   std::vector<double> SteppedLabelValues(double Inc, int32_t DateStep);
+  // The pixel and the shown value of the value label at Value (label units);
+  // false when the label is not drawn because it lies at or beyond an end.
+  bool ValueLabelPlace(double Value, int32_t& Pixel, double& Shown) const;
 
   // ---- drawing ----
   // Draws title, labels, ticks, grid and axis line on the chart's canvas;

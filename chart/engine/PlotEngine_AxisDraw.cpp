@@ -95,13 +95,20 @@ void TChartAxis::DrawValueLabels(double Inc, int32_t DateStep) {
   }
 }
 
-void TChartAxis::DrawValueLabel(double Value) {
+bool TChartAxis::ValueLabelPlace(double Value, int32_t& Pixel, double& Shown) const {
   const double scale = std::fabs(LabelScale);
-  const int32_t p = FLogarithmic ? ValueToPixel(Value) : ValueToPixel(Value / (scale == 0 ? 1 : scale) - LabelOffset);
-  if (!FLabelsOnAxis && !(p > StartPixel && p < EndPixel)) return;
+  Pixel = FLogarithmic ? ValueToPixel(Value) : ValueToPixel(Value / (scale == 0 ? 1 : scale) - LabelOffset);
+  if (!FLabelsOnAxis && !(Pixel > StartPixel && Pixel < EndPixel)) return false;
+  Shown = FLogarithmic ? Value * scale : Value;
+  if (LabelScale < 0) Shown = -Shown;
+  return true;
+}
+
+void TChartAxis::DrawValueLabel(double Value) {
+  int32_t p = 0;
+  double shown = 0;
+  if (!ValueLabelPlace(Value, p, shown)) return;
   if (!FTickOnLabelsOnly) TickPixels.push_back(p);
-  double shown = FLogarithmic ? Value * scale : Value;
-  if (LabelScale < 0) shown = -shown;
   const std::string text = LabelValue(shown);
   if (GetLabels()) DrawLabel(p, text, nullptr);
 }

@@ -7,6 +7,7 @@
 #include "platform/rtl/Restore.h"
 #include "chart/engine/PlotEngine_Series.h"
 #include "chart/engine/PlotProcs.h"
+#include "platform/gdi/Pixels.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace PlotEngine {
@@ -119,6 +120,22 @@ double TChartAxis::CalcLabelsIncrement() {
     size = std::max(size, LabelSizeAlong(LabelValue((lo + hi) / 2)));
   }
   double step = IncrementForLabelSize(size);
+  // The end labels need not be the widest, and a step just wide enough for them
+  // leaves no visible gap: the labels themselves decide. Stepped value labels only;
+  // custom, decade, date-time and series labels keep the measured step.
+  const bool stepped = FItems->Count() == 0 && CalcLabelStyle() == talValue && (!FLogarithmic || FIncrement != 0) &&
+                       !IsDateTime() && AxisLength > 0;
+  for (int32_t guard = 0; stepped && guard < 64; ++guard) {
+    if (!(step > 0) || !std::isfinite(step) || step >= std::fabs(ScaleRange) || LabelsKeepApart(step)) break;
+    double next;
+    if (!FLogarithmic)
+      next = PlotEngine::NiceStep(step);
+    else if (LinLogActive)
+      next = PlotEngine::LinLogStep(LinLogThreshold, 1, step);
+    else
+      next = step * FLogarithmicBase;
+    step = next > step ? next : step * 10;
+  }
   if (FLabelsAlternate) {
     if (!FLogarithmic)
       step /= 2;
@@ -128,6 +145,40 @@ double TChartAxis::CalcLabelsIncrement() {
       step /= FLogarithmicBase;
   }
   return step;
+}
+
+bool TChartAxis::LabelsKeepApart(double Inc) {
+  TCanvas3D* canvas = FChart ? FChart->GetCanvas() : nullptr;
+  if (!canvas) return true;
+  const std::vector<double> values = SteppedLabelValues(Inc, 27);
+  if (values.size() < 2) return true;
+  // More labels than pixels cannot keep apart.
+  if (values.size() > static_cast<size_t>(std::abs(AxisLength)) + 1) return false;
+  canvas->UseFont(*LabelsFont());
+  const bool acrossAxis =
+      FHorizontal ? (FLabelsAngle == 90 || FLabelsAngle == 270) : (FLabelsAngle == 0 || FLabelsAngle == 180);
+  const int32_t blank = FLabelsSeparation > 0 && !acrossAxis ? canvas->TextWidth(" ") : 0;
+  bool havePrevious = false;
+  int32_t previousLow = 0, previousHigh = 0, previousSize = 0;
+  for (double v : values) {
+    int32_t p = 0;
+    double shown = 0;
+    if (!ValueLabelPlace(v, p, shown)) continue;
+    const int32_t size = LabelSizeAlong(LabelValue(shown));
+    canvas->UseFont(*LabelsFont());  // the label event may have drawn with another font
+    const int32_t low = p - size / 2, high = low + size;
+    if (havePrevious) {
+      const int32_t gap =
+          std::max(blank, FLabelsSeparation > 0 ? Pixels::Round(FLabelsSeparation / 100.0 * std::max(size, previousSize)) : 0);
+      const int32_t apart = low >= previousLow ? low - previousHigh : previousLow - high;
+      if (apart < gap) return false;
+    }
+    havePrevious = true;
+    previousLow = low;
+    previousHigh = high;
+    previousSize = size;
+  }
+  return true;
 }
 
 // ---- layout -----------------------------------------------------------------
@@ -289,6 +340,17 @@ int32_t TChartAxis::LabelDateTimeStep(double Inc) {
   return i;
 }
 
+namespace {
+
+// Trunc that takes a quotient within a rounding error of a whole number as that
+// number: a maximum computed as 3.4999999999999996 with step 0.5 starts at 3.5.
+double TruncTolerant(double X) {
+  const double r = std::nearbyint(X);
+  return std::fabs(X - r) < 1e-9 ? r : std::trunc(X);
+}
+
+}  // namespace
+
 std::vector<double> TChartAxis::SteppedLabelValues(double Inc, int32_t DateStep) {
   std::vector<double> values;
   if (!(Inc > 0) || std::fabs(ScaleRange / Inc) >= 10000) return values;
@@ -307,12 +369,14 @@ std::vector<double> TChartAxis::SteppedLabelValues(double Inc, int32_t DateStep)
   else if (SysUtils::FloatToStr(lo) == SysUtils::FloatToStr(hi))
     v = hi;
   else
-    v = FRoundFirstLabel ? std::trunc(hi / step) * step : hi;
+    v = FRoundFirstLabel ? TruncTolerant(hi / step) * step : hi;
   // Stepping down must make progress, or the loops below would not end.
   double probe = v;
   stepDown(probe);
   if (!(probe < v)) return {v};
-  while (v > hi) stepDown(v);
+  // A maximum a rounding error below a label value still shows that label.
+  const double slack = 1e-9 * step;
+  while (v > hi + slack) stepDown(v);
 
   double next = v;
   stepDown(next);

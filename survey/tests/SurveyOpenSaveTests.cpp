@@ -2,6 +2,7 @@
 #include <cstring>
 #include <algorithm>
 
+#include "platform/rtl/SysUtils.h"
 #include "survey/tests/SurveyTestUtil.h"
 
 namespace SurveyOpenSaveTests {
@@ -182,6 +183,29 @@ TEST_F(SurveySave, EachKindGetsItsExtensionAndItsCompanionFiles) {
   TCapturedSurvey back;
   ASSERT_EQ(back.Survey.ReadSurveyFile((Dir() / "calc.k2d").string()), Survey::ReadData);
   EXPECT_EQ(back.Survey.MeasurementRows.at(0)[Survey::colRhoA], 123.5);
+}
+
+TEST_F(SurveySave, AnExtensionOfTheKindInCapitalsIsKeptAsTyped) {
+  const struct {
+    int32_t index;
+    const char* typed;
+  } cases[] = {{1, "Saved.K2D"}, {5, "SAVED5.DAT"}, {6, "saved6.Dat"}, {9, "Setup.CFG"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::string typed = (Dir() / c.typed).string();
+    EXPECT_TRUE(t.Survey.SaveAs(typed, c.index));
+    EXPECT_EQ(t.Survey.SaveFileName, typed);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Dir())) names.push_back(entry.path().filename().string());
+    EXPECT_NE(std::find(names.begin(), names.end(), c.typed), names.end());
+    const std::string lower = SysUtils::LowerCase(c.typed);
+    EXPECT_EQ(std::find(names.begin(), names.end(), lower), names.end()) << lower;
+  }
+  // The companion configuration of a k2d file takes the k2d file's name.
+  EXPECT_TRUE(std::filesystem::exists(Dir() / "Saved.cfg"));
+  EXPECT_TRUE(t.Survey.SaveAs((Dir() / "Picture.BMP").string(), 7));
+  ASSERT_EQ(t.Window->Pictures.size(), 1u);
+  EXPECT_EQ(t.Window->Pictures[0].first, (Dir() / "Picture.BMP").string());
 }
 
 TEST_F(SurveySave, PicturesComeFromTheWindow) {

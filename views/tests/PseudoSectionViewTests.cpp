@@ -16,6 +16,7 @@
 #include "platform/gdi/Graphics.h"
 #include "platform/gdi/Metafile.h"
 #include "platform/rtl/Registry.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/ScriptedUserSeam.h"
@@ -293,6 +294,14 @@ TEST_F(PseudoSectionViewTest, MenuCommandsThroughTheSeam) {
   const std::string emf = ReadFile(Dir + "/section.wmf.emf");
   ASSERT_GT(emf.size(), 44u);
   EXPECT_EQ(emf.substr(40, 4), std::string(" EMF"));  // the header's signature
+  // An extension of the type typed in capitals is kept as typed.
+  for (const auto& [typed, item] : {std::pair{"SECTION.EMF", "Save picture"}, std::pair{"Nodes.DAT", "Save XYZ file"}}) {
+    const std::string name = Dir + "/" + typed;
+    command(item, [&] { seam.AnswerFileDialog(TFileDialogResult{{name}, 1}); });
+    EXPECT_TRUE(std::filesystem::exists(name)) << typed;
+    EXPECT_FALSE(std::filesystem::exists(Dir + "/" + SysUtils::ChangeFileExt(typed, item[5] == 'p' ? ".emf" : ".dat")))
+        << typed;
+  }
 
   // Cancelled: nothing written, still done.
   command("Save XYZ file", [&] { seam.AnswerFileDialog(std::optional<TFileDialogResult>{}); });
@@ -303,7 +312,7 @@ TEST_F(PseudoSectionViewTest, MenuCommandsThroughTheSeam) {
   command("Default");
   EXPECT_EQ(View->LevNum, 9);
   EXPECT_TRUE(View->GridSeries->GetActive());
-  EXPECT_EQ(done, 10);
+  EXPECT_EQ(done, 12);
 }
 
 TEST_F(PseudoSectionViewTest, LogScaleStaysOffForDataThatAreNotPositive) {

@@ -119,20 +119,32 @@ TEST_F(ChartMenuTest, AxisFixKeepsTheLimitsAndStopsFollowingTheData) {
   EXPECT_EQ(sender, Chart);
 }
 
-TEST_F(ChartMenuTest, SaveWritesTheAxisScaledPointTableAsTxt) {
+TEST_F(ChartMenuTest, SaveWritesTheAxisScaledPointTableUnderTheTypedName) {
   Chart->LeftAxis()->LabelOffset = -100;
-  const std::string base = TempDir() + "/points";
-  std::filesystem::remove(base + ".txt");
-  Seam.AnswerPopupItem("Save");
-  Seam.AnswerFileDialog(TFileDialogResult{{base + ".csv"}, 1});
-  ClickSeriesMenu();
-  EXPECT_FALSE(std::filesystem::exists(base + ".csv"));
-  const std::string text = ReadFile(base + ".txt");
-  EXPECT_EQ(text,
-            "X\tY\r\n"
-            " 0.00000000000000E+0000\t-9.00000000000000E+0001\r\n"
-            " 1.00000000000000E+0000\t-8.00000000000000E+0001\r\n"
-            " 2.00000000000000E+0000\t-7.00000000000000E+0001\r\n");
+  // The typed name is kept, case included; only a name that is not a text file's
+  // gets ".txt" appended, never swapped in for the typed extension.
+  const struct {
+    const char* Typed;
+    const char* Written;
+  } cases[] = {{"points", "points.txt"}, {"points.csv", "points.csv.txt"}, {"Points.TXT", "Points.TXT"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    const std::string dir = TempDir() + "/save-points";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    Seam.AnswerPopupItem("Save");
+    Seam.AnswerFileDialog(TFileDialogResult{{dir + "/" + c.Typed}, 1});
+    ClickSeriesMenu();
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) written.push_back(entry.path().filename().string());
+    EXPECT_EQ(written, std::vector<std::string>{c.Written});
+    EXPECT_EQ(ReadFile(dir + "/" + c.Written),
+              "X\tY\r\n"
+              " 0.00000000000000E+0000\t-9.00000000000000E+0001\r\n"
+              " 1.00000000000000E+0000\t-8.00000000000000E+0001\r\n"
+              " 2.00000000000000E+0000\t-7.00000000000000E+0001\r\n");
+    std::filesystem::remove_all(dir);
+  }
 }
 
 TEST_F(ChartMenuTest, SaveThatCannotWriteSaysSoAndCancelWritesNothing) {
