@@ -360,9 +360,11 @@ class TMainForm : public TForm {
   // last open or save: Yes saves (false when the save did not happen), No drops
   // the changes, Cancel keeps everything (false). True without changes.
   bool ConfirmDiscardWork();
-  // Opens a survey file; a file the readers refuse leaves the survey, its file name
-  // and the gravity and magnetic state as they were. An accepted file joins the
-  // recent-files list. True when the file was accepted.
+  // Opens a survey file the one way that "Open file", the recent-files list and
+  // the command line share; a file the readers refuse leaves the survey, its file
+  // name, the panes and the gravity and magnetic state as they were. An accepted
+  // file joins the recent-files list and is shown (ShowOpenedSurvey). True when
+  // the file was accepted.
   bool OpenSurveyFile(const std::string& FileName);
   // Empties the status panels that describe a survey: the cursor position and the misfit.
   void ClearSurveyStatus();
@@ -375,13 +377,17 @@ class TMainForm : public TForm {
   // alters its response clears them until the next one.
   void ResponseComputed();
   void ModelEdited();
-  // After a file opened from the command line or the recent-files list: the data
-  // flags, the resistivity display, the pane presets and the saved state.
+  // After OpenSurveyFile accepted a file: the gravity and magnetic pane closed,
+  // the data flags, "Open in modeling mode", the resistivity display, the pane
+  // presets and the saved state.
   void ShowOpenedSurvey();
   // The save dialog and the save of the chosen kind; true when a file was written.
   // The dialog offers OfferedKind (a save-dialog filter index), else the kind
-  // saved last.
+  // saved last while it can be written, else WorkKeepingKind.
   bool SaveWork(int32_t OfferedKind = 0);
+  // The save kind that keeps the model with the data: the project file, or for a
+  // survey without observed data (a created one) the model with calculated values.
+  int32_t WorkKeepingKind() const;
   // A survey was opened or created: nothing of it is changed yet.
   void WorkSaved(bool Model, bool Data);
   // The text of a save that did not happen because its data are missing; empty

@@ -91,6 +91,7 @@ bool TMainForm::OpenSurveyFile(const std::string& FileName) {
     return false;
   }
   FileMenuOpens1->AddFile(FileName);
+  ShowOpenedSurvey();
   return true;
 }
 
@@ -166,28 +167,7 @@ void TMainForm::SpeedButton1Click(TObject*) {
   if (!OpenDialog1->Execute()) return;
   const std::string fileName = OpenDialog1->FileName;
   if (!ConfirmDiscardWork()) return;
-  if (!OpenSurveyFile(fileName)) return;
-  abcSBiSplit1->SetSplitVLock(true);
-  abcSBiSplit1->SetSplitVPercent(0);
-  GravMagLoaded = false;
-  ObservedLoaded = Survey.HasObservedData;
-  HasIP = Survey.HasIPData;
-  ResetToResistivity();
-  if (Openinmodelingmode1->GetChecked()) {
-    // The file's measurements serve only as the layout of the survey.
-    SurveyShown = true;
-    ObservedLoaded = false;
-    PlotElectrodes();
-    AddDataType = 0;
-    SetPaneHeights(0.1, 50.0);
-  } else if (UpperSectionEmpty()) {
-    SetPaneHeights(0.1, 50.0);
-  } else {
-    SetPaneHeights(33.0, 33.0);
-  }
-  FormResize(this);
-  WorkSaved(true, true);
-  ElectrodeEditorSurveyChanged();
+  OpenSurveyFile(fileName);
 }
 
 std::string TMainForm::SaveRefusal(int32_t FilterIndex) const {
@@ -216,7 +196,10 @@ void TMainForm::SpeedButton2Click(TObject*) { SaveWork(); }
 bool TMainForm::SaveWork(int32_t OfferedKind) {
   if (!Survey.HasObservedData && !Survey.ModelComputed) return false;
   EndPendingEdit();
-  const int32_t offered = OfferedKind > 0 ? OfferedKind : Survey.SaveFilterIndex;
+  // The kind saved last is offered only while it can be written: a created
+  // survey has no observed data for the project kind.
+  int32_t offered = OfferedKind > 0 ? OfferedKind : Survey.SaveFilterIndex;
+  if (!SaveRefusal(offered).empty()) offered = WorkKeepingKind();
   // The dialog offers the window's own file, under the extension of the offered
   // kind, so that confirming the proposal writes that kind.
   const std::string& current = !Survey.DataFileName.empty() ? Survey.DataFileName : Survey.SaveFileName;
@@ -252,8 +235,14 @@ bool TMainForm::SaveWork(int32_t OfferedKind) {
     SetCaption(std::string(ResMainForm::ProgramCaption) + " [" + SysUtils::ExtractFileName(Survey.SaveFileName) + "]");
     Application->Title = GetCaption();
   }
-  WorkSaved(model, data);
+  // Without observed data the model file holds the whole survey: its layout
+  // and the calculated values.
+  WorkSaved(model, data || (model && !Survey.HasObservedData));
   return true;
+}
+
+int32_t TMainForm::WorkKeepingKind() const {
+  return Survey.HasObservedData ? Survey::saveProject : Survey::saveModelWithCalculated;
 }
 
 void TMainForm::WorkSaved(bool Model, bool Data) {
@@ -267,8 +256,7 @@ bool TMainForm::ConfirmDiscardWork() {
       Survey.DataFileName.empty() ? std::string("the new survey") : SysUtils::ExtractFileName(Survey.DataFileName);
   switch (Dialogs::MessageDlg("Save changes to " + name + "?", TMsgDlgType::mtConfirmation,
                               {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel})) {
-    // Only a project file keeps both the data and the model.
-    case mrYes: return SaveWork(Survey::saveProject);
+    case mrYes: return SaveWork(WorkKeepingKind());
     case mrNo: return true;
     default: return false;
   }

@@ -123,20 +123,31 @@ void TMainForm::Timer1Timer(TObject*) {
   if (fileName.empty()) return;
   // The same routine as "Open file": every kind it reads, and its message for
   // a file it cannot take; a refused file leaves the window as it was.
-  if (!OpenSurveyFile(SysUtils::ExpandFileName(fileName))) return;
-  ShowOpenedSurvey();
+  OpenSurveyFile(SysUtils::ExpandFileName(fileName));
 }
 
 void TMainForm::ShowOpenedSurvey() {
+  // The gravity and magnetic pane showed the previous survey's data.
+  abcSBiSplit1->SetSplitVLock(true);
+  abcSBiSplit1->SetSplitVPercent(0);
+  GravMagLoaded = false;
   ObservedLoaded = Survey.HasObservedData;
   HasIP = Survey.HasIPData;
   ResetToResistivity();
   // An opened file presets the pane heights; the upper section shrinks when it
   // has nothing to show.
-  if (UpperSectionEmpty())
+  if (Openinmodelingmode1->GetChecked()) {
+    // The file's measurements serve only as the layout of the survey.
+    SurveyShown = true;
+    ObservedLoaded = false;
+    PlotElectrodes();
+    AddDataType = 0;
     SetPaneHeights(0.1, 50.0);
-  else
+  } else if (UpperSectionEmpty()) {
+    SetPaneHeights(0.1, 50.0);
+  } else {
     SetPaneHeights(33.0, 33.0);
+  }
   FormResize(this);
   WorkSaved(true, true);
   ElectrodeEditorSurveyChanged();

@@ -34,6 +34,8 @@ void ForEachParamPolygon(F&& f) {
 }
 
 std::string Num(double v) {
+  // The library's text of a NaN carries a sign ("-nan") that means nothing to a user.
+  if (std::isnan(v)) return "NaN";
   std::string s = std::to_string(v);
   while (s.size() > 1 && s.find('.') != std::string::npos && (s.back() == '0' || s.back() == '.')) {
     const bool dot = s.back() == '.';

@@ -230,6 +230,9 @@ std::string ExactText(double x, char decimalSeparator = '.');
 // digits are written only where 14 decimals would not read back exactly.
 std::string ScientificText(double x);
 
+// Host resistivity (ohm m) of a start model when the data propose none.
+constexpr double DefaultStartResistivity = 10.0;
+
 }  // namespace Survey
 
 class TSurvey {

@@ -918,7 +918,7 @@ void TSurvey::CollectElectrodeDistances() {
 
 void TSurvey::ProposeStartValues() {
   if (!HasObservedData) {
-    StartResistivity = 10.0;
+    StartResistivity = Survey::DefaultStartResistivity;
     StartPolarizability = 0.0;
     return;
   }
@@ -928,12 +928,23 @@ void TSurvey::ProposeStartValues() {
   for (const osource& src : Asource) receivers += src.RhoA.size();
   logs.reserve(receivers);
   if (HasIPData) etas.reserve(receivers);
+  bool positive = false;
   for (const osource& src : Asource) {
-    for (double r : src.RhoA) logs.push_back(r == NoValue ? 0.0 : std::log(r));
+    // A zero or negative reading (a dead channel, an IP file without
+    // resistivities) has no logarithm: the proposal comes from the others.
+    for (double r : src.RhoA) {
+      if (r == NoValue) {
+        logs.push_back(0.0);
+      } else if (r > 0.0 && std::isfinite(r)) {
+        logs.push_back(std::log(r));
+        positive = true;
+      }
+    }
     for (double e : src.EtaA) etas.push_back(e == NoValue ? 0.0 : e);
   }
+  if (!positive) logs.clear();
   if (logs.empty()) {
-    StartResistivity = 10.0;
+    StartResistivity = Survey::DefaultStartResistivity;
     return;
   }
   StartResistivity = RoundToOneDigit(std::exp(logs.size() < 3 ? logs[0] : Supermath2d::RobustMean(logs)));

@@ -66,8 +66,13 @@ void TSurvey::ConstructStartModel(bool newModel) {
     v.MaximalDepth = b.Bottom;
   }
   ModelConstructorCreated = true;
-  v.StartResistivity = StartResistivity;
+  // The proposal is applied as it stands when the dialog is closed without OK
+  // after a load, so it must be a model the solver can take.
+  v.StartResistivity = Number(StartResistivity) && StartResistivity > 0 ? StartResistivity
+                                                                   : Survey::DefaultStartResistivity;
   v.StartPolarizability = StartPolarizability;
+  if (HasIPData && !(Number(StartPolarizability) && StartPolarizability >= 0 && StartPolarizability < 100))
+    v.StartPolarizability = 0.0;
   ModelConstructorValues = v;
 
   TModelConstructorValues edited = v;

@@ -52,6 +52,7 @@ TEST_F(RunTest, BadSettingsAreRefusedWithAMessage) {
       {"Gauss order 9", [] { DC2dBEM::GaussOrder = 9; }, "numqp"},
       {"one wavenumber", [] { DC2dBEM::WavenumberCount = 1; }, "nknumber"},
       {"host resistivity 0", [] { DC2dBEM::HostResistivity = 0.0; }, "Host resistivity"},
+      {"host resistivity not a number", [] { DC2dBEM::HostResistivity = -std::nan(""); }, "Host resistivity NaN ohm m"},
       {"host polarizability 100", [] { DC2dBEM::IPOn = true; DC2dBEM::HostPolarizability = 100.0; }, "Host polarizability"},
       {"body resistivity -5", [] { AddBox(DC2dBEM::Model, DC2dBEM::Nodes, 5, 1, 9, 3, -5.0); }, "Resistivity -5"},
       {"body polarizability 100",

@@ -218,6 +218,30 @@ TEST(SurveyAnalysis, StartValuesAndWeights) {
   EXPECT_EQ(ip.StartPolarizability, 4);  // half the robust mean 7, 3.5 rounded half to even
 }
 
+// Zero readings (a dead channel, an IP file without resistivities) have no
+// logarithm: the start resistivity comes from the positive readings,
+// else it is the default.
+TEST(SurveyAnalysis, StartResistivityComesFromThePositiveReadings) {
+  const double nan = std::nan("");
+  struct Case {
+    const char* name;
+    arofdoubleM rhoa;
+    double expected;
+  } cases[] = {
+      {"one zero among four", {35, 0, 36, 41}, 40},
+      {"two positive left: the first", {0, 200, 0, 30}, 200},
+      {"not a number", {35, nan, 36, 41}, 40},
+      {"all zero", {0, 0, 0, 0}, 10},
+  };
+  for (const Case& c : cases) {
+    TSurvey s;
+    ararofdoubleM rows;
+    for (size_t i = 0; i < c.rhoa.size(); ++i) rows.push_back(Row(0, X, 10.0 * static_cast<double>(i + 1), X, c.rhoa[i]));
+    Analyse(s, rows);
+    EXPECT_EQ(s.StartResistivity, c.expected) << c.name;
+  }
+}
+
 TEST(SurveyAnalysis, MeshDividingAndChartHooks) {
   TCapturedSurvey t;
   t.Survey.FactorX = 0.7;

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "survey/tests/SurveyTestUtil.h"
 
 namespace SurveyStartModelTests {
@@ -96,6 +98,22 @@ TEST(SurveyStartModel, CancelledAfterALoadBuildsTheProposedModel) {
   EXPECT_EQ(t.Chart->NewModelCalls, 1);
   EXPECT_EQ(t.Chart->Bounds.Right, 7);
   EXPECT_EQ(t.Survey.StartResistivity, 100);
+}
+
+// A start resistivity that is no positive number (0 = not set) is never
+// proposed: a dialog closed without OK would hand it to the solver.
+TEST(SurveyStartModel, CancelledAfterALoadNeverAppliesAnInvalidStartResistivity) {
+  for (double bad : {0.0, -3.0, std::nan(""), NoValue}) {
+    TCapturedSurvey t;
+    t.UseWindow();
+    ASSERT_EQ(OpenK2d(t.Survey, "s.k2d", std::string(SmallWenner)), Survey::ReadData);
+    t.Survey.StartResistivity = bad;
+    t.Survey.ConstructStartModel(true);
+    ASSERT_EQ(t.Window->ModelConstructorShown.size(), 1u);
+    EXPECT_EQ(t.Window->ModelConstructorShown[0].StartResistivity, Survey::DefaultStartResistivity) << bad;
+    EXPECT_EQ(t.Survey.StartResistivity, Survey::DefaultStartResistivity) << bad;
+    EXPECT_EQ(t.Chart->HostResistivity, Survey::DefaultStartResistivity) << bad;
+  }
 }
 
 TEST(SurveyStartModel, ValuesThatDoNotParseAreRefused) {
