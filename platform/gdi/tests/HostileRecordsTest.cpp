@@ -240,6 +240,41 @@ TEST(HostileRecords, MetafileFieldsAtTheEndsOfTheRangePlayAndConvert) {
   }
 }
 
+// Dashes whose gaps the pen's caps close paint a solid line and are outlined
+// as one; a pattern with gaps that stay open keeps its dashes.
+TEST(HostileRecords, DashesWhoseGapsTheCapsCloseAreOutlinedAsOneLine) {
+  const std::vector<TPathFigure> figure = {{{{-50000, 48}, {50000, 48}}, false}};
+  const TVisibleArea area{0, 0, 96, 96};
+  const struct {
+    uint32_t Style;
+    int32_t Width;
+    std::vector<uint32_t> Dashes;
+    bool OneLine;
+  } Cases[] = {
+      {PS_GEOMETRIC | PS_ALTERNATE | PS_ENDCAP_ROUND, 24000, {}, true},   // 1-pixel gaps, caps 12000 pixels round
+      {PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_SQUARE, 10, {3, 10}, true},  // gaps as wide as the pen
+      {PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_SQUARE, 10, {3, 11}, false},
+      {PS_GEOMETRIC | PS_ALTERNATE | PS_ENDCAP_FLAT, 10, {}, false},      // flat ends close nothing
+      {PS_GEOMETRIC | PS_DASH | PS_ENDCAP_ROUND, 10, {}, false},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(std::to_string(c.Style) + " " + std::to_string(c.Width));
+    TDCState s;
+    s.Pen.Style = c.Style;
+    s.Pen.Width = c.Width;
+    s.Pen.Dashes = c.Dashes;
+    const size_t figures = PenOutline(figure, s, &area).size();
+    if (c.OneLine) EXPECT_EQ(figures, 1u);
+    else EXPECT_GT(figures, 1u);
+  }
+  // The fuzz input: a polyline of fifty segments in such a pen, 24000 units wide.
+  const std::vector<uint8_t> data = Seed("metafile", "emf-wide-alternate-pen-round-caps.emf");
+  TMetafile picture;
+  picture.LoadFromBytes(data);
+  TBitmap target(96, 96);
+  picture.Draw(*target.GetCanvas(), TRect(0, 0, 96, 96));
+}
+
 // A stretch whose source rectangle reaches beyond its bitmap records only the
 // bitmap's pixels (the rest reads white, recorded or not), so a rectangle of
 // millions of pixels over a bitmap of a few stays a small record; played back,
