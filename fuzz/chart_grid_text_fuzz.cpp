@@ -13,20 +13,43 @@
 #include <cstdlib>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  Forms::EnsureToolkit();
-  FuzzSupport::StartCharts();
-  auto* Owner = new TComponent(nullptr);
-  auto* Chart = Create<TChart>(Owner);
+namespace {
+
+// The chart's two series get their three points again; the grid shows them.
+void FillSeries(TChart* Chart, TChartGrid* Grid) {
   for (int s = 0; s < 2; ++s) {
-    auto* S = Create<TLineSeries>(Owner);
-    Chart->AddSeries(S);
+    TChartSeries* S = Chart->GetSeries(s);
+    S->Clear();
     for (int i = 0; i < 3; ++i) S->AppendPoint(i * (s + 1), 40000 + i);
     S->YValues()->SetDateTime(s == 1);
   }
-  auto* Grid = Create<TChartGrid>(Owner);
-  Grid->SetShowXValues(cgsYes);
+  Grid->SetChart(nullptr);
   Grid->SetChart(Chart);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  Forms::EnsureToolkit();
+  FuzzSupport::StartCharts();
+#ifdef KV_FUZZ_READ_ONLY
+  // One chart and grid for the whole run, their points set again for each
+  // input: making them costs more than storing the texts.
+  static TComponent* Owner = new TComponent(nullptr);
+  static TChart* Chart = nullptr;
+  static TChartGrid* Grid = nullptr;
+#else
+  auto* Owner = new TComponent(nullptr);
+  TChart* Chart = nullptr;
+  TChartGrid* Grid = nullptr;
+#endif
+  if (!Chart) {
+    Chart = Create<TChart>(Owner);
+    for (int s = 0; s < 2; ++s) Chart->AddSeries(Create<TLineSeries>(Owner));
+    Grid = Create<TChartGrid>(Owner);
+    Grid->SetShowXValues(cgsYes);
+  }
+  FillSeries(Chart, Grid);
   const std::string Text(reinterpret_cast<const char*>(Data), Size);
   size_t From = 0;
   // Cells run across the columns, then down the rows (up to 40 rows below the points).
@@ -50,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TBitmap Picture(300, 200);
   Grid->SetBounds(0, 0, 300, 200);
   Grid->PaintTo(*Picture.GetCanvas(), 0, 0);
-#endif
   Owner->Free();
+#endif
   return 0;
 }

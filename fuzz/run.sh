@@ -5,68 +5,112 @@
 #   fuzz/run.sh all [SECONDS] [JOBS]      every target for SECONDS each, JOBS
 #                                         targets at a time, then a summary
 #                                         table (target, executions, coverage,
-#                                         exec/s, result)
+#                                         features, exec/s, result)
 # Each target starts from its seed corpus and keeps what it finds in
 # build/fuzz/corpus/TARGET. A crashing input is written as
-# build/fuzz/crash-TARGET-*; add it to fuzz/corpus/TARGET once the fault is
-# mended, so that every test run replays it.
+# build/fuzz/TARGET-crash-* (-timeout-, -oom-, -leak- and -slow-unit- likewise);
+# add it to fuzz/corpus/TARGET once the fault is mended, so that every test
+# run replays it. The run's output is in build/fuzz/logs/TARGET.log.
+# The exit status is 0 only when no target reported anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ $# -ge 1 ] || { echo "usage: fuzz/run.sh TARGET|all [SECONDS] [JOBS]" >&2; exit 2; }
 target=$1 seconds=${2:-60} jobs=${3:-1}
-if ! command -v clang++ >/dev/null || ! dpkg-query -W libclang-rt-dev >/dev/null 2>&1; then
+case "$seconds$jobs" in *[!0-9]*) echo "SECONDS and JOBS are whole numbers" >&2; exit 2 ;; esac
+[ "$jobs" -ge 1 ] || jobs=1
+if ! command -v clang++ >/dev/null || ! dpkg-query -W -f='${Status}' libclang-rt-dev 2>/dev/null | grep -q "install ok installed"; then
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends clang libclang-rt-dev
 fi
 ./scripts/install-deps.sh
-build=build/fuzz
+build=$PWD/build/fuzz
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKV_SANITIZE=ON -DKV_FUZZ=ON -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCH=OFF >/dev/null
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+# A freed block waits in a quarantine of 32 MB (instead of 256) before reuse:
+# with the default, every run of a target that makes a chart touches fresh
+# memory, at half the speed; a use after free within a run is still found.
+export ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=32 UBSAN_OPTIONS=print_stacktrace=1
 # Leaks of third-party libraries only (the font configuration caches).
 export LSAN_OPTIONS=suppressions=$PWD/cmake/lsan.supp
+# The targets that read files get their input as a file in a folder of the
+# campaign, in memory where there is a memory file system (writing the file
+# on disk took most of each run), removed at the end.
+shm=/dev/shm
+[ -d "$shm" ] && [ -w "$shm" ] || shm="$build"
+TMPDIR=$(mktemp -d "$shm/kv-fuzz.XXXXXX")
+export TMPDIR
+mkdir -p "$build/logs"
+trap 'rm -rf "$TMPDIR"' EXIT
 
-# fuzz_one TARGET SECONDS JOBS: one campaign; its output goes to stdout.
+if [ "$target" = all ]; then
+  targets=$(sed -n 's/^kv_fuzz_target(\([a-z0-9_]*\) .*/\1/p' fuzz/targets.cmake)
+else
+  targets=$target
+fi
+cmake --build "$build" -j4 --target $(printf 'fuzz_%s ' $targets)
+
+# fuzz_one TARGET SECONDS JOBS: one campaign; libFuzzer's output goes to stdout.
+# Several processes on one target share its corpus through fork mode.
 fuzz_one() {
   local t=$1 work="$build/corpus/$1"
+  local parallel=()
+  [ "$3" -gt 1 ] && parallel=(-fork="$3")
   mkdir -p "$work"
   KV_CONFIG_DIR="$build/config-$t" "$build/fuzz/fuzz_$t" -max_total_time="$2" -timeout=20 -rss_limit_mb=4096 \
-    -jobs="$3" -workers="$3" -print_final_stats=1 \
-    -artifact_prefix="$build/crash-$t-" "$work" "fuzz/corpus/$t"
+    "${parallel[@]}" -print_final_stats=1 -artifact_prefix="$build/$t-" "$work" "fuzz/corpus/$t"
+}
+
+# result TARGET: what the target's log reports, "clean" when nothing.
+result() {
+  local log="$build/logs/$1.log" what unit
+  unit=$(sed -n 's/.*Test unit written to \([^ ]*\).*/\1/p' "$log" | tail -1)
+  if grep -q '^exit 0$' "$log"; then
+    if [ -n "$unit" ]; then echo "SLOW: $(sed -n 's/^Slowest unit: \([0-9]* s\).*/\1/p' "$log" | tail -1) $unit"
+    else echo clean; fi
+    return
+  fi
+  what=$(grep -m1 -o 'ERROR: [A-Za-z]*: [A-Za-z-]*\|ERROR: libFuzzer: [a-z-]*\|runtime error: .\{0,60\}\|deadly signal' "$log" ||
+         true)
+  echo "FAILED: ${what:-$(grep -m1 '^exit ' "$log" || echo 'no exit status')}${unit:+ $unit}"
+}
+
+# The figures of one finished campaign: executions, coverage, features, exec/s.
+figures() {
+  local log="$build/logs/$1.log" execs rate cov ft
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)
+  ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)
+  printf '%12s %9s %9s %9s' "${execs:-?}" "${cov:-?}" "${ft:-?}" "${rate:-?}"
+}
+
+run_one() {
+  local t=$1 rc=0
+  fuzz_one "$t" "$seconds" "$2" >"$build/logs/$t.log" 2>&1 || rc=$?
+  echo "exit $rc" >>"$build/logs/$t.log"
 }
 
 if [ "$target" != all ]; then
-  cmake --build "$build" --target "fuzz_$target"
-  fuzz_one "$target" "$seconds" "$jobs"
-  exit
+  run_one "$target" "$jobs"
+  cat "$build/logs/$target.log"
+else
+  running=0
+  for t in $targets; do
+    run_one "$t" 1 &
+    running=$((running + 1))
+    if [ "$running" -ge "$jobs" ]; then wait -n || true; running=$((running - 1)); fi
+  done
+  wait
 fi
 
-targets=$(sed -n 's/^kv_fuzz_target(\([a-z0-9_]*\) .*/\1/p' fuzz/targets.cmake)
-cmake --build "$build" --target $(printf 'fuzz_%s ' $targets)
-logs="$build/logs"
-mkdir -p "$logs"
-running=0
+printf '%-26s %12s %9s %9s %9s  %s\n' target executions coverage features exec/s result
+status=0
 for t in $targets; do
-  (fuzz_one "$t" "$seconds" 1 >"$logs/$t.log" 2>&1; echo "exit $?" >>"$logs/$t.log") &
-  running=$((running + 1))
-  if [ "$running" -ge "$jobs" ]; then wait -n; running=$((running - 1)); fi
+  r=$(result "$t")
+  [ "$r" = clean ] || status=1
+  printf '%-26s %s  %s\n' "$t" "$(figures "$t")" "$r"
 done
-wait
-printf '%-24s %12s %9s %9s  %s\n' target executions coverage exec/s result
-failed=0
-for t in $targets; do
-  log="$logs/$t.log"
-  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
-  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
-  result=clean
-  if ! grep -q '^exit 0$' "$log"; then
-    result="FAILED: $(grep -m1 -o 'ERROR: [A-Za-z]*: [a-z-]*\|SUMMARY: [A-Za-z]*: [a-z-]*\|deadly signal\|Test unit written to [^ ]*' "$log" || echo see "$log")"
-    failed=1
-  fi
-  printf '%-24s %12s %9s %9s  %s\n' "$t" "${execs:-?}" "${cov:-?}" "${rate:-?}" "$result"
-done
-exit $failed
+exit $status

@@ -169,10 +169,13 @@ TRawImage ReadBmp(const std::vector<uint8_t>& d) {
   const bool topDown = h < 0;
   h = h < 0 ? -h : h;
   CheckSize(w, h, "Bitmap");
-  // Uncompressed rows hold at most 8 pixels to the byte; run-length data can
-  // leave a whole picture blank with one end marker, so only the absolute
-  // limit applies to it.
-  if (const std::string why = ReadSizeProblem(w, h, d.size(), (compression == 1 || compression == 2) ? MaxReadPixels : 8);
+  // Uncompressed rows hold at most 8 pixels to the byte. Each two-byte code of
+  // run-length data paints a run of at most 255 pixels or ends a row, so its
+  // bytes cover at most half the larger of 255 and the width each; a file
+  // declaring more (the rest left to jumps and an early end marker) is taken
+  // as damaged rather than filled with blank pixels it does not describe.
+  const bool runLength = compression == 1 || compression == 2;
+  if (const std::string why = ReadSizeProblem(w, h, d.size(), runLength ? std::max<int64_t>(255, w) / 2 + 1 : 8);
       !why.empty())
     throw bad(why);
   if (!(bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32))

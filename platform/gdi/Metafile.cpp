@@ -547,14 +547,26 @@ void TMetafileBackend::EmitDib(uint32_t Type, const TRect& Dest, const TBitmap& 
                                uint32_t Rop, const TBlendFunction* Blend) {
   const int32_t DW = Dest.Right - Dest.Left, DH = Dest.Bottom - Dest.Top;
   const int32_t SW = SourceRect.Right - SourceRect.Left, SH = SourceRect.Bottom - SourceRect.Top;
+  // The record keeps only the source pixels that lie on the source bitmap; the
+  // source rectangle, given relative to them, may reach beyond, where the
+  // player reads white as it does from any bitmap. A rectangle of millions of
+  // pixels over a bitmap of one thus records one pixel, not millions.
+  TRect Kept{std::max(SourceRect.Left, 0), std::max(SourceRect.Top, 0), std::min(SourceRect.Right, Source.GetWidth()),
+             std::min(SourceRect.Bottom, Source.GetHeight())};
+  // Nothing on the bitmap: one pixel off it, white.
+  if (Kept.Left >= Kept.Right || Kept.Top >= Kept.Bottom) Kept = TRect{-1, -1, 0, 0};
+  const bool Outside = Kept.Left < 0;
+  const int32_t XSrc = Outside ? 0 : SourceRect.Left - Kept.Left, TopSrc = Outside ? 0 : SourceRect.Top - Kept.Top;
+  // Source rows count from the bottom of the recorded pixels.
+  const int32_t YSrc = (Kept.Bottom - Kept.Top) - TopSrc - SH;
   TRec R(Type);
   R.Rect(TRect{Dest.Left, Dest.Top, Dest.Right - 1, Dest.Bottom - 1});
   size_t Fields;
   if (Type == Emf::EMR_STRETCHDIBITS) {
     R.I32(Dest.Left);
     R.I32(Dest.Top);
-    R.I32(0);
-    R.I32(0);
+    R.I32(XSrc);
+    R.I32(YSrc);
     R.I32(SW);
     R.I32(SH);
     Fields = R.Size();
@@ -575,8 +587,8 @@ void TMetafileBackend::EmitDib(uint32_t Type, const TRect& Dest, const TBitmap& 
     R.U8(Blend->BlendFlags);
     R.U8(Blend->SourceConstantAlpha);
     R.U8(Blend->AlphaFormat);
-    R.I32(0);
-    R.I32(0);
+    R.I32(XSrc);
+    R.I32(YSrc);
     for (float F : {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f}) R.F32(F);
     R.U32(0);  // background colour
     R.U32(0);  // DIB_RGB_COLORS
@@ -589,7 +601,7 @@ void TMetafileBackend::EmitDib(uint32_t Type, const TRect& Dest, const TBitmap& 
     R.I32(SH);
   }
   size_t OffBmi, OffBits, BitsSize;
-  AppendDib(R, Source, SourceRect, OffBmi, OffBits, BitsSize);
+  AppendDib(R, Source, Kept, OffBmi, OffBits, BitsSize);
   R.Put32At(Fields, static_cast<uint32_t>(OffBmi));
   R.Put32At(Fields + 4, 40);
   R.Put32At(Fields + 8, static_cast<uint32_t>(OffBits));

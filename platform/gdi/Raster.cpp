@@ -467,9 +467,22 @@ std::vector<std::vector<TPointF>> PenOutline(const std::vector<TPathFigure>& Fig
   }
   // A pattern that repeats within less than two pixels cannot be told from
   // a solid line, and would only multiply the work.
-  double period = 0;
-  for (qreal v : pattern) period += v;
-  const bool dashed = !pattern.isEmpty() && period * width >= 2;
+  double period = 0, widestGap = 0;
+  for (qsizetype i = 0; i < pattern.size(); ++i) {
+    period += pattern[i];
+    if (i % 2) widestGap = std::max(widestGap, double(pattern[i]) * width);
+  }
+  // Square caps reach half the width beyond each end of a dash, so gaps no
+  // wider than the pen are covered; round caps leave a gap open only in a
+  // band at the pen's sides, narrower than half a pixel while the gap is
+  // short against the width. Such a pattern paints what a solid line paints,
+  // where a wide pen would otherwise outline thousands of dashes.
+  const double halfWidth = width / 2;
+  const bool gapsCovered =
+      (cap == PS_ENDCAP_SQUARE && widestGap <= width) ||
+      (cap == PS_ENDCAP_ROUND && widestGap < width &&
+       halfWidth - std::sqrt(halfWidth * halfWidth - widestGap * widestGap / 4) < 0.5);
+  const bool dashed = !pattern.isEmpty() && period * width >= 2 && !gapsCovered;
   if (dashed) stroker.setDashPattern(pattern);
   // How far a pen's outline reaches from its figure: half the width, up to a
   // whole width at mitred joins and square caps, and a pixel to spare.
