@@ -1035,7 +1035,7 @@ void TBesselK1Set::Evaluate(double r, double* out) const {
     const double invX = invK_[j] * invR;
     if (x <= 2.0) {
       // log(x/2) I1(x) + P(x^2/4) / x.
-      const double u = (x / 3.75) * (x / 3.75);
+      const double u = x * x * (1.0 / 14.0625);  // (x / 3.75)^2 without a division
       const double i1 = x * Poly(I1Small, u);
       out[j] = (logHalfK_[j] + logR) * i1 + invX * Poly(K1Small, x * x / 4.0);
     } else {
