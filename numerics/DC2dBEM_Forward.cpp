@@ -683,7 +683,6 @@ inline double Cosine(double dx, double dz, double r, const complexM& n, double L
   return (dx * n.x + dz * n.z) / len;
 }
 
-
 // ElementIntegralsK for the wavenumbers of one set.
 void EdgeIntegralsOfSet(const complexM& P, const complexM& A, const complexM& B, double* I0, double* I1,
                         bool surface, const Supermath2d::TBesselK1Set& set, int32_t order) {
