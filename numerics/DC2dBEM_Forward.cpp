@@ -667,27 +667,6 @@ void RunWavenumbers(std::vector<TWaveWork>& works, std::vector<TWaveResult>& res
 
 }  // namespace
 
-namespace detail {
-
-void EdgeIntegralsK(const complexM& P, const double* ks, size_t count, const arofboolM* need, double* const* out) {
-  const auto& edges = Edges.Edges;
-  std::array<double, 64> i0, i1;
-  for (size_t u = 0; u < edges.size(); ++u) {
-    if (need != nullptr && !(*need)[u]) continue;
-    const complexM A = NodePoint(edges[u].A), B = NodePoint(edges[u].B);
-    for (size_t j0 = 0; j0 < count; j0 += i0.size()) {
-      const size_t m = std::min(i0.size(), count - j0);
-      ElementIntegralsK(P, A, B, i0.data(), i1.data(), false, ks + j0, m, GaussOrder);
-      for (size_t j = 0; j < m; ++j) {
-        out[j0 + j][2 * u] = i0[j];
-        out[j0 + j][2 * u + 1] = i1[j];
-      }
-    }
-  }
-}
-
-}  // namespace detail
-
 double NormalCosine(const complexM& P, const complexM& Q, const complexM& n, double L) {
   const double dx = Q.x - P.x, dz = Q.z - P.z;
   const double len = std::sqrt(dx * dx + dz * dz) * L;
@@ -704,78 +683,10 @@ inline double Cosine(double dx, double dz, double r, const complexM& n, double L
   return (dx * n.x + dz * n.z) / len;
 }
 
-}  // namespace
-
-void ElementIntegralK(const complexM& P, const complexM& A, const complexM& B, double& I0, double& I1,
-                      bool surface, double k, int32_t order) {
-  const complexM n{A.z - B.z, B.x - A.x};
-  const double L = std::sqrt(n.x * n.x + n.z * n.z);
-  I0 = 0.0;
-  I1 = 0.0;
-  const double d = Distance(A, B);
-  if (d == 0.0) return;
-  const bool image = !ReliefOn && !surface;
-  const complexM Pimage{P.x, -P.z};
-  const double near = 0.1 * RMin;
-  int32_t o = order;
-  for (bool restart = true; restart;) {
-    restart = false;
-    I0 = 0.0;
-    I1 = 0.0;
-    const arofdoubleM* xs = nullptr;
-    const arofdoubleM* ws = nullptr;
-    detail::GaussRule(o, xs, ws);
-    for (size_t i = 0; i < xs->size(); ++i) {
-      const double x = (*xs)[i];
-      const complexM Q{A.x + (B.x - A.x) * x, A.z + (B.z - A.z) * x};
-      // Distances and normal cosines share their square roots.
-      const double dx = Q.x - P.x, dz = Q.z - P.z;
-      const double r = std::sqrt(dx * dx + dz * dz);
-      // Near the collocation point: integrate again with one point fewer.
-      if (near >= r && o != 2) {
-        --o;
-        restart = true;
-        break;
-      }
-      double e = Cosine(dx, dz, r, n, L);
-      double h = 0.0;
-      if (image) {
-        const double dzs = Q.z - Pimage.z;
-        const double rs = std::sqrt(dx * dx + dzs * dzs);
-        if (rs > near) h = Cosine(dx, dzs, rs, n, L);
-        // A collocation point on the surface is its own image, and a point of the
-        // surface lies as far from both: then the two terms share one Bessel value,
-        // and on a surface edge they cancel.
-        if (rs == r) {
-          if (h == -e) {
-            e = 0.0;
-            h = 0.0;
-          } else {
-            const double K = std::fabs(e) > 1e-10 || std::fabs(h) > 1e-10 ? Supermath2d::BesselK1(k * r) : 0.0;
-            if (std::fabs(e) > 1e-10) e *= K;
-            if (std::fabs(h) > 1e-10) h *= K;
-          }
-        } else {
-          if (std::fabs(e) > 1e-10) e *= Supermath2d::BesselK1(k * r);
-          if (std::fabs(h) > 1e-10) h *= Supermath2d::BesselK1(k * rs);
-        }
-      } else if (std::fabs(e) > 1e-10) {
-        e *= Supermath2d::BesselK1(k * r);
-      }
-      const double f = e + h;
-      const double w = (*ws)[i];
-      I0 += (1.0 - x) * w * f;
-      I1 += x * w * f;
-    }
-  }
-  double s = k * d * InvTwoPi;
-  if (surface && !ReliefOn) s *= 2.0;
-  I0 *= s;
-  I1 *= s;
-}
-
-void ElementIntegralsK(const complexM& P, const complexM& A, const complexM& B, double* I0, double* I1,
-                       bool surface, const double* ks, size_t count, int32_t order) {
+// ElementIntegralsK for the wavenumbers of one set.
+void EdgeIntegralsOfSet(const complexM& P, const complexM& A, const complexM& B, double* I0, double* I1,
+                        bool surface, const Supermath2d::TBesselK1Set& set, int32_t order) {
+  const size_t count = set.Count();
   const complexM n{A.z - B.z, B.x - A.x};
   const double L = std::sqrt(n.x * n.x + n.z * n.z);
   std::fill(I0, I0 + count, 0.0);
@@ -837,21 +748,25 @@ void ElementIntegralsK(const complexM& P, const complexM& A, const complexM& B, 
     t.W1 = x * w;
   }
   // Points outside, wavenumbers inside: the branches of a point hold for all of its
-  // wavenumbers. Every wavenumber still sums its points in their order.
+  // wavenumbers, and its Bessel factors come in one pass over the wavenumbers. Every
+  // wavenumber still sums its points in their order.
+  std::array<double, Supermath2d::TBesselK1Set::Capacity> kr, kh;
   for (size_t i = 0; i < np; ++i) {
     const TPoint& t = points[i];
     if (t.Shared) {
+      if (t.UseE || t.UseH) set.Evaluate(t.R, kr.data());
       for (size_t j = 0; j < count; ++j) {
-        const double K = t.UseE || t.UseH ? Supermath2d::BesselK1(ks[j] * t.R) : 0.0;
-        const double e = t.UseE ? t.E * K : t.E, h = t.UseH ? t.H * K : t.H;
+        const double e = t.UseE ? t.E * kr[j] : t.E, h = t.UseH ? t.H * kr[j] : t.H;
         const double f = e + h;
         I0[j] += t.W0 * f;
         I1[j] += t.W1 * f;
       }
     } else {
+      if (t.UseE) set.Evaluate(t.R, kr.data());
+      if (t.UseH) set.Evaluate(t.RImage, kh.data());
       for (size_t j = 0; j < count; ++j) {
-        const double e = t.UseE ? t.E * Supermath2d::BesselK1(ks[j] * t.R) : t.E;
-        const double h = t.UseH ? t.H * Supermath2d::BesselK1(ks[j] * t.RImage) : t.H;
+        const double e = t.UseE ? t.E * kr[j] : t.E;
+        const double h = t.UseH ? t.H * kh[j] : t.H;
         const double f = e + h;
         I0[j] += t.W0 * f;
         I1[j] += t.W1 * f;
@@ -859,10 +774,49 @@ void ElementIntegralsK(const complexM& P, const complexM& A, const complexM& B, 
     }
   }
   for (size_t j = 0; j < count; ++j) {
-    double s = ks[j] * d * InvTwoPi;
+    double s = set.K(j) * d * InvTwoPi;
     if (surface && !ReliefOn) s *= 2.0;
     I0[j] *= s;
     I1[j] *= s;
+  }
+}
+
+}  // namespace
+
+namespace detail {
+
+void EdgeIntegralsK(const complexM& P, const double* ks, size_t count, const arofboolM* need, double* const* out) {
+  const auto& edges = Edges.Edges;
+  std::array<double, Supermath2d::TBesselK1Set::Capacity> i0, i1;
+  Supermath2d::TBesselK1Set set;
+  for (size_t j0 = 0; j0 < count; j0 += i0.size()) {
+    const size_t m = std::min(i0.size(), count - j0);
+    set.Assign(ks + j0, m);
+    for (size_t u = 0; u < edges.size(); ++u) {
+      if (need != nullptr && !(*need)[u]) continue;
+      const complexM A = NodePoint(edges[u].A), B = NodePoint(edges[u].B);
+      EdgeIntegralsOfSet(P, A, B, i0.data(), i1.data(), false, set, GaussOrder);
+      for (size_t j = 0; j < m; ++j) {
+        out[j0 + j][2 * u] = i0[j];
+        out[j0 + j][2 * u + 1] = i1[j];
+      }
+    }
+  }
+}
+
+}  // namespace detail
+
+void ElementIntegralK(const complexM& P, const complexM& A, const complexM& B, double& I0, double& I1,
+                      bool surface, double k, int32_t order) {
+  ElementIntegralsK(P, A, B, &I0, &I1, surface, &k, 1, order);
+}
+
+void ElementIntegralsK(const complexM& P, const complexM& A, const complexM& B, double* I0, double* I1,
+                       bool surface, const double* ks, size_t count, int32_t order) {
+  Supermath2d::TBesselK1Set set;
+  for (size_t j0 = 0; j0 < count; j0 += Supermath2d::TBesselK1Set::Capacity) {
+    set.Assign(ks + j0, count - j0);
+    EdgeIntegralsOfSet(P, A, B, I0 + j0, I1 + j0, surface, set, order);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -1006,6 +1007,42 @@ double BesselK1(double x) {
          Poly(std::array<double, 7>{1.25331414, 0.23498619, -0.03655620, 0.01504268, -0.00780353,
                                     0.00325614, -0.00068245},
               t);
+}
+
+namespace {
+constexpr std::array<double, 7> I1Small{0.5, 0.87890594, 0.51498869, 0.15084934, 0.02658733, 0.00301532,
+                                        0.00032411};
+constexpr std::array<double, 7> K1Small{1.0, 0.15443144, -0.67278579, -0.18156897, -0.01919402, -0.00110404,
+                                        -0.00004686};
+constexpr std::array<double, 7> K1Large{1.25331414, 0.23498619, -0.03655620, 0.01504268, -0.00780353,
+                                        0.00325614, -0.00068245};
+}  // namespace
+
+void TBesselK1Set::Assign(const double* ks, size_t count) {
+  count_ = std::min(count, Capacity);
+  for (size_t j = 0; j < count_; ++j) {
+    k_[j] = ks[j];
+    logHalfK_[j] = std::log(ks[j] / 2.0);
+    invK_[j] = 1.0 / ks[j];
+    invSqrtK_[j] = 1.0 / std::sqrt(ks[j]);
+  }
+}
+
+void TBesselK1Set::Evaluate(double r, double* out) const {
+  const double logR = std::log(r), invR = 1.0 / r, invSqrtR = 1.0 / std::sqrt(r);
+  for (size_t j = 0; j < count_; ++j) {
+    const double x = k_[j] * r;
+    const double invX = invK_[j] * invR;
+    if (x <= 2.0) {
+      // log(x/2) I1(x) + P(x^2/4) / x.
+      const double u = x * x * (1.0 / 14.0625);  // (x / 3.75)^2 without a division
+      const double i1 = x * Poly(I1Small, u);
+      out[j] = (logHalfK_[j] + logR) * i1 + invX * Poly(K1Small, x * x / 4.0);
+    } else {
+      // exp(-x) / sqrt(x) P(2/x).
+      out[j] = std::exp(-x) * (invSqrtK_[j] * invSqrtR) * Poly(K1Large, 2.0 * invX);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 // No routine raises or crashes on empty arrays, no-value entries or non-finite input.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -126,6 +128,27 @@ double BesselI0(double x);
 double BesselI1(double x);
 double BesselK0(double x);
 double BesselK1(double x);
+
+// K1(k r) for a set of at most Capacity wavenumbers k, one distance r at a time.
+// What depends on k alone (log(k/2), 1/k, 1/sqrt(k)) is worked out once, so that a
+// distance costs one logarithm, one square root and one division in all, and an
+// exponential for each k r above 2. The values agree with BesselK1(k * r) to
+// round-off.
+class TBesselK1Set {
+ public:
+  static constexpr size_t Capacity = 64;
+  // Takes the first min(count, Capacity) wavenumbers, each > 0.
+  void Assign(const double* ks, size_t count);
+  size_t Count() const { return count_; }
+  double K(size_t j) const { return k_[j]; }
+  // out[j] = K1(k_j r) for r > 0, j < Count().
+  void Evaluate(double r, double* out) const;
+
+ private:
+  std::array<double, Capacity> k_{}, logHalfK_{}, invK_{}, invSqrtK_{};
+  size_t count_ = 0;
+};
+
 double SignedLog(double x, double a);
 double SignedLogInverse(double t, double a);
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "numerics/Supermath.h"
 #include "numerics/Supermath2d.h"
@@ -398,6 +400,32 @@ TEST(Bessel, AgreesWithReferenceValues) {
   EXPECT_DOUBLE_EQ(BesselI1(-1.0), -BesselI1(1.0));
   EXPECT_DOUBLE_EQ(BesselI0(-5.0), BesselI0(5.0));
   EXPECT_TRUE(std::isinf(BesselK0(0.0)));
+}
+
+// K1 of a wavenumber set at one distance is BesselK1(k r) to round-off, on both
+// sides of the switch at 2 (including exactly 2), far into the exponential tail and
+// down to where it underflows; a set holds at most Capacity wavenumbers.
+TEST(Bessel, WavenumberSetAgreesWithSingleValues) {
+  const double ks[] = {1e-5, 3e-4, 0.0123, 0.25, 0.5, 1.0, 1.7, 2.0, 2.3, 7.5, 40.0, 900.0};
+  const double rs[] = {1e-3, 0.05, 1.0, 2.0, 3.3, 17.0, 250.0, 4000.0};
+  TBesselK1Set set;
+  set.Assign(ks, std::size(ks));
+  ASSERT_EQ(set.Count(), std::size(ks));
+  double out[std::size(ks)];
+  for (double r : rs) {
+    set.Evaluate(r, out);
+    for (size_t j = 0; j < std::size(ks); ++j) {
+      const double expected = BesselK1(ks[j] * r);
+      if (expected == 0.0)
+        EXPECT_EQ(out[j], 0.0) << ks[j] << " " << r;
+      else
+        EXPECT_NEAR(out[j] / expected, 1.0, 1e-13) << ks[j] << " " << r;
+      EXPECT_EQ(set.K(j), ks[j]);
+    }
+  }
+  std::vector<double> many(TBesselK1Set::Capacity + 5, 0.5);
+  set.Assign(many.data(), many.size());
+  EXPECT_EQ(set.Count(), TBesselK1Set::Capacity);
 }
 
 namespace {
