@@ -110,6 +110,23 @@ class AppFixture : public ::testing::Test {
   }
   // Runs the close query as closing the window does; true when it may close.
   bool QueryClose() { return Form->CloseQuery(); }
+  // File > Open of the file, taking the model constructor's proposal.
+  void OpenThroughMenu(TMainForm& F, const std::string& File) {
+    Seam.AnswerFileDialog(TFileDialogResult{{File}, 1});
+    AcceptModelConstructor(Seam);
+    F.Openfile1->Click();
+  }
+  // File > Create survey with the survey dialog's and the model constructor's
+  // proposals.
+  void CreateSurveyThroughMenu(TMainForm& F) {
+    Dearsetup::Defarray = Create<TDefarray>(nullptr);
+    Seam.AnswerModal([](TForm& form) {
+      dynamic_cast<TDefarray&>(form).abcPicBtn1->Click();
+      return form.GetModalResult();
+    });
+    AcceptModelConstructor(Seam);
+    F.Newmodel1->Click();
+  }
 
   TScriptedUserSeam Seam;
   TMainForm* Form = nullptr;
@@ -131,12 +148,6 @@ class FolderFixture : public AppFixture {
     AppFixture::TearDown();
     std::error_code ignored;
     std::filesystem::remove_all(Dir, ignored);
-  }
-  // File > Open of the file, taking the model constructor's proposal.
-  void OpenThroughMenu(TMainForm& F, const std::string& File) {
-    Seam.AnswerFileDialog(TFileDialogResult{{File}, 1});
-    AcceptModelConstructor(Seam);
-    F.Openfile1->Click();
   }
   const std::filesystem::path Dir;
 };

@@ -197,13 +197,7 @@ TEST_F(CommandsTest, SavedFilesOpenAgainAsTheSameSurveyAndModel) {
 TEST_F(CommandsTest, SaveOfAKindWithoutItsDataIsReported) {
   TMainForm& f = OpenForm();
   f.SpeedButton2->Click();  // nothing to save yet: no dialog at all
-  Dearsetup::Defarray = Create<TDefarray>(nullptr);
-  Seam.AnswerModal([](TForm& form) {
-    dynamic_cast<TDefarray&>(form).abcPicBtn1->Click();
-    return form.GetModalResult();
-  });
-  AppTest::AcceptModelConstructor(Seam);
-  f.Newmodel1->Click();
+  CreateSurveyThroughMenu(f);
   ASSERT_TRUE(f.Survey.ModelComputed);
   const std::string file = (Dir / "x.dat").string();
   Seam.AnswerFileDialog(TFileDialogResult{{file}, Survey::saveRes2dInvObserved});

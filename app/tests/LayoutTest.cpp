@@ -18,9 +18,7 @@ class LayoutTest : public AppFixture {
   TMainForm& OpenWithData(const std::string& File) {
     TMainForm& f = OpenForm();
     f.SetBounds(0, 0, 900, 700);
-    Seam.AnswerFileDialog(TFileDialogResult{{File}, 1});
-    AppTest::AcceptModelConstructor(Seam);
-    f.Openfile1->Click();
+    OpenThroughMenu(f, File);
     return f;
   }
 };
@@ -142,13 +140,7 @@ TEST_F(LayoutTest, PaneHeightsFollowThePercentagesAndTheSplitters) {
 TEST_F(LayoutTest, Splitter1IsRefusedWhileOnlyCalculatedDataExist) {
   TMainForm& f = OpenForm();
   f.SetBounds(0, 0, 900, 700);
-  Dearsetup::Defarray = Create<TDefarray>(nullptr);
-  Seam.AnswerModal([](TForm& form) {
-    dynamic_cast<TDefarray&>(form).abcPicBtn1->Click();
-    return form.GetModalResult();
-  });
-  AppTest::AcceptModelConstructor(Seam);
-  f.Newmodel1->Click();
+  CreateSurveyThroughMenu(f);
   ASSERT_TRUE(f.CalculatedReady);
   ASSERT_FALSE(f.ObservedLoaded);
   EXPECT_FALSE(f.Splitter1CanResize(100));

@@ -278,26 +278,14 @@ TEST_F(MainUseTest, TheCaptionNamesTheFileSavedOrNoneForACreatedSurvey) {
   EXPECT_EQ(f.GetCaption(), "KelmVev2Er [renamed.k2d]");
   EXPECT_EQ(f.Survey.DataFileName, file);
 
-  Dearsetup::Defarray = Create<TDefarray>(nullptr);
-  Seam.AnswerModal([](TForm& form) {
-    dynamic_cast<TDefarray&>(form).abcPicBtn1->Click();
-    return form.GetModalResult();
-  });
-  AppTest::AcceptModelConstructor(Seam);
-  f.Newmodel1->Click();
+  CreateSurveyThroughMenu(f);
   EXPECT_EQ(f.GetCaption(), "KelmVev2Er");
 }
 
 TEST_F(MainUseTest, AUniformModelIsOneColourNotTheWholeScale) {
   TMainForm& f = OpenForm();
   f.SetBounds(0, 0, 900, 700);
-  Dearsetup::Defarray = Create<TDefarray>(nullptr);
-  Seam.AnswerModal([](TForm& form) {
-    dynamic_cast<TDefarray&>(form).abcPicBtn1->Click();
-    return form.GetModalResult();
-  });
-  AppTest::AcceptModelConstructor(Seam);
-  f.Newmodel1->Click();
+  CreateSurveyThroughMenu(f);
   ASSERT_TRUE(f.Survey.ModelComputed);
   const TSectionContours& c = f.PseudoSection2d2->Contours;
   // The computed values are the start resistivity up to rounding noise.

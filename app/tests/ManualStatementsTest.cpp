@@ -35,9 +35,7 @@ class ManualStatementsTest : public AppFixture {
   TMainForm& OpenFile(const std::string& File) {
     TMainForm& f = OpenForm();
     f.SetBounds(0, 0, 900, 700);
-    Seam.AnswerFileDialog(TFileDialogResult{{File}, 1});
-    AppTest::AcceptModelConstructor(Seam);
-    f.Openfile1->Click();
+    OpenThroughMenu(f, File);
     return f;
   }
   // The model chart drawn once, so that its axes map model points to pixels.

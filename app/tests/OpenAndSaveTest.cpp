@@ -153,13 +153,7 @@ TEST_F(OpenAndSaveTest, SavingACreatedSurveyOffersTheKindThatHoldsItsModel) {
   for (bool onClose : {true, false}) {
     SCOPED_TRACE(onClose ? "on close" : "Save button");
     TMainForm& f = OpenForm();
-    Dearsetup::Defarray = Create<TDefarray>(nullptr);
-    Seam.AnswerModal([](TForm& form) {
-      dynamic_cast<TDefarray&>(form).abcPicBtn1->Click();
-      return form.GetModalResult();
-    });
-    AppTest::AcceptModelConstructor(Seam);
-    f.Newmodel1->Click();
+    CreateSurveyThroughMenu(f);
     ASSERT_TRUE(f.Survey.ModelComputed);
     f.ModelChanged = true;  // a body was drawn
     if (onClose) Seam.AnswerMessage(mrYes);
