@@ -37,6 +37,18 @@ class ModelEditStateTest : public AppTest::FolderFixture {
     Chart.CursorMoved(0, 0, X, Z, true);
     Chart.ButtonPressed(Right ? TMouseButton::mbRight : TMouseButton::mbLeft);
   }
+  // "Add polygon": a rectangle over 30 to 60 % of the model's width and depth,
+  // closed by the right click.
+  static void DrawRectangle(TMainForm& F) {
+    TPolygonChart& chart = *F.PolygonChart1;
+    const double x0 = chart.XMin + (chart.XMax - chart.XMin) * 0.3, x1 = chart.XMin + (chart.XMax - chart.XMin) * 0.6;
+    const double z0 = chart.ZMin + (chart.ZMax - chart.ZMin) * 0.3, z1 = chart.ZMin + (chart.ZMax - chart.ZMin) * 0.6;
+    F.SpeedButton9->Click();
+    Click(chart, x0, z0, false);
+    Click(chart, x1, z0, false);
+    Click(chart, x1, z1, false);
+    Click(chart, x0, z1, true);
+  }
 };
 
 // Every polygon's node list and every node's place, for exact comparison.
@@ -72,11 +84,7 @@ TEST_F(ModelEditStateTest, AddMoveDivideAndTwoUndosSaveAModelWithoutRepeatedNode
   TPolygonChart& chart = *f.PolygonChart1;
   const double x0 = chart.XMin + (chart.XMax - chart.XMin) * 0.3, x1 = chart.XMin + (chart.XMax - chart.XMin) * 0.6;
   const double z0 = chart.ZMin + (chart.ZMax - chart.ZMin) * 0.3, z1 = chart.ZMin + (chart.ZMax - chart.ZMin) * 0.6;
-  f.SpeedButton9->Click();  // "Add polygon"
-  Click(chart, x0, z0, false);
-  Click(chart, x1, z0, false);
-  Click(chart, x1, z1, false);
-  Click(chart, x0, z1, true);
+  DrawRectangle(f);
   ASSERT_EQ(chart.ModelPolygons.size(), 2u);
   const double pixelZ = 1.0 / chart.PixelsPerZ;
   std::vector<std::string> states{ModelState(chart.ModelPolygons, chart.ModelNodes)};
@@ -131,13 +139,7 @@ TEST_F(ModelEditStateTest, AddMoveDivideAndTwoUndosSaveAModelWithoutRepeatedNode
 TEST_F(ModelEditStateTest, ASavedProjectHoldsEachPlaceOfAPolygonOnce) {
   TMainForm& f = OpenWithModel();
   TPolygonChart& chart = *f.PolygonChart1;
-  const double x0 = chart.XMin + (chart.XMax - chart.XMin) * 0.3, x1 = chart.XMin + (chart.XMax - chart.XMin) * 0.6;
-  const double z0 = chart.ZMin + (chart.ZMax - chart.ZMin) * 0.3, z1 = chart.ZMin + (chart.ZMax - chart.ZMin) * 0.6;
-  f.SpeedButton9->Click();
-  Click(chart, x0, z0, false);
-  Click(chart, x1, z0, false);
-  Click(chart, x1, z1, false);
-  Click(chart, x0, z1, true);
+  DrawRectangle(f);
   ASSERT_EQ(chart.ModelPolygons.size(), 2u);
   const AllSpolygon clean = chart.ModelPolygons;
   const Tnodes cleanNodes = chart.ModelNodes;
@@ -204,11 +206,7 @@ TEST_F(ModelEditStateTest, DeletingEveryBodyClearsTheCalculatedDataAndTheMisfit)
     (f.*c.Display)->Click();
     const double x0 = chart.XMin + (chart.XMax - chart.XMin) * 0.3, x1 = chart.XMin + (chart.XMax - chart.XMin) * 0.6;
     const double z0 = chart.ZMin + (chart.ZMax - chart.ZMin) * 0.3, z1 = chart.ZMin + (chart.ZMax - chart.ZMin) * 0.6;
-    f.SpeedButton9->Click();
-    Click(chart, x0, z0, false);
-    Click(chart, x1, z0, false);
-    Click(chart, x1, z1, false);
-    Click(chart, x0, z1, true);
+    DrawRectangle(f);
     f.SpeedButton6->Click();  // forward problem
     ASSERT_GT(c.Calculated(f), 0);
     ASSERT_NE(f.GetStatusText(3), "");
