@@ -130,7 +130,6 @@ void TMainForm::ShowOpenedSurvey() {
   // The gravity and magnetic pane showed the previous survey's data.
   abcSBiSplit1->SetSplitVLock(true);
   abcSBiSplit1->SetSplitVPercent(0);
-  GravMagLoaded = false;
   ObservedLoaded = Survey.HasObservedData;
   HasIP = Survey.HasIPData;
   ResetToResistivity();

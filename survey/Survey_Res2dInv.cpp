@@ -334,6 +334,19 @@ void ReadErrorEstimateHeader(TLineReader& r, TRes2dInvContent& c) {
   c.ErrorEstimates = true;
 }
 
+// Notes a skipped run of lines: the first line's number and text (its first 60
+// characters), how many lines follow it, and what the skip means, if anything.
+void NoteSkippedLines(size_t LineNumber, const std::string& Line, size_t After, const std::string& Meaning,
+                      TRes2dInvContent& c) {
+  std::string caption = Line.substr(0, 60);
+  while (!caption.empty() && (caption.back() == ' ' || caption.back() == '\t' || caption.back() == '\r'))
+    caption.pop_back();
+  c.Notes.push_back("line " + std::to_string(LineNumber) + ": \"" + caption + "\"" +
+                    (After > 0 ? " and the " + std::to_string(After) + (After == 1 ? " line" : " lines") + " after it are"
+                               : " is") +
+                    " not read" + Meaning);
+}
+
 // Lines after the end of what the reader reads that hold anything but zeros (a
 // block of additional measurements, say) are noted once with their place.
 void NoteUnreadLines(TLineReader& r, const arofstrM& lines, TRes2dInvContent& c) {
@@ -344,13 +357,7 @@ void NoteUnreadLines(TLineReader& r, const arofstrM& lines, TRes2dInvContent& c)
       return Supermath2d::StrToFloatChecked(t, false, 0, 0) == 0.0;
     });
     if (nothing) continue;
-    std::string caption = lines[i].substr(0, 60);
-    while (!caption.empty() && (caption.back() == ' ' || caption.back() == '\t')) caption.pop_back();
-    const size_t after = lines.size() - i - 1;
-    c.Notes.push_back("line " + std::to_string(i + 1) + ": \"" + caption + "\"" +
-                      (after > 0 ? " and the " + std::to_string(after) + (after == 1 ? " line" : " lines") + " after it are"
-                                 : " is") +
-                      " not read");
+    NoteSkippedLines(i + 1, lines[i], lines.size() - i - 1, "", c);
     return;
   }
 }
@@ -378,16 +385,10 @@ bool ParseRes2dInv(const arofstrM& lines, TRes2dInvContent& c) {
       // The positions of the remote electrodes are not read: the model keeps
       // them at infinity, which the user must know when the file gives them.
       const size_t first = r.LineNumber();
-      std::string caption = line.substr(0, 60);
-      while (!caption.empty() && (caption.back() == ' ' || caption.back() == '\t' || caption.back() == '\r'))
-        caption.pop_back();
+      const std::string caption = line;
       while (!r.Ended() && LineNumbers(line).size() != 1) line = r.Next();
-      const size_t skipped = r.LineNumber() - first;
-      c.Notes.push_back("line " + std::to_string(first) + ": \"" + caption + "\"" +
-                        (skipped > 1 ? " and the " + std::to_string(skipped - 1) + (skipped == 2 ? " line" : " lines") +
-                                           " after it are"
-                                     : " is") +
-                        " not read; the remote electrodes are taken at infinity");
+      if (r.LineNumber() > first)
+        NoteSkippedLines(first, caption, r.LineNumber() - first - 1, "; the remote electrodes are taken at infinity", c);
     }
     dataLines = WholeNumber(line, 0);
   } else {
