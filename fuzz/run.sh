@@ -6,6 +6,9 @@
 #                                         targets at a time, then a summary
 #                                         table (target, executions, coverage,
 #                                         features, exec/s, result)
+#   fuzz/run.sh "T1 T2 ..." [SECONDS] [JOBS]  the named targets, as "all" does
+# A campaign on one target ends after SECONDS or after ten million
+# executions (KV_FUZZ_RUNS), whichever comes first.
 # Each target starts from its seed corpus and keeps what it finds in
 # build/fuzz/corpus/TARGET. A crashing input is written as
 # build/fuzz/TARGET-crash-* (-timeout-, -oom-, -leak- and -slow-unit- likewise);
@@ -14,9 +17,9 @@
 # The exit status is 0 only when no target reported anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[ $# -ge 1 ] || { echo "usage: fuzz/run.sh TARGET|all [SECONDS] [JOBS]" >&2; exit 2; }
-target=$1 seconds=${2:-60} jobs=${3:-1}
-case "$seconds$jobs" in *[!0-9]*) echo "SECONDS and JOBS are whole numbers" >&2; exit 2 ;; esac
+[ $# -ge 1 ] || { echo "usage: fuzz/run.sh TARGET|all|\"TARGET ...\" [SECONDS] [JOBS]" >&2; exit 2; }
+target=$1 seconds=${2:-60} jobs=${3:-1} runs=${KV_FUZZ_RUNS:-10000000}
+case "$seconds$jobs$runs" in *[!0-9]*) echo "SECONDS, JOBS and KV_FUZZ_RUNS are whole numbers" >&2; exit 2 ;; esac
 [ "$jobs" -ge 1 ] || jobs=1
 if ! command -v clang++ >/dev/null || ! dpkg-query -W -f='${Status}' libclang-rt-dev 2>/dev/null | grep -q "install ok installed"; then
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -45,11 +48,17 @@ export TMPDIR
 mkdir -p "$build/logs"
 trap 'rm -rf "$TMPDIR"' EXIT
 
+known=$(sed -n 's/^kv_fuzz_target(\([a-z0-9_]*\) .*/\1/p' fuzz/targets.cmake)
 if [ "$target" = all ]; then
-  targets=$(sed -n 's/^kv_fuzz_target(\([a-z0-9_]*\) .*/\1/p' fuzz/targets.cmake)
+  targets=$known
 else
   targets=$target
+  for t in $targets; do
+    grep -qx "$t" <<<"$known" || { echo "no fuzz target named $t" >&2; exit 2; }
+  done
 fi
+several=no
+[ "$target" = all ] || [ "$(wc -w <<<"$targets")" -gt 1 ] && several=yes
 cmake --build "$build" -j4 --target $(printf 'fuzz_%s ' $targets)
 
 # fuzz_one TARGET SECONDS JOBS: one campaign; libFuzzer's output goes to stdout.
@@ -59,7 +68,7 @@ fuzz_one() {
   local parallel=()
   [ "$3" -gt 1 ] && parallel=(-fork="$3")
   mkdir -p "$work"
-  KV_CONFIG_DIR="$build/config-$t" "$build/fuzz/fuzz_$t" -max_total_time="$2" -timeout=20 -rss_limit_mb=4096 \
+  KV_CONFIG_DIR="$build/config-$t" "$build/fuzz/fuzz_$t" -max_total_time="$2" -runs="$runs" -timeout=20 -rss_limit_mb=4096 \
     "${parallel[@]}" -print_final_stats=1 -artifact_prefix="$build/$t-" "$work" "fuzz/corpus/$t"
 }
 
@@ -93,7 +102,7 @@ run_one() {
   echo "exit $rc" >>"$build/logs/$t.log"
 }
 
-if [ "$target" != all ]; then
+if [ "$several" = no ]; then
   run_one "$target" "$jobs"
   cat "$build/logs/$target.log"
 else
