@@ -11,7 +11,7 @@
 #include <vector>
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
-#define KV_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#define KV_WIDE_VECTORS __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define KV_WIDE_VECTORS
 #endif
@@ -321,9 +321,29 @@ void TMatrix::Resize(int32_t n) {
 
 namespace {
 
+// Eight doubles: one vector register where the processor has them (two or four
+// narrower ones otherwise). V8u reads and writes them at any address.
+typedef double V8 __attribute__((vector_size(64)));
+typedef double V8u __attribute__((vector_size(64), aligned(8), may_alias));
+
+// The sum of a[m] * b[m] over [from, to): sixteen running sums over the rows in
+// order, added up in a fixed order at the end (the same result on every thread).
+__attribute__((always_inline)) inline double Dot(const double* a, const double* b, int32_t from, int32_t to) {
+  V8 s0{}, s1{};
+  int32_t m = from;
+  for (; m + 16 <= to; m += 16) {
+    s0 += *reinterpret_cast<const V8u*>(a + m) * *reinterpret_cast<const V8u*>(b + m);
+    s1 += *reinterpret_cast<const V8u*>(a + m + 8) * *reinterpret_cast<const V8u*>(b + m + 8);
+  }
+  const V8 t = s0 + s1;
+  double sum = ((t[0] + t[1]) + (t[2] + t[3])) + ((t[4] + t[5]) + (t[6] + t[7]));
+  for (; m < to; ++m) sum += a[m] * b[m];
+  return sum;
+}
+
 // Factorises columns [k0, k1) of A (rows k0..n-1), applying each reflection only
 // to the later columns of the panel.
-void FactorPanel(TMatrix& A, arofdoubleM& d, arofdoubleM& c, int32_t k0, int32_t k1) {
+KV_WIDE_VECTORS void FactorPanel(TMatrix& A, arofdoubleM& d, arofdoubleM& c, int32_t k0, int32_t k1) {
   const int32_t n = A.N;
   for (int32_t i = k0; i < k1 && i < n - 1; ++i) {
     double* col = &A.Data[static_cast<size_t>(i) * n];
@@ -335,32 +355,129 @@ void FactorPanel(TMatrix& A, arofdoubleM& d, arofdoubleM& c, int32_t k0, int32_t
       continue;
     }
     const double inv = 1.0 / scale;
-    double sum = 0.0;
-    for (int32_t j = i; j < n; ++j) {
-      col[j] *= inv;
-      sum += col[j] * col[j];
-    }
+    for (int32_t j = i; j < n; ++j) col[j] *= inv;
+    const double sum = Dot(col, col, i, n);
     const double sigma = SignTransfer(std::sqrt(sum), col[i]);
     col[i] += sigma;
     c[i] = sigma * col[i];
     d[i] = -scale * sigma;
     for (int32_t j = i + 1; j < k1; ++j) {
       double* cj = &A.Data[static_cast<size_t>(j) * n];
-      double s = 0.0;
-      for (int32_t m = i; m < n; ++m) s += col[m] * cj[m];
-      const double tau = s / c[i];
+      const double tau = Dot(col, cj, i, n) / c[i];
       for (int32_t m = i; m < n; ++m) cj[m] -= tau * col[m];
     }
   }
 }
 
-// Applies the reflections of columns [k0, k1) of the factored A, in order, to the
-// `count` columns starting at B (leading dimension n): blockwise as
-// C := C - V T^T (V^T C) with the compact WY form of the panel. Where the processor
-// has them, its inner loops run on the wider vector registers; the operations and
-// their order are the same (no fused multiply-add), so the results are too.
+
+// The reflectors of a panel, packed for the column updates: Sums holds V row by
+// row in groups of eight reflectors ([group][row][8], zeros above each
+// reflector's start), Rows holds the rows below the panel's triangle in groups of
+// eight rows ([group][reflector][8]). Both are read front to back.
+struct TPanelPack {
+  arofdoubleM Sums, Rows;
+};
+
+// The reflections' part of the product for J columns of C (leading dimension n):
+// W(:, j) = V^T C(:, j) for the nb reflectors. Each sum runs over the rows in
+// order, as one multiply and one add per row, eight reflectors and J columns at a
+// time in registers.
+template <int J>
+__attribute__((always_inline)) inline void ReflectorSums(const TPanelPack& pack, const double* A, int32_t nb,
+                                                         int32_t k0, int32_t n, const double* C, double* W) {
+  const int32_t rows = n - k0;
+  int32_t r0 = 0;
+  for (; r0 + 8 <= nb; r0 += 8) {
+    const double* group = pack.Sums.data() + static_cast<size_t>(r0) * rows;
+    V8 acc[J];
+    for (int j = 0; j < J; ++j) acc[j] = V8{};
+    for (int32_t m = k0 + r0; m < n; ++m) {
+      const V8 a = *reinterpret_cast<const V8u*>(group + static_cast<size_t>(m - k0) * 8);
+      for (int j = 0; j < J; ++j) acc[j] += a * (V8{} + C[static_cast<size_t>(j) * n + m]);
+    }
+    for (int j = 0; j < J; ++j) *reinterpret_cast<V8u*>(W + static_cast<size_t>(j) * nb + r0) = acc[j];
+  }
+  for (; r0 < nb; ++r0) {
+    const double* v = A + static_cast<size_t>(k0 + r0) * n;
+    for (int j = 0; j < J; ++j) {
+      double s = 0.0;
+      for (int32_t m = k0 + r0; m < n; ++m) s += v[m] * C[static_cast<size_t>(j) * n + m];
+      W[static_cast<size_t>(j) * nb + r0] = s;
+    }
+  }
+}
+
+// C(m, j) -= sum over r of V(m, r) W(r, j) for J columns, the reflectors in order
+// (one multiply and one subtraction each). Below the panel's triangle eight rows
+// and J columns stay in registers while the reflectors pass; in the triangle only
+// the reflectors that reach a row touch it.
+template <int J>
+__attribute__((always_inline)) inline void SubtractReflections(const TPanelPack& pack, const double* A, int32_t nb,
+                                                               int32_t k0, int32_t n, const double* W, double* C) {
+  const int32_t top = std::min(n, k0 + nb);
+  for (int32_t m = k0; m < top; ++m)
+    for (int j = 0; j < J; ++j) {
+      double x = C[static_cast<size_t>(j) * n + m];
+      for (int32_t r = 0; r <= m - k0; ++r)
+        x -= W[static_cast<size_t>(j) * nb + r] * A[static_cast<size_t>(k0 + r) * n + m];
+      C[static_cast<size_t>(j) * n + m] = x;
+    }
+  int32_t m = top;
+  for (const double* group = pack.Rows.data(); m + 8 <= n; m += 8, group += static_cast<size_t>(nb) * 8) {
+    V8 acc[J];
+    for (int j = 0; j < J; ++j) acc[j] = *reinterpret_cast<const V8u*>(C + static_cast<size_t>(j) * n + m);
+    for (int32_t r = 0; r < nb; ++r) {
+      const V8 a = *reinterpret_cast<const V8u*>(group + static_cast<size_t>(r) * 8);
+      for (int j = 0; j < J; ++j) acc[j] -= (V8{} + W[static_cast<size_t>(j) * nb + r]) * a;
+    }
+    for (int j = 0; j < J; ++j) *reinterpret_cast<V8u*>(C + static_cast<size_t>(j) * n + m) = acc[j];
+  }
+  for (; m < n; ++m)
+    for (int j = 0; j < J; ++j) {
+      double x = C[static_cast<size_t>(j) * n + m];
+      for (int32_t r = 0; r < nb; ++r)
+        x -= W[static_cast<size_t>(j) * nb + r] * A[static_cast<size_t>(k0 + r) * n + m];
+      C[static_cast<size_t>(j) * n + m] = x;
+    }
+}
+
+// Reflector sums, T^T (T for the reflections in reverse order) and the
+// subtraction for J columns at C, one after the other while the columns are
+// still in the cache.
+template <int J>
+__attribute__((always_inline)) inline void ApplyToColumns(const TMatrix& A, const TPanelPack& pack, const double* T,
+                                                          int32_t nb, int32_t k0, bool reverse, double* C,
+                                                          double* W) {
+  const int32_t n = A.N;
+  ReflectorSums<J>(pack, A.Data.data(), nb, k0, n, C, W);
+  for (int j = 0; j < J; ++j) {
+    double* wj = W + static_cast<size_t>(j) * nb;
+    if (!reverse) {
+      for (int32_t r = nb - 1; r >= 0; --r) {
+        double s = 0.0;
+        for (int32_t q = 0; q <= r; ++q) s += T[static_cast<size_t>(r) * nb + q] * wj[q];
+        wj[r] = s;
+      }
+    } else {
+      for (int32_t p = 0; p < nb; ++p) {
+        double s = 0.0;
+        for (int32_t r = p; r < nb; ++r) s += T[static_cast<size_t>(r) * nb + p] * wj[r];
+        wj[p] = s;
+      }
+    }
+  }
+  SubtractReflections<J>(pack, A.Data.data(), nb, k0, n, W, C);
+}
+
+// Applies the reflections of columns [k0, k1) of the factored A, in order (in
+// reverse order with `reverse`), to the `count` columns starting at B (leading
+// dimension n): blockwise as C := C - V T^T (V^T C) (C - V T (V^T C)) with the
+// compact WY form of the panel, four columns at a time. Each element of C sees the same operations in the same order however the
+// columns are grouped, so a split of the columns over threads gives the same
+// result bit for bit. Where the processor has them, the loops run on the wider
+// vector registers with the same operations (no fused multiply-add).
 KV_WIDE_VECTORS void ApplyPanel(const TMatrix& A, const arofdoubleM& c, int32_t k0, int32_t k1, double* B,
-                int32_t count) {
+                                int32_t count, bool reverse = false) {
   const int32_t n = A.N;
   const int32_t nb = k1 - k0;
   if (nb <= 0 || count <= 0) return;
@@ -376,12 +493,7 @@ KV_WIDE_VECTORS void ApplyPanel(const TMatrix& A, const arofdoubleM& c, int32_t 
     const double* vr = &A.Data[static_cast<size_t>(k0 + r) * n];
     // z = V(:, 0:r)^T v_r
     arofdoubleM z(static_cast<size_t>(r), 0.0);
-    for (int32_t p = 0; p < r; ++p) {
-      const double* vp = &A.Data[static_cast<size_t>(k0 + p) * n];
-      double s = 0.0;
-      for (int32_t m = k0 + r; m < n; ++m) s += vp[m] * vr[m];
-      z[p] = s;
-    }
+    for (int32_t p = 0; p < r; ++p) z[p] = Dot(&A.Data[static_cast<size_t>(k0 + p) * n], vr, k0 + r, n);
     // T(0:r, r) = -tau_r T(0:r, 0:r) z
     for (int32_t p = 0; p < r; ++p) {
       double s = 0.0;
@@ -389,87 +501,30 @@ KV_WIDE_VECTORS void ApplyPanel(const TMatrix& A, const arofdoubleM& c, int32_t 
       T[static_cast<size_t>(r) * nb + p] = -tau[r] * s;
     }
   }
-  // W = V^T C (nb x count), then W := T^T W, then C -= V W. V is also held row by
-  // row (zeros above each reflector's start) so that V^T C runs without reductions.
   const int32_t rows = n - k0;
-  arofdoubleM Vt(static_cast<size_t>(rows) * nb, 0.0);
+  TPanelPack pack;
+  pack.Sums.assign(static_cast<size_t>(nb / 8) * 8 * rows, 0.0);
+  for (int32_t r = 0; r < nb / 8 * 8; ++r) {
+    const double* vr = &A.Data[static_cast<size_t>(k0 + r) * n];
+    double* group = pack.Sums.data() + static_cast<size_t>(r / 8) * 8 * rows + r % 8;
+    for (int32_t m = k0 + r; m < n; ++m) group[static_cast<size_t>(m - k0) * 8] = vr[m];
+  }
+  const int32_t top = std::min(n, k1);
+  const int32_t groups = (n - top) / 8;
+  pack.Rows.resize(static_cast<size_t>(groups) * nb * 8);
   for (int32_t r = 0; r < nb; ++r) {
     const double* vr = &A.Data[static_cast<size_t>(k0 + r) * n];
-    for (int32_t m = k0 + r; m < n; ++m) Vt[static_cast<size_t>(m - k0) * nb + r] = vr[m];
+    for (int32_t g = 0; g < groups; ++g)
+      for (int32_t i = 0; i < 8; ++i)
+        pack.Rows[(static_cast<size_t>(g) * nb + r) * 8 + i] = vr[top + 8 * g + i];
   }
-  arofdoubleM W(static_cast<size_t>(nb) * count, 0.0);
   constexpr int32_t Tile = 4;
-  for (int32_t col = 0; col < count; col += Tile) {
-    const int32_t width = std::min(Tile, count - col);
-    double* w = &W[static_cast<size_t>(col) * nb];
-    if (width == Tile) {
-      const double* c0 = B + static_cast<size_t>(col) * n;
-      const double* c1 = c0 + n;
-      const double* c2 = c1 + n;
-      const double* c3 = c2 + n;
-      double* w0 = w;
-      double* w1 = w0 + nb;
-      double* w2 = w1 + nb;
-      double* w3 = w2 + nb;
-      for (int32_t m = k0; m < n; ++m) {
-        const double* row = &Vt[static_cast<size_t>(m - k0) * nb];
-        const double x0 = c0[m], x1 = c1[m], x2 = c2[m], x3 = c3[m];
-        const int32_t top = std::min(nb, m - k0 + 1);
-        for (int32_t r = 0; r < top; ++r) {
-          w0[r] += row[r] * x0;
-          w1[r] += row[r] * x1;
-          w2[r] += row[r] * x2;
-          w3[r] += row[r] * x3;
-        }
-      }
-    } else {
-      for (int32_t j = 0; j < width; ++j) {
-        const double* cc = B + static_cast<size_t>(col + j) * n;
-        double* wj = w + static_cast<size_t>(j) * nb;
-        for (int32_t m = k0; m < n; ++m) {
-          const double* row = &Vt[static_cast<size_t>(m - k0) * nb];
-          const double x = cc[m];
-          const int32_t top = std::min(nb, m - k0 + 1);
-          for (int32_t r = 0; r < top; ++r) wj[r] += row[r] * x;
-        }
-      }
-    }
-    for (int32_t j = 0; j < width; ++j) {
-      double* wj = w + static_cast<size_t>(j) * nb;
-      for (int32_t r = nb - 1; r >= 0; --r) {
-        double s = 0.0;
-        for (int32_t q = 0; q <= r; ++q) s += T[static_cast<size_t>(r) * nb + q] * wj[q];
-        wj[r] = s;
-      }
-    }
-  }
-  for (int32_t col = 0; col < count; col += Tile) {
-    const int32_t width = std::min(Tile, count - col);
-    const double* w = &W[static_cast<size_t>(col) * nb];
-    for (int32_t r = 0; r < nb; ++r) {
-      const double* vr = &A.Data[static_cast<size_t>(k0 + r) * n];
-      if (width == Tile) {
-        double* c0 = B + static_cast<size_t>(col) * n;
-        double* c1 = c0 + n;
-        double* c2 = c1 + n;
-        double* c3 = c2 + n;
-        const double w0 = w[r], w1 = w[nb + r], w2 = w[2 * nb + r], w3 = w[3 * nb + r];
-        for (int32_t m = k0 + r; m < n; ++m) {
-          const double v = vr[m];
-          c0[m] -= w0 * v;
-          c1[m] -= w1 * v;
-          c2[m] -= w2 * v;
-          c3[m] -= w3 * v;
-        }
-      } else {
-        for (int32_t j = 0; j < width; ++j) {
-          double* cc = B + static_cast<size_t>(col + j) * n;
-          const double wr = w[static_cast<size_t>(j) * nb + r];
-          for (int32_t m = k0 + r; m < n; ++m) cc[m] -= wr * vr[m];
-        }
-      }
-    }
-  }
+  arofdoubleM W(static_cast<size_t>(nb) * Tile);
+  int32_t col = 0;
+  for (; col + Tile <= count; col += Tile)
+    ApplyToColumns<Tile>(A, pack, T.data(), nb, k0, reverse, B + static_cast<size_t>(col) * n, W.data());
+  for (; col < count; ++col)
+    ApplyToColumns<1>(A, pack, T.data(), nb, k0, reverse, B + static_cast<size_t>(col) * n, W.data());
 }
 
 constexpr int32_t BlockSize = 32;
@@ -481,16 +536,23 @@ int32_t ColumnParts(int32_t columns) {
   return std::max(1, std::min(internal::ColumnThreads(), columns / MinColumnsPerThread));
 }
 
-// Back substitution with R, column-oriented so that the inner loop runs down a column of R.
+// Back substitution with R, column-oriented so that the inner loop runs down a
+// column of R; four right-hand sides at a time share each column of R while it
+// is in the cache (each with the same operations as alone).
 KV_WIDE_VECTORS void BackSubstitute(const TMatrix& A, const arofdoubleM& d, double* b, int32_t count) {
   const int32_t n = A.N;
-  for (int32_t col = 0; col < count; ++col) {
-    double* x = b + static_cast<size_t>(col) * n;
+  constexpr int32_t Tile = 4;
+  for (int32_t col = 0; col < count; col += Tile) {
+    const int32_t width = std::min(Tile, count - col);
+    double* x0 = b + static_cast<size_t>(col) * n;
     for (int32_t i = n - 1; i >= 0; --i) {
-      x[i] /= d[i];
-      const double xi = x[i];
       const double* ai = &A.Data[static_cast<size_t>(i) * n];
-      for (int32_t m = 0; m < i; ++m) x[m] -= ai[m] * xi;
+      for (int32_t j = 0; j < width; ++j) {
+        double* x = x0 + static_cast<size_t>(j) * n;
+        x[i] /= d[i];
+        const double xi = x[i];
+        for (int32_t m = 0; m < i; ++m) x[m] -= ai[m] * xi;
+      }
     }
   }
 }
@@ -567,29 +629,51 @@ void QRSolveDense(const TMatrix& A, const arofdoubleM& d, const arofdoubleM& c, 
                             });
 }
 
+namespace {
+
+// R^T y = b for four right-hand sides at a time (column j of R above the diagonal
+// is column j of A, read once for all four).
+KV_WIDE_VECTORS void ForwardSubstituteTransposed(const TMatrix& A, const arofdoubleM& d, double* b, int32_t count) {
+  const int32_t n = A.N;
+  constexpr int32_t Tile = 4;
+  for (int32_t col = 0; col < count; col += Tile) {
+    const int32_t width = std::min(Tile, count - col);
+    double* y0 = b + static_cast<size_t>(col) * n;
+    for (int32_t j = 0; j < n; ++j) {
+      const double* aj = &A.Data[static_cast<size_t>(j) * n];
+      for (int32_t k = 0; k < width; ++k) {
+        double* y = y0 + static_cast<size_t>(k) * n;
+        y[j] = (y[j] - Dot(aj, y, 0, j)) / d[j];
+      }
+    }
+  }
+}
+
+void SolveTransposedColumns(const TMatrix& A, const arofdoubleM& d, const arofdoubleM& c, double* b,
+                            int32_t count) {
+  const int32_t n = A.N;
+  ForwardSubstituteTransposed(A, d, b, count);
+  // x = Q y = H_0 H_1 ... H_{n-2} y: the last panel first, its reflections in
+  // reverse order.
+  int32_t k0 = (n - 2) / BlockSize * BlockSize;
+  for (; k0 >= 0; k0 -= BlockSize) ApplyPanel(A, c, k0, std::min(k0 + BlockSize, n - 1), b, count, true);
+}
+
+}  // namespace
+
 void QRSolveTransposedDense(const TMatrix& A, const arofdoubleM& d, const arofdoubleM& c, double* b,
                             int32_t count) {
   const int32_t n = A.N;
   if (n == 0 || count <= 0) return;
-  for (int32_t col = 0; col < count; ++col) {
-    double* y = b + static_cast<size_t>(col) * n;
-    // R^T y = b: column j of R above the diagonal is column j of A.
-    for (int32_t j = 0; j < n; ++j) {
-      const double* aj = &A.Data[static_cast<size_t>(j) * n];
-      double s = 0.0;
-      for (int32_t i = 0; i < j; ++i) s += aj[i] * y[i];
-      y[j] = (y[j] - s) / d[j];
-    }
-    // x = Q y = H_0 H_1 ... H_{n-2} y: the last reflection first.
-    for (int32_t i = n - 2; i >= 0; --i) {
-      if (c[i] == 0.0) continue;
-      const double* v = &A.Data[static_cast<size_t>(i) * n];
-      double s = 0.0;
-      for (int32_t m = i; m < n; ++m) s += v[m] * y[m];
-      const double tau = s / c[i];
-      for (int32_t m = i; m < n; ++m) y[m] -= tau * v[m];
-    }
+  if (n == 1) {
+    for (int32_t col = 0; col < count; ++col) b[col] /= d[0];
+    return;
   }
+  // Right-hand sides are solved independently of each other.
+  internal::ForColumnRanges(count, std::max(1, std::min(internal::ColumnThreads(), count / 4)), 4,
+                            [&](int32_t first, int32_t width) {
+                              SolveTransposedColumns(A, d, c, b + static_cast<size_t>(first) * n, width);
+                            });
 }
 
 }  // namespace DC2dBEM

@@ -82,8 +82,9 @@ TEST_F(PartsTest, QRSolvesSmallAndBlockedSystems) {
   ararofdoubleM empty;
   DC2dBEM::QRDecomp(empty, d, c);
   // The blocked factorisation of a matrix larger than a block, with a zero column,
-  // solves A x = b and A^T x = b for several right-hand sides.
-  const int32_t n = 75, count = 3;
+  // solves A x = b and A^T x = b for several right-hand sides (a group of four and
+  // a rest).
+  const int32_t n = 75, count = 7;
   std::mt19937 random(3);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
   DC2dBEM::TMatrix A;
@@ -108,8 +109,9 @@ TEST_F(PartsTest, QRSolvesSmallAndBlockedSystems) {
   }
 }
 
-// With cores to spare the factorisation and the solves split their columns over
-// threads: the factors and solutions are those of one thread, bit for bit, whether
+// With cores to spare the factorisation and the solves (of A and of A^T) split
+// their columns over threads: the factors and solutions are those of one thread,
+// bit for bit, whether
 // the split is even or leaves a short last part.
 TEST_F(PartsTest, ColumnThreadsGiveTheSingleThreadFactorsAndSolutions) {
   struct Case {
@@ -125,24 +127,28 @@ TEST_F(PartsTest, ColumnThreadsGiveTheSingleThreadFactorsAndSolutions) {
     for (int32_t i = 0; i < k.n; ++i) A(i, i) += 3.0;
     arofdoubleM rhs(static_cast<size_t>(k.n) * k.count);
     for (double& v : rhs) v = u(random);
-    auto solve = [&](int32_t threads, DC2dBEM::TMatrix& M, arofdoubleM& d, arofdoubleM& c, arofdoubleM& x) {
+    auto solve = [&](int32_t threads, DC2dBEM::TMatrix& M, arofdoubleM& d, arofdoubleM& c, arofdoubleM& x,
+                     arofdoubleM& y) {
       DC2dBEM::internal::PoolThreads = threads;
       DC2dBEM::internal::BusyWorkers = 1;
       M = A;
       x = rhs;
+      y = rhs;
       DC2dBEM::QRDecompDense(M, d, c);
       DC2dBEM::QRSolveDense(M, d, c, x.data(), k.count);
+      DC2dBEM::QRSolveTransposedDense(M, d, c, y.data(), k.count);
       DC2dBEM::internal::PoolThreads = 1;
       DC2dBEM::internal::BusyWorkers = 0;
     };
     DC2dBEM::TMatrix M1, Mt;
-    arofdoubleM d1, c1, x1, dt, ct, xt;
-    solve(1, M1, d1, c1, x1);
-    solve(k.threads, Mt, dt, ct, xt);
+    arofdoubleM d1, c1, x1, y1, dt, ct, xt, yt;
+    solve(1, M1, d1, c1, x1, y1);
+    solve(k.threads, Mt, dt, ct, xt, yt);
     EXPECT_EQ(Mt.Data, M1.Data);
     EXPECT_EQ(dt, d1);
     EXPECT_EQ(ct, c1);
     EXPECT_EQ(xt, x1);
+    EXPECT_EQ(yt, y1);
   }
 }
 
