@@ -10,13 +10,11 @@
 #include <thread>
 #include <vector>
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
-#define KV_WIDE_VECTORS __attribute__((target_clones("avx512f", "avx2", "default")))
-#else
-#define KV_WIDE_VECTORS
-#endif
 
 namespace DC2dBEM {
+
+using internal::V8;
+using internal::V8u;
 
 namespace {
 
@@ -321,26 +319,6 @@ void TMatrix::Resize(int32_t n) {
 
 namespace {
 
-// Eight doubles: one vector register where the processor has them (two or four
-// narrower ones otherwise). V8u reads and writes them at any address.
-typedef double V8 __attribute__((vector_size(64)));
-typedef double V8u __attribute__((vector_size(64), aligned(8), may_alias));
-
-// The sum of a[m] * b[m] over [from, to): sixteen running sums over the rows in
-// order, added up in a fixed order at the end (the same result on every thread).
-__attribute__((always_inline)) inline double Dot(const double* a, const double* b, int32_t from, int32_t to) {
-  V8 s0{}, s1{};
-  int32_t m = from;
-  for (; m + 16 <= to; m += 16) {
-    s0 += *reinterpret_cast<const V8u*>(a + m) * *reinterpret_cast<const V8u*>(b + m);
-    s1 += *reinterpret_cast<const V8u*>(a + m + 8) * *reinterpret_cast<const V8u*>(b + m + 8);
-  }
-  const V8 t = s0 + s1;
-  double sum = ((t[0] + t[1]) + (t[2] + t[3])) + ((t[4] + t[5]) + (t[6] + t[7]));
-  for (; m < to; ++m) sum += a[m] * b[m];
-  return sum;
-}
-
 // Factorises columns [k0, k1) of A (rows k0..n-1), applying each reflection only
 // to the later columns of the panel.
 KV_WIDE_VECTORS void FactorPanel(TMatrix& A, arofdoubleM& d, arofdoubleM& c, int32_t k0, int32_t k1) {
@@ -356,14 +334,14 @@ KV_WIDE_VECTORS void FactorPanel(TMatrix& A, arofdoubleM& d, arofdoubleM& c, int
     }
     const double inv = 1.0 / scale;
     for (int32_t j = i; j < n; ++j) col[j] *= inv;
-    const double sum = Dot(col, col, i, n);
+    const double sum = internal::Dot(col, col, i, n);
     const double sigma = SignTransfer(std::sqrt(sum), col[i]);
     col[i] += sigma;
     c[i] = sigma * col[i];
     d[i] = -scale * sigma;
     for (int32_t j = i + 1; j < k1; ++j) {
       double* cj = &A.Data[static_cast<size_t>(j) * n];
-      const double tau = Dot(col, cj, i, n) / c[i];
+      const double tau = internal::Dot(col, cj, i, n) / c[i];
       for (int32_t m = i; m < n; ++m) cj[m] -= tau * col[m];
     }
   }
@@ -493,7 +471,7 @@ KV_WIDE_VECTORS void ApplyPanel(const TMatrix& A, const arofdoubleM& c, int32_t 
     const double* vr = &A.Data[static_cast<size_t>(k0 + r) * n];
     // z = V(:, 0:r)^T v_r
     arofdoubleM z(static_cast<size_t>(r), 0.0);
-    for (int32_t p = 0; p < r; ++p) z[p] = Dot(&A.Data[static_cast<size_t>(k0 + p) * n], vr, k0 + r, n);
+    for (int32_t p = 0; p < r; ++p) z[p] = internal::Dot(&A.Data[static_cast<size_t>(k0 + p) * n], vr, k0 + r, n);
     // T(0:r, r) = -tau_r T(0:r, 0:r) z
     for (int32_t p = 0; p < r; ++p) {
       double s = 0.0;
@@ -643,7 +621,7 @@ KV_WIDE_VECTORS void ForwardSubstituteTransposed(const TMatrix& A, const arofdou
       const double* aj = &A.Data[static_cast<size_t>(j) * n];
       for (int32_t k = 0; k < width; ++k) {
         double* y = y0 + static_cast<size_t>(k) * n;
-        y[j] = (y[j] - Dot(aj, y, 0, j)) / d[j];
+        y[j] = (y[j] - internal::Dot(aj, y, 0, j)) / d[j];
       }
     }
   }
@@ -678,4 +656,3 @@ void QRSolveTransposedDense(const TMatrix& A, const arofdoubleM& d, const arofdo
 
 }  // namespace DC2dBEM
 
-#undef KV_WIDE_VECTORS

@@ -342,9 +342,53 @@ void ReceiverPotentialsAll(const TWaveWork& work, TWaveResult& res) {
   }
 }
 
+// An edge of a polygon in the derivative right-hand sides: its place in a cached
+// row of integrals, the offsets of its end nodes' solutions ([node][pole]) and the
+// sign of its direction.
+struct TEdgeTerm {
+  size_t u, a, b;
+  double sign;
+};
+
+// GT(row, pole) -= rho (I0 u(a, pole) + I1 u(b, pole)) over the edges in order,
+// for every collocation row: eight poles stay in registers while the edges pass.
+__attribute__((always_inline)) inline void SubtractEdgeTerms(const double* mcache, size_t E2,
+                                                             const std::vector<TEdgeTerm>& refs, const double* UT,
+                                                             double* GT, size_t np, double rho) {
+  using internal::V8;
+  using internal::V8u;
+  const size_t N = static_cast<size_t>(SystemSize);
+  // The rows in storage order, each edge's integrals fetched a few rows ahead: they
+  // lie a whole row of integrals apart and come from memory, not the cache.
+  constexpr size_t Ahead = 6;
+  for (size_t si = 0; si < N; ++si) {
+    const double* row = mcache + si * E2;
+    if (si + Ahead < N)
+      for (const TEdgeTerm& e : refs) __builtin_prefetch(row + Ahead * E2 + 2 * e.u);
+    double* g = GT + si * np;
+    size_t p = 0;
+    for (; p + 8 <= np; p += 8) {
+      V8 acc = *reinterpret_cast<const V8u*>(g + p);
+      for (const TEdgeTerm& e : refs) {
+        const double I0 = row[2 * e.u] * e.sign, I1 = row[2 * e.u + 1] * e.sign;
+        acc -= rho * (I0 * *reinterpret_cast<const V8u*>(UT + e.a + p) + I1 * *reinterpret_cast<const V8u*>(UT + e.b + p));
+      }
+      *reinterpret_cast<V8u*>(g + p) = acc;
+    }
+    for (; p < np; ++p) {
+      double x = g[p];
+      for (const TEdgeTerm& e : refs) {
+        const double I0 = row[2 * e.u] * e.sign, I1 = row[2 * e.u + 1] * e.sign;
+        x -= rho * (I0 * UT[e.a + p] + I1 * UT[e.b + p]);
+      }
+      g[p] = x;
+    }
+  }
+}
+
 // Derivatives of the pole potentials at the receivers with respect to the
 // conductivity of every polygon (and its IP-model conductivity).
-void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res) {
+KV_WIDE_VECTORS void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res) {
   const auto& edges = detail::Edges;
   const arofintM& poles = *Poles;
   const size_t np = poles.size();
@@ -402,6 +446,7 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res) {
   byNode(work.U, UT);
   if (IPOn) byNode(work.UIP, UTIP);
   arofdoubleM G, GIP, GT, GTIP;
+  std::vector<TEdgeTerm> refs;
   for (int32_t q = 0; q < P; ++q) {
     const auto [body, poly] = edges.ParamPolygon[static_cast<size_t>(q)];
     const arofintM& list = Model[static_cast<size_t>(body)][static_cast<size_t>(poly)].Nodes;
@@ -426,28 +471,15 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res) {
       }
     }
     // Integral part: every collocation row against the polygon's edges.
-    for (size_t n = 0; n < Nodes.size(); ++n) {
-      const int32_t si = SystemIndex[n];
-      if (si < 0) continue;
-      const double* row = &mcache[static_cast<size_t>(si) * E2];
-      double* g = GT.data() + static_cast<size_t>(si) * np;
-      double* gIP = IPOn ? GTIP.data() + static_cast<size_t>(si) * np : nullptr;
-      for (size_t t = 0; t < m; ++t) {
-        const size_t u = static_cast<size_t>(slotEdge[t]);
-        const double sgn = slotRev[t] ? -1.0 : 1.0;
-        const size_t ca = static_cast<size_t>(SystemIndex[static_cast<size_t>(edges.Edges[u].A)]);
-        const size_t cb = static_cast<size_t>(SystemIndex[static_cast<size_t>(edges.Edges[u].B)]);
-        const double I0 = row[2 * u] * sgn, I1 = row[2 * u + 1] * sgn;
-        const double* ua = UT.data() + ca * np;
-        const double* ub = UT.data() + cb * np;
-        for (size_t p = 0; p < np; ++p) g[p] -= rho * (I0 * ua[p] + I1 * ub[p]);
-        if (IPOn) {
-          const double* uaIP = UTIP.data() + ca * np;
-          const double* ubIP = UTIP.data() + cb * np;
-          for (size_t p = 0; p < np; ++p) gIP[p] -= rhoIP * (I0 * uaIP[p] + I1 * ubIP[p]);
-        }
-      }
+    refs.clear();
+    for (size_t t = 0; t < m; ++t) {
+      const size_t u = static_cast<size_t>(slotEdge[t]);
+      refs.push_back({u, static_cast<size_t>(SystemIndex[static_cast<size_t>(edges.Edges[u].A)]) * np,
+                      static_cast<size_t>(SystemIndex[static_cast<size_t>(edges.Edges[u].B)]) * np,
+                      slotRev[t] ? -1.0 : 1.0});
     }
+    SubtractEdgeTerms(mcache.data(), E2, refs, UT.data(), GT.data(), np, rho);
+    if (IPOn) SubtractEdgeTerms(mcache.data(), E2, refs, UTIP.data(), GTIP.data(), np, rhoIP);
     byPole(GT, G);
     if (IPOn) byPole(GTIP, GIP);
     // G holds -(dM/dsigma_q) u per pole; the solution derivative is M^-1 G.
@@ -462,19 +494,14 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res) {
       const double* gpIP = IPOn ? GIP.data() + p * N : nullptr;
       auto lambdaOf = [&](size_t e) { return Lambda.data() + static_cast<size_t>(adjointSlot[e]) * N; };
       auto lambdaIPOf = [&](size_t e) { return LambdaIP.data() + static_cast<size_t>(adjointSlot[e]) * N; };
-      auto dot = [N](const double* a, const double* b) {
-        double sum = 0.0;
-        for (size_t i = 0; i < N; ++i) sum += a[i] * b[i];
-        return sum;
-      };
       const double* up = work.U.data() + p * N;
       const double* upIP = IPOn ? work.UIP.data() + p * N : nullptr;
       for (size_t r = 0; r < receivers.size(); ++r) {
         const size_t e = static_cast<size_t>(receivers[r]);
         double s = 0.0, sIP = 0.0;
         if (OffNode[e]) {
-          s = dot(lambdaOf(e), gp);
-          if (IPOn) sIP = dot(lambdaIPOf(e), gpIP);
+          s = internal::Dot(lambdaOf(e), gp, 0, static_cast<int32_t>(N));
+          if (IPOn) sIP = internal::Dot(lambdaIPOf(e), gpIP, 0, static_cast<int32_t>(N));
           const arofdoubleM& rrow = rcache[e];
           for (size_t t = 0; t < m; ++t) {
             const size_t u = static_cast<size_t>(slotEdge[t]);
@@ -495,8 +522,8 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res) {
             if (IPOn) sIP = (sIP - res.PotentialIP[p][r] * HostResistivityIP * phi) / ReceiverFreeTermIP[e];
           }
         } else {
-          s = dot(lambdaOf(e), gp);
-          if (IPOn) sIP = dot(lambdaIPOf(e), gpIP);
+          s = internal::Dot(lambdaOf(e), gp, 0, static_cast<int32_t>(N));
+          if (IPOn) sIP = internal::Dot(lambdaIPOf(e), gpIP, 0, static_cast<int32_t>(N));
         }
         sens[p][r] = s * scale;
         if (IPOn) res.SensIP[static_cast<size_t>(q)][p][r] = sIP * scale;

@@ -12,6 +12,35 @@
 
 namespace DC2dBEM::internal {
 
+// Marks a function that is compiled again for the wider vector registers, the
+// processor's choice taken when the program starts.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+#define KV_WIDE_VECTORS __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define KV_WIDE_VECTORS
+#endif
+
+// Eight doubles: one vector register where the processor has them (two or four
+// narrower ones otherwise). V8u reads and writes them at any address.
+typedef double V8 __attribute__((vector_size(64)));
+typedef double V8u __attribute__((vector_size(64), aligned(8), may_alias));
+
+// The sum of a[m] * b[m] over [from, to): sixteen running sums over the rows in
+// order, added up in a fixed order at the end (the same result on every thread).
+__attribute__((always_inline)) inline double Dot(const double* a, const double* b, int32_t from, int32_t to) {
+  V8 s0{}, s1{};
+  int32_t m = from;
+  for (; m + 16 <= to; m += 16) {
+    s0 += *reinterpret_cast<const V8u*>(a + m) * *reinterpret_cast<const V8u*>(b + m);
+    s1 += *reinterpret_cast<const V8u*>(a + m + 8) * *reinterpret_cast<const V8u*>(b + m + 8);
+  }
+  const V8 t = s0 + s1;
+  double sum = ((t[0] + t[1]) + (t[2] + t[3])) + ((t[4] + t[5]) + (t[6] + t[7]));
+  for (; m < to; ++m) sum += a[m] * b[m];
+  return sum;
+}
+
+
 constexpr double TwoPi = 6.283185307179586477;
 constexpr double InvTwoPi = 0.15915494309189533577;
 constexpr double TwoOverPi = 0.6366197723675813431;
