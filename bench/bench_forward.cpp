@@ -184,15 +184,31 @@ void Measure(int32_t electrodes) {
   std::vector<double> matrix(static_cast<size_t>(n) * n);
   for (double& v : matrix) v = uniform(random);
   for (int32_t i = 0; i < n; ++i) matrix[static_cast<size_t>(i) * n + i] += n;
-  double single = 1e300;
-  for (int rep = 0; rep < 2; ++rep) {
-    DC2dBEM::TMatrix A;
-    A.N = n;
-    A.Data = matrix;
-    arofdoubleM d, c;
-    t0 = std::chrono::steady_clock::now();
-    DC2dBEM::QRDecompDense(A, d, c);
-    single = std::min(single, Seconds(t0));
+  // Also in the narrower register variants the processor has, for a machine
+  // without the widest.
+  auto factorise = [&](int32_t lanes) {
+    DC2dBEM::internal::ForcedVectorLanes = lanes;
+    double best = 1e300;
+    for (int rep = 0; rep < 2; ++rep) {
+      DC2dBEM::TMatrix A;
+      A.N = n;
+      A.Data = matrix;
+      arofdoubleM d, c;
+      const auto start = std::chrono::steady_clock::now();
+      DC2dBEM::QRDecompDense(A, d, c);
+      best = std::min(best, Seconds(start));
+    }
+    DC2dBEM::internal::ForcedVectorLanes = 0;
+    return best;
+  };
+  const int32_t widest = DC2dBEM::internal::VectorLanes();
+  const double single = factorise(0);
+  std::string narrower;
+  for (int32_t lanes = widest / 2; lanes >= 2; lanes /= 2) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s%d doubles per register %.3f s", narrower.empty() ? "" : ", ", lanes,
+                  factorise(lanes));
+    narrower += text;
   }
   const double limit = single * static_cast<double>(waves) / cores;
 
@@ -206,8 +222,10 @@ void Measure(int32_t electrodes) {
               forward, wall, rowWall, forward - wall);
   std::printf("  thread-seconds: integrals %.3f, assembly %.3f, factorisation %.3f, solves %.3f, potentials %.3f\n",
               phases[0], phases[1], phases[2], phases[3], phases[4]);
-  std::printf("  own QR on one thread: %.3f s per factorisation; limit %zu x %.3f / %u = %.3f s\n", single, waves,
-              single, cores, limit);
+  std::printf("  own QR on one thread: %.3f s per factorisation (%d doubles per register); limit %zu x %.3f / %u = "
+              "%.3f s\n",
+              single, widest, waves, single, cores, limit);
+  if (!narrower.empty()) std::printf("  own QR in the narrower variants: %s\n", narrower.c_str());
   std::printf("  ratio forward / limit: %.2f\n", forward / limit);
 }
 

@@ -13,8 +13,6 @@
 
 namespace DC2dBEM {
 
-using internal::V8;
-using internal::V8u;
 
 namespace {
 
@@ -319,9 +317,14 @@ void TMatrix::Resize(int32_t n) {
 
 namespace {
 
+using internal::VecAt;
+using internal::VecOf;
+
 // Factorises columns [k0, k1) of A (rows k0..n-1), applying each reflection only
 // to the later columns of the panel.
-KV_WIDE_VECTORS void FactorPanel(TMatrix& A, arofdoubleM& d, arofdoubleM& c, int32_t k0, int32_t k1) {
+template <int L>
+__attribute__((always_inline)) inline void FactorPanelT(TMatrix& A, arofdoubleM& d, arofdoubleM& c, int32_t k0,
+                                                        int32_t k1) {
   const int32_t n = A.N;
   for (int32_t i = k0; i < k1 && i < n - 1; ++i) {
     double* col = &A.Data[static_cast<size_t>(i) * n];
@@ -334,19 +337,30 @@ KV_WIDE_VECTORS void FactorPanel(TMatrix& A, arofdoubleM& d, arofdoubleM& c, int
     }
     const double inv = 1.0 / scale;
     for (int32_t j = i; j < n; ++j) col[j] *= inv;
-    const double sum = internal::Dot(col, col, i, n);
+    const double sum = internal::DotT<L>(col, col, i, n);
     const double sigma = SignTransfer(std::sqrt(sum), col[i]);
     col[i] += sigma;
     c[i] = sigma * col[i];
     d[i] = -scale * sigma;
     for (int32_t j = i + 1; j < k1; ++j) {
       double* cj = &A.Data[static_cast<size_t>(j) * n];
-      const double tau = internal::Dot(col, cj, i, n) / c[i];
+      const double tau = internal::DotT<L>(col, cj, i, n) / c[i];
       for (int32_t m = i; m < n; ++m) cj[m] -= tau * col[m];
     }
   }
 }
 
+KV_VECTOR_VARIANTS(FactorPanel, (TMatrix & A, arofdoubleM & d, arofdoubleM & c, int32_t k0, int32_t k1),
+                   (A, d, c, k0, k1))
+
+// How the column updates are cut for registers of L doubles: rows (and
+// reflectors) per pass, and columns per tile, so that the running sums fill the
+// registers without spilling.
+template <int L>
+struct TBlocking {
+  static constexpr int Rows = L == 8 ? 16 : 8;
+  static constexpr int Columns = L == 2 ? 2 : 4;
+};
 
 // The reflectors of a panel, packed for the column updates: Sums holds V row by
 // row in groups of eight reflectors ([group][row][8], zeros above each
@@ -356,25 +370,40 @@ struct TPanelPack {
   arofdoubleM Sums, Rows;
 };
 
-// The reflections' part of the product for J columns of C (leading dimension n):
-// W(:, j) = V^T C(:, j) for the nb reflectors. Each sum runs over the rows in
-// order, as one multiply and one add per row, eight reflectors and J columns at a
-// time in registers.
-template <int J>
+// W(r, j) = sum over the rows of V(m, r) C(m, j) for the G groups of eight
+// reflectors from r0 and J columns, the running sums in registers; each sum runs
+// over the rows in order (one multiply and one add per row).
+template <int L, int G, int J>
+__attribute__((always_inline)) inline void SumsPass(const TPanelPack& pack, int32_t nb, int32_t k0, int32_t n,
+                                                    int32_t r0, const double* C, double* W) {
+  constexpr int P = 8 / L;  // registers per group of eight
+  const size_t rows = static_cast<size_t>(n - k0);
+  const double* group = pack.Sums.data() + static_cast<size_t>(r0) * rows;
+  VecOf<L> acc[G * P][J];
+  for (int v = 0; v < G * P; ++v)
+    for (int j = 0; j < J; ++j) acc[v][j] = VecOf<L>{};
+  for (int32_t m = k0 + r0; m < n; ++m) {
+    VecOf<L> a[G * P];
+    for (int g = 0; g < G; ++g)
+      for (int v = 0; v < P; ++v)
+        a[g * P + v] = *reinterpret_cast<const VecAt<L>*>(group + g * 8 * rows + static_cast<size_t>(m - k0) * 8 + v * L);
+    for (int j = 0; j < J; ++j) {
+      const double x = C[static_cast<size_t>(j) * n + m];
+      for (int v = 0; v < G * P; ++v) acc[v][j] += a[v] * x;
+    }
+  }
+  for (int j = 0; j < J; ++j)
+    for (int v = 0; v < G * P; ++v)
+      *reinterpret_cast<VecAt<L>*>(W + static_cast<size_t>(j) * nb + r0 + v * L) = acc[v][j];
+}
+
+template <int L, int J>
 __attribute__((always_inline)) inline void ReflectorSums(const TPanelPack& pack, const double* A, int32_t nb,
                                                          int32_t k0, int32_t n, const double* C, double* W) {
-  const int32_t rows = n - k0;
+  constexpr int Pass = TBlocking<L>::Rows;
   int32_t r0 = 0;
-  for (; r0 + 8 <= nb; r0 += 8) {
-    const double* group = pack.Sums.data() + static_cast<size_t>(r0) * rows;
-    V8 acc[J];
-    for (int j = 0; j < J; ++j) acc[j] = V8{};
-    for (int32_t m = k0 + r0; m < n; ++m) {
-      const V8 a = *reinterpret_cast<const V8u*>(group + static_cast<size_t>(m - k0) * 8);
-      for (int j = 0; j < J; ++j) acc[j] += a * (V8{} + C[static_cast<size_t>(j) * n + m]);
-    }
-    for (int j = 0; j < J; ++j) *reinterpret_cast<V8u*>(W + static_cast<size_t>(j) * nb + r0) = acc[j];
-  }
+  for (; r0 + Pass <= nb; r0 += Pass) SumsPass<L, Pass / 8, J>(pack, nb, k0, n, r0, C, W);
+  for (; r0 + 8 <= nb; r0 += 8) SumsPass<L, 1, J>(pack, nb, k0, n, r0, C, W);
   for (; r0 < nb; ++r0) {
     const double* v = A + static_cast<size_t>(k0 + r0) * n;
     for (int j = 0; j < J; ++j) {
@@ -385,13 +414,38 @@ __attribute__((always_inline)) inline void ReflectorSums(const TPanelPack& pack,
   }
 }
 
-// C(m, j) -= sum over r of V(m, r) W(r, j) for J columns, the reflectors in order
-// (one multiply and one subtraction each). Below the panel's triangle eight rows
-// and J columns stay in registers while the reflectors pass; in the triangle only
-// the reflectors that reach a row touch it.
-template <int J>
+// C(m, j) -= sum over r of V(m, r) W(r, j) for the 8 G rows from m and J columns,
+// the reflectors in order (one multiply and one subtraction each), the rows and
+// columns in registers while the reflectors pass.
+template <int L, int G, int J>
+__attribute__((always_inline)) inline void SubtractPass(const double* group, int32_t nb, int32_t n, int32_t m,
+                                                        const double* W, double* C) {
+  constexpr int P = 8 / L;
+  VecOf<L> acc[G * P][J];
+  for (int j = 0; j < J; ++j)
+    for (int v = 0; v < G * P; ++v)
+      acc[v][j] = *reinterpret_cast<const VecAt<L>*>(C + static_cast<size_t>(j) * n + m + v * L);
+  for (int32_t r = 0; r < nb; ++r) {
+    VecOf<L> a[G * P];
+    for (int g = 0; g < G; ++g)
+      for (int v = 0; v < P; ++v)
+        a[g * P + v] = *reinterpret_cast<const VecAt<L>*>(group + (static_cast<size_t>(g) * nb + r) * 8 + v * L);
+    for (int j = 0; j < J; ++j) {
+      const double w = W[static_cast<size_t>(j) * nb + r];
+      for (int v = 0; v < G * P; ++v) acc[v][j] -= w * a[v];
+    }
+  }
+  for (int j = 0; j < J; ++j)
+    for (int v = 0; v < G * P; ++v)
+      *reinterpret_cast<VecAt<L>*>(C + static_cast<size_t>(j) * n + m + v * L) = acc[v][j];
+}
+
+// In the panel's triangle only the reflectors that reach a row touch it; below it
+// the rows go in passes.
+template <int L, int J>
 __attribute__((always_inline)) inline void SubtractReflections(const TPanelPack& pack, const double* A, int32_t nb,
                                                                int32_t k0, int32_t n, const double* W, double* C) {
+  constexpr int Pass = TBlocking<L>::Rows;
   const int32_t top = std::min(n, k0 + nb);
   for (int32_t m = k0; m < top; ++m)
     for (int j = 0; j < J; ++j) {
@@ -401,15 +455,10 @@ __attribute__((always_inline)) inline void SubtractReflections(const TPanelPack&
       C[static_cast<size_t>(j) * n + m] = x;
     }
   int32_t m = top;
-  for (const double* group = pack.Rows.data(); m + 8 <= n; m += 8, group += static_cast<size_t>(nb) * 8) {
-    V8 acc[J];
-    for (int j = 0; j < J; ++j) acc[j] = *reinterpret_cast<const V8u*>(C + static_cast<size_t>(j) * n + m);
-    for (int32_t r = 0; r < nb; ++r) {
-      const V8 a = *reinterpret_cast<const V8u*>(group + static_cast<size_t>(r) * 8);
-      for (int j = 0; j < J; ++j) acc[j] -= (V8{} + W[static_cast<size_t>(j) * nb + r]) * a;
-    }
-    for (int j = 0; j < J; ++j) *reinterpret_cast<V8u*>(C + static_cast<size_t>(j) * n + m) = acc[j];
-  }
+  const double* group = pack.Rows.data();
+  for (; m + Pass <= n; m += Pass, group += static_cast<size_t>(nb) * Pass)
+    SubtractPass<L, Pass / 8, J>(group, nb, n, m, W, C);
+  for (; m + 8 <= n; m += 8, group += static_cast<size_t>(nb) * 8) SubtractPass<L, 1, J>(group, nb, n, m, W, C);
   for (; m < n; ++m)
     for (int j = 0; j < J; ++j) {
       double x = C[static_cast<size_t>(j) * n + m];
@@ -422,12 +471,12 @@ __attribute__((always_inline)) inline void SubtractReflections(const TPanelPack&
 // Reflector sums, T^T (T for the reflections in reverse order) and the
 // subtraction for J columns at C, one after the other while the columns are
 // still in the cache.
-template <int J>
+template <int L, int J>
 __attribute__((always_inline)) inline void ApplyToColumns(const TMatrix& A, const TPanelPack& pack, const double* T,
                                                           int32_t nb, int32_t k0, bool reverse, double* C,
                                                           double* W) {
   const int32_t n = A.N;
-  ReflectorSums<J>(pack, A.Data.data(), nb, k0, n, C, W);
+  ReflectorSums<L, J>(pack, A.Data.data(), nb, k0, n, C, W);
   for (int j = 0; j < J; ++j) {
     double* wj = W + static_cast<size_t>(j) * nb;
     if (!reverse) {
@@ -444,18 +493,19 @@ __attribute__((always_inline)) inline void ApplyToColumns(const TMatrix& A, cons
       }
     }
   }
-  SubtractReflections<J>(pack, A.Data.data(), nb, k0, n, W, C);
+  SubtractReflections<L, J>(pack, A.Data.data(), nb, k0, n, W, C);
 }
 
 // Applies the reflections of columns [k0, k1) of the factored A, in order (in
 // reverse order with `reverse`), to the `count` columns starting at B (leading
 // dimension n): blockwise as C := C - V T^T (V^T C) (C - V T (V^T C)) with the
-// compact WY form of the panel, four columns at a time. Each element of C sees the same operations in the same order however the
-// columns are grouped, so a split of the columns over threads gives the same
-// result bit for bit. Where the processor has them, the loops run on the wider
-// vector registers with the same operations (no fused multiply-add).
-KV_WIDE_VECTORS void ApplyPanel(const TMatrix& A, const arofdoubleM& c, int32_t k0, int32_t k1, double* B,
-                                int32_t count, bool reverse = false) {
+// compact WY form of the panel, a few columns at a time. Each element of C sees
+// the same operations in the same order however the columns are grouped, so a
+// split of the columns over threads, and every register width, give the same
+// result bit for bit.
+template <int L>
+__attribute__((always_inline)) inline void ApplyPanelT(const TMatrix& A, const arofdoubleM& c, int32_t k0, int32_t k1,
+                                                       double* B, int32_t count, bool reverse) {
   const int32_t n = A.N;
   const int32_t nb = k1 - k0;
   if (nb <= 0 || count <= 0) return;
@@ -465,13 +515,13 @@ KV_WIDE_VECTORS void ApplyPanel(const TMatrix& A, const arofdoubleM& c, int32_t 
   for (int32_t r = 0; r < nb; ++r) tau[r] = c[k0 + r] != 0.0 ? 1.0 / c[k0 + r] : 0.0;
   // T upper triangular (nb x nb, column-major) with H_0 ... H_{nb-1} = I - V T V^T.
   arofdoubleM T(static_cast<size_t>(nb) * nb, 0.0);
+  arofdoubleM z(static_cast<size_t>(nb));
   for (int32_t r = 0; r < nb; ++r) {
     T[static_cast<size_t>(r) * nb + r] = tau[r];
     if (tau[r] == 0.0) continue;
     const double* vr = &A.Data[static_cast<size_t>(k0 + r) * n];
     // z = V(:, 0:r)^T v_r
-    arofdoubleM z(static_cast<size_t>(r), 0.0);
-    for (int32_t p = 0; p < r; ++p) z[p] = internal::Dot(&A.Data[static_cast<size_t>(k0 + p) * n], vr, k0 + r, n);
+    for (int32_t p = 0; p < r; ++p) z[p] = internal::DotT<L>(&A.Data[static_cast<size_t>(k0 + p) * n], vr, k0 + r, n);
     // T(0:r, r) = -tau_r T(0:r, 0:r) z
     for (int32_t p = 0; p < r; ++p) {
       double s = 0.0;
@@ -493,17 +543,21 @@ KV_WIDE_VECTORS void ApplyPanel(const TMatrix& A, const arofdoubleM& c, int32_t 
   for (int32_t r = 0; r < nb; ++r) {
     const double* vr = &A.Data[static_cast<size_t>(k0 + r) * n];
     for (int32_t g = 0; g < groups; ++g)
-      for (int32_t i = 0; i < 8; ++i)
-        pack.Rows[(static_cast<size_t>(g) * nb + r) * 8 + i] = vr[top + 8 * g + i];
+      for (int32_t i = 0; i < 8; ++i) pack.Rows[(static_cast<size_t>(g) * nb + r) * 8 + i] = vr[top + 8 * g + i];
   }
-  constexpr int32_t Tile = 4;
+  constexpr int32_t Tile = TBlocking<L>::Columns;
   arofdoubleM W(static_cast<size_t>(nb) * Tile);
   int32_t col = 0;
   for (; col + Tile <= count; col += Tile)
-    ApplyToColumns<Tile>(A, pack, T.data(), nb, k0, reverse, B + static_cast<size_t>(col) * n, W.data());
+    ApplyToColumns<L, Tile>(A, pack, T.data(), nb, k0, reverse, B + static_cast<size_t>(col) * n, W.data());
   for (; col < count; ++col)
-    ApplyToColumns<1>(A, pack, T.data(), nb, k0, reverse, B + static_cast<size_t>(col) * n, W.data());
+    ApplyToColumns<L, 1>(A, pack, T.data(), nb, k0, reverse, B + static_cast<size_t>(col) * n, W.data());
 }
+
+KV_VECTOR_VARIANTS(ApplyPanel,
+                   (const TMatrix& A, const arofdoubleM& c, int32_t k0, int32_t k1, double* B, int32_t count,
+                    bool reverse),
+                   (A, c, k0, k1, B, count, reverse))
 
 constexpr int32_t BlockSize = 32;
 
@@ -517,7 +571,9 @@ int32_t ColumnParts(int32_t columns) {
 // Back substitution with R, column-oriented so that the inner loop runs down a
 // column of R; four right-hand sides at a time share each column of R while it
 // is in the cache (each with the same operations as alone).
-KV_WIDE_VECTORS void BackSubstitute(const TMatrix& A, const arofdoubleM& d, double* b, int32_t count) {
+template <int L>
+__attribute__((always_inline)) inline void BackSubstituteT(const TMatrix& A, const arofdoubleM& d, double* b,
+                                                           int32_t count) {
   const int32_t n = A.N;
   constexpr int32_t Tile = 4;
   for (int32_t col = 0; col < count; col += Tile) {
@@ -535,11 +591,14 @@ KV_WIDE_VECTORS void BackSubstitute(const TMatrix& A, const arofdoubleM& d, doub
   }
 }
 
+KV_VECTOR_VARIANTS(BackSubstitute, (const TMatrix& A, const arofdoubleM& d, double* b, int32_t count),
+                   (A, d, b, count))
+
 void SolveColumns(const TMatrix& A, const arofdoubleM& d, const arofdoubleM& c, double* b, int32_t count) {
   const int32_t n = A.N;
   for (int32_t k0 = 0; k0 < n - 1; k0 += BlockSize) {
     const int32_t k1 = std::min(k0 + BlockSize, n - 1);
-    ApplyPanel(A, c, k0, k1, b, count);
+    ApplyPanel(A, c, k0, k1, b, count, false);
   }
   BackSubstitute(A, d, b, count);
 }
@@ -547,6 +606,22 @@ void SolveColumns(const TMatrix& A, const arofdoubleM& d, const arofdoubleM& c, 
 }  // namespace
 
 namespace internal {
+
+namespace {
+template <int L>
+__attribute__((always_inline)) inline void DotProductT(const double* a, const double* b, int32_t from, int32_t to,
+                                                       double& sum) {
+  sum = DotT<L>(a, b, from, to);
+}
+KV_VECTOR_VARIANTS(DotProduct, (const double* a, const double* b, int32_t from, int32_t to, double& sum),
+                   (a, b, from, to, sum))
+}  // namespace
+
+double Dot(const double* a, const double* b, int32_t from, int32_t to) {
+  double sum = 0.0;
+  DotProduct(a, b, from, to, sum);
+  return sum;
+}
 
 void ForColumnRanges(int32_t total, int32_t parts, int32_t align,
                      const std::function<void(int32_t, int32_t)>& body) {
@@ -591,7 +666,7 @@ void QRDecompDense(TMatrix& A, arofdoubleM& d, arofdoubleM& c) {
     // The trailing columns are updated independently of each other.
     double* trailing = &A.Data[static_cast<size_t>(k1) * n];
     internal::ForColumnRanges(n - k1, ColumnParts(n - k1), 4, [&](int32_t first, int32_t count) {
-      ApplyPanel(A, c, k0, k1, trailing + static_cast<size_t>(first) * n, count);
+      ApplyPanel(A, c, k0, k1, trailing + static_cast<size_t>(first) * n, count, false);
     });
   }
   d[n - 1] = A(n - 1, n - 1);
@@ -611,7 +686,9 @@ namespace {
 
 // R^T y = b for four right-hand sides at a time (column j of R above the diagonal
 // is column j of A, read once for all four).
-KV_WIDE_VECTORS void ForwardSubstituteTransposed(const TMatrix& A, const arofdoubleM& d, double* b, int32_t count) {
+template <int L>
+__attribute__((always_inline)) inline void ForwardSubstituteTransposedT(const TMatrix& A, const arofdoubleM& d,
+                                                                        double* b, int32_t count) {
   const int32_t n = A.N;
   constexpr int32_t Tile = 4;
   for (int32_t col = 0; col < count; col += Tile) {
@@ -621,11 +698,14 @@ KV_WIDE_VECTORS void ForwardSubstituteTransposed(const TMatrix& A, const arofdou
       const double* aj = &A.Data[static_cast<size_t>(j) * n];
       for (int32_t k = 0; k < width; ++k) {
         double* y = y0 + static_cast<size_t>(k) * n;
-        y[j] = (y[j] - internal::Dot(aj, y, 0, j)) / d[j];
+        y[j] = (y[j] - internal::DotT<L>(aj, y, 0, j)) / d[j];
       }
     }
   }
 }
+
+KV_VECTOR_VARIANTS(ForwardSubstituteTransposed, (const TMatrix& A, const arofdoubleM& d, double* b, int32_t count),
+                   (A, d, b, count))
 
 void SolveTransposedColumns(const TMatrix& A, const arofdoubleM& d, const arofdoubleM& c, double* b,
                             int32_t count) {

@@ -352,11 +352,13 @@ struct TEdgeTerm {
 
 // GT(row, pole) -= rho (I0 u(a, pole) + I1 u(b, pole)) over the edges in order,
 // for every collocation row: eight poles stay in registers while the edges pass.
-__attribute__((always_inline)) inline void SubtractEdgeTerms(const double* mcache, size_t E2,
-                                                             const std::vector<TEdgeTerm>& refs, const double* UT,
-                                                             double* GT, size_t np, double rho) {
-  using internal::V8;
-  using internal::V8u;
+template <int L>
+__attribute__((always_inline)) inline void SubtractEdgeTermsT(const double* mcache, size_t E2,
+                                                              const std::vector<TEdgeTerm>& refs, const double* UT,
+                                                              double* GT, size_t np, double rho) {
+  using V = internal::VecOf<L>;
+  using VAt = internal::VecAt<L>;
+  constexpr int P = 8 / L;
   const size_t N = static_cast<size_t>(SystemSize);
   // The rows in storage order, each edge's integrals fetched a few rows ahead: they
   // lie a whole row of integrals apart and come from memory, not the cache.
@@ -368,12 +370,15 @@ __attribute__((always_inline)) inline void SubtractEdgeTerms(const double* mcach
     double* g = GT + si * np;
     size_t p = 0;
     for (; p + 8 <= np; p += 8) {
-      V8 acc = *reinterpret_cast<const V8u*>(g + p);
+      V acc[P];
+      for (int v = 0; v < P; ++v) acc[v] = *reinterpret_cast<const VAt*>(g + p + v * L);
       for (const TEdgeTerm& e : refs) {
         const double I0 = row[2 * e.u] * e.sign, I1 = row[2 * e.u + 1] * e.sign;
-        acc -= rho * (I0 * *reinterpret_cast<const V8u*>(UT + e.a + p) + I1 * *reinterpret_cast<const V8u*>(UT + e.b + p));
+        for (int v = 0; v < P; ++v)
+          acc[v] -= rho * (I0 * *reinterpret_cast<const VAt*>(UT + e.a + p + v * L) +
+                           I1 * *reinterpret_cast<const VAt*>(UT + e.b + p + v * L));
       }
-      *reinterpret_cast<V8u*>(g + p) = acc;
+      for (int v = 0; v < P; ++v) *reinterpret_cast<VAt*>(g + p + v * L) = acc[v];
     }
     for (; p < np; ++p) {
       double x = g[p];
@@ -386,9 +391,14 @@ __attribute__((always_inline)) inline void SubtractEdgeTerms(const double* mcach
   }
 }
 
+KV_VECTOR_VARIANTS(SubtractEdgeTerms,
+                   (const double* mcache, size_t E2, const std::vector<TEdgeTerm>& refs, const double* UT,
+                    double* GT, size_t np, double rho),
+                   (mcache, E2, refs, UT, GT, np, rho))
+
 // Derivatives of the pole potentials at the receivers with respect to the
 // conductivity of every polygon (and its IP-model conductivity).
-KV_WIDE_VECTORS void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res) {
+void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res) {
   const auto& edges = detail::Edges;
   const arofintM& poles = *Poles;
   const size_t np = poles.size();

@@ -12,33 +12,100 @@
 
 namespace DC2dBEM::internal {
 
-// Marks a function that is compiled again for the wider vector registers, the
-// processor's choice taken when the program starts.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
-#define KV_WIDE_VECTORS __attribute__((target_clones("avx512f", "avx2", "default")))
-#else
-#define KV_WIDE_VECTORS
+// Vector registers. The solver's inner loops are written once for L doubles per
+// register and compiled for the widest registers the processor has: 8 with
+// AVX-512, 4 with AVX2, 2 otherwise, chosen when first needed. Every variant does
+// the same operations in the same order (no fused multiply-add), so a result does
+// not depend on the processor.
+template <int L>
+struct TVec;
+template <>
+struct TVec<2> {
+  typedef double V __attribute__((vector_size(16)));
+  typedef double U __attribute__((vector_size(16), aligned(8), may_alias));  // at any address
+};
+template <>
+struct TVec<4> {
+  typedef double V __attribute__((vector_size(32)));
+  typedef double U __attribute__((vector_size(32), aligned(8), may_alias));
+};
+template <>
+struct TVec<8> {
+  typedef double V __attribute__((vector_size(64)));
+  typedef double U __attribute__((vector_size(64), aligned(8), may_alias));
+};
+template <int L>
+using VecOf = typename TVec<L>::V;
+template <int L>
+using VecAt = typename TVec<L>::U;
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KV_VECTOR_VARIANTS_AVAILABLE 1
 #endif
 
-// Eight doubles: one vector register where the processor has them (two or four
-// narrower ones otherwise). V8u reads and writes them at any address.
-typedef double V8 __attribute__((vector_size(64)));
-typedef double V8u __attribute__((vector_size(64), aligned(8), may_alias));
+// Set by tests to run a narrower variant than the processor's widest (0: the
+// widest).
+inline std::atomic<int32_t> ForcedVectorLanes{0};
 
-// The sum of a[m] * b[m] over [from, to): sixteen running sums over the rows in
-// order, added up in a fixed order at the end (the same result on every thread).
-__attribute__((always_inline)) inline double Dot(const double* a, const double* b, int32_t from, int32_t to) {
-  V8 s0{}, s1{};
-  int32_t m = from;
-  for (; m + 16 <= to; m += 16) {
-    s0 += *reinterpret_cast<const V8u*>(a + m) * *reinterpret_cast<const V8u*>(b + m);
-    s1 += *reinterpret_cast<const V8u*>(a + m + 8) * *reinterpret_cast<const V8u*>(b + m + 8);
+// The doubles per register of the variant that runs: 8, 4 or 2.
+inline int32_t VectorLanes() {
+#ifdef KV_VECTOR_VARIANTS_AVAILABLE
+  static const int32_t widest =
+      __builtin_cpu_supports("avx512f") ? 8 : (__builtin_cpu_supports("avx2") ? 4 : 2);
+#else
+  constexpr int32_t widest = 2;
+#endif
+  const int32_t forced = ForcedVectorLanes.load();
+  return forced > 0 && forced < widest ? forced : widest;
+}
+
+// Defines Name(Params) calling NameT<L>(Args) compiled for the registers of L
+// doubles, L as VectorLanes() says.
+#ifdef KV_VECTOR_VARIANTS_AVAILABLE
+#define KV_VECTOR_VARIANTS(Name, Params, Args)                   \
+  __attribute__((target("avx512f"))) void Name##8 Params {       \
+    Name##T<8> Args;                                             \
+  }                                                              \
+  __attribute__((target("avx2"))) void Name##4 Params {          \
+    Name##T<4> Args;                                             \
+  }                                                              \
+  void Name##2 Params { Name##T<2> Args; }                       \
+  void Name Params {                                             \
+    switch (internal::VectorLanes()) {                           \
+      case 8: Name##8 Args; break;                               \
+      case 4: Name##4 Args; break;                               \
+      default: Name##2 Args;                                     \
+    }                                                            \
   }
-  const V8 t = s0 + s1;
+#else
+#define KV_VECTOR_VARIANTS(Name, Params, Args) \
+  void Name Params { Name##T<2> Args; }
+#endif
+
+// The sum of a[m] * b[m] over [from, to): sixteen running sums (one per row modulo
+// 16), added up in the same fixed order by every variant.
+template <int L>
+__attribute__((always_inline)) inline double DotT(const double* a, const double* b, int32_t from, int32_t to) {
+  constexpr int K = 16 / L;
+  VecOf<L> s[K];
+  for (int k = 0; k < K; ++k) s[k] = VecOf<L>{};
+  int32_t m = from;
+  for (; m + 16 <= to; m += 16)
+    for (int k = 0; k < K; ++k)
+      s[k] += *reinterpret_cast<const VecAt<L>*>(a + m + k * L) * *reinterpret_cast<const VecAt<L>*>(b + m + k * L);
+  // t[i] = s[i] + s[i + 8], then ((t0 + t1) + (t2 + t3)) + ((t4 + t5) + (t6 + t7)).
+  double t[8];
+  for (int k = 0; k < K / 2; ++k) {
+    const VecOf<L> h = s[k] + s[k + K / 2];
+    for (int i = 0; i < L; ++i) t[k * L + i] = h[i];
+  }
   double sum = ((t[0] + t[1]) + (t[2] + t[3])) + ((t[4] + t[5]) + (t[6] + t[7]));
   for (; m < to; ++m) sum += a[m] * b[m];
   return sum;
 }
+
+// DotT in the processor's widest variant.
+double Dot(const double* a, const double* b, int32_t from, int32_t to);
 
 
 constexpr double TwoPi = 6.283185307179586477;

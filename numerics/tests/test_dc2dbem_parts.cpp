@@ -152,6 +152,55 @@ TEST_F(PartsTest, ColumnThreadsGiveTheSingleThreadFactorsAndSolutions) {
   }
 }
 
+// The factorisation and both solves give the same factors and solutions bit for
+// bit in every register width the processor has, over sizes that leave partial
+// blocks of rows, reflectors and columns.
+TEST_F(PartsTest, EveryRegisterWidthGivesTheSameFactorsAndSolutions) {
+  struct Case {
+    int32_t n, count;
+  } cases[] = {{300, 13}, {67, 5}, {18, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.n);
+    std::mt19937 random(static_cast<unsigned>(k.n) + 7);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    DC2dBEM::TMatrix A;
+    A.Resize(k.n);
+    for (double& v : A.Data) v = u(random);
+    for (int32_t i = 0; i < k.n; ++i) A(i, i) += 3.0;
+    arofdoubleM rhs(static_cast<size_t>(k.n) * k.count);
+    for (double& v : rhs) v = u(random);
+    struct Result {
+      DC2dBEM::TMatrix M;
+      arofdoubleM d, c, x, y;
+      double dot = 0.0;
+    };
+    auto solve = [&](int32_t lanes) {
+      DC2dBEM::internal::ForcedVectorLanes = lanes;
+      Result r;
+      r.M = A;
+      r.x = rhs;
+      r.y = rhs;
+      DC2dBEM::QRDecompDense(r.M, r.d, r.c);
+      DC2dBEM::QRSolveDense(r.M, r.d, r.c, r.x.data(), k.count);
+      DC2dBEM::QRSolveTransposedDense(r.M, r.d, r.c, r.y.data(), k.count);
+      r.dot = DC2dBEM::internal::Dot(A.Data.data(), rhs.data(), 3, static_cast<int32_t>(rhs.size()));
+      DC2dBEM::internal::ForcedVectorLanes = 0;
+      return r;
+    };
+    const Result narrow = solve(2);
+    for (int32_t lanes = 4; lanes <= DC2dBEM::internal::VectorLanes(); lanes *= 2) {
+      SCOPED_TRACE(lanes);
+      const Result wide = solve(lanes);
+      EXPECT_EQ(wide.M.Data, narrow.M.Data);
+      EXPECT_EQ(wide.d, narrow.d);
+      EXPECT_EQ(wide.c, narrow.c);
+      EXPECT_EQ(wide.x, narrow.x);
+      EXPECT_EQ(wide.y, narrow.y);
+      EXPECT_EQ(wide.dot, narrow.dot);
+    }
+  }
+}
+
 // The integrals of several wavenumbers in one pass are those of each wavenumber
 // alone, bit for bit: far and near collocation points (the near one lowers the
 // order), a surface point against a surface edge (the image terms cancel), a
