@@ -2,6 +2,7 @@
 // a point source and the Householder QR factorisation.
 #include "numerics/DC2dBEM.h"
 #include "numerics/DC2dBEM_Internal.h"
+#include "numerics/HugePages.h"
 
 #include <algorithm>
 #include <array>
@@ -312,7 +313,15 @@ void QRSolve(const ararofdoubleM& A, const arofdoubleM& d, const arofdoubleM& c,
 
 void TMatrix::Resize(int32_t n) {
   N = n;
-  Data.assign(static_cast<size_t>(n) * static_cast<size_t>(n), 0.0);
+  const size_t size = static_cast<size_t>(n) * static_cast<size_t>(n);
+  // A new block is touched first by the clearing below: in huge pages where the
+  // kernel has them.
+  if (Data.capacity() < size) {
+    Data = arofdoubleM();
+    Data.reserve(size);
+    AdviseHugePages(Data.data(), size * sizeof(double));
+  }
+  Data.assign(size, 0.0);
 }
 
 namespace {
