@@ -18,6 +18,17 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 
+// A random n x n system with a strong diagonal and `count` random right-hand sides.
+void RandomSystem(int32_t n, int32_t count, unsigned seed, DC2dBEM::TMatrix& A, arofdoubleM& rhs) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  A.Resize(n);
+  for (double& v : A.Data) v = u(random);
+  for (int32_t i = 0; i < n; ++i) A(i, i) += 3.0;
+  rhs.assign(static_cast<size_t>(n) * count, 0.0);
+  for (double& v : rhs) v = u(random);
+}
+
 class PartsTest : public ::testing::Test {
  protected:
   void SetUp() override { DC2dBEM::ResetState(); }
@@ -111,22 +122,16 @@ TEST_F(PartsTest, QRSolvesSmallAndBlockedSystems) {
 
 // With cores to spare the factorisation and the solves (of A and of A^T) split
 // their columns over threads: the factors and solutions are those of one thread,
-// bit for bit, whether
-// the split is even or leaves a short last part.
+// bit for bit, whether the split is even or leaves a short last part.
 TEST_F(PartsTest, ColumnThreadsGiveTheSingleThreadFactorsAndSolutions) {
   struct Case {
     int32_t n, count, threads;
   } cases[] = {{300, 13, 4}, {257, 48, 3}, {130, 2, 8}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.n);
-    std::mt19937 random(static_cast<unsigned>(k.n));
-    std::uniform_real_distribution<double> u(-1.0, 1.0);
     DC2dBEM::TMatrix A;
-    A.Resize(k.n);
-    for (double& v : A.Data) v = u(random);
-    for (int32_t i = 0; i < k.n; ++i) A(i, i) += 3.0;
-    arofdoubleM rhs(static_cast<size_t>(k.n) * k.count);
-    for (double& v : rhs) v = u(random);
+    arofdoubleM rhs;
+    RandomSystem(k.n, k.count, static_cast<unsigned>(k.n), A, rhs);
     auto solve = [&](int32_t threads, DC2dBEM::TMatrix& M, arofdoubleM& d, arofdoubleM& c, arofdoubleM& x,
                      arofdoubleM& y) {
       DC2dBEM::internal::PoolThreads = threads;
@@ -161,14 +166,9 @@ TEST_F(PartsTest, EveryRegisterWidthGivesTheSameFactorsAndSolutions) {
   } cases[] = {{300, 13}, {67, 5}, {18, 1}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.n);
-    std::mt19937 random(static_cast<unsigned>(k.n) + 7);
-    std::uniform_real_distribution<double> u(-1.0, 1.0);
     DC2dBEM::TMatrix A;
-    A.Resize(k.n);
-    for (double& v : A.Data) v = u(random);
-    for (int32_t i = 0; i < k.n; ++i) A(i, i) += 3.0;
-    arofdoubleM rhs(static_cast<size_t>(k.n) * k.count);
-    for (double& v : rhs) v = u(random);
+    arofdoubleM rhs;
+    RandomSystem(k.n, k.count, static_cast<unsigned>(k.n) + 7, A, rhs);
     struct Result {
       DC2dBEM::TMatrix M;
       arofdoubleM d, c, x, y;
