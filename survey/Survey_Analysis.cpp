@@ -8,7 +8,9 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <numeric>
@@ -234,11 +236,12 @@ class TRelativeFinder {
     arofintM first(values.size(), -1);
     // The values in ascending order, each run of equal ones answered once. NoValue
     // is never looked up, and no entry passes the test against NaN.
-    std::vector<uint32_t> ascending;
+    // The values are sorted with their indices beside them, not through them.
+    std::vector<std::pair<double, uint32_t>> ascending;
     ascending.reserve(values.size());
     for (size_t i = 0; i < values.size(); ++i)
-      if (values[i] != NoValue && !std::isnan(values[i])) ascending.push_back(static_cast<uint32_t>(i));
-    std::sort(ascending.begin(), ascending.end(), [&](uint32_t x, uint32_t y) { return values[x] < values[y]; });
+      if (values[i] != NoValue && !std::isnan(values[i])) ascending.emplace_back(values[i], static_cast<uint32_t>(i));
+    std::sort(ascending.begin(), ascending.end());
     const size_t n = FSorted.size();
     size_t a = 0, b = 0, c = 0, d = 0;
     // Sorted places in [b, c) whose indices rise from front to back, each smaller
@@ -246,7 +249,7 @@ class TRelativeFinder {
     std::vector<uint32_t> rising;
     size_t front = 0;
     for (size_t q = 0; q < ascending.size();) {
-      const double value = values[ascending[q]];
+      const double value = ascending[q].first;
       int32_t found = -1;
       if (!IndexableRelative(value, FTol)) {
         for (size_t i = 0; i < FValues.size() && found < 0; ++i)
@@ -276,7 +279,7 @@ class TRelativeFinder {
         check(std::max(a, c), d);
         found = best == INT32_MAX ? -1 : best;
       }
-      for (; q < ascending.size() && values[ascending[q]] == value; ++q) first[ascending[q]] = found;
+      for (; q < ascending.size() && ascending[q].first == value; ++q) first[ascending[q].second] = found;
     }
     return first;
   }
@@ -307,24 +310,151 @@ class TElectrodeFinder {
 };
 
 constexpr uintptr_t HugePage = uintptr_t{1} << 21;
+constexpr uintptr_t Page = 4096;
 
-// Asks the kernel to back the untouched part of a large table with huge pages. The
-// first touch of fresh memory costs a page fault per 4 KiB page, which for tens of
-// megabytes of source records takes longer than filling them; a huge page takes one
-// fault per 2 MiB. Only huge pages that hold nothing but the table are advised, with
-// one exception: a block this large is mapped on its own, starting on a huge-page
-// boundary with the allocator's few bytes of header in front of the table, so the
-// huge page that starts within the table's first 4 KiB belongs to the block as well.
-void AdviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] size_t bytes) {
+// The first touch of fresh memory costs a page fault per 4 KiB page, which on a
+// virtual machine goes through the host as well; for the tens of megabytes of
+// records and lists of a large survey that takes longer than filling them. Memory
+// backed by huge pages takes one such fault per 2 MiB. The advice below is only a
+// hint: a kernel that does not know it refuses it, and the pages are faulted in one
+// by one when touched.
+
+#if defined(__linux__)
+// Linux collapses a range into huge pages on request since 6.1.
+#if defined(MADV_COLLAPSE)
+constexpr int CollapseAdvice = MADV_COLLAPSE;
+#else
+constexpr int CollapseAdvice = 25;
+#endif
+#endif
+
+// Backs the untouched part of a large table with huge pages, and faults in those
+// that hold its first `used` bytes at once. Only huge pages that hold nothing but
+// the table are advised, with one exception: a block this large is mapped on its
+// own, starting on a huge-page boundary with the allocator's few bytes of header in
+// front of the table, so the huge page that starts within the table's first 4 KiB
+// belongs to the block as well.
+void AdviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] size_t bytes,
+                     [[maybe_unused]] size_t used) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr uintptr_t Page = 4096;
   const auto begin = reinterpret_cast<uintptr_t>(data);
   auto from = begin & ~(HugePage - 1);
   if (begin - from >= Page) from += HugePage;
   const auto to = (begin + bytes) & ~(HugePage - 1);
-  // The advice is only a hint: a kernel without huge pages refuses it and nothing changes.
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  if (to <= from) return;
+  madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#if defined(MADV_POPULATE_WRITE)
+  const auto filled = std::min(to, (begin + used + HugePage - 1) & ~(HugePage - 1));
+  if (filled > from) madvise(reinterpret_cast<void*>(from), filled - from, MADV_POPULATE_WRITE);
 #endif
+#endif
+}
+
+#if defined(__GLIBC__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+#define KV_HEAP_ROOM 1
+#endif
+
+// Room in the allocator's free store, backed by huge pages, for the many small lists
+// the records of a large survey are about to get: a survey of tens of thousands of
+// sources makes hundreds of thousands of lists of a few entries each, and their
+// first touches of fresh heap pages would cost more than all the rest of the
+// analysis. The room is taken from the allocator in pieces below the size from
+// which it maps a block on its own, and the whole huge pages the pieces cover are
+// collapsed into huge pages. The pieces within those are given back, to merge into
+// free blocks the lists are then cut from; the pieces at the ends stay taken while
+// the room is open, so that the lists come from the huge pages first and the freed
+// blocks cannot merge into the top of the heap (whence the allocator would hand them
+// back to the kernel at once). Where the kernel refuses, or without the GNU
+// allocator, the room gives everything back at once and the lists are allocated as
+// they would be anyway.
+class THeapRoom {
+ public:
+  explicit THeapRoom([[maybe_unused]] size_t bytes) {
+#if defined(KV_HEAP_ROOM)
+    // A few huge pages' worth of faults take well under a millisecond.
+    if (bytes < 4 * HugePage) return;
+    // Room for the lists and for the ends of the pieces outside whole huge pages.
+    const size_t wanted = bytes + 2 * HugePage + Piece;
+    FPieces.reserve(wanted / Piece + 1);
+    for (size_t room = 0; room < wanted; room += Piece) {
+      auto* piece = static_cast<std::byte*>(std::malloc(Piece));
+      if (!piece) break;
+      FPieces.push_back(piece);
+    }
+    // Pieces that follow each other in memory are taken together: only the
+    // allocator's header lies between them.
+    size_t kept = 0;
+    bool anyCollapsed = false;
+    for (size_t i = 0; i < FPieces.size();) {
+      size_t j = i + 1;
+      while (j < FPieces.size() && FPieces[j] > FPieces[j - 1] && static_cast<size_t>(FPieces[j] - FPieces[j - 1]) <= Piece + 64) ++j;
+      const auto begin = reinterpret_cast<uintptr_t>(FPieces[i]);
+      const auto end = reinterpret_cast<uintptr_t>(FPieces[j - 1]) + Piece;
+      const auto from = (begin + HugePage - 1) & ~(HugePage - 1);
+      const auto to = end & ~(HugePage - 1);
+      const bool collapsed =
+          to > from && madvise(reinterpret_cast<void*>(from), to - from, CollapseAdvice) == 0;
+      anyCollapsed = anyCollapsed || collapsed;
+      for (; i < j; ++i) {
+        const auto piece = reinterpret_cast<uintptr_t>(FPieces[i]);
+        if (collapsed && piece >= from && piece + Piece <= to)
+          std::free(FPieces[i]);
+        else
+          FPieces[kept++] = FPieces[i];
+      }
+    }
+    FPieces.resize(kept);
+    // Nothing collapsed: nothing to keep the ends for.
+    if (!anyCollapsed) Close();
+#endif
+  }
+  ~THeapRoom() { Close(); }
+  THeapRoom(const THeapRoom&) = delete;
+  THeapRoom& operator=(const THeapRoom&) = delete;
+
+  // The heap bytes of a list of n entries of the given size, with the allocator's
+  // header and rounding; 0 for a list the allocator would map on its own.
+  static size_t ListBytes(size_t n, size_t entry) {
+    const size_t bytes = std::max<size_t>(32, (n * entry + 8 + 15) & ~size_t{15});
+    return bytes < Piece ? bytes : 0;
+  }
+
+ private:
+  void Close() {
+    for (std::byte* piece : FPieces) std::free(piece);
+    FPieces.clear();
+  }
+  // Below the 128 KiB from which the allocator maps a block on its own.
+  static constexpr size_t Piece = 124 * 1024;
+  std::vector<std::byte*> FPieces;
+};
+
+// The first place in the sorted list that is not before the target, searched for
+// from the hint outward: the places wanted lie close to the hint, and a search
+// over the whole list would meet a cache miss at almost every step.
+template <typename T, typename Before>
+uint32_t LowerBoundNear(const std::vector<T>& sorted, uint32_t hint, const T& target, Before before) {
+  const auto begin = sorted.begin();
+  if (before(sorted[hint], target))
+    return static_cast<uint32_t>(std::lower_bound(begin + hint + 1, sorted.end(), target, before) - begin);
+  // The answer is at most hi; the steps back double until a place before the target.
+  uint32_t hi = hint, lo = 0;
+  for (uint32_t step = 1; hi >= step; step *= 2) {
+    if (before(sorted[hi - step], target)) {
+      lo = hi - step + 1;
+      break;
+    }
+    hi -= step;
+  }
+  return static_cast<uint32_t>(std::lower_bound(begin + lo, begin + hi, target, before) - begin);
+}
+
+// SortValues for a list that may be sorted already: a stable sort leaves a list in
+// order as it is. A list with a NaN is sorted all the same, as NaN has no order.
+void SortValuesOnce(arofdoubleM& values) {
+  if (!std::is_sorted(values.begin(), values.end()) ||
+      std::any_of(values.begin(), values.end(), [](double v) { return std::isnan(v); }))
+    SortValues(values);
 }
 
 double RoundToOneDigit(double r) {
@@ -665,12 +795,24 @@ void TSurvey::BuildSources() {
       Asource.reserve(count);
     } else {
       Asource.reserve(count + HugePage / sizeof(osource) + 1);
-      AdviseHugePages(Asource.data() + Asource.size(), (Asource.capacity() - Asource.size()) * sizeof(osource));
+      AdviseHugePages(Asource.data() + Asource.size(), (Asource.capacity() - Asource.size()) * sizeof(osource),
+                      (count - Asource.size()) * sizeof(osource));
     }
   }
   // The records of the previous analysis are filled again: their lists keep their
   // storage, so that analysing again allocates nothing for them. A survey may hold
-  // tens of thousands of sources, and the time goes into making their lists.
+  // tens of thousands of sources, and the time goes into making their lists: those
+  // that are made anew get room in huge pages first.
+  size_t listBytes = 0;
+  for (size_t s = 0; s < count; ++s) {
+    const size_t m = starts[s + 1] - starts[s];
+    if (s < Asource.size() && Asource[s].P1.capacity() >= m && Asource[s].P1.capacity() <= 4 * m + 16) continue;
+    // The lists made below, by the size of their entries.
+    listBytes += 4 * THeapRoom::ListBytes(m, sizeof(int32_t)) + 3 * THeapRoom::ListBytes(m, sizeof(uint8_t)) +
+                 2 * THeapRoom::ListBytes(m, sizeof(Points)) +
+                 (HasIPData ? 20 : 16) * THeapRoom::ListBytes(m, sizeof(double));
+  }
+  const THeapRoom room(listBytes);
   Asource.resize(count);
   auto fill = [&](size_t s) {
     osource& src = Asource[s];
@@ -801,7 +943,7 @@ void TSurvey::BuildLevels() {
   TUniqueRelative levels(Levels, 0.01);
   for (const osource& src : Asource)
     for (double d : src.PseudoDepth) levels.Add(d);
-  SortValues(SpacingLevels);
+  SortValuesOnce(SpacingLevels);
   SortValues(Levels);
   arofdoubleM depths;
   size_t receivers = 0;
@@ -825,8 +967,8 @@ void TSurvey::GroupReceivers(bool byDepth) {
     int32_t Source, Index;
   };
   struct TPlace {
-    int32_t Level;
     double X;
+    int32_t Level;
     uint32_t Order;  // number of the receiver in survey order
   };
   size_t receivers = 0;
@@ -840,7 +982,7 @@ void TSurvey::GroupReceivers(bool byDepth) {
     for (size_t j = 0; j < src.P1.size(); ++j) {
       // A plot position that is no number is closer to none.
       if (std::isfinite(src.PlotX[j]))
-        places.push_back({byDepth ? src.GroupIndex[j] : src.LevelIndex[j], src.PlotX[j],
+        places.push_back({src.PlotX[j], byDepth ? src.GroupIndex[j] : src.LevelIndex[j],
                           static_cast<uint32_t>(order.size())});
       order.push_back({static_cast<int32_t>(s), static_cast<int32_t>(j)});
     }
@@ -880,8 +1022,7 @@ void TSurvey::GroupReceivers(bool byDepth) {
     const TPlace& p = places[own];
     const double x = p.X;
     members.clear();
-    const auto from = std::lower_bound(places.begin(), places.end(), TPlace{p.Level, x - 2 * tol, 0}, before);
-    for (uint32_t i = live(static_cast<uint32_t>(from - places.begin()));
+    for (uint32_t i = live(LowerBoundNear(places, own, TPlace{x - 2 * tol, p.Level, 0}, before));
          i < n && places[i].Level == p.Level && places[i].X - x < tol; i = live(i + 1))
       if (std::abs(x - places[i].X) < tol) {
         members.push_back(places[i].Order);
