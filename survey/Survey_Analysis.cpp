@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <map>
 #include <numeric>
 #include <set>
 #include <utility>
@@ -44,9 +43,10 @@ class TExactTable {
     Resize(capacity);
   }
   // The value stored under the key, or nullptr.
-  int32_t* Find(const Key& key) {
+  int32_t* Find(const Key& key) { return const_cast<int32_t*>(std::as_const(*this).Find(key)); }
+  const int32_t* Find(const Key& key) const {
     for (size_t i = Hash(key) & FMask;; i = (i + 1) & FMask) {
-      TSlot& slot = FSlots[i];
+      const TSlot& slot = FSlots[i];
       if (!slot.Used) return nullptr;
       if (slot.Stored == key) return &slot.Value;
     }
@@ -93,85 +93,107 @@ class TExactTable {
 
 bool Finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
-// FindElectrode over an index of the electrodes by X and by Chainage: the same
-// first-index answer without scanning every electrode.
-class TElectrodeIndex {
+// Finite reals with a number each, hashed by cells of twice a tolerance: the
+// entries within the tolerance of a value lie in the value's cell or a neighbour,
+// as the rounded quotients differ by less than one cell (and where they are whole
+// numbers beyond 2^53, reals closer than the tolerance are equal). Each look-up
+// visits the entries of three cells instead of the whole list.
+class TCellIndex {
  public:
-  explicit TElectrodeIndex(const elecarray& electrodes) : FElectrodes(electrodes) {
-    for (size_t i = 0; i < electrodes.size(); ++i) Add(static_cast<int32_t>(i));
+  explicit TCellIndex(double tol) : FTol(tol) {}
+  void Add(double key, int32_t number) {
+    const auto entry = static_cast<int32_t>(FKeys.size());
+    FKeys.push_back(key);
+    FNumbers.push_back(number);
+    int32_t* head = FCells.Find({Cell(key)});
+    FNext.push_back(head ? *head : -1);
+    if (head)
+      *head = entry;
+    else
+      FCells.Insert({Cell(key)}, entry);
   }
-  void Add(int32_t i) {
-    // A position that is no number matches nothing, and would break the order of the maps.
-    const TElectrode& e = FElectrodes[static_cast<size_t>(i)];
-    if (std::isfinite(e.X)) FByX.emplace(e.X, i);
-    if (std::isfinite(e.Chainage)) FByChainage.emplace(e.Chainage, i);
-  }
-  int32_t Find(double x, double depth) const {
-    const int32_t i = Search(FByX, x, depth);
-    return i >= 0 ? i : Search(FByChainage, x, depth);
+  // Calls visit(key, number) for every entry that may lie within the tolerance of
+  // a finite value (and for a few farther ones), until visit returns true; true then.
+  template <typename Visit>
+  bool AnyNear(double value, Visit visit) const {
+    const double cell = Cell(value);
+    for (int d = -1; d <= 1; ++d)
+      if (const int32_t* head = FCells.Find({cell + d}))
+        for (int32_t e = *head; e >= 0; e = FNext[static_cast<size_t>(e)])
+          if (visit(FKeys[static_cast<size_t>(e)], FNumbers[static_cast<size_t>(e)])) return true;
+    return false;
   }
 
  private:
-  int32_t Search(const std::multimap<double, int32_t>& index, double x, double depth) const {
+  double Cell(double value) const { return std::floor(value / (2 * FTol)); }
+  double FTol;
+  TExactTable<1> FCells;  // cell -> its last entry
+  arofdoubleM FKeys;
+  arofintM FNumbers;
+  arofintM FNext;  // entry -> the entry added before it in the same cell, -1
+};
+
+// FindElectrode over an index of the electrodes by X and by Chainage: the same
+// first-index answer without scanning every electrode. The positions are those the
+// electrodes had when they were added.
+class TElectrodeIndex {
+ public:
+  // With byChainage false only X is indexed, for electrodes whose Chainage is their X:
+  // a search by Chainage would find what the search by X did not.
+  explicit TElectrodeIndex(const elecarray& electrodes, bool byChainage = true)
+      : FElectrodes(electrodes), FByChainageToo(byChainage) {
+    for (size_t i = 0; i < electrodes.size(); ++i) Add(static_cast<int32_t>(i));
+  }
+  void Add(int32_t i) {
+    // A position that is no number matches nothing.
+    const TElectrode& e = FElectrodes[static_cast<size_t>(i)];
+    if (std::isfinite(e.X)) FByX.Add(e.X, i);
+    if (FByChainageToo && std::isfinite(e.Chainage)) FByChainage.Add(e.Chainage, i);
+  }
+  int32_t Find(double x, double depth) const {
+    if (!std::isfinite(x)) return -1;
+    const int32_t i = Search(FByX, x, depth);
+    return i >= 0 || !FByChainageToo ? i : Search(FByChainage, x, depth);
+  }
+
+ private:
+  int32_t Search(const TCellIndex& index, double x, double depth) const {
     int32_t best = -1;
-    // The window is wider than the tolerance; the test below decides.
-    for (auto it = index.lower_bound(x - 2 * ElectrodeTolerance);
-         it != index.end() && it->first <= x + 2 * ElectrodeTolerance; ++it) {
-      const TElectrode& e = FElectrodes[static_cast<size_t>(it->second)];
-      if (std::abs(it->first - x) < ElectrodeTolerance && std::abs(e.Depth - depth) < ElectrodeTolerance &&
-          (best < 0 || it->second < best))
-        best = it->second;
-    }
+    index.AnyNear(x, [&](double position, int32_t i) {
+      const TElectrode& e = FElectrodes[static_cast<size_t>(i)];
+      if (std::abs(position - x) < ElectrodeTolerance && std::abs(e.Depth - depth) < ElectrodeTolerance &&
+          (best < 0 || i < best))
+        best = i;
+      return false;
+    });
     return best;
   }
   const elecarray& FElectrodes;
-  std::multimap<double, int32_t> FByX, FByChainage;
+  bool FByChainageToo;
+  TCellIndex FByX{ElectrodeTolerance}, FByChainage{ElectrodeTolerance};
 };
 
-// A list filled as by AddUniqueValue, with its finite entries hashed by cells of
-// twice the tolerance, so that each addition looks only at the entries of a few
-// cells. A value that is not finite never passes the tolerance test, so it is
-// always appended.
+// A list filled as by AddUniqueValue, with its finite entries in a cell index. A
+// value that is not finite never passes the tolerance test, so it is always appended.
 class TUniqueValues {
  public:
-  TUniqueValues(arofdoubleM& values, double tol) : FValues(values), FTol(tol) {
+  TUniqueValues(arofdoubleM& values, double tol) : FValues(values), FTol(tol), FIndex(tol) {
     for (double v : values)
-      if (std::isfinite(v)) Insert(v);
+      if (std::isfinite(v)) FIndex.Add(v, 0);
   }
   void Add(double value) {
     if (value == NoValue) return;
     if (std::isfinite(value)) {
-      // An entry within the tolerance lies in the value's cell or a neighbour: the
-      // rounded quotients differ by less than one cell, and where they are whole
-      // numbers beyond 2^53 reals closer than the tolerance are equal.
-      const double cell = Cell(value);
-      for (int d = -1; d <= 1; ++d)
-        if (const int32_t* head = FCells.Find({cell + d}))
-          for (int32_t e = *head; e >= 0; e = FNext[static_cast<size_t>(e)])
-            if (std::abs(FEntries[static_cast<size_t>(e)] - value) < FTol) return;
-      Insert(value);
+      if (FIndex.AnyNear(value, [&](double entry, int32_t) { return std::abs(entry - value) < FTol; })) return;
+      FIndex.Add(value, 0);
     }
     FValues.push_back(value);
   }
 
  private:
-  double Cell(double value) const { return std::floor(value / (2 * FTol)); }
-  void Insert(double value) {
-    const double cell = Cell(value);
-    const auto index = static_cast<int32_t>(FEntries.size());
-    FEntries.push_back(value);
-    int32_t* head = FCells.Find({cell});
-    FNext.push_back(head ? *head : -1);
-    if (head)
-      *head = index;
-    else
-      FCells.Insert({cell}, index);
-  }
   arofdoubleM& FValues;
   double FTol;
-  TExactTable<1> FCells;
-  arofdoubleM FEntries;
-  arofintM FNext;
+  TCellIndex FIndex;
 };
 
 // For a positive value and 0 < tol < 1 the entries that pass the relative test lie
@@ -655,7 +677,7 @@ void TSurvey::SortRows() {
 
 void TSurvey::BuildElectrodes() {
   elecarray.clear();
-  TElectrodeIndex index(elecarray);
+  TElectrodeIndex index(elecarray, false);
   // Places met before: each has an electrode within the tolerance by now.
   TExactTable<2> seen;
   static constexpr int depthColumn[4] = {colC1z, colC2z, colP1z, colP2z};
