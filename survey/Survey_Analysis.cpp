@@ -241,6 +241,57 @@ class TUniqueRelative {
   TExactTable<1> FSeen;
 };
 
+// The order of reals as unsigned integers, for a real that is no NaN; -0 and +0,
+// which compare equal, get one key.
+uint64_t OrderKey(double v) {
+  const auto bits = std::bit_cast<uint64_t>(v == 0 ? 0.0 : v);
+  return bits >> 63 ? ~bits : bits | (uint64_t{1} << 63);
+}
+
+// Sorts n items by an unsigned key, stably, a byte of the key at a time from the
+// lowest: linear in the items, where a comparison sort of tens of thousands of
+// items spends most of its time on mispredicted branches. Bytes every key shares
+// are skipped; a few items are sorted by comparison.
+template <typename T, typename Key>
+void RadixSort(T* items, size_t n, Key key) {
+  if (n < 64) {
+    std::stable_sort(items, items + n, [&](const T& a, const T& b) { return key(a) < key(b); });
+    return;
+  }
+  std::vector<std::array<uint32_t, 256>> counts(8);
+  for (size_t i = 0; i < n; ++i) {
+    const uint64_t k = key(items[i]);
+    for (int b = 0; b < 8; ++b) ++counts[static_cast<size_t>(b)][(k >> (8 * b)) & 0xff];
+  }
+  std::vector<T> buffer(n);
+  T* from = items;
+  T* to = buffer.data();
+  const uint64_t firstKey = key(items[0]);
+  for (int b = 0; b < 8; ++b) {
+    std::array<uint32_t, 256>& count = counts[static_cast<size_t>(b)];
+    if (count[(firstKey >> (8 * b)) & 0xff] == n) continue;
+    uint32_t place = 0;
+    for (uint32_t& c : count) place += std::exchange(c, place);
+    for (size_t i = 0; i < n; ++i) to[count[(key(from[i]) >> (8 * b)) & 0xff]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != items) std::copy(from, from + n, items);
+}
+template <typename T, typename Key>
+void RadixSort(std::vector<T>& items, Key key) {
+  RadixSort(items.data(), items.size(), key);
+}
+
+// SortValues, done as a radix sort where that gives the same order: a stable sort
+// by the reals' order, when no NaN is among them.
+void SortValuesFast(arofdoubleM& values) {
+  if (std::any_of(values.begin(), values.end(), [](double v) { return std::isnan(v); })) {
+    SortValues(values);
+    return;
+  }
+  RadixSort(values, [](double v) { return OrderKey(v); });
+}
+
 // FindRelative over a list that may be dense (many entries in one window): the
 // entries sorted by value. The values asked for are taken all at once in ascending
 // order, so the ends of their windows only move forward over the sorted entries,
@@ -251,7 +302,8 @@ class TRelativeFinder {
     FSorted.reserve(values.size());
     for (size_t i = 0; i < values.size(); ++i)
       if (std::isfinite(values[i]) && values[i] > 0) FSorted.emplace_back(values[i], static_cast<int32_t>(i));
-    std::sort(FSorted.begin(), FSorted.end());
+    // By value, equal values in the order of their indices.
+    RadixSort(FSorted, [](const std::pair<double, int32_t>& e) { return OrderKey(e.first); });
   }
   // For every value the first index whose entry passes the relative test; -1 when none.
   arofintM FindAll(const arofdoubleM& values) const {
@@ -263,7 +315,7 @@ class TRelativeFinder {
     ascending.reserve(values.size());
     for (size_t i = 0; i < values.size(); ++i)
       if (values[i] != NoValue && !std::isnan(values[i])) ascending.emplace_back(values[i], static_cast<uint32_t>(i));
-    std::sort(ascending.begin(), ascending.end());
+    RadixSort(ascending, [](const std::pair<double, uint32_t>& e) { return OrderKey(e.first); });
     const size_t n = FSorted.size();
     size_t a = 0, b = 0, c = 0, d = 0;
     // Sorted places in [b, c) whose indices rise from front to back, each smaller
@@ -476,7 +528,7 @@ uint32_t LowerBoundNear(const std::vector<T>& sorted, uint32_t hint, const T& ta
 void SortValuesOnce(arofdoubleM& values) {
   if (!std::is_sorted(values.begin(), values.end()) ||
       std::any_of(values.begin(), values.end(), [](double v) { return std::isnan(v); }))
-    SortValues(values);
+    SortValuesFast(values);
 }
 
 double RoundToOneDigit(double r) {
@@ -957,7 +1009,7 @@ void TSurvey::ComputeSpacings() {
       const int32_t level = first[receiver];
       src.LevelIndex[j] = level >= 0 && level < src.LevelIndex[j] ? level : -1;
     }
-  SortValues(SpacingLevels);
+  SortValuesFast(SpacingLevels);
 }
 
 void TSurvey::BuildLevels() {
@@ -966,7 +1018,7 @@ void TSurvey::BuildLevels() {
   for (const osource& src : Asource)
     for (double d : src.PseudoDepth) levels.Add(d);
   SortValuesOnce(SpacingLevels);
-  SortValues(Levels);
+  SortValuesFast(Levels);
   arofdoubleM depths;
   size_t receivers = 0;
   for (const osource& src : Asource) receivers += src.PseudoDepth.size();
@@ -1014,7 +1066,32 @@ void TSurvey::GroupReceivers(bool byDepth) {
     if (a.X != b.X) return a.X < b.X;
     return a.Order < b.Order;
   };
-  std::sort(places.begin(), places.end(), before);
+  // Sorted by level with a count of each, in survey order within a level, then by
+  // position within each level where the survey order is not that already (along
+  // a line of stations it mostly is).
+  if (!places.empty()) {
+    const auto [lowest, highest] = std::minmax_element(
+        places.begin(), places.end(), [](const TPlace& a, const TPlace& b) { return a.Level < b.Level; });
+    const int64_t low = lowest->Level;
+    const auto levels = static_cast<size_t>(int64_t{highest->Level} - low + 1);
+    if (levels <= 2 * places.size() + 16) {
+      std::vector<uint32_t> firstOf(levels + 1, 0);
+      for (const TPlace& p : places) ++firstOf[static_cast<size_t>(p.Level - low) + 1];
+      std::partial_sum(firstOf.begin(), firstOf.end(), firstOf.begin());
+      std::vector<TPlace> byLevel(places.size());
+      std::vector<uint32_t> fill(firstOf.begin(), firstOf.end() - 1);
+      for (const TPlace& p : places) byLevel[fill[static_cast<size_t>(p.Level - low)]++] = p;
+      places.swap(byLevel);
+      for (size_t l = 0; l < levels; ++l) {
+        const auto from = places.begin() + firstOf[l], to = places.begin() + firstOf[l + 1];
+        if (std::is_sorted(from, to, before)) continue;
+        // In survey order already: a stable sort by position leaves equal positions so.
+        RadixSort(&*from, static_cast<size_t>(to - from), [](const TPlace& p) { return OrderKey(p.X); });
+      }
+    } else {
+      std::sort(places.begin(), places.end(), before);
+    }
+  }
   const auto n = static_cast<uint32_t>(places.size());
   constexpr uint32_t Unplaced = UINT32_MAX;
   std::vector<uint32_t> placeOf(order.size(), Unplaced);
@@ -1076,7 +1153,7 @@ void TSurvey::CollectElectrodeDistances() {
       add(src.C2, src.P1[j]);
       add(src.C2, src.P2[j]);
     }
-  SortValues(ElectrodeDistances);
+  SortValuesFast(ElectrodeDistances);
 }
 
 void TSurvey::ProposeStartValues() {
