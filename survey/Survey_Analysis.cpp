@@ -417,6 +417,9 @@ void AdviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] size_t 
   const auto to = (begin + bytes) & ~(HugePage - 1);
   if (to <= from) return;
   madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  // The allocator has written its header already: the page it lies in would keep the
+  // first huge page from being mapped whole on its first touch.
+  if (begin >= from) madvise(reinterpret_cast<void*>(from), HugePage, CollapseAdvice);
 #if defined(MADV_POPULATE_WRITE)
   const auto filled = std::min(to, (begin + used + HugePage - 1) & ~(HugePage - 1));
   if (filled > from) madvise(reinterpret_cast<void*>(from), filled - from, MADV_POPULATE_WRITE);
@@ -862,13 +865,18 @@ void TSurvey::BuildSources() {
   starts.push_back(MeasurementRows.size());
   const size_t count = starts.size() - 1;
   if (Asource.capacity() < count) {
-    // A table of many megabytes gets room for one huge page more than it needs, so
-    // that its last records lie in a huge page of its own as well.
+    // A table of many megabytes is mapped on its own. It gets room for one huge page
+    // more than it needs, so that its last records lie in a huge page of its own as
+    // well, and as many records as fill the mapping (the table, the allocator's few
+    // bytes of header and the rounding up to whole pages) to whole huge pages: a
+    // mapping of whole huge pages is placed on a huge-page boundary by the kernel.
     constexpr size_t HugeTable = 4 * HugePage;
+    constexpr size_t AllocatorHeader = 24;
     if (count * sizeof(osource) < HugeTable) {
       Asource.reserve(count);
     } else {
-      Asource.reserve(count + HugePage / sizeof(osource) + 1);
+      const size_t hugePages = (count * sizeof(osource) + AllocatorHeader) / HugePage + 2;
+      Asource.reserve((hugePages * HugePage - AllocatorHeader) / sizeof(osource));
       AdviseHugePages(Asource.data() + Asource.size(), (Asource.capacity() - Asource.size()) * sizeof(osource),
                       (count - Asource.size()) * sizeof(osource));
     }
