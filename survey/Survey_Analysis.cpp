@@ -405,9 +405,9 @@ constexpr int CollapseAdvice = 25;
 // Backs the untouched part of a large table with huge pages, and faults in those
 // that hold its first `used` bytes at once. Only huge pages that hold nothing but
 // the table are advised, with one exception: a block this large is mapped on its
-// own, starting on a huge-page boundary with the allocator's few bytes of header in
-// front of the table, so the huge page that starts within the table's first 4 KiB
-// belongs to the block as well.
+// own, and where the mapping starts on a huge-page boundary only the allocator's
+// few bytes of header lie in front of the table, so the huge page that starts
+// within the table's first 4 KiB belongs to the block as well.
 void AdviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] size_t bytes,
                      [[maybe_unused]] size_t used) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
@@ -460,21 +460,21 @@ class THeapRoom {
     }
     // Pieces that follow each other in memory are taken together: only the
     // allocator's header lies between them.
+    auto address = [&](size_t i) { return reinterpret_cast<uintptr_t>(FPieces[i]); };
     size_t kept = 0;
     bool anyCollapsed = false;
     for (size_t i = 0; i < FPieces.size();) {
       size_t j = i + 1;
-      while (j < FPieces.size() && FPieces[j] > FPieces[j - 1] && static_cast<size_t>(FPieces[j] - FPieces[j - 1]) <= Piece + 64) ++j;
-      const auto begin = reinterpret_cast<uintptr_t>(FPieces[i]);
-      const auto end = reinterpret_cast<uintptr_t>(FPieces[j - 1]) + Piece;
+      while (j < FPieces.size() && address(j) > address(j - 1) && address(j) - address(j - 1) <= Piece + 64) ++j;
+      const auto begin = address(i);
+      const auto end = address(j - 1) + Piece;
       const auto from = (begin + HugePage - 1) & ~(HugePage - 1);
       const auto to = end & ~(HugePage - 1);
       const bool collapsed =
           to > from && madvise(reinterpret_cast<void*>(from), to - from, CollapseAdvice) == 0;
       anyCollapsed = anyCollapsed || collapsed;
       for (; i < j; ++i) {
-        const auto piece = reinterpret_cast<uintptr_t>(FPieces[i]);
-        if (collapsed && piece >= from && piece + Piece <= to)
+        if (collapsed && address(i) >= from && address(i) + Piece <= to)
           std::free(FPieces[i]);
         else
           FPieces[kept++] = FPieces[i];
