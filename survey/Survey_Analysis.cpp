@@ -694,12 +694,21 @@ void TSurvey::RemoveDuplicateRows() {
     }
     return false;
   };
-  std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
-    if (a.first != b.first) return a.first < b.first;
-    if (geometryBefore(a.second, b.second)) return true;
-    if (geometryBefore(b.second, a.second)) return false;
-    return a.second < b.second;
-  });
+  // By hash, equal hashes in the order of the rows; rows whose hashes are equal
+  // (the same geometry, or rarely another one) then by geometry and row.
+  RadixSort(order, [](const std::pair<uint64_t, uint32_t>& e) { return e.first; });
+  for (size_t i = 0; i < n;) {
+    size_t j = i + 1;
+    while (j < n && order[j].first == order[i].first) ++j;
+    if (j - i > 1)
+      std::sort(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(j),
+                [&](const auto& a, const auto& b) {
+                  if (geometryBefore(a.second, b.second)) return true;
+                  if (geometryBefore(b.second, a.second)) return false;
+                  return a.second < b.second;
+                });
+    i = j;
+  }
   std::vector<uint8_t> keep(n, 1);
   for (size_t i = 0; i + 1 < n; ++i)
     if (order[i].first == order[i + 1].first && sameGeometry(order[i].second, order[i + 1].second))
@@ -715,10 +724,31 @@ void TSurvey::RemoveDuplicateRows() {
 // By C1z, then by C1; rows of one current pair that follow each other by P1. Stable,
 // as the exchange sorts of neighbours were.
 void TSurvey::SortRows() {
-  std::stable_sort(MeasurementRows.begin(), MeasurementRows.end(), [](const arofdoubleM& a, const arofdoubleM& b) {
-    if (a[colC1z] != b[colC1z]) return a[colC1z] < b[colC1z];
-    return a[colC1] < b[colC1];
+  const bool ordered = std::none_of(MeasurementRows.begin(), MeasurementRows.end(), [](const arofdoubleM& row) {
+    return std::isnan(row[colC1z]) || std::isnan(row[colC1]);
   });
+  if (ordered) {
+    // The reals have an order: a radix sort by C1, then by C1z, gives what the
+    // stable sort by C1z, then by C1, does.
+    struct TRowKey {
+      uint64_t Depth, Position;
+      uint32_t Row;
+    };
+    std::vector<TRowKey> keys(MeasurementRows.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+      keys[i] = {OrderKey(MeasurementRows[i][colC1z]), OrderKey(MeasurementRows[i][colC1]), static_cast<uint32_t>(i)};
+    RadixSort(keys, [](const TRowKey& k) { return k.Position; });
+    RadixSort(keys, [](const TRowKey& k) { return k.Depth; });
+    ararofdoubleM sorted;
+    sorted.reserve(keys.size());
+    for (const TRowKey& k : keys) sorted.push_back(std::move(MeasurementRows[k.Row]));
+    MeasurementRows = std::move(sorted);
+  } else {
+    std::stable_sort(MeasurementRows.begin(), MeasurementRows.end(), [](const arofdoubleM& a, const arofdoubleM& b) {
+      if (a[colC1z] != b[colC1z]) return a[colC1z] < b[colC1z];
+      return a[colC1] < b[colC1];
+    });
+  }
   auto samePair = [](const arofdoubleM& a, const arofdoubleM& b) {
     return a[colC1] == b[colC1] && a[colC2] == b[colC2] && a[colC1z] == b[colC1z] && a[colC2z] == b[colC2z];
   };
