@@ -450,8 +450,9 @@ class THeapRoom {
 #if defined(KV_HEAP_ROOM)
     // A few huge pages' worth of faults take well under a millisecond.
     if (bytes < 4 * HugePage) return;
-    // Room for the lists and for the ends of the pieces outside whole huge pages.
-    const size_t wanted = bytes + 2 * HugePage + Piece;
+    // Room for the lists, for the pieces cut by the ends of the huge pages, and for
+    // the pieces in front of the first huge-page boundary.
+    const size_t wanted = bytes + 3 * Piece + HugePage;
     FPieces.reserve(wanted / Piece + 1);
     for (size_t room = 0; room < wanted; room += Piece) {
       auto* piece = static_cast<std::byte*>(std::malloc(Piece));
@@ -461,7 +462,7 @@ class THeapRoom {
     // Pieces that follow each other in memory are taken together: only the
     // allocator's header lies between them.
     auto address = [&](size_t i) { return reinterpret_cast<uintptr_t>(FPieces[i]); };
-    size_t kept = 0;
+    size_t kept = 0, needed = bytes;
     bool anyCollapsed = false;
     for (size_t i = 0; i < FPieces.size();) {
       size_t j = i + 1;
@@ -469,9 +470,11 @@ class THeapRoom {
       const auto begin = address(i);
       const auto end = address(j - 1) + Piece;
       const auto from = (begin + HugePage - 1) & ~(HugePage - 1);
-      const auto to = end & ~(HugePage - 1);
+      // As many huge pages as the lists still need, with the pieces they cut.
+      const auto to = std::min(end & ~(HugePage - 1), from + ((needed + 2 * Piece + HugePage - 1) & ~(HugePage - 1)));
       const bool collapsed =
-          to > from && madvise(reinterpret_cast<void*>(from), to - from, CollapseAdvice) == 0;
+          needed > 0 && to > from && madvise(reinterpret_cast<void*>(from), to - from, CollapseAdvice) == 0;
+      if (collapsed) needed -= std::min(needed, to - from - 2 * Piece);
       anyCollapsed = anyCollapsed || collapsed;
       for (; i < j; ++i) {
         if (collapsed && address(i) >= from && address(i) + Piece <= to)
