@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <utility>
 #if defined(__linux__)
@@ -290,6 +291,60 @@ void SortValuesFast(arofdoubleM& values) {
     return;
   }
   RadixSort(values, [](double v) { return OrderKey(v); });
+}
+
+// For values given one after another to AddUniqueValue on an empty list, whether
+// each is appended: NoValue never, a value that is not finite always, and another
+// one unless an entry appended before lies within the tolerance. Such an entry lies
+// in the value's cluster: the run of the sorted values whose neighbours differ by
+// less than the tolerance (the difference of two sorted values is at least that of
+// any two between them). So the values are sorted once, a value alone in its
+// cluster is appended, and only the values of a cluster are given to each other in
+// their order.
+std::vector<uint8_t> UniqueValueAdditions(const arofdoubleM& values, double tol) {
+  std::vector<uint8_t> appended(values.size(), 0);
+  std::vector<std::pair<double, uint32_t>> sorted;
+  sorted.reserve(values.size());
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (values[i] == NoValue) continue;
+    if (std::isfinite(values[i]))
+      sorted.emplace_back(values[i], static_cast<uint32_t>(i));
+    else
+      appended[i] = 1;
+  }
+  RadixSort(sorted, [](const std::pair<double, uint32_t>& e) { return OrderKey(e.first); });
+  arofdoubleM entries;
+  for (size_t k = 0; k < sorted.size();) {
+    size_t l = k + 1;
+    while (l < sorted.size() && sorted[l].first - sorted[l - 1].first < tol) ++l;
+    if (l - k == 1) {
+      appended[sorted[k].second] = 1;
+    } else {
+      const auto from = sorted.begin() + static_cast<std::ptrdiff_t>(k);
+      const auto to = sorted.begin() + static_cast<std::ptrdiff_t>(l);
+      auto byOrder = [](const auto& a, const auto& b) { return a.second < b.second; };
+      if (!std::is_sorted(from, to, byOrder)) std::sort(from, to, byOrder);
+      // The entries of the cluster: looked through one by one while they are few.
+      entries.clear();
+      std::optional<TUniqueValues> many;
+      for (auto it = from; it != to; ++it) {
+        const double value = it->first;
+        if (many) {
+          const size_t before = entries.size();
+          many->Add(value);
+          appended[it->second] = entries.size() > before;
+          continue;
+        }
+        if (std::any_of(entries.begin(), entries.end(), [&](double e) { return std::abs(e - value) < tol; }))
+          continue;
+        entries.push_back(value);
+        appended[it->second] = 1;
+        if (entries.size() == 32) many.emplace(entries, tol);
+      }
+    }
+    k = l;
+  }
+  return appended;
 }
 
 // FindRelative over a list that may be dense (many entries in one window): the
@@ -1017,9 +1072,10 @@ void TSurvey::ComputeSpacings() {
     const TElectrode& v = elecarray[static_cast<size_t>(b)];
     return UseChainage ? std::abs(u.Chainage - v.Chainage) : std::abs(u.X - v.X);
   };
-  SpacingLevels.clear();
-  TUniqueValues levels(SpacingLevels, ElectrodeTolerance);
   size_t receivers = 0;
+  for (const osource& src : Asource) receivers += src.P1.size();
+  arofdoubleM spacings;
+  spacings.reserve(receivers);
   for (osource& src : Asource)
     for (size_t j = 0; j < src.P1.size(); ++j) {
       const double am = distance(src.C1, src.P1[j]);
@@ -1031,24 +1087,24 @@ void TSurvey::ComputeSpacings() {
         const double s = std::abs(1 / am - 1 / an - 1 / bm + 1 / bn);
         if (s != 0) spacing = 1 / s;
       }
-      levels.Add(spacing);
       src.EffectiveSpacing[j] = spacing;
-      // Until the look-up below: the length of the level list when this receiver was added.
-      src.LevelIndex[j] = static_cast<int32_t>(SpacingLevels.size());
-      ++receivers;
+      spacings.push_back(spacing);
     }
+  // The level list as AddUniqueValue makes it from the spacings in survey order.
+  const std::vector<uint8_t> listed = UniqueValueAdditions(spacings, ElectrodeTolerance);
+  SpacingLevels.clear();
+  for (size_t r = 0; r < spacings.size(); ++r)
+    if (listed[r]) SpacingLevels.push_back(spacings[r]);
   // Numbered in the order of first appearance: each receiver's level is looked up
-  // among the levels listed up to its own.
-  arofdoubleM spacings;
-  spacings.reserve(receivers);
-  for (const osource& src : Asource)
-    spacings.insert(spacings.end(), src.EffectiveSpacing.begin(), src.EffectiveSpacing.end());
+  // among the levels listed up to and with its own.
   const arofintM first = TRelativeFinder(SpacingLevels, 0.05).FindAll(spacings);
   size_t receiver = 0;
+  int32_t levelsSoFar = 0;
   for (osource& src : Asource)
     for (size_t j = 0; j < src.P1.size(); ++j, ++receiver) {
+      levelsSoFar += listed[receiver];
       const int32_t level = first[receiver];
-      src.LevelIndex[j] = level >= 0 && level < src.LevelIndex[j] ? level : -1;
+      src.LevelIndex[j] = level >= 0 && level < levelsSoFar ? level : -1;
     }
   SortValuesFast(SpacingLevels);
 }
