@@ -8,10 +8,12 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
-#include <map>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <utility>
 #if defined(__linux__)
@@ -42,9 +44,10 @@ class TExactTable {
     Resize(capacity);
   }
   // The value stored under the key, or nullptr.
-  int32_t* Find(const Key& key) {
+  int32_t* Find(const Key& key) { return const_cast<int32_t*>(std::as_const(*this).Find(key)); }
+  const int32_t* Find(const Key& key) const {
     for (size_t i = Hash(key) & FMask;; i = (i + 1) & FMask) {
-      TSlot& slot = FSlots[i];
+      const TSlot& slot = FSlots[i];
       if (!slot.Used) return nullptr;
       if (slot.Stored == key) return &slot.Value;
     }
@@ -91,85 +94,107 @@ class TExactTable {
 
 bool Finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
-// FindElectrode over an index of the electrodes by X and by Chainage: the same
-// first-index answer without scanning every electrode.
-class TElectrodeIndex {
+// Finite reals with a number each, hashed by cells of twice a tolerance: the
+// entries within the tolerance of a value lie in the value's cell or a neighbour,
+// as the rounded quotients differ by less than one cell (and where they are whole
+// numbers beyond 2^53, reals closer than the tolerance are equal). Each look-up
+// visits the entries of three cells instead of the whole list.
+class TCellIndex {
  public:
-  explicit TElectrodeIndex(const elecarray& electrodes) : FElectrodes(electrodes) {
-    for (size_t i = 0; i < electrodes.size(); ++i) Add(static_cast<int32_t>(i));
+  explicit TCellIndex(double tol) : FTol(tol) {}
+  void Add(double key, int32_t number) {
+    const auto entry = static_cast<int32_t>(FKeys.size());
+    FKeys.push_back(key);
+    FNumbers.push_back(number);
+    int32_t* head = FCells.Find({Cell(key)});
+    FNext.push_back(head ? *head : -1);
+    if (head)
+      *head = entry;
+    else
+      FCells.Insert({Cell(key)}, entry);
   }
-  void Add(int32_t i) {
-    // A position that is no number matches nothing, and would break the order of the maps.
-    const TElectrode& e = FElectrodes[static_cast<size_t>(i)];
-    if (std::isfinite(e.X)) FByX.emplace(e.X, i);
-    if (std::isfinite(e.Chainage)) FByChainage.emplace(e.Chainage, i);
-  }
-  int32_t Find(double x, double depth) const {
-    const int32_t i = Search(FByX, x, depth);
-    return i >= 0 ? i : Search(FByChainage, x, depth);
+  // Calls visit(key, number) for every entry that may lie within the tolerance of
+  // a finite value (and for a few farther ones), until visit returns true; true then.
+  template <typename Visit>
+  bool AnyNear(double value, Visit visit) const {
+    const double cell = Cell(value);
+    for (int d = -1; d <= 1; ++d)
+      if (const int32_t* head = FCells.Find({cell + d}))
+        for (int32_t e = *head; e >= 0; e = FNext[static_cast<size_t>(e)])
+          if (visit(FKeys[static_cast<size_t>(e)], FNumbers[static_cast<size_t>(e)])) return true;
+    return false;
   }
 
  private:
-  int32_t Search(const std::multimap<double, int32_t>& index, double x, double depth) const {
+  double Cell(double value) const { return std::floor(value / (2 * FTol)); }
+  double FTol;
+  TExactTable<1> FCells;  // cell -> its last entry
+  arofdoubleM FKeys;
+  arofintM FNumbers;
+  arofintM FNext;  // entry -> the entry added before it in the same cell, -1
+};
+
+// FindElectrode over an index of the electrodes by X and by Chainage: the same
+// first-index answer without scanning every electrode. The positions are those the
+// electrodes had when they were added.
+class TElectrodeIndex {
+ public:
+  // With byChainage false only X is indexed, for electrodes whose Chainage is their X:
+  // a search by Chainage would find what the search by X did not.
+  explicit TElectrodeIndex(const elecarray& electrodes, bool byChainage = true)
+      : FElectrodes(electrodes), FByChainageToo(byChainage) {
+    for (size_t i = 0; i < electrodes.size(); ++i) Add(static_cast<int32_t>(i));
+  }
+  void Add(int32_t i) {
+    // A position that is no number matches nothing.
+    const TElectrode& e = FElectrodes[static_cast<size_t>(i)];
+    if (std::isfinite(e.X)) FByX.Add(e.X, i);
+    if (FByChainageToo && std::isfinite(e.Chainage)) FByChainage.Add(e.Chainage, i);
+  }
+  int32_t Find(double x, double depth) const {
+    if (!std::isfinite(x)) return -1;
+    const int32_t i = Search(FByX, x, depth);
+    return i >= 0 || !FByChainageToo ? i : Search(FByChainage, x, depth);
+  }
+
+ private:
+  int32_t Search(const TCellIndex& index, double x, double depth) const {
     int32_t best = -1;
-    // The window is wider than the tolerance; the test below decides.
-    for (auto it = index.lower_bound(x - 2 * ElectrodeTolerance);
-         it != index.end() && it->first <= x + 2 * ElectrodeTolerance; ++it) {
-      const TElectrode& e = FElectrodes[static_cast<size_t>(it->second)];
-      if (std::abs(it->first - x) < ElectrodeTolerance && std::abs(e.Depth - depth) < ElectrodeTolerance &&
-          (best < 0 || it->second < best))
-        best = it->second;
-    }
+    index.AnyNear(x, [&](double position, int32_t i) {
+      const TElectrode& e = FElectrodes[static_cast<size_t>(i)];
+      if (std::abs(position - x) < ElectrodeTolerance && std::abs(e.Depth - depth) < ElectrodeTolerance &&
+          (best < 0 || i < best))
+        best = i;
+      return false;
+    });
     return best;
   }
   const elecarray& FElectrodes;
-  std::multimap<double, int32_t> FByX, FByChainage;
+  bool FByChainageToo;
+  TCellIndex FByX{ElectrodeTolerance}, FByChainage{ElectrodeTolerance};
 };
 
-// A list filled as by AddUniqueValue, with its finite entries hashed by cells of
-// twice the tolerance, so that each addition looks only at the entries of a few
-// cells. A value that is not finite never passes the tolerance test, so it is
-// always appended.
+// A list filled as by AddUniqueValue, with its finite entries in a cell index. A
+// value that is not finite never passes the tolerance test, so it is always appended.
 class TUniqueValues {
  public:
-  TUniqueValues(arofdoubleM& values, double tol) : FValues(values), FTol(tol) {
+  TUniqueValues(arofdoubleM& values, double tol) : FValues(values), FTol(tol), FIndex(tol) {
     for (double v : values)
-      if (std::isfinite(v)) Insert(v);
+      if (std::isfinite(v)) FIndex.Add(v, 0);
   }
   void Add(double value) {
     if (value == NoValue) return;
     if (std::isfinite(value)) {
-      // An entry within the tolerance lies in the value's cell or a neighbour: the
-      // rounded quotients differ by less than one cell, and where they are whole
-      // numbers beyond 2^53 reals closer than the tolerance are equal.
-      const double cell = Cell(value);
-      for (int d = -1; d <= 1; ++d)
-        if (const int32_t* head = FCells.Find({cell + d}))
-          for (int32_t e = *head; e >= 0; e = FNext[static_cast<size_t>(e)])
-            if (std::abs(FEntries[static_cast<size_t>(e)] - value) < FTol) return;
-      Insert(value);
+      if (FIndex.AnyNear(value, [&](double entry, int32_t) { return std::abs(entry - value) < FTol; })) return;
+      FIndex.Add(value, 0);
     }
     FValues.push_back(value);
   }
 
  private:
-  double Cell(double value) const { return std::floor(value / (2 * FTol)); }
-  void Insert(double value) {
-    const double cell = Cell(value);
-    const auto index = static_cast<int32_t>(FEntries.size());
-    FEntries.push_back(value);
-    int32_t* head = FCells.Find({cell});
-    FNext.push_back(head ? *head : -1);
-    if (head)
-      *head = index;
-    else
-      FCells.Insert({cell}, index);
-  }
   arofdoubleM& FValues;
   double FTol;
-  TExactTable<1> FCells;
-  arofdoubleM FEntries;
-  arofintM FNext;
+  TCellIndex FIndex;
 };
 
 // For a positive value and 0 < tol < 1 the entries that pass the relative test lie
@@ -217,6 +242,111 @@ class TUniqueRelative {
   TExactTable<1> FSeen;
 };
 
+// The order of reals as unsigned integers, for a real that is no NaN; -0 and +0,
+// which compare equal, get one key.
+uint64_t OrderKey(double v) {
+  const auto bits = std::bit_cast<uint64_t>(v == 0 ? 0.0 : v);
+  return bits >> 63 ? ~bits : bits | (uint64_t{1} << 63);
+}
+
+// Sorts n items by an unsigned key, stably, a byte of the key at a time from the
+// lowest: linear in the items, where a comparison sort of tens of thousands of
+// items spends most of its time on mispredicted branches. Bytes every key shares
+// are skipped; a few items are sorted by comparison.
+template <typename T, typename Key>
+void RadixSort(T* items, size_t n, Key key) {
+  if (n < 64) {
+    std::stable_sort(items, items + n, [&](const T& a, const T& b) { return key(a) < key(b); });
+    return;
+  }
+  std::vector<std::array<uint32_t, 256>> counts(8);
+  for (size_t i = 0; i < n; ++i) {
+    const uint64_t k = key(items[i]);
+    for (int b = 0; b < 8; ++b) ++counts[static_cast<size_t>(b)][(k >> (8 * b)) & 0xff];
+  }
+  std::vector<T> buffer(n);
+  T* from = items;
+  T* to = buffer.data();
+  const uint64_t firstKey = key(items[0]);
+  for (int b = 0; b < 8; ++b) {
+    std::array<uint32_t, 256>& count = counts[static_cast<size_t>(b)];
+    if (count[(firstKey >> (8 * b)) & 0xff] == n) continue;
+    uint32_t place = 0;
+    for (uint32_t& c : count) place += std::exchange(c, place);
+    for (size_t i = 0; i < n; ++i) to[count[(key(from[i]) >> (8 * b)) & 0xff]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != items) std::copy(from, from + n, items);
+}
+template <typename T, typename Key>
+void RadixSort(std::vector<T>& items, Key key) {
+  RadixSort(items.data(), items.size(), key);
+}
+
+// SortValues, done as a radix sort where that gives the same order: a stable sort
+// by the reals' order, when no NaN is among them.
+void SortValuesFast(arofdoubleM& values) {
+  if (std::any_of(values.begin(), values.end(), [](double v) { return std::isnan(v); })) {
+    SortValues(values);
+    return;
+  }
+  RadixSort(values, [](double v) { return OrderKey(v); });
+}
+
+// For values given one after another to AddUniqueValue on an empty list, whether
+// each is appended: NoValue never, a value that is not finite always, and another
+// one unless an entry appended before lies within the tolerance. Such an entry lies
+// in the value's cluster: the run of the sorted values whose neighbours differ by
+// less than the tolerance (the difference of two sorted values is at least that of
+// any two between them). So the values are sorted once, a value alone in its
+// cluster is appended, and only the values of a cluster are given to each other in
+// their order.
+std::vector<uint8_t> UniqueValueAdditions(const arofdoubleM& values, double tol) {
+  std::vector<uint8_t> appended(values.size(), 0);
+  std::vector<std::pair<double, uint32_t>> sorted;
+  sorted.reserve(values.size());
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (values[i] == NoValue) continue;
+    if (std::isfinite(values[i]))
+      sorted.emplace_back(values[i], static_cast<uint32_t>(i));
+    else
+      appended[i] = 1;
+  }
+  RadixSort(sorted, [](const std::pair<double, uint32_t>& e) { return OrderKey(e.first); });
+  arofdoubleM entries;
+  for (size_t k = 0; k < sorted.size();) {
+    size_t l = k + 1;
+    while (l < sorted.size() && sorted[l].first - sorted[l - 1].first < tol) ++l;
+    if (l - k == 1) {
+      appended[sorted[k].second] = 1;
+    } else {
+      const auto from = sorted.begin() + static_cast<std::ptrdiff_t>(k);
+      const auto to = sorted.begin() + static_cast<std::ptrdiff_t>(l);
+      auto byOrder = [](const auto& a, const auto& b) { return a.second < b.second; };
+      if (!std::is_sorted(from, to, byOrder)) std::sort(from, to, byOrder);
+      // The entries of the cluster: looked through one by one while they are few.
+      entries.clear();
+      std::optional<TUniqueValues> many;
+      for (auto it = from; it != to; ++it) {
+        const double value = it->first;
+        if (many) {
+          const size_t before = entries.size();
+          many->Add(value);
+          appended[it->second] = entries.size() > before;
+          continue;
+        }
+        if (std::any_of(entries.begin(), entries.end(), [&](double e) { return std::abs(e - value) < tol; }))
+          continue;
+        entries.push_back(value);
+        appended[it->second] = 1;
+        if (entries.size() == 32) many.emplace(entries, tol);
+      }
+    }
+    k = l;
+  }
+  return appended;
+}
+
 // FindRelative over a list that may be dense (many entries in one window): the
 // entries sorted by value. The values asked for are taken all at once in ascending
 // order, so the ends of their windows only move forward over the sorted entries,
@@ -227,18 +357,20 @@ class TRelativeFinder {
     FSorted.reserve(values.size());
     for (size_t i = 0; i < values.size(); ++i)
       if (std::isfinite(values[i]) && values[i] > 0) FSorted.emplace_back(values[i], static_cast<int32_t>(i));
-    std::sort(FSorted.begin(), FSorted.end());
+    // By value, equal values in the order of their indices.
+    RadixSort(FSorted, [](const std::pair<double, int32_t>& e) { return OrderKey(e.first); });
   }
   // For every value the first index whose entry passes the relative test; -1 when none.
   arofintM FindAll(const arofdoubleM& values) const {
     arofintM first(values.size(), -1);
     // The values in ascending order, each run of equal ones answered once. NoValue
     // is never looked up, and no entry passes the test against NaN.
-    std::vector<uint32_t> ascending;
+    // The values are sorted with their indices beside them, not through them.
+    std::vector<std::pair<double, uint32_t>> ascending;
     ascending.reserve(values.size());
     for (size_t i = 0; i < values.size(); ++i)
-      if (values[i] != NoValue && !std::isnan(values[i])) ascending.push_back(static_cast<uint32_t>(i));
-    std::sort(ascending.begin(), ascending.end(), [&](uint32_t x, uint32_t y) { return values[x] < values[y]; });
+      if (values[i] != NoValue && !std::isnan(values[i])) ascending.emplace_back(values[i], static_cast<uint32_t>(i));
+    RadixSort(ascending, [](const std::pair<double, uint32_t>& e) { return OrderKey(e.first); });
     const size_t n = FSorted.size();
     size_t a = 0, b = 0, c = 0, d = 0;
     // Sorted places in [b, c) whose indices rise from front to back, each smaller
@@ -246,7 +378,7 @@ class TRelativeFinder {
     std::vector<uint32_t> rising;
     size_t front = 0;
     for (size_t q = 0; q < ascending.size();) {
-      const double value = values[ascending[q]];
+      const double value = ascending[q].first;
       int32_t found = -1;
       if (!IndexableRelative(value, FTol)) {
         for (size_t i = 0; i < FValues.size() && found < 0; ++i)
@@ -276,7 +408,7 @@ class TRelativeFinder {
         check(std::max(a, c), d);
         found = best == INT32_MAX ? -1 : best;
       }
-      for (; q < ascending.size() && values[ascending[q]] == value; ++q) first[ascending[q]] = found;
+      for (; q < ascending.size() && ascending[q].first == value; ++q) first[ascending[q].second] = found;
     }
     return first;
   }
@@ -307,24 +439,157 @@ class TElectrodeFinder {
 };
 
 constexpr uintptr_t HugePage = uintptr_t{1} << 21;
+constexpr uintptr_t Page = 4096;
 
-// Asks the kernel to back the untouched part of a large table with huge pages. The
-// first touch of fresh memory costs a page fault per 4 KiB page, which for tens of
-// megabytes of source records takes longer than filling them; a huge page takes one
-// fault per 2 MiB. Only huge pages that hold nothing but the table are advised, with
-// one exception: a block this large is mapped on its own, starting on a huge-page
-// boundary with the allocator's few bytes of header in front of the table, so the
-// huge page that starts within the table's first 4 KiB belongs to the block as well.
-void AdviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] size_t bytes) {
+// The first touch of fresh memory costs a page fault per 4 KiB page, which on a
+// virtual machine goes through the host as well; for the tens of megabytes of
+// records and lists of a large survey that takes longer than filling them. Memory
+// backed by huge pages takes one such fault per 2 MiB. The advice below is only a
+// hint: a kernel that does not know it refuses it, and the pages are faulted in one
+// by one when touched.
+
+#if defined(__linux__)
+// Linux collapses a range into huge pages on request since 6.1.
+#if defined(MADV_COLLAPSE)
+constexpr int CollapseAdvice = MADV_COLLAPSE;
+#else
+constexpr int CollapseAdvice = 25;
+#endif
+#endif
+
+// Backs the untouched part of a large table with huge pages, and faults in those
+// that hold its first `used` bytes at once. Only huge pages that hold nothing but
+// the table are advised, with one exception: a block this large is mapped on its
+// own, and where the mapping starts on a huge-page boundary only the allocator's
+// few bytes of header lie in front of the table, so the huge page that starts
+// within the table's first 4 KiB belongs to the block as well.
+void AdviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] size_t bytes,
+                     [[maybe_unused]] size_t used) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr uintptr_t Page = 4096;
   const auto begin = reinterpret_cast<uintptr_t>(data);
   auto from = begin & ~(HugePage - 1);
   if (begin - from >= Page) from += HugePage;
   const auto to = (begin + bytes) & ~(HugePage - 1);
-  // The advice is only a hint: a kernel without huge pages refuses it and nothing changes.
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  if (to <= from) return;
+  madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  // The allocator has written its header already: the page it lies in would keep the
+  // first huge page from being mapped whole on its first touch.
+  if (begin >= from) madvise(reinterpret_cast<void*>(from), HugePage, CollapseAdvice);
+#if defined(MADV_POPULATE_WRITE)
+  const auto filled = std::min(to, (begin + used + HugePage - 1) & ~(HugePage - 1));
+  if (filled > from) madvise(reinterpret_cast<void*>(from), filled - from, MADV_POPULATE_WRITE);
 #endif
+#endif
+}
+
+#if defined(__GLIBC__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+#define KV_HEAP_ROOM 1
+#endif
+
+// Room in the allocator's free store, backed by huge pages, for the many small lists
+// the records of a large survey are about to get: a survey of tens of thousands of
+// sources makes hundreds of thousands of lists of a few entries each, and their
+// first touches of fresh heap pages would cost more than all the rest of the
+// analysis. The room is taken from the allocator in pieces below the size from
+// which it maps a block on its own, and the whole huge pages the pieces cover are
+// collapsed into huge pages. The pieces within those are given back, to merge into
+// free blocks the lists are then cut from; the pieces at the ends stay taken while
+// the room is open, so that the lists come from the huge pages first and the freed
+// blocks cannot merge into the top of the heap (whence the allocator would hand them
+// back to the kernel at once). Where the kernel refuses, or without the GNU
+// allocator, the room gives everything back at once and the lists are allocated as
+// they would be anyway.
+class THeapRoom {
+ public:
+  explicit THeapRoom([[maybe_unused]] size_t bytes) {
+#if defined(KV_HEAP_ROOM)
+    // A few huge pages' worth of faults take well under a millisecond.
+    if (bytes < 4 * HugePage) return;
+    // Room for the lists, for the pieces cut by the ends of the huge pages, and for
+    // the pieces in front of the first huge-page boundary.
+    const size_t wanted = bytes + 3 * Piece + HugePage;
+    FPieces.reserve(wanted / Piece + 1);
+    for (size_t room = 0; room < wanted; room += Piece) {
+      auto* piece = static_cast<std::byte*>(std::malloc(Piece));
+      if (!piece) break;
+      FPieces.push_back(piece);
+    }
+    // Pieces that follow each other in memory are taken together: only the
+    // allocator's header lies between them.
+    auto address = [&](size_t i) { return reinterpret_cast<uintptr_t>(FPieces[i]); };
+    size_t kept = 0, needed = bytes;
+    bool anyCollapsed = false;
+    for (size_t i = 0; i < FPieces.size();) {
+      size_t j = i + 1;
+      while (j < FPieces.size() && address(j) > address(j - 1) && address(j) - address(j - 1) <= Piece + 64) ++j;
+      const auto begin = address(i);
+      const auto end = address(j - 1) + Piece;
+      const auto from = (begin + HugePage - 1) & ~(HugePage - 1);
+      // As many huge pages as the lists still need, with the pieces they cut.
+      const auto to = std::min(end & ~(HugePage - 1), from + ((needed + 2 * Piece + HugePage - 1) & ~(HugePage - 1)));
+      const bool collapsed =
+          needed > 0 && to > from && madvise(reinterpret_cast<void*>(from), to - from, CollapseAdvice) == 0;
+      if (collapsed) needed -= std::min(needed, to - from - 2 * Piece);
+      anyCollapsed = anyCollapsed || collapsed;
+      for (; i < j; ++i) {
+        if (collapsed && address(i) >= from && address(i) + Piece <= to)
+          std::free(FPieces[i]);
+        else
+          FPieces[kept++] = FPieces[i];
+      }
+    }
+    FPieces.resize(kept);
+    // Nothing collapsed: nothing to keep the ends for.
+    if (!anyCollapsed) Close();
+#endif
+  }
+  ~THeapRoom() { Close(); }
+  THeapRoom(const THeapRoom&) = delete;
+  THeapRoom& operator=(const THeapRoom&) = delete;
+
+  // The heap bytes of a list of n entries of the given size, with the allocator's
+  // header and rounding; 0 for a list the allocator would map on its own.
+  static size_t ListBytes(size_t n, size_t entry) {
+    const size_t bytes = std::max<size_t>(32, (n * entry + 8 + 15) & ~size_t{15});
+    return bytes < Piece ? bytes : 0;
+  }
+
+ private:
+  void Close() {
+    for (std::byte* piece : FPieces) std::free(piece);
+    FPieces.clear();
+  }
+  // Below the 128 KiB from which the allocator maps a block on its own.
+  static constexpr size_t Piece = 124 * 1024;
+  std::vector<std::byte*> FPieces;
+};
+
+// The first place in the sorted list that is not before the target, searched for
+// from the hint outward: the places wanted lie close to the hint, and a search
+// over the whole list would meet a cache miss at almost every step.
+template <typename T, typename Before>
+uint32_t LowerBoundNear(const std::vector<T>& sorted, uint32_t hint, const T& target, Before before) {
+  const auto begin = sorted.begin();
+  if (before(sorted[hint], target))
+    return static_cast<uint32_t>(std::lower_bound(begin + hint + 1, sorted.end(), target, before) - begin);
+  // The answer is at most hi; the steps back double until a place before the target.
+  uint32_t hi = hint, lo = 0;
+  for (uint32_t step = 1; hi >= step; step *= 2) {
+    if (before(sorted[hi - step], target)) {
+      lo = hi - step + 1;
+      break;
+    }
+    hi -= step;
+  }
+  return static_cast<uint32_t>(std::lower_bound(begin + lo, begin + hi, target, before) - begin);
+}
+
+// SortValues for a list that may be sorted already: a stable sort leaves a list in
+// order as it is. A list with a NaN is sorted all the same, as NaN has no order.
+void SortValuesOnce(arofdoubleM& values) {
+  if (!std::is_sorted(values.begin(), values.end()) ||
+      std::any_of(values.begin(), values.end(), [](double v) { return std::isnan(v); }))
+    SortValuesFast(values);
 }
 
 double RoundToOneDigit(double r) {
@@ -487,12 +752,21 @@ void TSurvey::RemoveDuplicateRows() {
     }
     return false;
   };
-  std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
-    if (a.first != b.first) return a.first < b.first;
-    if (geometryBefore(a.second, b.second)) return true;
-    if (geometryBefore(b.second, a.second)) return false;
-    return a.second < b.second;
-  });
+  // By hash, equal hashes in the order of the rows; rows whose hashes are equal
+  // (the same geometry, or rarely another one) then by geometry and row.
+  RadixSort(order, [](const std::pair<uint64_t, uint32_t>& e) { return e.first; });
+  for (size_t i = 0; i < n;) {
+    size_t j = i + 1;
+    while (j < n && order[j].first == order[i].first) ++j;
+    if (j - i > 1)
+      std::sort(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(j),
+                [&](const auto& a, const auto& b) {
+                  if (geometryBefore(a.second, b.second)) return true;
+                  if (geometryBefore(b.second, a.second)) return false;
+                  return a.second < b.second;
+                });
+    i = j;
+  }
   std::vector<uint8_t> keep(n, 1);
   for (size_t i = 0; i + 1 < n; ++i)
     if (order[i].first == order[i + 1].first && sameGeometry(order[i].second, order[i + 1].second))
@@ -508,10 +782,31 @@ void TSurvey::RemoveDuplicateRows() {
 // By C1z, then by C1; rows of one current pair that follow each other by P1. Stable,
 // as the exchange sorts of neighbours were.
 void TSurvey::SortRows() {
-  std::stable_sort(MeasurementRows.begin(), MeasurementRows.end(), [](const arofdoubleM& a, const arofdoubleM& b) {
-    if (a[colC1z] != b[colC1z]) return a[colC1z] < b[colC1z];
-    return a[colC1] < b[colC1];
+  const bool ordered = std::none_of(MeasurementRows.begin(), MeasurementRows.end(), [](const arofdoubleM& row) {
+    return std::isnan(row[colC1z]) || std::isnan(row[colC1]);
   });
+  if (ordered) {
+    // The reals have an order: a radix sort by C1, then by C1z, gives what the
+    // stable sort by C1z, then by C1, does.
+    struct TRowKey {
+      uint64_t Depth, Position;
+      uint32_t Row;
+    };
+    std::vector<TRowKey> keys(MeasurementRows.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+      keys[i] = {OrderKey(MeasurementRows[i][colC1z]), OrderKey(MeasurementRows[i][colC1]), static_cast<uint32_t>(i)};
+    RadixSort(keys, [](const TRowKey& k) { return k.Position; });
+    RadixSort(keys, [](const TRowKey& k) { return k.Depth; });
+    ararofdoubleM sorted;
+    sorted.reserve(keys.size());
+    for (const TRowKey& k : keys) sorted.push_back(std::move(MeasurementRows[k.Row]));
+    MeasurementRows = std::move(sorted);
+  } else {
+    std::stable_sort(MeasurementRows.begin(), MeasurementRows.end(), [](const arofdoubleM& a, const arofdoubleM& b) {
+      if (a[colC1z] != b[colC1z]) return a[colC1z] < b[colC1z];
+      return a[colC1] < b[colC1];
+    });
+  }
   auto samePair = [](const arofdoubleM& a, const arofdoubleM& b) {
     return a[colC1] == b[colC1] && a[colC2] == b[colC2] && a[colC1z] == b[colC1z] && a[colC2z] == b[colC2z];
   };
@@ -525,7 +820,7 @@ void TSurvey::SortRows() {
 
 void TSurvey::BuildElectrodes() {
   elecarray.clear();
-  TElectrodeIndex index(elecarray);
+  TElectrodeIndex index(elecarray, false);
   // Places met before: each has an electrode within the tolerance by now.
   TExactTable<2> seen;
   static constexpr int depthColumn[4] = {colC1z, colC2z, colP1z, colP2z};
@@ -658,19 +953,36 @@ void TSurvey::BuildSources() {
   starts.push_back(MeasurementRows.size());
   const size_t count = starts.size() - 1;
   if (Asource.capacity() < count) {
-    // A table of many megabytes gets room for one huge page more than it needs, so
-    // that its last records lie in a huge page of its own as well.
+    // A table of many megabytes is mapped on its own. It gets room for one huge page
+    // more than it needs, so that its last records lie in a huge page of its own as
+    // well, and as many records as fill the mapping (the table, the allocator's few
+    // bytes of header and the rounding up to whole pages) to whole huge pages: a
+    // mapping of whole huge pages is placed on a huge-page boundary by the kernel.
     constexpr size_t HugeTable = 4 * HugePage;
+    constexpr size_t AllocatorHeader = 24;
     if (count * sizeof(osource) < HugeTable) {
       Asource.reserve(count);
     } else {
-      Asource.reserve(count + HugePage / sizeof(osource) + 1);
-      AdviseHugePages(Asource.data() + Asource.size(), (Asource.capacity() - Asource.size()) * sizeof(osource));
+      const size_t hugePages = (count * sizeof(osource) + AllocatorHeader) / HugePage + 2;
+      Asource.reserve((hugePages * HugePage - AllocatorHeader) / sizeof(osource));
+      AdviseHugePages(Asource.data() + Asource.size(), (Asource.capacity() - Asource.size()) * sizeof(osource),
+                      (count - Asource.size()) * sizeof(osource));
     }
   }
   // The records of the previous analysis are filled again: their lists keep their
   // storage, so that analysing again allocates nothing for them. A survey may hold
-  // tens of thousands of sources, and the time goes into making their lists.
+  // tens of thousands of sources, and the time goes into making their lists: those
+  // that are made anew get room in huge pages first.
+  size_t listBytes = 0;
+  for (size_t s = 0; s < count; ++s) {
+    const size_t m = starts[s + 1] - starts[s];
+    if (s < Asource.size() && Asource[s].P1.capacity() >= m && Asource[s].P1.capacity() <= 4 * m + 16) continue;
+    // The lists made below, by the size of their entries.
+    listBytes += 4 * THeapRoom::ListBytes(m, sizeof(int32_t)) + 3 * THeapRoom::ListBytes(m, sizeof(uint8_t)) +
+                 2 * THeapRoom::ListBytes(m, sizeof(Points)) +
+                 (HasIPData ? 20 : 16) * THeapRoom::ListBytes(m, sizeof(double));
+  }
+  const THeapRoom room(listBytes);
   Asource.resize(count);
   auto fill = [&](size_t s) {
     osource& src = Asource[s];
@@ -760,9 +1072,10 @@ void TSurvey::ComputeSpacings() {
     const TElectrode& v = elecarray[static_cast<size_t>(b)];
     return UseChainage ? std::abs(u.Chainage - v.Chainage) : std::abs(u.X - v.X);
   };
-  SpacingLevels.clear();
-  TUniqueValues levels(SpacingLevels, ElectrodeTolerance);
   size_t receivers = 0;
+  for (const osource& src : Asource) receivers += src.P1.size();
+  arofdoubleM spacings;
+  spacings.reserve(receivers);
   for (osource& src : Asource)
     for (size_t j = 0; j < src.P1.size(); ++j) {
       const double am = distance(src.C1, src.P1[j]);
@@ -774,26 +1087,26 @@ void TSurvey::ComputeSpacings() {
         const double s = std::abs(1 / am - 1 / an - 1 / bm + 1 / bn);
         if (s != 0) spacing = 1 / s;
       }
-      levels.Add(spacing);
       src.EffectiveSpacing[j] = spacing;
-      // Until the look-up below: the length of the level list when this receiver was added.
-      src.LevelIndex[j] = static_cast<int32_t>(SpacingLevels.size());
-      ++receivers;
+      spacings.push_back(spacing);
     }
+  // The level list as AddUniqueValue makes it from the spacings in survey order.
+  const std::vector<uint8_t> listed = UniqueValueAdditions(spacings, ElectrodeTolerance);
+  SpacingLevels.clear();
+  for (size_t r = 0; r < spacings.size(); ++r)
+    if (listed[r]) SpacingLevels.push_back(spacings[r]);
   // Numbered in the order of first appearance: each receiver's level is looked up
-  // among the levels listed up to its own.
-  arofdoubleM spacings;
-  spacings.reserve(receivers);
-  for (const osource& src : Asource)
-    spacings.insert(spacings.end(), src.EffectiveSpacing.begin(), src.EffectiveSpacing.end());
+  // among the levels listed up to and with its own.
   const arofintM first = TRelativeFinder(SpacingLevels, 0.05).FindAll(spacings);
   size_t receiver = 0;
+  int32_t levelsSoFar = 0;
   for (osource& src : Asource)
     for (size_t j = 0; j < src.P1.size(); ++j, ++receiver) {
+      levelsSoFar += listed[receiver];
       const int32_t level = first[receiver];
-      src.LevelIndex[j] = level >= 0 && level < src.LevelIndex[j] ? level : -1;
+      src.LevelIndex[j] = level >= 0 && level < levelsSoFar ? level : -1;
     }
-  SortValues(SpacingLevels);
+  SortValuesFast(SpacingLevels);
 }
 
 void TSurvey::BuildLevels() {
@@ -801,8 +1114,8 @@ void TSurvey::BuildLevels() {
   TUniqueRelative levels(Levels, 0.01);
   for (const osource& src : Asource)
     for (double d : src.PseudoDepth) levels.Add(d);
-  SortValues(SpacingLevels);
-  SortValues(Levels);
+  SortValuesOnce(SpacingLevels);
+  SortValuesFast(Levels);
   arofdoubleM depths;
   size_t receivers = 0;
   for (const osource& src : Asource) receivers += src.PseudoDepth.size();
@@ -825,8 +1138,8 @@ void TSurvey::GroupReceivers(bool byDepth) {
     int32_t Source, Index;
   };
   struct TPlace {
-    int32_t Level;
     double X;
+    int32_t Level;
     uint32_t Order;  // number of the receiver in survey order
   };
   size_t receivers = 0;
@@ -840,7 +1153,7 @@ void TSurvey::GroupReceivers(bool byDepth) {
     for (size_t j = 0; j < src.P1.size(); ++j) {
       // A plot position that is no number is closer to none.
       if (std::isfinite(src.PlotX[j]))
-        places.push_back({byDepth ? src.GroupIndex[j] : src.LevelIndex[j], src.PlotX[j],
+        places.push_back({src.PlotX[j], byDepth ? src.GroupIndex[j] : src.LevelIndex[j],
                           static_cast<uint32_t>(order.size())});
       order.push_back({static_cast<int32_t>(s), static_cast<int32_t>(j)});
     }
@@ -850,7 +1163,32 @@ void TSurvey::GroupReceivers(bool byDepth) {
     if (a.X != b.X) return a.X < b.X;
     return a.Order < b.Order;
   };
-  std::sort(places.begin(), places.end(), before);
+  // Sorted by level with a count of each, in survey order within a level, then by
+  // position within each level where the survey order is not that already (along
+  // a line of stations it mostly is).
+  if (!places.empty()) {
+    const auto [lowest, highest] = std::minmax_element(
+        places.begin(), places.end(), [](const TPlace& a, const TPlace& b) { return a.Level < b.Level; });
+    const int64_t low = lowest->Level;
+    const auto levels = static_cast<size_t>(int64_t{highest->Level} - low + 1);
+    if (levels <= 2 * places.size() + 16) {
+      std::vector<uint32_t> firstOf(levels + 1, 0);
+      for (const TPlace& p : places) ++firstOf[static_cast<size_t>(p.Level - low) + 1];
+      std::partial_sum(firstOf.begin(), firstOf.end(), firstOf.begin());
+      std::vector<TPlace> byLevel(places.size());
+      std::vector<uint32_t> fill(firstOf.begin(), firstOf.end() - 1);
+      for (const TPlace& p : places) byLevel[fill[static_cast<size_t>(p.Level - low)]++] = p;
+      places.swap(byLevel);
+      for (size_t l = 0; l < levels; ++l) {
+        const auto from = places.begin() + firstOf[l], to = places.begin() + firstOf[l + 1];
+        if (std::is_sorted(from, to, before)) continue;
+        // In survey order already: a stable sort by position leaves equal positions so.
+        RadixSort(&*from, static_cast<size_t>(to - from), [](const TPlace& p) { return OrderKey(p.X); });
+      }
+    } else {
+      std::sort(places.begin(), places.end(), before);
+    }
+  }
   const auto n = static_cast<uint32_t>(places.size());
   constexpr uint32_t Unplaced = UINT32_MAX;
   std::vector<uint32_t> placeOf(order.size(), Unplaced);
@@ -880,8 +1218,7 @@ void TSurvey::GroupReceivers(bool byDepth) {
     const TPlace& p = places[own];
     const double x = p.X;
     members.clear();
-    const auto from = std::lower_bound(places.begin(), places.end(), TPlace{p.Level, x - 2 * tol, 0}, before);
-    for (uint32_t i = live(static_cast<uint32_t>(from - places.begin()));
+    for (uint32_t i = live(LowerBoundNear(places, own, TPlace{x - 2 * tol, p.Level, 0}, before));
          i < n && places[i].Level == p.Level && places[i].X - x < tol; i = live(i + 1))
       if (std::abs(x - places[i].X) < tol) {
         members.push_back(places[i].Order);
@@ -913,7 +1250,7 @@ void TSurvey::CollectElectrodeDistances() {
       add(src.C2, src.P1[j]);
       add(src.C2, src.P2[j]);
     }
-  SortValues(ElectrodeDistances);
+  SortValuesFast(ElectrodeDistances);
 }
 
 void TSurvey::ProposeStartValues() {
