@@ -16,10 +16,8 @@
 #include <optional>
 #include <set>
 #include <utility>
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
+#include "numerics/HugePages.h"
 #include "survey/Survey.h"
 
 using Supermath2d::NoValue;
@@ -438,49 +436,7 @@ class TElectrodeFinder {
   TExactTable<2> FKnown;
 };
 
-constexpr uintptr_t HugePage = uintptr_t{1} << 21;
-constexpr uintptr_t Page = 4096;
-
-// The first touch of fresh memory costs a page fault per 4 KiB page, which on a
-// virtual machine goes through the host as well; for the tens of megabytes of
-// records and lists of a large survey that takes longer than filling them. Memory
-// backed by huge pages takes one such fault per 2 MiB. The advice below is only a
-// hint: a kernel that does not know it refuses it, and the pages are faulted in one
-// by one when touched.
-
-#if defined(__linux__)
-// Linux collapses a range into huge pages on request since 6.1.
-#if defined(MADV_COLLAPSE)
-constexpr int CollapseAdvice = MADV_COLLAPSE;
-#else
-constexpr int CollapseAdvice = 25;
-#endif
-#endif
-
-// Backs the untouched part of a large table with huge pages, and faults in those
-// that hold its first `used` bytes at once. Only huge pages that hold nothing but
-// the table are advised, with one exception: a block this large is mapped on its
-// own, and where the mapping starts on a huge-page boundary only the allocator's
-// few bytes of header lie in front of the table, so the huge page that starts
-// within the table's first 4 KiB belongs to the block as well.
-void AdviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] size_t bytes,
-                     [[maybe_unused]] size_t used) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  const auto begin = reinterpret_cast<uintptr_t>(data);
-  auto from = begin & ~(HugePage - 1);
-  if (begin - from >= Page) from += HugePage;
-  const auto to = (begin + bytes) & ~(HugePage - 1);
-  if (to <= from) return;
-  madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-  // The allocator has written its header already: the page it lies in would keep the
-  // first huge page from being mapped whole on its first touch.
-  if (begin >= from) madvise(reinterpret_cast<void*>(from), HugePage, CollapseAdvice);
-#if defined(MADV_POPULATE_WRITE)
-  const auto filled = std::min(to, (begin + used + HugePage - 1) & ~(HugePage - 1));
-  if (filled > from) madvise(reinterpret_cast<void*>(from), filled - from, MADV_POPULATE_WRITE);
-#endif
-#endif
-}
+constexpr uintptr_t HugePage = HugePageBytes;
 
 #if defined(__GLIBC__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
 #define KV_HEAP_ROOM 1
@@ -528,7 +484,7 @@ class THeapRoom {
       // As many huge pages as the lists still need, with the pieces they cut.
       const auto to = std::min(end & ~(HugePage - 1), from + ((needed + 2 * Piece + HugePage - 1) & ~(HugePage - 1)));
       const bool collapsed =
-          needed > 0 && to > from && madvise(reinterpret_cast<void*>(from), to - from, CollapseAdvice) == 0;
+          needed > 0 && to > from && CollapseIntoHugePages(from, to - from);
       if (collapsed) needed -= std::min(needed, to - from - 2 * Piece);
       anyCollapsed = anyCollapsed || collapsed;
       for (; i < j; ++i) {
