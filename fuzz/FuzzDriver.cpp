@@ -2,9 +2,13 @@
 // line, or found in a folder named there, is handed once to the target. This
 // lets the ordinary test build check every stored input (the seed corpus and
 // every input that once crashed) with the sanitizers of that build.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -27,6 +31,13 @@ int RunFile(const std::filesystem::path& File) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The targets that read files write each input to the temporary folder: a
+  // folder of this run, removed at the end, so that no replay leaves files behind.
+  std::error_code Error;
+  const std::filesystem::path Temporary =
+      std::filesystem::temp_directory_path(Error) / ("kv_fuzz_replay_" + std::to_string(::getpid()));
+  if (!Error && std::filesystem::create_directories(Temporary, Error))
+    ::setenv("TMPDIR", Temporary.c_str(), 1);
   int Failures = 0;
   int Inputs = 0;
   for (int i = 1; i < argc; ++i) {
@@ -42,6 +53,7 @@ int main(int argc, char** argv) {
       ++Inputs;
     }
   }
+  std::filesystem::remove_all(Temporary, Error);
   std::printf("%d inputs replayed\n", Inputs);
   return Failures == 0 && Inputs > 0 ? 0 : 1;
 }
