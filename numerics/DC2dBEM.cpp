@@ -539,7 +539,9 @@ __attribute__((always_inline)) inline void ApplyPanelT(const TMatrix& A, const a
     }
   }
   const int32_t rows = n - k0;
-  TPanelPack pack;
+  // The packed reflectors of the thread's last panel: their storage serves the next
+  // panels of the thread, instead of a fresh block of a few hundred kilobytes each.
+  thread_local TPanelPack pack;
   pack.Sums.assign(static_cast<size_t>(nb / 8) * 8 * rows, 0.0);
   for (int32_t r = 0; r < nb / 8 * 8; ++r) {
     const double* vr = &A.Data[static_cast<size_t>(k0 + r) * n];
