@@ -628,6 +628,10 @@ std::vector<int32_t> TChartAxis::MinorPixels() {
   }
   pixels.erase(std::remove_if(pixels.begin(), pixels.end(), [&](int32_t p) { return !(p > StartPixel && p < EndPixel); }),
                pixels.end());
+  // Many minor marks between ticks closer than a pixel fall on the same pixels: each
+  // pixel is drawn once, so that the lines to draw never outnumber the axis's pixels.
+  std::sort(pixels.begin(), pixels.end());
+  pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
   return pixels;
 }
 

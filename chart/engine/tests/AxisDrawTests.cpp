@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 
 #include "chart/engine/tests/AxisFixture.h"
@@ -180,6 +181,22 @@ TEST_F(AxisDrawTest, MinorMarksRoundHalfStepsToEven) {
   std::vector<int32_t> minor = Axis->MinorPixels();
   std::sort(minor.begin(), minor.end());
   EXPECT_EQ(minor, (std::vector<int32_t>{92, 95, 98, 102, 105, 108, 112, 115, 118}));
+}
+
+// A thousand minor marks between ticks a few pixels apart fall on the same pixels:
+// each pixel comes once, so that drawing them takes no more lines than the axis has
+// pixels (a style text with many ticks and the largest minor count drew for minutes).
+TEST_F(AxisDrawTest, MinorMarksCloserThanAPixelComeOncePerPixel) {
+  MakeAxis(0, 10, 2);
+  Axis->SetMinorTickCount(1000);
+  Axis->StartPixel = 0;
+  Axis->EndPixel = 200;
+  Axis->TickPixels.clear();
+  for (int32_t p = 10; p <= 190; p += 4) Axis->TickPixels.push_back(p);
+  const std::vector<int32_t> minor = Axis->MinorPixels();
+  EXPECT_EQ(minor.size(), std::set<int32_t>(minor.begin(), minor.end()).size());
+  EXPECT_LT(minor.size(), 200u);
+  EXPECT_TRUE(std::is_sorted(minor.begin(), minor.end()));
 }
 
 TEST_F(AxisDrawTest, CustomDrawMinMaxRestoresTheAxisAlsoWhenDrawingFails) {
