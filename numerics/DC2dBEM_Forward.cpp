@@ -294,11 +294,7 @@ void BuildReceiverRows(TWaveWork& work) {
   }
 }
 
-double Dot(const arofdoubleM& a, const double* b) {
-  double s = 0.0;
-  for (size_t i = 0; i < a.size(); ++i) s += a[i] * b[i];
-  return s;
-}
+double Dot(const arofdoubleM& a, const double* b) { return internal::Dot(a.data(), b, 0, static_cast<int32_t>(a.size())); }
 
 void ReceiverPotentialsAll(const TWaveWork& work, TWaveResult& res) {
   const arofintM& poles = *Poles;
