@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <unordered_map>
 
 namespace GridUtil {
 
@@ -475,54 +474,46 @@ bool CompareTest(const std::string& Part, const std::string& Text, char Sign) {
 }
 
 // The pattern walk: "*" any run, "?" any character, '"' skipped, "!" met
-// before the decision negates the walk's result. Tails tried after a "*" are
-// remembered by position, so runs of wildcards cost at most pattern × text.
-class TPatternWalk {
- public:
-  TPatternWalk(const std::string& P, const std::string& T)
-      : FP(P), FT(T) {}
-  bool Run(bool& Negated) { return Walk(0, 0, &Negated); }
-
- private:
-  bool Walk(size_t pi, size_t ti, bool* Negated) {
-    if (Negated) return Step(pi, ti, Negated);
-    const uint64_t key = (static_cast<uint64_t>(pi) << 32) | ti;
-    const auto known = FMemo.find(key);
-    if (known != FMemo.end()) return known->second;
-    const bool r = Step(pi, ti, nullptr);
-    FMemo.emplace(key, r);
-    return r;
-  }
-  bool Step(size_t pi, size_t ti, bool* Negated) {
-    while (pi < FP.size()) {
-      const char c = FP[pi];
-      if (c == '!') {
-        if (Negated) *Negated = true;
-        ++pi;
-        continue;
-      }
-      if (c == '"') {
-        ++pi;
-        continue;
-      }
-      if (c == '*') {
-        while (pi < FP.size() && FP[pi] == '*') ++pi;
-        if (pi >= FP.size()) return true;
-        for (size_t k = FT.size() + 1; k-- > ti;)
-          if (Walk(pi, k, nullptr)) return true;
-        return false;
-      }
-      if (ti >= FT.size()) return false;
-      if (c != '?' && c != FT[ti]) return false;
-      ++pi;
-      ++ti;
+// before the decision negates the walk's result. Up to the first "*" the
+// pattern is walked literally (that is where a "!" can still be met); from
+// there it is a plain wildcard match, which keeps only the last "*" to fall
+// back to, so it costs at most pattern x text steps.
+bool WalkPattern(const std::string& P, const std::string& T, bool& Negated) {
+  size_t pi = 0, ti = 0;
+  for (; pi < P.size() && P[pi] != '*'; ++pi) {
+    const char c = P[pi];
+    if (c == '!') {
+      Negated = true;
+      continue;
     }
-    return ti >= FT.size();
+    if (c == '"') continue;
+    if (ti >= T.size() || (c != '?' && c != T[ti])) return false;
+    ++ti;
   }
-  const std::string& FP;
-  const std::string& FT;
-  std::unordered_map<uint64_t, bool> FMemo;
-};
+  if (pi >= P.size()) return ti >= T.size();
+  // Past the first "*" quotes and exclamation marks are skipped.
+  std::string q;
+  q.reserve(P.size() - pi);
+  for (; pi < P.size(); ++pi)
+    if (P[pi] != '"' && P[pi] != '!' && !(P[pi] == '*' && !q.empty() && q.back() == '*')) q += P[pi];
+  size_t qi = 0, star = std::string::npos, starText = 0;
+  while (ti < T.size()) {
+    if (qi < q.size() && q[qi] == '*') {
+      star = qi++;
+      starText = ti;
+    } else if (qi < q.size() && (q[qi] == '?' || q[qi] == T[ti])) {
+      ++qi;
+      ++ti;
+    } else if (star != std::string::npos) {
+      qi = star + 1;
+      ti = ++starText;
+    } else {
+      return false;
+    }
+  }
+  while (qi < q.size() && q[qi] == '*') ++qi;
+  return qi == q.size();
+}
 
 bool MatchPart(std::string Part, std::string Text, bool CaseSensitive) {
   if (!CaseSensitive) {
@@ -532,7 +523,7 @@ bool MatchPart(std::string Part, std::string Text, bool CaseSensitive) {
   if (Part.find('>') != std::string::npos && CompareTest(Part, Text, '>')) return true;
   if (Part.find('<') != std::string::npos && CompareTest(Part, Text, '<')) return true;
   bool negated = false;
-  const bool ok = TPatternWalk(Part, Text).Run(negated);
+  const bool ok = WalkPattern(Part, Text, negated);
   return negated ? !ok : ok;
 }
 

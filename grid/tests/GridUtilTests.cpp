@@ -102,6 +102,19 @@ TEST(GridUtil, MatchConditionTable) {
     EXPECT_EQ(MatchCondition(c.Cond, c.Text, c.CaseSensitive), c.Want) << c.Cond << " / " << c.Text;
 }
 
+// Hundreds of wildcards against a long text: the match falls back to the last
+// "*" only, so a pattern that nearly matches everywhere still ends at once.
+TEST(GridUtil, ManyWildcardsAgainstALongTextMatchLikeShortOnes) {
+  std::string pattern, text(2000, 'a');
+  for (int i = 0; i < 400; ++i) pattern += "*a?";
+  EXPECT_TRUE(MatchCondition(pattern, text, true));
+  EXPECT_FALSE(MatchCondition(pattern + "b", text, true));
+  EXPECT_TRUE(MatchCondition(pattern + "b", text + "b", true));
+  EXPECT_FALSE(MatchCondition("!" + pattern + "b", text + "b", true));
+  EXPECT_TRUE(MatchCondition("a\"*\"a*!b", "aab", true));  // quotes and "!" after a "*" are skipped
+  EXPECT_FALSE(MatchCondition(pattern, std::string(799, 'a'), true));
+}
+
 TEST(GridUtil, WideTextRoundTripsWithSurrogates) {
   const std::u16string w = u"a\u20AC\U0001F600\u00E9";
   const std::string stored = EncodeWideText(w);
