@@ -3,10 +3,19 @@
 #include "chart/editors/PlotColorGridEdit.h"
 #include "chart/extras/PlotSurfaGrid.h"
 #include "fuzz/FuzzSupport.h"
+#include "platform/gdi/ImageFiles.h"
+#include "platform/gdi/Metafile.h"
 
 namespace ColorGridPictureFuzz {
 
 inline int Run(const uint8_t* Data, size_t Size) {
+  // Bytes the loader knows by their signature read the same whatever the
+  // file's extension, so they are loaded once; only unknown bytes go through
+  // the reader of every extension.
+  const std::vector<uint8_t> Bytes(Data, Data + Size);
+  const bool KnownBySignature = ImageFiles::DetectKind(Bytes) != ImageFiles::TImageKind::Unknown ||
+                                Emf::IsMetafileData(Bytes) || Emf::IsOldMetafileData(Bytes) ||
+                                (Size >= 4 && Data[0] == 0 && Data[1] == 0 && Data[2] == 1 && Data[3] == 0);
   for (const char* Extension : {".bmp", ".png", ".jpg"}) {
     TColorGridSeries* Series = Create<TColorGridSeries>(nullptr);
     try {
@@ -16,6 +25,7 @@ inline int Run(const uint8_t* Data, size_t Size) {
     } catch (const Exception&) {
     }
     Series->Free();
+    if (KnownBySignature) break;
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 // Chart elements, the point store of a series, its value and series events,
 // colours, labels, axis binding and chart membership.
 #include <algorithm>
+#include <limits>
 
 #include "chart/engine/PlotEngine_Series.h"
 #include "chart/engine/PlotEngine_Marks.h"
@@ -514,6 +515,46 @@ int32_t TChartSeries::AppendPoint(double X, double Y, const std::string& Label, 
   if (!Label.empty() || FLabels.Count() > 0) FLabels.InsertLabel(index, Label);
   if (FUpdateCount == 0) AddedValue(this, index);
   return index;
+}
+
+bool TChartSeries::AppendPointsInXOrder(const std::vector<const std::vector<double>*>& Columns,
+                                        const std::vector<TColor>& Colours) {
+  const size_t added = Colours.size();
+  const int32_t first = Count();
+  if (OnBeforeAdd || FX->GetOrder() == loDescending || Columns.size() != size_t(FValueLists.Count()) ||
+      added > size_t(std::numeric_limits<int32_t>::max() - first))
+    return false;
+  const std::vector<double>* xs = nullptr;
+  for (int32_t i = 0; i < FValueLists.Count(); ++i) {
+    const std::vector<double>* c = Columns[size_t(i)];
+    if (c && c->size() != added) return false;
+    if (FValueLists.Get(i) == FX) xs = c;
+  }
+  if (!xs) return false;
+  // Every point lands after the last: the X values never go below it.
+  if (added > 0 && FX->GetOrder() == loAscending &&
+      ((first > 0 && (*xs)[0] < FX->GetValue(first - 1)) || !std::is_sorted(xs->begin(), xs->end())))
+    return false;
+  if (added == 0) return true;
+  const int32_t total = first + static_cast<int32_t>(added);
+  for (int32_t i = 0; i < FValueLists.Count(); ++i) {
+    TChartValueList* l = FValueLists.Get(i);
+    const std::vector<double>* c = Columns[size_t(i)];
+    const double pending = l->TempValue;
+    l->SetCount(total);
+    for (size_t k = 0; k < added; ++k) l->StoreValue(first + static_cast<int32_t>(k), c ? (*c)[k] : pending);
+  }
+  const bool anyColour = std::any_of(Colours.begin(), Colours.end(), [](TColor c) { return c != clDefault; });
+  if (FHasColors || anyColour) {
+    if (!FHasColors) FColors.assign(size_t(first), clDefault);
+    FColors.insert(FColors.end(), Colours.begin(), Colours.end());
+    FHasColors = true;
+  }
+  if (FLabels.Count() > 0)
+    for (size_t k = 0; k < added; ++k) FLabels.InsertLabel(first + static_cast<int32_t>(k), {});
+  if (FUpdateCount == 0)
+    for (size_t k = 0; k < added; ++k) AddedValue(this, first + static_cast<int32_t>(k));
+  return true;
 }
 
 int32_t TChartSeries::Add(double Value, const std::string& Label, TColor Colour) {

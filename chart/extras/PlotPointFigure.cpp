@@ -78,10 +78,18 @@ int32_t TPointFigureSeries::CalcColumns(bool Draw) {
       symbols += steps + 1;
       return;
     }
+    // Boxes smaller than a pixel land on the pixel of the one before: the
+    // symbol is drawn once per pixel, so a column costs at most its height.
     const auto last = static_cast<int64_t>(steps);
+    bool drawn = false;
+    int32_t lastY = 0;
     for (int64_t k = 0; k <= last; ++k) {
+      const int32_t y = YValueToPixel(From + static_cast<double>(k) * box);
+      if (drawn && y == lastY) continue;
+      drawn = true;
+      lastY = y;
       Symbol.PrepareCanvas(*canvas, Symbol.GetColor());
-      Symbol.DrawOnChart(x, YValueToPixel(From + static_cast<double>(k) * box), Symbol.GetColor(), Symbol.GetStyle());
+      Symbol.DrawOnChart(x, y, Symbol.GetColor(), Symbol.GetStyle());
     }
   };
   const auto walk = [&](bool Drawing) {

@@ -589,11 +589,26 @@ void TColorGridSeries::LoadFromGraphic(const TGraphic& Graphic) {
   FCenteredPoints = true;
   // The grid takes the picture's size without generating values for it.
   SetNumValuesFields(std::max(w, 0), std::max(h, 0));
+  // One point per pixel, column by column: X the column, Y the colour, Z the
+  // row. The points go in at once; a picture holds millions of them.
+  const size_t n = static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0));
+  std::vector<double> xs, ys, zs;
+  std::vector<TColor> colours;
+  xs.reserve(n), ys.reserve(n), zs.reserve(n), colours.reserve(n);
   for (int32_t col = 0; col < w; ++col)
     for (int32_t row = 0; row < h; ++row) {
       const TColor p = picture->GetPixelColor(col, row) & 0xFFFFFF;
-      AddXYZ(col + 1, p, row + 1, {}, p);
+      xs.push_back(col + 1), ys.push_back(p), zs.push_back(row + 1), colours.push_back(p);
     }
+  std::vector<const std::vector<double>*> columns;
+  for (int32_t i = 0; i < ValueLists().Count(); ++i) {
+    const TChartValueList* l = ValueLists().Get(i);
+    columns.push_back(l == XValues() ? &xs : l == YValues() ? &ys : l == ZValues() ? &zs : nullptr);
+  }
+  if (!AppendPointsInXOrder(columns, colours)) {
+    GrowStepScope step(static_cast<int64_t>(n));
+    for (size_t k = 0; k < n; ++k) AddXYZ(xs[k], ys[k], zs[k], {}, colours[k]);
+  }
   EndUpdate();
   picture->SetTransparentMode(tmFixed);
   picture->SetTransparentColor(clWhite);

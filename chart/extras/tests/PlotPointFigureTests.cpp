@@ -71,6 +71,15 @@ TEST_F(PointFigureTest, BoxSizesNotAboveZeroAreRefusedAndHugeFiguresNotDrawn) {
   EXPECT_EQ(s->CalcColumns(false), 1);
 }
 
+TEST_F(PointFigureTest, BoxesSmallerThanAPixelStillFillTheColumn) {
+  TPointFigureSeries* s = Figure({{10, 1}});
+  s->SetBoxSize(1e-5);  // nine hundred thousand symbols over a few hundred pixels
+  Fix(-1, 1, 0, 11);
+  Draw();
+  for (double v = 1; v <= 10; v += 0.5) EXPECT_NE(At(0, v), clWhite) << "O at " << v;
+  EXPECT_EQ(At(0, 10.8), clWhite);
+}
+
 }  // namespace
 
 }  // namespace PlotPointFigureTests

@@ -220,19 +220,27 @@ TEST_F(ColorGridTest, LoadFromGraphicGivesOneCentredPointPerPixel) {
       uint8_t* p = picture.ScanLine(r) + 3 * c;
       p[0] = (pixels[r][c] >> 16) & 0xFF, p[1] = (pixels[r][c] >> 8) & 0xFF, p[2] = pixels[r][c] & 0xFF;
     }
-  TColorGridSeries* s = Add<TColorGridSeries>();
-  s->ComponentState.Include(TComponentStateItem::csDesigning);  // no generated values either
-  s->LoadFromGraphic(picture);
-  ASSERT_EQ(s->Count(), 4);
-  EXPECT_TRUE(s->GetCenteredPoints());
-  EXPECT_EQ(s->GetNumXValues(), 2);
-  EXPECT_EQ(s->GetNumZValues(), 2);
-  for (int32_t i = 0; i < 4; ++i) {
-    const int c = i / 2, r = i % 2;  // columns outer
-    EXPECT_EQ(s->XValues()->GetValue(i), c + 1);
-    EXPECT_EQ(s->GetZValue(i), r + 1);
-    EXPECT_EQ(s->YValues()->GetValue(i), pixels[r][c]);
-    EXPECT_EQ(s->ValueColor(i), pixels[r][c]);
+  // The points go in at once; with an OnBeforeAdd handler one by one, to the same effect.
+  TColorGridSeries* s = nullptr;
+  for (const bool oneByOne : {true, false}) {
+    s = Add<TColorGridSeries>();
+    s->ComponentState.Include(TComponentStateItem::csDesigning);  // no generated values either
+    int32_t asked = 0;
+    if (oneByOne) s->OnBeforeAdd = [&asked](TChartSeries*) { return ++asked > 0; };
+    s->LoadFromGraphic(picture);
+    EXPECT_EQ(asked, oneByOne ? 4 : 0);
+    ASSERT_EQ(s->Count(), 4);
+    EXPECT_TRUE(s->GetCenteredPoints());
+    EXPECT_EQ(s->GetNumXValues(), 2);
+    EXPECT_EQ(s->GetNumZValues(), 2);
+    for (int32_t i = 0; i < 4; ++i) {
+      const int c = i / 2, r = i % 2;  // columns outer
+      EXPECT_EQ(s->XValues()->GetValue(i), c + 1);
+      EXPECT_EQ(s->GetZValue(i), r + 1);
+      EXPECT_EQ(s->YValues()->GetValue(i), pixels[r][c]);
+      EXPECT_EQ(s->ValueColor(i), pixels[r][c]);
+    }
+    if (oneByOne) s->SetActive(false);
   }
   Fix(0, 3, 0, 3);
   Draw();
