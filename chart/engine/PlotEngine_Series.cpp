@@ -517,43 +517,63 @@ int32_t TChartSeries::AppendPoint(double X, double Y, const std::string& Label, 
   return index;
 }
 
-bool TChartSeries::AppendPointsInXOrder(const std::vector<const std::vector<double>*>& Columns,
-                                        const std::vector<TColor>& Colours) {
-  const size_t added = Colours.size();
+bool TChartSeries::AppendPointsInXOrder(int32_t Added,
+                                        const std::function<void(int32_t Index, double* Values, TColor& Colour)>& Point) {
   const int32_t first = Count();
-  if (OnBeforeAdd || FX->GetOrder() == loDescending || Columns.size() != size_t(FValueLists.Count()) ||
-      added > size_t(std::numeric_limits<int32_t>::max() - first))
-    return false;
-  const std::vector<double>* xs = nullptr;
-  for (int32_t i = 0; i < FValueLists.Count(); ++i) {
-    const std::vector<double>* c = Columns[size_t(i)];
-    if (c && c->size() != added) return false;
-    if (FValueLists.Get(i) == FX) xs = c;
+  const TChartListOrder order = FX->GetOrder();
+  if (OnBeforeAdd || Added < 0 || Added > std::numeric_limits<int32_t>::max() - first) return false;
+  if (Added == 0) return true;
+  const int32_t lists = FValueLists.Count(), total = first + Added;
+  std::vector<TChartValueList*> list(static_cast<size_t>(lists));
+  std::vector<double> pending(static_cast<size_t>(lists)), values(static_cast<size_t>(lists));
+  int32_t xAt = -1;
+  for (int32_t i = 0; i < lists; ++i) {
+    list[size_t(i)] = FValueLists.Get(i);
+    pending[size_t(i)] = list[size_t(i)]->TempValue;
+    if (list[size_t(i)] == FX) xAt = i;
+    list[size_t(i)]->SetCount(total);
   }
-  if (!xs) return false;
-  // Every point lands after the last: the X values never go below it.
-  if (added > 0 && FX->GetOrder() == loAscending &&
-      ((first > 0 && (*xs)[0] < FX->GetValue(first - 1)) || !std::is_sorted(xs->begin(), xs->end())))
-    return false;
-  if (added == 0) return true;
-  const int32_t total = first + static_cast<int32_t>(added);
-  for (int32_t i = 0; i < FValueLists.Count(); ++i) {
-    TChartValueList* l = FValueLists.Get(i);
-    const std::vector<double>* c = Columns[size_t(i)];
-    const double pending = l->TempValue;
-    l->SetCount(total);
-    for (size_t k = 0; k < added; ++k) l->StoreValue(first + static_cast<int32_t>(k), c ? (*c)[k] : pending);
+  const bool hadColours = FHasColors;
+  if (hadColours) FColors.resize(size_t(total), clDefault);
+  bool anyColour = false;
+  std::vector<TColor> colours;  // kept until a colour other than clDefault comes
+  // Every point must land after the one before: an ascending X list takes X
+  // values that never go down, a descending one values that never go up.
+  double lastX = first > 0 ? FX->GetValue(first - 1) : 0.0;
+  bool inOrder = true;
+  for (int32_t k = 0; k < Added && inOrder; ++k) {
+    std::copy(pending.begin(), pending.end(), values.begin());
+    TColor colour = clDefault;
+    Point(k, values.data(), colour);
+    const int32_t at = first + k;
+    const double x = xAt >= 0 ? values[size_t(xAt)] : 0.0;
+    if (at > 0 && ((order == loAscending && x < lastX) || (order == loDescending && x > lastX))) inOrder = false;
+    lastX = x;
+    for (int32_t i = 0; i < lists; ++i) list[size_t(i)]->StoreValue(at, values[size_t(i)]);
+    if (hadColours) {
+      FColors[size_t(at)] = colour;
+    } else {
+      if (!anyColour && colour != clDefault) {
+        anyColour = true;
+        colours.assign(size_t(k), clDefault);
+      }
+      if (anyColour) colours.push_back(colour);
+    }
   }
-  const bool anyColour = std::any_of(Colours.begin(), Colours.end(), [](TColor c) { return c != clDefault; });
-  if (FHasColors || anyColour) {
-    if (!FHasColors) FColors.assign(size_t(first), clDefault);
-    FColors.insert(FColors.end(), Colours.begin(), Colours.end());
+  if (!inOrder) {
+    for (TChartValueList* l : list) l->SetCount(first);
+    if (hadColours) FColors.resize(size_t(first));
+    return false;
+  }
+  if (anyColour) {
+    FColors.assign(size_t(first), clDefault);
+    FColors.insert(FColors.end(), colours.begin(), colours.end());
     FHasColors = true;
   }
   if (FLabels.Count() > 0)
-    for (size_t k = 0; k < added; ++k) FLabels.InsertLabel(first + static_cast<int32_t>(k), {});
+    for (int32_t k = 0; k < Added; ++k) FLabels.InsertLabel(first + k, {});
   if (FUpdateCount == 0)
-    for (size_t k = 0; k < added; ++k) AddedValue(this, first + static_cast<int32_t>(k));
+    for (int32_t k = 0; k < Added; ++k) AddedValue(this, first + k);
   return true;
 }
 

@@ -695,13 +695,14 @@ protected:
   void CheckPointIndex(int32_t Index, const char* Operation) const;
   // The X and Y ranges that sample values of N points fill.
   void CalcRandomBounds(int32_t N, double& MinX, double& MaxX, double& MinY, double& MaxY);
-  // Appends Colours.size() points after the last one, as that many AppendPoint
-  // calls with X values that never descend would inside BeginUpdate, without
-  // labels. Columns holds one value array per value list, in the lists' order;
-  // a list without one (nullptr) takes its pending value. Refused (false) when
-  // an OnBeforeAdd handler or a descending X order needs the calls one by one.
-  bool AppendPointsInXOrder(const std::vector<const std::vector<double>*>& Columns,
-                            const std::vector<TColor>& Colours);
+  // Appends Count points after the last one, as that many AppendPoint calls
+  // would inside BeginUpdate, without labels. Point(i, Values, Colour) gives
+  // point i: one value per value list, in the lists' order (each starts as
+  // the list's pending value), and its colour (clDefault to start). Refused
+  // (false, nothing added) when an OnBeforeAdd handler needs the calls one by
+  // one or the X values would not keep the X list's order.
+  bool AppendPointsInXOrder(int32_t Count,
+                            const std::function<void(int32_t Index, double* Values, TColor& Colour)>& Point);
 
 private:
   void ClearPointColors() { FColors.clear(), FHasColors = false; }

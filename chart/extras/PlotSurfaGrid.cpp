@@ -591,23 +591,28 @@ void TColorGridSeries::LoadFromGraphic(const TGraphic& Graphic) {
   SetNumValuesFields(std::max(w, 0), std::max(h, 0));
   // One point per pixel, column by column: X the column, Y the colour, Z the
   // row. The points go in at once; a picture holds millions of them.
-  const size_t n = static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0));
-  std::vector<double> xs, ys, zs;
-  std::vector<TColor> colours;
-  xs.reserve(n), ys.reserve(n), zs.reserve(n), colours.reserve(n);
-  for (int32_t col = 0; col < w; ++col)
-    for (int32_t row = 0; row < h; ++row) {
-      const TColor p = picture->GetPixelColor(col, row) & 0xFFFFFF;
-      xs.push_back(col + 1), ys.push_back(p), zs.push_back(row + 1), colours.push_back(p);
-    }
-  std::vector<const std::vector<double>*> columns;
+  int32_t xAt = -1, yAt = -1, zAt = -1;
   for (int32_t i = 0; i < ValueLists().Count(); ++i) {
     const TChartValueList* l = ValueLists().Get(i);
-    columns.push_back(l == XValues() ? &xs : l == YValues() ? &ys : l == ZValues() ? &zs : nullptr);
+    if (l == XValues()) xAt = i;
+    else if (l == YValues()) yAt = i;
+    else if (l == ZValues()) zAt = i;
   }
-  if (!AppendPointsInXOrder(columns, colours)) {
-    GrowStepScope step(static_cast<int64_t>(n));
-    for (size_t k = 0; k < n; ++k) AddXYZ(xs[k], ys[k], zs[k], {}, colours[k]);
+  const int32_t rows = std::max(h, 0);
+  const int64_t n = static_cast<int64_t>(std::max(w, 0)) * rows;
+  const bool atOnce = n <= std::numeric_limits<int32_t>::max() && xAt >= 0 && yAt >= 0 && zAt >= 0 &&
+                      AppendPointsInXOrder(static_cast<int32_t>(n), [&](int32_t k, double* Values, TColor& Colour) {
+                        const int32_t col = k / rows, row = k % rows;
+                        const TColor p = picture->GetPixelColor(col, row) & 0xFFFFFF;
+                        Values[xAt] = col + 1, Values[yAt] = p, Values[zAt] = row + 1, Colour = p;
+                      });
+  if (!atOnce) {
+    GrowStepScope step(n);
+    for (int32_t col = 0; col < w; ++col)
+      for (int32_t row = 0; row < h; ++row) {
+        const TColor p = picture->GetPixelColor(col, row) & 0xFFFFFF;
+        AddXYZ(col + 1, p, row + 1, {}, p);
+      }
   }
   EndUpdate();
   picture->SetTransparentMode(tmFixed);
