@@ -533,10 +533,12 @@ bool TChartSeries::AppendPointsInXOrder(int32_t Added,
     if (list[size_t(i)] == FX) xAt = i;
     list[size_t(i)]->SetCount(total);
   }
+  // Without point colours so far, the colours are kept only when one of the
+  // new points has a colour of its own.
   const bool hadColours = FHasColors;
-  if (hadColours) FColors.resize(size_t(total), clDefault);
+  if (!hadColours) FColors.assign(size_t(first), clDefault);
+  FColors.resize(size_t(total), clDefault);
   bool anyColour = false;
-  std::vector<TColor> colours;  // kept until a colour other than clDefault comes
   // Every point must land after the one before: an ascending X list takes X
   // values that never go down, a descending one values that never go up.
   double lastX = first > 0 ? FX->GetValue(first - 1) : 0.0;
@@ -550,26 +552,16 @@ bool TChartSeries::AppendPointsInXOrder(int32_t Added,
     if (at > 0 && ((order == loAscending && x < lastX) || (order == loDescending && x > lastX))) inOrder = false;
     lastX = x;
     for (int32_t i = 0; i < lists; ++i) list[size_t(i)]->StoreValue(at, values[size_t(i)]);
-    if (hadColours) {
-      FColors[size_t(at)] = colour;
-    } else {
-      if (!anyColour && colour != clDefault) {
-        anyColour = true;
-        colours.assign(size_t(k), clDefault);
-      }
-      if (anyColour) colours.push_back(colour);
-    }
+    FColors[size_t(at)] = colour;
+    anyColour = anyColour || colour != clDefault;
   }
   if (!inOrder) {
     for (TChartValueList* l : list) l->SetCount(first);
-    if (hadColours) FColors.resize(size_t(first));
+    FColors.resize(hadColours ? size_t(first) : 0);
     return false;
   }
-  if (anyColour) {
-    FColors.assign(size_t(first), clDefault);
-    FColors.insert(FColors.end(), colours.begin(), colours.end());
-    FHasColors = true;
-  }
+  if (hadColours || anyColour) FHasColors = true;
+  else FColors.clear();
   if (FLabels.Count() > 0)
     for (int32_t k = 0; k < Added; ++k) FLabels.InsertLabel(first + k, {});
   if (FUpdateCount == 0)

@@ -598,19 +598,20 @@ void TColorGridSeries::LoadFromGraphic(const TGraphic& Graphic) {
     else if (l == YValues()) yAt = i;
     else if (l == ZValues()) zAt = i;
   }
+  const auto pixel = [&picture](int32_t Col, int32_t Row) { return picture->GetPixelColor(Col, Row) & 0xFFFFFF; };
   const int32_t rows = std::max(h, 0);
   const int64_t n = static_cast<int64_t>(std::max(w, 0)) * rows;
   const bool atOnce = n <= std::numeric_limits<int32_t>::max() && xAt >= 0 && yAt >= 0 && zAt >= 0 &&
                       AppendPointsInXOrder(static_cast<int32_t>(n), [&](int32_t k, double* Values, TColor& Colour) {
                         const int32_t col = k / rows, row = k % rows;
-                        const TColor p = picture->GetPixelColor(col, row) & 0xFFFFFF;
+                        const TColor p = pixel(col, row);
                         Values[xAt] = col + 1, Values[yAt] = p, Values[zAt] = row + 1, Colour = p;
                       });
   if (!atOnce) {
     GrowStepScope step(n);
     for (int32_t col = 0; col < w; ++col)
       for (int32_t row = 0; row < h; ++row) {
-        const TColor p = picture->GetPixelColor(col, row) & 0xFFFFFF;
+        const TColor p = pixel(col, row);
         AddXYZ(col + 1, p, row + 1, {}, p);
       }
   }
