@@ -10,4 +10,26 @@ SANITIZE=${KV_SANITIZE:-ON}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_SANITIZE="$SANITIZE" >/dev/null
 cmake --build "$BUILD_DIR"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
+jobs=$(nproc)
+
+# The solver's vector loops and the survey analysis' memory blocks also run as the
+# program runs them: optimised, without the sanitizers, which change both.
+RELEASE_DIR=${KV_RELEASE_TEST_DIR:-build/test-release}
+cmake -S . -B "$RELEASE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_SANITIZE=OFF -DKV_BUILD_BENCH=OFF >/dev/null
+cmake --build "$RELEASE_DIR" --target kv_numerics_tests kv_survey_tests
+echo "Optimised numerics and survey tests, without sanitizers:"
+LC_ALL=C ctest --test-dir "$RELEASE_DIR" -R '^kv_(numerics|survey)_tests/' --output-on-failure -j "$jobs"
+
+# Every test but the fuzz replays once more under a locale with a decimal comma:
+# files must read back and write the same bytes, typed numbers must be read.
+if locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  echo "The tests under LC_ALL=de_DE.UTF-8:"
+  LC_ALL=de_DE.UTF-8 ctest --test-dir "$BUILD_DIR" -E '^fuzz_' --output-on-failure -j "$jobs"
+elif [ -n "${CI:-}" ]; then
+  echo "No de_DE.UTF-8 locale: CI must run the tests under a decimal-comma locale." >&2
+  exit 1
+else
+  echo "No de_DE.UTF-8 locale on this machine: the tests under a decimal-comma locale are not run."
+fi
+echo "The tests under LC_ALL=C:"
+LC_ALL=C ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$jobs"
