@@ -1,6 +1,7 @@
 // Sorting: the styles as one table, the frame around the quick sorts, the
 // header click and the unsorted positions that lead back to each row.
 
+#include "platform/rtl/SysUtils.h"
 #include "grid/GridView.h"
 #include "platform/ui/tests/UiFixture.h"
 
@@ -49,6 +50,8 @@ class GridSortTest : public UiTest {
 };
 
 TEST_F(GridSortTest, StylesOrderTheirTexts) {
+  // The texts below are written with the English separators; the grid reads the locale's.
+  TFormatSettingsScope EnglishNumbers(TFormatSettings::Invariant());
   struct TCase {
     const char* Name;
     TSortStyle Style;

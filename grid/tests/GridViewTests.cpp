@@ -485,6 +485,8 @@ TEST_F(GridViewTest, GraphicSizeTableWithPictureModes) {
 }
 
 TEST_F(GridViewTest, TypedValues) {
+  // The texts below are written with the English separators; the grid reads the locale's.
+  TFormatSettingsScope EnglishNumbers(TFormatSettings::Invariant());
   grid->SetCells(1, 1, "");
   EXPECT_EQ(grid->CellInt(1, 1), 0);
   grid->SetCells(1, 1, "42");

@@ -442,7 +442,9 @@ bool TryStrToFloat(std::string_view s, double& value, const TFormatSettings& fs)
     norm += t[i++];
     ++mantissaDigits;
   }
-  if (i < t.size() && t[i] == fs.DecimalSeparator) {
+  // A point is read under every locale: numbers typed as the program writes them,
+  // or copied from a file, are never refused under a decimal-comma locale.
+  if (i < t.size() && (t[i] == fs.DecimalSeparator || t[i] == '.')) {
     norm += '.';
     ++i;
     while (i < t.size() && t[i] >= '0' && t[i] <= '9') {

@@ -345,6 +345,8 @@ TEST_F(AxisEditor, LimitDialogOfADateTimeValueReadsDateAndTimeOrTimeOnly) {
 }
 
 TEST_F(AxisEditor, IncrementDialogIsCaptionedForTheAxisAndWritesTheUnscaledIncrement) {
+  // The texts below are written with the English separators; a chart uses the locale's.
+  TFormatSettingsScope EnglishNumbers(TFormatSettings::Invariant());
   TChartAxis* A = Chart->LeftAxis();
   A->Title()->SetCaption("Depth");
   A->SetIncrement(5);
@@ -372,6 +374,8 @@ TEST_F(AxisEditor, IncrementDialogIsCaptionedForTheAxisAndWritesTheUnscaledIncre
 // ---- other pages ----
 
 TEST_F(AxisEditor, PageRowsWriteTheirAxisProperties) {
+  // The texts below are written with the English separators; a chart uses the locale's.
+  TFormatSettingsScope EnglishNumbers(TFormatSettings::Invariant());
   TChartAxis* A = Chart->LeftAxis();
   auto* F = Open(A);
   EXPECT_EQ(F->BAxisPen->GetPen(), A->Axis());

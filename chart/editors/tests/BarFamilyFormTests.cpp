@@ -1,5 +1,6 @@
 // The bar family's format pages on the series page: their tabs, the rules
 // between their controls and what each control writes.
+#include "platform/rtl/SysUtils.h"
 #include <filesystem>
 
 #include "chart/editors/PlotBarJoinEditor.h"
@@ -74,6 +75,8 @@ TEST_F(BarForms, StackGroupIsOnlyForStackedBars) {
 }
 
 TEST_F(BarForms, OriginTextThatIsNoNumberKeepsTheOrigin) {
+  // The texts below are written with the English separators; a chart uses the locale's.
+  TFormatSettingsScope EnglishNumbers(TFormatSettings::Invariant());
   auto* S = Add<TBarSeries>();
   S->SetUseYOrigin(false);
   S->SetYOrigin(2.5);

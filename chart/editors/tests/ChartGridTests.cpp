@@ -1,6 +1,7 @@
 // The chart data grid and its navigator: layouts as tables, typing values and
 // labels into cells, rows added and removed, point colours, and the
 // navigator's buttons, layout, keys and repeats.
+#include "platform/rtl/SysUtils.h"
 #include <cmath>
 #include <string>
 #include <vector>
@@ -122,6 +123,8 @@ TEST_F(ChartGridTest, LayoutsFollowTheShownSeriesAndOptions) {
 }
 
 TEST_F(ChartGridTest, CellsShowValuesLabelsAndIndexes) {
+  // The texts below are written with the English separators; a chart uses the locale's.
+  TFormatSettingsScope EnglishNumbers(TFormatSettings::Invariant());
   TLineSeries* S = Line({1.5, 2.25});
   S->SetLabel(1, "second");
   S->SetValueFormat("0.00");

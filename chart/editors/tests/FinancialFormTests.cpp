@@ -1,6 +1,7 @@
 // The format pages of the financial and statistical series: candle style
 // rules and colours, the volume page built on the pen dialog, the high-low
 // and histogram colour rules, and the box page's real edits and symbol tabs.
+#include "platform/rtl/SysUtils.h"
 #include "chart/editors/PlotBoxEdit.h"
 #include "chart/editors/PlotCandleEdit.h"
 #include "chart/editors/PlotHighLowEdit.h"
@@ -170,6 +171,8 @@ TEST_F(FinancialForms, BoxPageAddsThreeSymbolTabsForItsPointers) {
 }
 
 TEST_F(FinancialForms, BoxLengthAndPositionIgnoreTextThatIsNoNumber) {
+  // The texts below are written with the English separators; a chart uses the locale's.
+  TFormatSettingsScope EnglishNumbers(TFormatSettings::Invariant());
   auto* S = Add<TBoxSeries>(8);
   S->SetPosition(2);
   auto* E = Open<TBoxSeriesEditor>(S);

@@ -2,6 +2,7 @@
 // loading of the period style, fields checked before anything is written,
 // values beyond a control's range, the compression and volume forms, and
 // opening and closing without a change leaving every function as it was.
+#include "platform/rtl/SysUtils.h"
 #include <functional>
 #include <set>
 
@@ -183,6 +184,8 @@ TEST_F(ParameterForms, EachRowWritesItsProperty) {
 }
 
 TEST_F(ParameterForms, PeriodStyleFollowsTheFunction) {
+  // The texts below are written with the English separators; a chart uses the locale's.
+  TFormatSettingsScope EnglishNumbers(TFormatSettings::Invariant());
   struct TCase {
     TClass Class;
     TFunctionPeriodStyle Style;
@@ -222,6 +225,8 @@ TEST_F(ParameterForms, PeriodStyleFollowsTheFunction) {
 }
 
 TEST_F(ParameterForms, TheRangeButtonPicksAnIncrement) {
+  // The texts below are written with the English separators; a chart uses the locale's.
+  TFormatSettingsScope EnglishNumbers(TFormatSettings::Invariant());
   TPlotFunction* F = Make(TAddPlotFunction::StaticClass());
   auto* Source = dynamic_cast<TChartSeries*>(F->ParentSeries()->GetDataSource());
   Source->XValues()->SetDateTime(true);

@@ -2,6 +2,7 @@
 // series page: the tabs it adds, once however often it is shown, and that
 // opening and closing it without a change leaves the series as it was, also
 // when the series holds values beyond its controls' ranges.
+#include "platform/rtl/SysUtils.h"
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -188,6 +189,8 @@ TEST_F(GridFinancialForms, OpeningAndClosingWithoutAChangeLeavesTheSeriesUnchang
 }
 
 TEST_F(GridFinancialForms, ValuesBeyondTheControlsShowClampedAndTheRestIsStillFilled) {
+  // The texts below are written with the English separators; a chart uses the locale's.
+  TFormatSettingsScope EnglishNumbers(TFormatSettings::Invariant());
   auto* Tower = Add<TTowerSeries>(4);
   Tower->SetPercentDepth(250);
   Tower->SetPercentWidth(40);

@@ -343,6 +343,8 @@ TEST_F(FigureSeriesForms, ShapeRoundRectangleRuleDiffersOnShowAndAfterAStyleChan
 }
 
 TEST_F(FigureSeriesForms, ShapePositionEditsNeedTwoPointsAndSkipUnreadableText) {
+  // The texts below are written with the English separators; a chart uses the locale's.
+  TFormatSettingsScope EnglishNumbers(TFormatSettings::Invariant());
   for (int Points : {0, 1, 3}) {
     auto* S = Shape(Points);
     OpenForm<TChartShapeEditor>(S, [&](TChartShapeEditor& E) {

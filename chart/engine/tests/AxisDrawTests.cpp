@@ -1,5 +1,6 @@
 // Drawing an axis: label texts and places, ticks, grid, exponent labels,
 // the label event and placed titles.
+#include "platform/rtl/SysUtils.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,6 +83,8 @@ TEST_F(AxisDrawTest, ValueLabelsTicksAndGridAtTheSteps) {
 }
 
 TEST_F(AxisDrawTest, LabelThatReadsAsZeroIsDrawnAsZero) {
+  // The texts below are written with the English separators; a chart uses the locale's.
+  TFormatSettingsScope EnglishNumbers(TFormatSettings::Invariant());
   MakeAxis(-10, 10, 5);
   Axis->SetAxisValuesFormat("0.000");
   Axis->Draw(false);

@@ -2,6 +2,7 @@
 // axis's own separation apart (and a blank, for numbers side by side) on long
 // ranges, negative positions, wide numbers and narrow charts; the top label of a range whose end lies a rounding error below a
 // label value is drawn.
+#include "platform/rtl/SysUtils.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,6 +107,8 @@ TEST_F(AxisLabelSpacingTest, NeighbouringLabelsKeepTheSeparationApart) {
 }
 
 TEST_F(AxisLabelSpacingTest, TopLabelJustAboveARoundedMaximumIsDrawn) {
+  // The texts below are written with the English separators; a chart uses the locale's.
+  TFormatSettingsScope EnglishNumbers(TFormatSettings::Invariant());
   TChartAxis& axis = *Chart->LeftAxis();
   for (double end : {3.5, 3.5 - 4e-16, 3.5 * (1 - 1e-13)}) {
     SCOPED_TRACE(end);

@@ -1,4 +1,5 @@
 // Axis label texts, label line counts, tick room and the label step.
+#include "platform/rtl/SysUtils.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -41,6 +42,8 @@ struct LabelAxis {
 }  // namespace
 
 TEST(AxisLabelValue, FormatsValuesByTheAxisFormat) {
+  // The texts below are written with the English separators; a chart uses the locale's.
+  TFormatSettingsScope EnglishNumbers(TFormatSettings::Invariant());
   struct Case {
     const char* Format;
     double Value;

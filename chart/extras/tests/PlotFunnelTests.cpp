@@ -1,6 +1,7 @@
 // The funnel series: sorted quotes, the outline step, the fill and colour of
 // a segment by its ratio, mark texts, legend entries, hit tests and
 // registration.
+#include "platform/rtl/SysUtils.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/PlotEngine_Marks.h"
 #include "chart/extras/PlotFunnel.h"
@@ -89,6 +90,8 @@ TEST_F(FunnelTest, LevelsCuttingTheTopAndBottomEdges) {
 }
 
 TEST_F(FunnelTest, MarkTextsAndLegend) {
+  // The texts below are written with the English separators; a chart uses the locale's.
+  TFormatSettingsScope EnglishNumbers(TFormatSettings::Invariant());
   auto* s = Funnel();
   s->AddSegment(80, 60);
   s->AddSegment(0, 5);

@@ -1,6 +1,7 @@
 // Polar, radar and polar bar series: point positions on a fixed circle, the
 // logarithmic radius, circle labels, radar spokes, one frame per kind, polar
 // bars, bounded spoke loops and the gallery registration.
+#include "platform/rtl/SysUtils.h"
 #include <cmath>
 #include <numbers>
 
@@ -114,6 +115,8 @@ TEST_F(PolarTest, AngleIncrementReadsTheHorizontalAxisAndTenForNone) {
 }
 
 TEST_F(PolarTest, CircleLabelsReadTheAngleInDegrees) {
+  // The texts below are written with the English separators; a chart uses the locale's.
+  TFormatSettingsScope EnglishNumbers(TFormatSettings::Invariant());
   auto* s = Add<TPolarSeries>();
   const struct {
     double Angle;

@@ -1,5 +1,6 @@
 // Map series: shapes drawn, hit and marked on a real chart, the shape/point
 // invariant through deleting and copying, colours, and storing shapes.
+#include "platform/rtl/SysUtils.h"
 #include "chart/engine/PlotEngine_Marks.h"
 #include "chart/series/PlotMapSeries.h"
 #include "chart/series/tests/SeriesChartFixture.h"
@@ -79,6 +80,8 @@ TEST_F(MapTest, ColoursFollowZUnlessSetAndClearingReturnsToZ) {
 }
 
 TEST_F(MapTest, ZIsTheMandatoryValueOfEveryShape) {
+  // The texts below are written with the English separators; a chart uses the locale's.
+  TFormatSettingsScope EnglishNumbers(TFormatSettings::Invariant());
   auto* map = Add<TMapSeries>();
   Shape(map, {{0, 0}, {1, 0}, {1, 1}}, 2.5);
   Shape(map, {{0, 0}, {2, 0}, {2, 2}}, 7);

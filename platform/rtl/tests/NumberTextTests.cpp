@@ -250,6 +250,11 @@ TEST_F(NumberText, StrToFloatReadsDecimalTextOfTheSettings) {
   double v = 0;
   EXPECT_TRUE(TryStrToFloat("1,5", v, CommaDecimal()));
   EXPECT_DOUBLE_EQ(v, 1.5);
+  // Under a decimal-comma locale a point still reads as the decimal separator.
+  EXPECT_TRUE(TryStrToFloat(" 2.25 ", v, CommaDecimal()));
+  EXPECT_DOUBLE_EQ(v, 2.25);
+  EXPECT_FALSE(TryStrToFloat("1,5.2", v, CommaDecimal()));
+  EXPECT_FALSE(TryStrToFloat("1.5,2", v, CommaDecimal()));
   EXPECT_TRUE(std::isinf(StrToFloat("-INF")));
   EXPECT_TRUE(std::isnan(StrToFloat("nan")));
   EXPECT_DOUBLE_EQ(StrToFloatDef("x", 7.5), 7.5);
