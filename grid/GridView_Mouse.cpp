@@ -386,7 +386,7 @@ void TGridView::PressWrapped(TMouseButton Button, TShiftState Shift, int X, int 
   if (OnClickCell) OnClickCell(this, row, col);
   if (OnCellValidate) {
     FEditorShown = false;
-    RememberCellValue(GetCol(), GetRow());
+    RememberEditStart(GetCol(), GetRow());
   }
   if (FMouseActions->DirectEdit && editableNormal && X - cell.Left > 3 && cell.Right - X > 3) ShowEditor();
 }

@@ -152,7 +152,7 @@ void TGridView::CellVisuals(int ACol, int ARow, TAlignment& HAlign, TVAlignment&
 
 std::string TGridView::FormulaText(int ACol, int ARow) { return CellText(ACol, ARow); }
 
-std::string TGridView::FormattedCellText(int ACol, int ARow) {
+std::string TGridView::FormatCellFloat(int ACol, int ARow) {
   std::string t = CellText(ACol, ARow);
   if (!OnGetFloatFormat || GridUtil::NumberKind(SysUtils::Trim(t)) == GridUtil::nkNone) return t;
   bool isFloat = true;
@@ -166,6 +166,8 @@ std::string TGridView::FormattedCellText(int ACol, int ARow) {
   }
 }
 
+std::string TGridView::ClipboardCellText(int ACol, int ARow) { return CellText(ACol, ARow); }
+
 std::string TGridView::ExportCellText(int ACol, int ARow) {
   std::string t = ExportUsesCellText ? CellText(ACol, ARow) : RawCellText(ACol, ARow);
   if (t.empty())
@@ -175,7 +177,7 @@ std::string TGridView::ExportCellText(int ACol, int ARow) {
   return t;
 }
 
-void TGridView::StoreCellText(int ACol, int ARow, const std::string& Value) { SetRawCellText(ACol, ARow, Value); }
+void TGridView::ImportCellText(int ACol, int ARow, const std::string& Value) { SetRawCellText(ACol, ARow, Value); }
 
 // ================================================================ the cell
 
@@ -261,7 +263,7 @@ void TGridView::DrawCellContent(TCanvas& C, int ACol, int ARealCol, int ARow, TR
       urlColor = FSelectionTextColor;
     }
   }
-  std::string text = FormattedCellText(ARealCol, ARow);
+  std::string text = FormatCellFloat(ARealCol, ARow);
   int kind = TextKindOf(text, EnableHTML);
   if (kind == GridUtil::tkFormula) text = FormulaText(ARealCol, ARow);
   int errFrom = 0, errLen = 0;
