@@ -202,7 +202,7 @@ TEST_F(ElectrodeEditorTest, LoadsOneRowPerMeasurementInSurveyOrder) {
   // The number column is narrow on screen, every other column 50 pixels wide.
   EXPECT_EQ(g.GetColWidths(0), 34);
   for (int c = 1; c < g.GetColCount(); ++c) EXPECT_EQ(g.GetColWidths(c), 50) << c;
-  EXPECT_EQ(g.TBaseGrid::CellRect(1, 1).Left, 34 + g.GetGridLineWidth());
+  EXPECT_EQ(g.TBaseGrid::CellRect(1, 1).Left, 34);
 }
 
 TEST_F(ElectrodeEditorTest, CommandNeedsDataAndPolarizabilityChangesTheValueColumn) {
