@@ -82,7 +82,7 @@ class TRegistryIniFile : public TCustomIniFile {
 
 // ================================================================ enumerations
 
-enum class TGridLook { glStandard, glSoft, glClassic, glLumo, glXP };
+enum class TGridLook { glStandard, glSoft, glClassic, glPlain, glXP };
 using enum TGridLook;
 enum class TScrollType { ssNormal, ssFlat, ssEncarta };
 enum class TIntelliPan { ipVertical, ipHorizontal, ipBoth, ipNone };

@@ -250,7 +250,7 @@ void TGridView::Loaded() {
   ColumnHeadersChanged();
   RowHeadersChanged();
   HyperlinkCursor = -21;
-  if (FLook == glLumo) {
+  if (FLook == glPlain) {
     FLookColor1 = clSilver;
     FLookColor2 = clWhite;
     if (FPopupButton) {

@@ -251,9 +251,9 @@ void TGridView::StartOleDrag(int X, int Y) {
     if (FPopupButton) {
       const TPoint p = ClientToScreen(TPoint{X, Y});
       FPopupButton->SetText(CellText(real, 0));
-      const bool lumo = FLook == glLumo, xp = FLook == glXP;
-      FPopupButton->SetGradFrom(lumo ? TColor(0xC0C0C0) : xp ? clWhite : clBtnFace);
-      FPopupButton->SetGradTo(lumo || xp ? (lumo ? clWhite : clBtnFace) : clBtnFace);
+      const bool plain = FLook == glPlain, xp = FLook == glXP;
+      FPopupButton->SetGradFrom(plain ? TColor(0xC0C0C0) : xp ? clWhite : clBtnFace);
+      FPopupButton->SetGradTo(plain || xp ? (plain ? clWhite : clBtnFace) : clBtnFace);
       FPopupButton->SetBounds(p.X, p.Y, GetColWidths(c), GetRowHeights(0));
       FPopupButton->SetVisible(true);
     }

@@ -624,7 +624,7 @@ void TGridView::ShowMoveFeedback(int X, int Y) {
     const int w = cols ? GetColWidths(FMoveFrom) : GetColWidths(0);
     const int h = cols ? GetRowHeights(0) : GetRowHeights(FMoveFrom);
     FPopupButton->SetText(cols ? CellText(RealColIndex(FMoveFrom), 0) : CellText(0, FMoveFrom));
-    if (FLook == glLumo) {
+    if (FLook == glPlain) {
       FPopupButton->SetGradFrom(0xC0C0C0);
       FPopupButton->SetGradTo(clWhite);
     } else if (FLook == glXP) {

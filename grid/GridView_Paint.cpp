@@ -209,7 +209,7 @@ void TGridView::DrawCellBody(TCanvas& C, int ACol, int ARow, TRect R, TGridDrawS
   }
   const TColor savedBrush = C.Brush->GetColor(), savedFont = C.Font->GetColor();
   const bool fixed = State.Contains(gdFixed);
-  if (fixed && (FLook == glLumo || FLook == glXP) && ctl3d) {
+  if (fixed && (FLook == glPlain || FLook == glXP) && ctl3d) {
     GridUtil::FillGradient(C, clWhite, clBtnFace, false, R, 10);
     C.Brush->SetColor(savedBrush);
   }
@@ -590,7 +590,7 @@ void TGridView::DrawFixedEdges(TCanvas& C, int ACol, int ARealCol, int ARow, TRe
       C.LineTo(R.Left - 1, R.Bottom - 1);
       break;
     }
-    case glLumo:
+    case glPlain:
     case glXP:
     case glSoft: {
       TRect e(R.Left - 1, R.Top - 1, R.Right + 1, R.Bottom);
@@ -713,7 +713,7 @@ void TGridView::Paint() {
 }
 
 void TGridView::DrawFlatBorder() {
-  if (!(FLook == glSoft || FLook == glLumo || FLook == glXP) || FFlat || FUpdateCount > 0) return;
+  if (!(FLook == glSoft || FLook == glPlain || FLook == glXP) || FFlat || FUpdateCount > 0) return;
   TCanvas& C = *GetCanvas();
   const int w = GetWidth(), h = GetHeight();
   C.Pen->SetColor(0x808080);

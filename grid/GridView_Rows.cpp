@@ -123,7 +123,7 @@ void TGridView::SetEditText(int ACol, int ARow, const std::string& Value) {
 std::string TGridView::GetCurrentCellText() { return GetCells(RealCurrentCol(), GetRow()); }
 
 void TGridView::SetCurrentCellText(const std::string& Value) {
-  SetCells(RealCurrentCol(), GetRow(), Value);
+  SetCellText(RealCurrentCol(), GetRow(), Value);
   RepaintCell(GetCol(), GetRow());
 }
 
