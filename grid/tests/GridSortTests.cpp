@@ -49,6 +49,8 @@ class GridSortTest : public UiTest {
 };
 
 TEST_F(GridSortTest, StylesOrderTheirTexts) {
+  // The texts use a point as the decimal separator and a comma between thousands.
+  const TFormatSettingsScope pointDecimals(TFormatSettings::Invariant());
   struct TCase {
     const char* Name;
     TSortStyle Style;

@@ -16,6 +16,8 @@ TEST(GridUtil, LimitValueTable) {
 }
 
 TEST(GridUtil, NumberKindNeedsADigitAndALeadingMinusOnly) {
+  // The texts use a point as the decimal separator and a comma between thousands.
+  const TFormatSettingsScope pointDecimals(TFormatSettings::Invariant());
   struct Case { const char* Text; int Kind; };
   for (const Case& c : {Case{"", nkNone}, Case{"12", nkInteger}, Case{"-12", nkInteger}, Case{"1,234.5", nkReal},
                         Case{",123", nkNone}, Case{"12-3", nkNone}, Case{"-", nkNone}, Case{"1.2.3", nkNone},
@@ -25,6 +27,8 @@ TEST(GridUtil, NumberKindNeedsADigitAndALeadingMinusOnly) {
 }
 
 TEST(GridUtil, NumberTextReadsDisplayedNumbers) {
+  // The texts use a point as the decimal separator and a comma between thousands.
+  const TFormatSettingsScope pointDecimals(TFormatSettings::Invariant());
   struct Case { const char* Text; const char* Want; };
   for (const Case& c : {Case{"(1,234.50 $)", "-1234.50"}, Case{"", ""}, Case{"$ 12", "12"}, Case{"-5 kg", "-5"},
                         Case{"1,000,000", "1000000"}})

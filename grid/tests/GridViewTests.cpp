@@ -485,6 +485,8 @@ TEST_F(GridViewTest, GraphicSizeTableWithPictureModes) {
 }
 
 TEST_F(GridViewTest, TypedValues) {
+  // The texts use a point as the decimal separator and a comma between thousands.
+  const TFormatSettingsScope pointDecimals(TFormatSettings::Invariant());
   grid->SetCells(1, 1, "");
   EXPECT_EQ(grid->CellInt(1, 1), 0);
   grid->SetCells(1, 1, "42");
