@@ -11,7 +11,6 @@
 
 WeakRef<TEditForm> EditUnit::EditForm;
 
-KV_CLASS_IMPL(TElectrodeGrid, TGridView) {}
 KV_CLASS_IMPL(TEditForm, TForm) {}
 
 namespace {
@@ -50,22 +49,6 @@ void UpdatePolarizedResistance(osource& Source, size_t Receiver) {
 
 }  // namespace
 
-// ================================================================ the table
-
-TElectrodeGrid::TElectrodeGrid(TComponent* AOwner) : TGridView(AOwner) {}
-
-bool TElectrodeGrid::ValidateCell(const std::string& NewText) {
-  const bool valid = TGridView::ValidateCell(NewText);
-  // Refused: the grid moved back to the edited cell and remembers the value
-  // before the edit; the cell and its editor show the typed text again, so the
-  // next attempt validates it once more.
-  if (!valid && EditPending) {
-    SetCells(RealCurrentCol(), GetRow(), NewText);
-    if (TGridInplaceEdit* editor = InplaceEditor(); editor && editor->GetVisible()) editor->SetText(NewText);
-  }
-  return valid;
-}
-
 // ================================================================ the window
 
 TEditForm::TEditForm(TComponent* AOwner) : TForm(AOwner) {
@@ -84,7 +67,7 @@ TEditForm::TEditForm(TComponent* AOwner) : TForm(AOwner) {
   TabSheet1->SetPageControl(PageControl1);
   TabSheet1->SetCaption("Array");
 
-  TElectrodeGrid& g = *(GridView1 = Create<TElectrodeGrid>(this));
+  TGridView& g = *(GridView1 = Create<TGridView>(this));
   g.SetName("GridView1");
   g.SetParent(TabSheet1);
   g.SetAlign(TAlign::alClient);
@@ -94,7 +77,8 @@ TEditForm::TEditForm(TComponent* AOwner) : TForm(AOwner) {
   g.SetFixedCols(1);
   g.SetDefaultColWidth(50);
   g.SetDefaultRowHeight(21);
-  g.SetFixedColWidth(34);
+  // The grid's fixed-column width setter acts only while a form is designed.
+  g.SetColWidths(0, 34);
   g.SetOptions(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goEditing});
   g.SetScrollBars(TScrollStyle::ssVertical);
   g.SetDefaultDrawing(false);
@@ -159,7 +143,7 @@ void TEditForm::LoadGrid() {
   TMainForm* form = MainWindow();
   if (!form) return;
   const TSurvey& survey = form->Survey;
-  TElectrodeGrid& g = *GridView1;
+  TGridView& g = *GridView1;
   // An edit still open belongs to the table being replaced: it is dropped, not
   // validated against the new survey.
   g.EditPending = false;
@@ -168,7 +152,7 @@ void TEditForm::LoadGrid() {
   const int32_t measurements = MeasurementCount(survey);
   const int rows = std::max(measurements, 1) + 1;
   // The grid drops the rows beyond a smaller count without their check boxes.
-  if (g.GetRowCount() > rows) g.ClearRect(0, rows, g.AllColCount() - 1, g.GetRowCount() - 1);
+  if (g.GetRowCount() > rows) g.ClearCellRect(0, rows, g.AllColCount() - 1, g.GetRowCount() - 1);
   g.SetColCount(ColumnTotal);
   g.SetRowCount(rows);
   // Rows are written in survey order: the order a header sort left is forgotten,
@@ -227,7 +211,7 @@ int TEditForm::RowOfFlatIndex(int32_t FlatIndexPlusOne) const {
 void TEditForm::SelectFlatIndex(int32_t FlatIndexPlusOne) {
   const int row = RowOfFlatIndex(FlatIndexPlusOne);
   if (row < 0) return;
-  TElectrodeGrid& g = *GridView1;
+  TGridView& g = *GridView1;
   if (row != g.GetRow()) {
     g.SetRow(row);
     return;
@@ -385,7 +369,7 @@ std::string TEditForm::StoreObservedValue(int ACol, int ARow, int32_t Pair, int3
   UpdatePolarizedResistance(source, j);
   Canonical = NumberText(edited[j]);
   // The neighbouring value column follows the survey.
-  TElectrodeGrid& g = *GridView1;
+  TGridView& g = *GridView1;
   if (ACol == colResistance)
     g.SetCells(colValue, ARow, NumberText(At(FLoadedQuantity == 1 ? source.EtaA : source.RhoA, j)));
   else

@@ -20,15 +20,6 @@
 
 class TMainForm;
 
-// The table of the editor. A refused edit keeps the editor open on the text
-// the user typed (the grid itself reopens it on the value before editing).
-class TElectrodeGrid : public TGridView {
-  KV_CLASS(TElectrodeGrid, TGridView)
- public:
-  explicit TElectrodeGrid(TComponent* AOwner);
-  bool ValidateCell(const std::string& NewText) override;
-};
-
 class TEditForm : public TForm {
   KV_CLASS(TEditForm, TForm)
  public:
@@ -36,7 +27,8 @@ class TEditForm : public TForm {
 
   TPageControl* PageControl1 = nullptr;
   TTabSheet* TabSheet1 = nullptr;  // "Array"
-  TElectrodeGrid* GridView1 = nullptr;
+  // A refused edit leaves the survey as it was and the cell showing its value.
+  TGridView* GridView1 = nullptr;
 
   // The table columns.
   enum : int { colNumber, colUsed, colC1, colC2, colP1, colP2, colValue, colResistance, colWeight, ColumnTotal };

@@ -37,7 +37,7 @@
 // | StoreEditorValue          | HideCellEditor as the per-type read-back of |
 // |                           | an editor's value into the cell             |
 // | HideCellEditor            | the wrapper that reads back and hides       |
-// | glLumo                    | glPlain (the fourth TGridLook)              |
+// | glPlain                   | glLumo (the fourth TGridLook)               |
 // | RealColIndex              | DisplayedToRealColumn                       |
 // | DisplayedColIndex         | RealToDisplayedColumn                       |
 // | HiddenColumnCount         | HiddenColCount                              |
@@ -50,3 +50,20 @@
 // | RemoveCellGraphic         | FreeCellGraphic                             |
 // | GetCurrentCellText        | CurrentCellText                             |
 // | HasColumnFilterButton     | ColumnHasFilter                             |
+// | ClearCellRect             | ClearRect                                   |
+// | FormatCellFloat           | FormattedCellText                           |
+// | ImportCellText            | StoreCellText                               |
+// | RememberEditStart         | RememberCellValue                           |
+// | DoAutoInsertRow           | AutoInsertRow                               |
+// | DoAutoDeleteRow           | AutoDeleteRow                               |
+// | CellChanging              | ColumnChanged                               |
+// | CellsChangedAll           | AllColumnsChanged                           |
+// | DoCellsChanged            | CellsChanged                                |
+// | DoSelectionChanged        | SelectionChanged                            |
+// | SetCellAtDisplayed        | SetDisplayedCellText                        |
+// | PasteFinished             | PasteNotify                                 |
+// | EditCaretMoved            | EditorCaretMoved                            |
+// | ValidateEdit              | ValidateCell                                |
+// | ValidateEditWide          | ValidateCellWide                            |
+// | DoEllipsClick             | EllipsClick                                 |
+// | ClearAll                  | ClearAllCells                               |

@@ -82,7 +82,7 @@ class TRegistryIniFile : public TCustomIniFile {
 
 // ================================================================ enumerations
 
-enum class TGridLook { glStandard, glSoft, glClassic, glLumo, glXP };
+enum class TGridLook { glStandard, glSoft, glClassic, glPlain, glXP };
 using enum TGridLook;
 enum class TScrollType { ssNormal, ssFlat, ssEncarta };
 enum class TIntelliPan { ipVertical, ipHorizontal, ipBoth, ipNone };
@@ -596,6 +596,8 @@ using TCellChangingEvent =
     std::function<void(TObject* Sender, int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow)>;
 using TCellValidateEvent =
     std::function<void(TObject* Sender, int ACol, int ARow, std::string& Value, bool& Valid)>;
+using TCellValidateWideEvent =
+    std::function<void(TObject* Sender, int ACol, int ARow, std::u16string& Value, bool& Valid)>;
 using TCheckBoxClickEvent = std::function<void(TObject* Sender, int ACol, int ARow, bool State)>;
 using TGridProgressEvent = std::function<void(TObject* Sender, int16_t Progress)>;
 using TUpdateColumnSizeEvent = std::function<void(TObject* Sender, int ACol, int& AWidth)>;
@@ -603,7 +605,10 @@ using TEndRowSizeEvent = std::function<void(TObject* Sender, int ARow)>;
 using TCellsChangedEvent = std::function<void(TObject* Sender, const TRect& R)>;
 using TFloatFormatEvent =
     std::function<void(TObject* Sender, int ACol, int ARow, bool& IsFloat, std::string& FloatFormat)>;
-using TAutoRowEvent = std::function<void(TObject* Sender, int ARow)>;
+using TAutoAddRowEvent = std::function<void(TObject* Sender, int ARow)>;
+using TAutoInsertRowEvent = std::function<void(TObject* Sender, int ARow)>;
+using TAutoDeleteRowEvent = std::function<void(TObject* Sender, int ARow)>;
+using TAutoInsertColEvent = std::function<void(TObject* Sender, int ACol)>;
 using TCanDeleteRowEvent = std::function<void(TObject* Sender, int ARow, bool& CanDelete)>;
 using TEllipsClickEvent = std::function<void(TObject* Sender, int ACol, int ARow, std::string& S)>;
 using TGridBorderPropEvent = std::function<void(TObject* Sender, int ARow, int ACol, TPen& LeftPen, TPen& TopPen,
@@ -626,11 +631,45 @@ using TFitToPageEvent = std::function<void(TObject* Sender, double& ScaleFactor,
 using TPrintNewPageEvent = std::function<void(TObject* Sender, int ARow, bool& NewPage)>;
 using TPrintColumnWidthEvent = std::function<void(TObject* Sender, int ACol, int& Width)>;
 using TPrintRowHeightEvent = std::function<void(TObject* Sender, int ARow, int& Height)>;
-using TClipboardPasteCellEvent =
+using TBeforeCellPasteEvent =
     std::function<void(TObject* Sender, int ACol, int ARow, std::string& Value, bool& Allow)>;
+using TBeforeCellPasteWideEvent =
+    std::function<void(TObject* Sender, int ACol, int ARow, std::u16string& Value, bool& Allow)>;
 using TRadioClickEvent = std::function<void(TObject* Sender, int ACol, int ARow, int AIdx)>;
-using TCellEvent = std::function<void(TObject* Sender, int ARow, int ACol)>;
-using TColumnSizeEvent = std::function<void(TObject* Sender, int ACol)>;
+using TClickCellEvent = std::function<void(TObject* Sender, int ARow, int ACol)>;
+using TDblClickCellEvent = std::function<void(TObject* Sender, int ARow, int ACol)>;
+using TEndColumnSizeEvent = std::function<void(TObject* Sender, int ACol)>;
+using TColumnSizeEvent = std::function<void(TObject* Sender, int ACol, bool& Allow)>;
+using TRowSizeEvent = std::function<void(TObject* Sender, int ARow, bool& Allow)>;
+using TScrollHintEvent = std::function<void(TObject* Sender, int ARow, std::string& HintStr)>;
+using TGetEditorPropEvent = std::function<void(TObject* Sender, int ACol, int ARow, TEditLink* AEditLink)>;
+using TSelectionChanged = std::function<void(TObject* Sender, int ALeft, int ATop, int ARight, int ABottom)>;
+using TComboChangeEvent =
+    std::function<void(TObject* Sender, int ACol, int ARow, int AItemIndex, const std::string& ASelection)>;
+using TComboObjectChangeEvent = std::function<void(TObject* Sender, int ACol, int ARow, int AItemIndex,
+                                                   const std::string& ASelection, TObject* AObject)>;
+using TButtonClickEvent = std::function<void(TObject* Sender, int ACol, int ARow)>;
+using TNodeAllowEvent = std::function<void(TObject* Sender, int ARow, int ARowReal, bool& Allow)>;
+using TNodeClickEvent = std::function<void(TObject* Sender, int ARow, int ARowReal)>;
+using TAnchorClickEvent =
+    std::function<void(TObject* Sender, int ARow, int ACol, const std::string& Anchor, bool& AutoHandle)>;
+using TAnchorEvent = std::function<void(TObject* Sender, int ARow, int ACol, const std::string& Anchor)>;
+using TSelectionResizeEvent =
+    std::function<void(TObject* Sender, const TGridRect& OrigSelection, const TGridRect& NewSelection)>;
+using TOleDragDropEvent =
+    std::function<void(TObject* Sender, int ARow, int ACol, const std::string& Data, bool& Allow)>;
+using TOleDragStartEvent = std::function<void(TObject* Sender, int ARow, int ACol)>;
+using TOleDragStopEvent = std::function<void(TObject* Sender, int OLEEffect)>;
+using TOleDragOverEvent = std::function<void(TObject* Sender, int ARow, int ACol, bool& Allow)>;
+using TOleDropColEvent = std::function<void(TObject* Sender, int ARow, int ACol, int DropCol)>;
+using TOleDropFileEvent =
+    std::function<void(TObject* Sender, int ARow, int ACol, const std::string& FileName, bool& Allow)>;
+using TOleDroppedEvent = std::function<void(TObject* Sender, const TRect& ARect)>;
+using TCellControlEvent = std::function<void(TObject* Sender, int ARow, int ACol, const std::string& CtrlID,
+                                             const std::string& CtrlType, const std::string& CtrlVal)>;
+using TCellComboControlEvent =
+    std::function<void(TObject* Sender, int ARow, int ACol, const std::string& CtrlID, const std::string& CtrlType,
+                       const std::string& CtrlVal, TStringList* Values, bool& Edit, int& DropCount)>;
 
 // The grid's text editor: filters typed and pasted characters by the cell's
 // editor type, completes from the lookup list, validates through the grid
@@ -847,7 +886,6 @@ class TGridView : public TBaseGrid {
   char PasswordChar = '*';
   bool ShowZeroDates = true;
   bool FixedCellReach = true;
-  int DefaultListItem = -1;
   bool XPTheme() const { return FXPTheme; }
   int WheelScrollLines() const { return FWheelScrollLines; }
   int WheelMessage() const { return FWheelMessage; }
@@ -928,8 +966,6 @@ class TGridView : public TBaseGrid {
   virtual void DoAnchorHint(int ARow, int ACol, std::string& Anchor);
   // The selection-change handler of the rich-text editor.
   void RichEditSelectionChanged(TObject* Sender);
-  virtual void EditCaretMoved(const std::string& /*Text*/, int /*Position*/) {}
-  virtual void PasteFinished() {}
   virtual void ColumnHeadersChanging() {}
 
   TGridHintEvent OnGridHint;
@@ -957,7 +993,7 @@ class TGridView : public TBaseGrid {
   TEndRowSizeEvent OnEndRowSize;
   TCellsChangedEvent OnCellsChanged;
   TFloatFormatEvent OnGetFloatFormat;
-  std::function<void(TObject* Sender, int ALeft, int ATop, int ARight, int ABottom)> OnSelectionChanged;
+  TSelectionChanged OnSelectionChanged;
   TNotifyEvent OnEditingDone;
 
   TCursor Cursor = crDefault;
@@ -1049,7 +1085,7 @@ class TGridView : public TBaseGrid {
   void AddRow();
   virtual void InsertCols(int ACol, int ACount);
   virtual void RemoveCols(int ACol, int ACount);
-  virtual void ClearRect(int ACol1, int ARow1, int ACol2, int ARow2);
+  virtual void ClearCellRect(int ACol1, int ARow1, int ACol2, int ARow2);
   void ClearRows(int ARow, int ACount);
   void ClearCols(int ACol, int ACount);
   void ClearAll();
@@ -1138,10 +1174,12 @@ class TGridView : public TBaseGrid {
                    TColor& GradientTo, TBrush& Brush, bool Screen, bool SelectedLook, bool Print,
                    TGridDrawState& State) override;
   void DrawCellBody(TCanvas& Canvas, int ACol, int ARow, TRect R, TGridDrawState State) override;
-  virtual std::string FormattedCellText(int ACol, int ARow);
+  virtual std::string FormatCellFloat(int ACol, int ARow);
   virtual std::string FormulaText(int ACol, int ARow);
+  // The text of a cell as one cell is copied (the cell text).
+  virtual std::string ClipboardCellText(int ACol, int ARow);
   virtual std::string ExportCellText(int ACol, int ARow);
-  virtual void StoreCellText(int ACol, int ARow, const std::string& Value);
+  virtual void ImportCellText(int ACol, int ARow, const std::string& Value);
   // The size the cell's text needs (automatic sizing, large-text hints).
   TSize CellTextSize(int ACol, int ARow, bool WrapInColumn);
   void DrawSortGlyph(TCanvas& Canvas, int ACol, int X, int Y);
@@ -1190,17 +1228,16 @@ class TGridView : public TBaseGrid {
   bool EditingSuspended() const { return FEditingSuspended; }
   const std::string& TextBeforeEditing() const { return FTextBeforeEditing; }
   // Validation of the edited text before another cell becomes current.
-  virtual bool ValidateCell(const std::string& NewText);
-  virtual bool ValidateCellWide(const std::u16string& NewText);
+  virtual bool ValidateEdit(const std::string& NewText);
+  virtual bool ValidateEditWide(const std::u16string& NewText);
   virtual void DoCellValidate(int ACol, int ARow, std::string& Value, bool& Valid);
-  std::function<void(TObject* Sender, int ACol, int ARow, std::u16string& Value, bool& Valid)> OnCellValidateWide;
-  bool ValidateEdit(const std::string& Text) { return ValidateCell(Text); }
-  virtual void RememberCellValue(int ACol, int ARow);
+  TCellValidateWideEvent OnCellValidateWide;
+  virtual void RememberEditStart(int ACol, int ARow);
   void ShowCellEditor(int ACol, int ARow);
   void HideCellEditor(int ACol, int ARow);
   void HideEditorControl();
-  void RestoreOriginalText();
-  void StoreEditedText(int ARealCol, int ARow, const std::string& Text);
+  virtual void RestoreOriginalText();
+  virtual void StoreEditedText(int ARealCol, int ARow, const std::string& Text);
   bool CanEditCellAt(int ACol, int ARow);
   bool CellIsFixed(int ACol, int ARow);
   bool IsPasswordCell(int ACol, int ARow);
@@ -1222,17 +1259,13 @@ class TGridView : public TBaseGrid {
   std::function<void(TObject* Sender, int ACol, int ARow, double AValue, bool UpDown)> OnFloatSpinClick;
   std::function<void(TObject* Sender, int ACol, int ARow, TDateTime AValue, bool UpDown)> OnDateSpinClick,
       OnTimeSpinClick;
-  std::function<void(TObject* Sender, int ACol, int ARow, int AItemIndex, const std::string& ASelection)> OnComboChange;
-  TCellEvent OnComboCloseUp;
-  std::function<void(TObject* Sender, int ACol, int ARow, int AItemIndex, const std::string& ASelection,
-                     TObject* AObject)>
-      OnComboObjectChange;
-  std::function<void(TObject* Sender, int ACol, int ARow, TEditLink* AEditLink)> OnGetEditorProp;
+  TComboChangeEvent OnComboChange;
+  TClickCellEvent OnComboCloseUp;
+  TComboObjectChangeEvent OnComboObjectChange;
+  TGetEditorPropEvent OnGetEditorProp;
   // Hides the editor control and hands Key to the grid: Tab and the arrows
   // move the current cell, Enter advances.
   void EditorKeyToGrid(uint16_t Key, TShiftState Shift);
-  std::string DoEllipsClick(const std::string& Text) { return EllipsClick(Text); }
-  bool ValidateEditWide(const std::u16string& Text) { return ValidateCellWide(Text); }
   std::u16string GetCellTextWide(int ACol, int ARow) const;
   void SetCellTextWide(int ACol, int ARow, const std::u16string& Value);
   bool HasWideTextPrefix(int ACol, int ARow) const;
@@ -1258,12 +1291,13 @@ class TGridView : public TBaseGrid {
   // The grid got (lost) the keyboard focus; FromWindow is the window it came from.
   void FocusGained(TWinControl* FromWindow);
   void FocusLost();
-  virtual void EditorCaretMoved(const std::string& Text, TPoint CaretPoint, int CaretPos);
-  virtual void AutoInsertRow(int ARow);
-  virtual void AutoDeleteRow(int ARow);
-  virtual void ColumnChanged(int ACol);
-  virtual void AllColumnsChanged();
-  virtual void CellsChanged(const TRect& R);
+  // Told the edit text, the caret's client point and index while typing; does nothing here.
+  virtual void EditCaretMoved(const std::string& Text, TPoint CaretPoint, int CaretPos);
+  virtual void DoAutoInsertRow(int ARow);
+  virtual void DoAutoDeleteRow(int ARow);
+  // Recalculates the footer of a column before a cell of it changes.
+  virtual void CellChanging(int ACol, int ARow);
+  virtual void CellsChangedAll();
   int FindRowByPrefix(const std::string& UpperPrefix);
   void TabToNextCell(bool Backwards);
   int FirstNavigableCol();
@@ -1303,8 +1337,8 @@ class TGridView : public TBaseGrid {
   // The number that marks the cell streams this grid writes.
   int GridID() const;
   // Called after every paste with the copy origin ((-1, -1) for cells of another grid).
-  virtual void PasteNotify(TPoint Origin, const TRect& PastedRect, bool LastOpCopy);
-  virtual void SetDisplayedCellText(int ACol, int ARow, const std::string& Value);
+  virtual void PasteFinished(TPoint Origin, const TRect& PastedRect, bool LastOpCopy);
+  virtual void SetCellAtDisplayed(int ACol, int ARow, const std::string& Value);
   bool IsWideCell(int ACol, int ARow) const { return HasWideTextPrefix(ACol, ARow); }
   std::u16string WideCells(int ACol, int ARow) const;
   void SetWideCells(int ACol, int ARow, const std::u16string& Value) { SetCellTextWide(ACol, ARow, Value); }
@@ -1314,8 +1348,7 @@ class TGridView : public TBaseGrid {
   bool IncludeFixedCells = false;
   // A cell of more than one line is copied as one quoted field.
   bool QuoteMultiLineCells = false;
-  std::function<void(TObject* Sender, int ACol, int ARow, std::u16string& Value, bool& Allow)>
-      OnClipboardBeforePasteWideCell;
+  TBeforeCellPasteWideEvent OnClipboardBeforePasteWideCell;
   TGridProgressEvent OnFileProgress;
   // ---- delimited text import (GridView_Import.cpp)
   // Loads a CSV file in place of the data rows; EGridViewError "Cannot open
@@ -1342,14 +1375,16 @@ class TGridView : public TBaseGrid {
   bool NumPadKey = false;  // the next character comes from the numeric keypad
   int CursorMode = 0;
 
-  TAutoRowEvent OnAutoInsertRow, OnAutoDeleteRow, OnAutoAddRow;
-  TColumnSizeEvent OnAutoInsertCol;
+  TAutoInsertRowEvent OnAutoInsertRow;
+  TAutoDeleteRowEvent OnAutoDeleteRow;
+  TAutoAddRowEvent OnAutoAddRow;
+  TAutoInsertColEvent OnAutoInsertCol;
   TCanDeleteRowEvent OnCanDeleteRow;
   TClipboardEvent OnClipboardCut, OnClipboardCopy, OnClipboardPaste;
-  TClipboardPasteCellEvent OnClipboardBeforePasteCell;
+  TBeforeCellPasteEvent OnClipboardBeforePasteCell;
   TRadioClickEvent OnRadioClick;
-  TCellEvent OnDblClickCell;
-  TColumnSizeEvent OnEndColumnSize;
+  TDblClickCellEvent OnDblClickCell;
+  TEndColumnSizeEvent OnEndColumnSize;
   TGridBorderPropEvent OnGetCellBorderProp;
   TCustomCellDrawEvent OnCustomCellDraw;
   TCustomCellSizeEvent OnCustomCellSize;
@@ -1386,7 +1421,7 @@ class TGridView : public TBaseGrid {
   // The hint shown beside the cursor while a thumb is dragged (empty: none).
   const std::string& ScrollHintText() const { return FScrollHintText; }
   bool ScrollHintShown() const { return FScrollHintShown; }
-  std::function<void(TObject* Sender, int AIndex, std::string& HintStr)> OnScrollHint;
+  TScrollHintEvent OnScrollHint;
 
   // ---- panning, wheel and editor hand-back
   bool Panning() const { return FPanning; }
@@ -1405,7 +1440,7 @@ class TGridView : public TBaseGrid {
   void ShowEditorUnlessControl();
   void EditingDone();
   void EditorReturnKey(uint16_t Key, TShiftState Shift);
-  virtual std::string EllipsClick(const std::string& Text);
+  virtual std::string DoEllipsClick(const std::string& Text);
   TEllipsClickEvent OnEllipsClick;
   TTimer* PanTimer() const { return FPanTimer; }
   TGridTransEdit* FixedCellEditor() const { return FTransEdit; }
@@ -1439,10 +1474,10 @@ class TGridView : public TBaseGrid {
   // What the pointer hovers: 0 nothing, 1 column header, 2 row header, 3 top-left corner, 5 resize handle.
   int HoverTarget() const { return CursorMode; }
   const std::string& HoveredAnchor() const { return FHoverAnchor; }
-  std::function<void(TObject* Sender, int ARow, int ACol, const std::string& Anchor)> OnAnchorEnter, OnAnchorExit;
-  std::function<void(TObject* Sender, int ARow, bool& Allow)> OnRowSize;
-  std::function<void(TObject* Sender, int ACol, bool& Allow)> OnColumnMove;
-  std::function<void(TObject* Sender, int ARow, bool& Allow)> OnRowMove;
+  TAnchorEvent OnAnchorEnter, OnAnchorExit;
+  TRowSizeEvent OnRowSize;
+  TColumnSizeEvent OnColumnMove;
+  TRowSizeEvent OnRowMove;
   // The left double click at a client point.
   void DoubleClickAt(int X, int Y);
   // A radio group's item at a point relative to the cell.
@@ -1453,16 +1488,15 @@ class TGridView : public TBaseGrid {
   void OpenAnchor(const std::string& Anchor);
   // Replaces the drag a press and move start (none: StartOleDrag).
   std::function<void(TGridView* Grid)> DragStartHook;
-  TCellEvent OnClickCell, OnRightClickCell;
+  TClickCellEvent OnClickCell, OnRightClickCell;
   TCheckBoxClickEvent OnCheckBoxMouseUp;
   TRadioClickEvent OnRadioMouseUp;
-  std::function<void(TObject* Sender, int ACol, int ARow)> OnButtonClick;
-  std::function<void(TObject* Sender, int ARow, int ARowReal, bool& Allow)> OnBeforeExpandNode, OnBeforeContractNode;
-  std::function<void(TObject* Sender, int ARow, int ARowReal)> OnExpandNode, OnContractNode;
-  std::function<void(TObject* Sender, int ARow, int ACol, const std::string& Anchor, bool& AutoHandle)> OnAnchorClick;
-  std::function<void(TObject* Sender, int ACol, bool& Allow)> OnColumnSize;
-  std::function<void(TObject* Sender, const TGridRect& OrigSelection, const TGridRect& NewSelection)>
-      OnSelectionResize;
+  TButtonClickEvent OnButtonClick;
+  TNodeAllowEvent OnBeforeExpandNode, OnBeforeContractNode;
+  TNodeClickEvent OnExpandNode, OnContractNode;
+  TAnchorClickEvent OnAnchorClick;
+  TColumnSizeEvent OnColumnSize;
+  TSelectionResizeEvent OnSelectionResize;
   int64_t SortTime() const { return FSortTime; }
   int64_t CompareCount() const { return FCompareCount; }
   TCanSortEvent OnCanSort;
@@ -1716,14 +1750,13 @@ class TGridView : public TBaseGrid {
   // The selection a running text drag started from (moved down by rows
   // inserted above it in this grid).
   const TRect& DragSourceRange() const { return FDragSourceRange; }
-  std::function<void(TObject* Sender, int ARow, int ACol, const std::string& Data, bool& Allow)> OnOleDrag,
-      OnOleDrop;
-  std::function<void(TObject* Sender, int ARow, int ACol)> OnOleDragStart;
-  std::function<void(TObject* Sender, int OLEEffect)> OnOleDragStop;
-  std::function<void(TObject* Sender, int ARow, int ACol, bool& Allow)> OnOleDragOver;
-  std::function<void(TObject* Sender, int ARow, int ACol, int DropCol)> OnOleDropCol;
-  std::function<void(TObject* Sender, int ARow, int ACol, const std::string& FileName, bool& Allow)> OnOleDropFile;
-  std::function<void(TObject* Sender, const TRect& ARect)> OnOleDropped;
+  TOleDragDropEvent OnOleDrag, OnOleDrop;
+  TOleDragStartEvent OnOleDragStart;
+  TOleDragStopEvent OnOleDragStop;
+  TOleDragOverEvent OnOleDragOver;
+  TOleDropColEvent OnOleDropCol;
+  TOleDropFileEvent OnOleDropFile;
+  TOleDroppedEvent OnOleDropped;
 
  private:
   friend class TDragDropSettings;
@@ -1782,12 +1815,8 @@ class TGridView : public TBaseGrid {
   // The control a control editor edits: its cell, id and type (empty: none open).
   TGridCoord ControlEditCell() const { return FControlCell; }
   const std::string& ControlEditType() const { return FControlType; }
-  using TCellControlEvent = std::function<void(TObject* Sender, int ARow, int ACol, const std::string& CtrlID,
-                                               const std::string& CtrlType, const std::string& CtrlVal)>;
   TCellControlEvent OnControlClick, OnControlEditDone;
-  std::function<void(TObject* Sender, int ARow, int ACol, const std::string& CtrlID, const std::string& CtrlType,
-                     const std::string& CtrlVal, TStringList* Values, bool& Edit, int& DropCount)>
-      OnControlComboList;
+  TCellComboControlEvent OnControlComboList;
 
  private:
   void HtmlOptions(GvHTMLE::THtmlRenderOptions& O, TColor UrlColor);

@@ -157,7 +157,7 @@ void TGridView::CopyTextRange(const TRect& R, bool Disjunct) {
 }
 
 void TGridView::CopyRichTextCell(int ACol, int ARow) {
-  const std::string t = GetCells(ACol, ARow);
+  const std::string t = ClipboardCellText(ACol, ARow);
   if (Contains(t, "{\\")) ClipboardFormats::AddFormat(ClipboardFormats::RichText, t);
 }
 
@@ -206,13 +206,13 @@ void TGridView::CutToClipboard() {
 
 // ================================================================ paste
 
-void TGridView::PasteNotify(TPoint Origin, const TRect& PastedRect, bool LastOpCopy) {
+void TGridView::PasteFinished(TPoint Origin, const TRect& PastedRect, bool LastOpCopy) {
   if (OnPasteNotify) OnPasteNotify(this, Origin, PastedRect, LastOpCopy);
 }
 
-void TGridView::SetDisplayedCellText(int ACol, int ARow, const std::string& Value) {
+void TGridView::SetCellAtDisplayed(int ACol, int ARow, const std::string& Value) {
   const int real = RealColIndex(ACol);
-  SetCells(real, ARow, Value);
+  SetCellText(real, ARow, Value);
   if (real != ACol) RepaintCell(ACol, ARow);
 }
 
@@ -249,7 +249,7 @@ int TGridView::PasteText(int ACol, int ARow, const std::string& Text) {
       const int real = RealColIndex(c);
       if (FNavigation->AllowClipboardAlways || CanEditCellAt(real, r)) {
         std::string v = f;
-        if (PasteCellAllowed(c, r, v)) SetDisplayedCellText(c, r, v);
+        if (PasteCellAllowed(c, r, v)) SetCellAtDisplayed(c, r, v);
       }
       ++k;
       right = std::max(right, c);
@@ -259,7 +259,7 @@ int TGridView::PasteText(int ACol, int ARow, const std::string& Text) {
     ++r;
   }
   const TRect pasted(ACol, ARow, right, bottom);
-  PasteNotify(FCopyOrigin, pasted, FLastOpCopy);
+  PasteFinished(FCopyOrigin, pasted, FLastOpCopy);
   DoCellsChanged(pasted);
   Invalidate();
   return k;
@@ -297,13 +297,13 @@ int TGridView::PasteAt(int ACol, int ARow) {
     s.SetPosition(0);
     const GridCellIO::TCellStream h = GridCellIO::ReadCellStreamHeader(s);
     const TRect pasted(ACol, ARow, ACol + h.ColCount - 1, ARow + h.RowCount - 1);
-    PasteNotify(h.ID == GridID() ? FCopyOrigin : TPoint{-1, -1}, pasted, FLastOpCopy);
+    PasteFinished(h.ID == GridID() ? FCopyOrigin : TPoint{-1, -1}, pasted, FLastOpCopy);
     return static_cast<int>(std::min<int64_t>(int64_t{h.ColCount} * h.RowCount, INT32_MAX));
   }
   if (FNavigation->AllowRTFClipboard && CF::HasFormat(CF::RichText)) {
     std::string rtf = CF::GetFormat(CF::RichText);
     if (const size_t z = rtf.find('\0'); z != std::string::npos) rtf.resize(z);
-    if (CanEditCellAt(RealColIndex(ACol), ARow)) SetDisplayedCellText(ACol, ARow, rtf);
+    if (CanEditCellAt(RealColIndex(ACol), ARow)) SetCellAtDisplayed(ACol, ARow, rtf);
     return 0;
   }
   if (CF::HasFormat(CF::PlainText)) return PasteText(ACol, ARow, CF::GetFormat(CF::PlainText));
@@ -325,7 +325,7 @@ void TGridView::SmartFill(int N) {
   // Writes V into (c, r) unless the cell refuses; the top-left cell is written as is.
   auto put = [&](int c, int r, std::string V) {
     if (!(c == s.Left && r == s.Top) && !PasteCellAllowed(c, r, V)) return;
-    SetDisplayedCellText(c, r, V);
+    SetCellAtDisplayed(c, r, V);
   };
   if (N == 1 && !oneCell) {
     const std::string t = GetCells(RealColIndex(s.Left), s.Top);

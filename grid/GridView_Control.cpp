@@ -6,6 +6,7 @@
 
 #include "grid/GridDragDrop.h"
 #include "grid/GridUtil.h"
+#include "grid/GridViewEditors.h"
 #include "grid/GridXPVS.h"
 #include "platform/rtl/Streaming.h"
 #include "platform/ui/Themes.h"
@@ -249,7 +250,7 @@ void TGridView::Loaded() {
   ColumnHeadersChanged();
   RowHeadersChanged();
   HyperlinkCursor = -21;
-  if (FLook == glLumo) {
+  if (FLook == glPlain) {
     FLookColor1 = clSilver;
     FLookColor2 = clWhite;
     if (FPopupButton) {
@@ -269,6 +270,16 @@ void TGridView::Loaded() {
 
 void TGridView::InitWidget() {
   TBaseGrid::InitWidget();
+  if (GetParent() && FEditorControls) {
+    // The rich-text renderer only paints cells: it lives hidden, without size or
+    // border, and lets every mouse event through to the grid.
+    TGridRichEdit& renderer = *FEditorControls->RichRenderer;
+    renderer.SetParent(this);
+    renderer.SetVisible(false);
+    renderer.SetBorder(false);
+    renderer.SetBounds(0, 0, 0, 0);
+    GridView::MakeWindowTransparent(renderer);
+  }
   if (GetParent()) UpdateFooterPanel();
   if (FColumnSize->Save) LoadColumnSizes();
   if (!FHoverTimer) {

@@ -164,7 +164,7 @@ void TGridView::DropRtfAt(TPoint P, const std::string& Text) {
   CellAtScreenPoint(P, c, r);
   bool allow = true;
   if (OnOleDrop) OnOleDrop(this, r, c, Text, allow);
-  if (allow && c >= 0 && r >= 0) SetDisplayedCellText(c, r, Text);
+  if (allow && c >= 0 && r >= 0) SetCellAtDisplayed(c, r, Text);
   DropHideFeedback();
 }
 
@@ -251,9 +251,9 @@ void TGridView::StartOleDrag(int X, int Y) {
     if (FPopupButton) {
       const TPoint p = ClientToScreen(TPoint{X, Y});
       FPopupButton->SetText(CellText(real, 0));
-      const bool lumo = FLook == glLumo, xp = FLook == glXP;
-      FPopupButton->SetGradFrom(lumo ? TColor(0xC0C0C0) : xp ? clWhite : clBtnFace);
-      FPopupButton->SetGradTo(lumo || xp ? (lumo ? clWhite : clBtnFace) : clBtnFace);
+      const bool plain = FLook == glPlain, xp = FLook == glXP;
+      FPopupButton->SetGradFrom(plain ? TColor(0xC0C0C0) : xp ? clWhite : clBtnFace);
+      FPopupButton->SetGradTo(plain || xp ? (plain ? clWhite : clBtnFace) : clBtnFace);
       FPopupButton->SetBounds(p.X, p.Y, GetColWidths(c), GetRowHeights(0));
       FPopupButton->SetVisible(true);
     }
@@ -284,11 +284,11 @@ void TGridView::FinishTextMove(int /*Effect*/) {
   if (FDragDropSettings->OleCopyAlways) return;
   const TRect& covered = FOwnDropRect;
   if (covered.Right < covered.Left) {
-    ClearRect(src.Left, src.Top, src.Right, src.Bottom);
+    ClearCellRect(src.Left, src.Top, src.Right, src.Bottom);
     return;
   }
   // Moved within this grid: the cells the dropped block now holds stay.
   for (int r = src.Top; r <= src.Bottom; ++r)
     for (int c = src.Left; c <= src.Right; ++c)
-      if (!(c >= covered.Left && c <= covered.Right && r >= covered.Top && r <= covered.Bottom)) ClearRect(c, r, c, r);
+      if (!(c >= covered.Left && c <= covered.Right && r >= covered.Top && r <= covered.Bottom)) ClearCellRect(c, r, c, r);
 }

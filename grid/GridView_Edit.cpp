@@ -358,7 +358,7 @@ void TGridInplaceEdit::ReportCaret() {
       GridUtil::WideToUtf8(GridUtil::Utf8ToWide(GetText()).substr(0, static_cast<size_t>(GetCaretPos())));
   TCanvas& c = *FGridView->GetCanvas();
   c.Font->Assign(*GetFont());
-  FGridView->EditorCaretMoved(GetText(), TPoint{2 + c.TextWidth(before), 2}, GetCaretPos());
+  FGridView->EditCaretMoved(GetText(), TPoint{2 + c.TextWidth(before), 2}, GetCaretPos());
 }
 
 void TGridInplaceEdit::KeyPress(TKeyChar& Key) {
@@ -486,7 +486,7 @@ void TGridInplaceEdit::DoExit() {
   // editor losing the focus lost it to another window.
   if (GetVisible() && !FGridView->Focused()) FocusLeftGrid();
   SetText(FGridView->RawCellText(FGridView->RealCurrentCol(), FGridView->GetRow()));
-  FGridView->EditorCaretMoved(GetText(), TPoint{-1, -1}, -1);
+  FGridView->EditCaretMoved(GetText(), TPoint{-1, -1}, -1);
   if (FGridView->OnEditingDone) FGridView->OnEditingDone(FGridView);
 }
 
@@ -507,7 +507,7 @@ bool TGridView::IsPasswordCell(int ACol, int ARow) {
   return pw;
 }
 
-void TGridView::RememberCellValue(int ACol, int ARow) {
+void TGridView::RememberEditStart(int ACol, int ARow) {
   FRememberedCol = ACol;
   FRememberedRow = ARow;
   const int real = RealColIndex(ACol);
@@ -532,7 +532,7 @@ bool TGridView::CanEditShow() {
     }
   }
   if (answer) {
-    if (!EditPending) RememberCellValue(GetCol(), GetRow());
+    if (!EditPending) RememberEditStart(GetCol(), GetRow());
     EditPending = true;
     FEditorShown = true;
   }
@@ -557,7 +557,7 @@ void TGridView::ShowCellEditor(int ACol, int ARow) {
   if (OpensInplaceEdit(FEditorType)) {
     ShowEditor();
   } else {
-    RememberCellValue(GetCol(), GetRow());
+    RememberEditStart(GetCol(), GetRow());
     ShowEditorControl(ACol, ARow);
   }
   PendingChar = 0;
@@ -569,7 +569,7 @@ void TGridView::HideCellEditor(int ACol, int ARow) {
   // An open in-place edit ends with its value validated into its own cell.
   if (EditPending && !FValidating)
     if (TGridInplaceEdit* e = InplaceEditor(); e && e->GetVisible()) {
-      if (!ValidateCell(e->GetText())) return;
+      if (!ValidateEdit(e->GetText())) return;
       HideEditor();
     }
   if (!FEditorOpen) return;
@@ -629,7 +629,7 @@ bool TGridView::SelectCell(int ACol, int ARow) {
   // An open edit is validated before another cell becomes current.
   if (EditPending && !FValidating && (ACol != oldCol || ARow != oldRow))
     if (TGridInplaceEdit* e = InplaceEditor(); e && e->GetVisible())
-      if (!ValidateCell(e->GetText())) return false;
+      if (!ValidateEdit(e->GetText())) return false;
   if (FFloatingFooter->GetVisible() && ARow >= 0 && ARow < GetRowCount()) {
     const TRect r = TBaseGrid::CellRect(ACol, ARow);
     const bool last = ARow == GetRowCount() - 1;
@@ -673,8 +673,8 @@ bool TGridView::SelectCell(int ACol, int ARow) {
   // The value an editor control stored is validated before another cell becomes current.
   if (EditPending && !FValidating && !IsInplaceType(FEditorType) && (ACol != oldCol || ARow != oldRow)) {
     const int cur = RealColIndex(oldCol);
-    if (!(HasWideTextPrefix(cur, oldRow) ? ValidateCellWide(GetCellTextWide(cur, oldRow))
-                                         : ValidateCell(RawCellText(cur, oldRow))))
+    if (!(HasWideTextPrefix(cur, oldRow) ? ValidateEditWide(GetCellTextWide(cur, oldRow))
+                                         : ValidateEdit(RawCellText(cur, oldRow))))
       return false;
   }
   if (CellIsFixed(ACol, ARow)) return false;
@@ -694,7 +694,7 @@ bool TGridView::SelectCell(int ACol, int ARow) {
 
 // ================================================================ validation
 
-bool TGridView::ValidateCell(const std::string& NewText) {
+bool TGridView::ValidateEdit(const std::string& NewText) {
   if (!EditPending || FValidating) return true;
   EditPending = false;
   bool valid = true;
@@ -703,13 +703,13 @@ bool TGridView::ValidateCell(const std::string& NewText) {
     TRestore<bool> running(FValidating, true);
     const int col = RealColIndex(FRememberedCol), row = FRememberedRow;
     if (NewText != FRememberedText || ForceValidation) {
-      ColumnChanged(col);
+      CellChanging(col, row);
       std::string value = NewText;
       if (FCellChecker && FCellChecker->AutoCorrect) value = FCellChecker->CorrectText(FRememberedCol, row, value);
       DoCellValidate(FRememberedCol, row, value, valid);
       if (FCellChecker && FCellChecker->AutoMarkError) value = FCellChecker->ShowErrors(FRememberedCol, row, value);
       if (TGridViewUndoRedo* u = GetUndoRedo()) u->RecordChange(col, row, value, FRememberedText);
-      CellsChanged(TRect{FRememberedCol, row, FRememberedCol, row});
+      DoCellsChanged(TRect{FRememberedCol, row, FRememberedCol, row});
       if (valid) {
         SetCellText(col, row, value);
       } else {
@@ -732,12 +732,12 @@ bool TGridView::ValidateCell(const std::string& NewText) {
     }
   }
   const bool reopened = !valid && EditPending;
-  RememberCellValue(GetCol(), GetRow());
+  RememberEditStart(GetCol(), GetRow());
   if (reopened) EditPending = true;
   return valid;
 }
 
-bool TGridView::ValidateCellWide(const std::u16string& NewText) {
+bool TGridView::ValidateEditWide(const std::u16string& NewText) {
   if (!EditPending || FValidating) return true;
   EditPending = false;
   bool valid = true;
@@ -745,10 +745,10 @@ bool TGridView::ValidateCellWide(const std::u16string& NewText) {
     TRestore<bool> running(FValidating, true);
     const int col = RealColIndex(FRememberedCol), row = FRememberedRow;
     if (NewText != FRememberedWide || ForceValidation) {
-      ColumnChanged(col);
+      CellChanging(col, row);
       std::u16string value = NewText;
       if (OnCellValidateWide) OnCellValidateWide(this, FRememberedCol, row, value, valid);
-      CellsChanged(TRect{FRememberedCol, row, FRememberedCol, row});
+      DoCellsChanged(TRect{FRememberedCol, row, FRememberedCol, row});
       if (valid) {
         SetCellText(col, row, GridUtil::EncodeWideText(value));
       } else {
@@ -770,7 +770,7 @@ bool TGridView::ValidateCellWide(const std::u16string& NewText) {
     }
   }
   const bool reopened = !valid && EditPending;
-  RememberCellValue(GetCol(), GetRow());
+  RememberEditStart(GetCol(), GetRow());
   if (reopened) EditPending = true;
   return valid;
 }

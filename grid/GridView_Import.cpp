@@ -171,7 +171,7 @@ void TGridView::LoadCSVFile(const std::string& FileName, bool Append) {
     int col = firstCol;
     for (const std::string& f : fields) {
       if (col >= GetColCount()) SetColCount(col + 1);
-      StoreCellText(col, row, f);
+      ImportCellText(col, row, f);
       ++col;
     }
     ++row;
@@ -191,5 +191,5 @@ void TGridView::LoadCSVFile(const std::string& FileName, bool Append) {
   }
   EndUpdate();
   DoCellsChanged(TRect(0, 0, GetColCount(), GetRowCount()));
-  AllColumnsChanged();
+  CellsChangedAll();
 }

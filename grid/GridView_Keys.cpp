@@ -24,32 +24,27 @@ bool IsNavigationKey(uint16_t Key) {
 
 // ================================================================ hooks
 
-void TGridView::EditorCaretMoved(const std::string& /*Text*/, TPoint /*CaretPoint*/, int /*CaretPos*/) {}
+void TGridView::EditCaretMoved(const std::string& /*Text*/, TPoint /*CaretPoint*/, int /*CaretPos*/) {}
 
-void TGridView::AutoInsertRow(int ARow) {
+void TGridView::DoAutoInsertRow(int ARow) {
   InsertRows(ARow, 1);
   if (OnAutoInsertRow) OnAutoInsertRow(this, ARow);
 }
 
-void TGridView::AutoDeleteRow(int ARow) {
+void TGridView::DoAutoDeleteRow(int ARow) {
   if (GetRowCount() - GetFixedRows() - FFixedFooters == 1 && !FixedRowAlways) ClearRows(ARow, 1);
   else RemoveRows(ARow, 1);
   if (OnAutoDeleteRow) OnAutoDeleteRow(this, ARow);
 }
 
-void TGridView::ColumnChanged(int ACol) { RecalcFooter(ACol); }
+void TGridView::CellChanging(int ACol, int /*ARow*/) { RecalcFooter(ACol); }
 
-void TGridView::AllColumnsChanged() { RecalcFooter(-1); }
-
-void TGridView::CellsChanged(const TRect& R) {
-  DoCellsChanged(R);
-  AllColumnsChanged();
-}
+void TGridView::CellsChangedAll() { RecalcFooter(-1); }
 
 void TGridView::Click() {
   TBaseGrid::Click();
   FEditorShown = false;
-  RememberCellValue(GetCol(), GetRow());
+  RememberEditStart(GetCol(), GetRow());
 }
 
 int TGridView::FirstNavigableCol() { return GetFixedCols() == 0 && HasNodes() ? 1 : GetFixedCols(); }
@@ -216,15 +211,15 @@ void TGridView::KeyDown(uint16_t& Key, TShiftState Shift) {
     DoCanInsertRow(GetRow(), can);
     if (can) {
       if (FNavigation->InsertPosition == pInsertBefore) {
-        AutoInsertRow(GetRow());
+        DoAutoInsertRow(GetRow());
       } else if (FixedRowAlways && GetRowCount() == GetFixedRowsRaw()) {
-        AutoInsertRow(GetRow());
+        DoAutoInsertRow(GetRow());
         SetRow(1);
       } else {
-        AutoInsertRow(GetRow() + 1);
+        DoAutoInsertRow(GetRow() + 1);
         SetRow(GetRow() + 1);
       }
-      AllColumnsChanged();
+      CellsChangedAll();
     }
   }
   DisjunctKeys(original, Shift);
@@ -233,8 +228,8 @@ void TGridView::KeyDown(uint16_t& Key, TShiftState Shift) {
     bool can = true;
     if (OnCanDeleteRow) OnCanDeleteRow(this, GetRow(), can);
     if (can) {
-      AutoDeleteRow(GetRow());
-      AllColumnsChanged();
+      DoAutoDeleteRow(GetRow());
+      CellsChangedAll();
     }
   }
 }
@@ -382,7 +377,7 @@ void TGridView::TabToNextCell(bool Backwards) {
 void TGridView::DoEnter() {
   struct TAfter {
     TGridView* G;
-    ~TAfter() { G->RememberCellValue(G->GetCol(), G->GetRow()); }
+    ~TAfter() { G->RememberEditStart(G->GetCol(), G->GetRow()); }
   } after{this};
   TBaseGrid::DoEnter();
   SelectCell(GetCol(), GetRow());

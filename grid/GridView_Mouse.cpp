@@ -386,7 +386,7 @@ void TGridView::PressWrapped(TMouseButton Button, TShiftState Shift, int X, int 
   if (OnClickCell) OnClickCell(this, row, col);
   if (OnCellValidate) {
     FEditorShown = false;
-    RememberCellValue(GetCol(), GetRow());
+    RememberEditStart(GetCol(), GetRow());
   }
   if (FMouseActions->DirectEdit && editableNormal && X - cell.Left > 3 && cell.Right - X > 3) ShowEditor();
 }
@@ -624,7 +624,7 @@ void TGridView::ShowMoveFeedback(int X, int Y) {
     const int w = cols ? GetColWidths(FMoveFrom) : GetColWidths(0);
     const int h = cols ? GetRowHeights(0) : GetRowHeights(FMoveFrom);
     FPopupButton->SetText(cols ? CellText(RealColIndex(FMoveFrom), 0) : CellText(0, FMoveFrom));
-    if (FLook == glLumo) {
+    if (FLook == glPlain) {
       FPopupButton->SetGradFrom(0xC0C0C0);
       FPopupButton->SetGradTo(clWhite);
     } else if (FLook == glXP) {

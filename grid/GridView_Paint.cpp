@@ -152,7 +152,7 @@ void TGridView::CellVisuals(int ACol, int ARow, TAlignment& HAlign, TVAlignment&
 
 std::string TGridView::FormulaText(int ACol, int ARow) { return CellText(ACol, ARow); }
 
-std::string TGridView::FormattedCellText(int ACol, int ARow) {
+std::string TGridView::FormatCellFloat(int ACol, int ARow) {
   std::string t = CellText(ACol, ARow);
   if (!OnGetFloatFormat || GridUtil::NumberKind(SysUtils::Trim(t)) == GridUtil::nkNone) return t;
   bool isFloat = true;
@@ -166,6 +166,8 @@ std::string TGridView::FormattedCellText(int ACol, int ARow) {
   }
 }
 
+std::string TGridView::ClipboardCellText(int ACol, int ARow) { return CellText(ACol, ARow); }
+
 std::string TGridView::ExportCellText(int ACol, int ARow) {
   std::string t = ExportUsesCellText ? CellText(ACol, ARow) : RawCellText(ACol, ARow);
   if (t.empty())
@@ -175,7 +177,7 @@ std::string TGridView::ExportCellText(int ACol, int ARow) {
   return t;
 }
 
-void TGridView::StoreCellText(int ACol, int ARow, const std::string& Value) { SetRawCellText(ACol, ARow, Value); }
+void TGridView::ImportCellText(int ACol, int ARow, const std::string& Value) { SetRawCellText(ACol, ARow, Value); }
 
 // ================================================================ the cell
 
@@ -207,7 +209,7 @@ void TGridView::DrawCellBody(TCanvas& C, int ACol, int ARow, TRect R, TGridDrawS
   }
   const TColor savedBrush = C.Brush->GetColor(), savedFont = C.Font->GetColor();
   const bool fixed = State.Contains(gdFixed);
-  if (fixed && (FLook == glLumo || FLook == glXP) && ctl3d) {
+  if (fixed && (FLook == glPlain || FLook == glXP) && ctl3d) {
     GridUtil::FillGradient(C, clWhite, clBtnFace, false, R, 10);
     C.Brush->SetColor(savedBrush);
   }
@@ -261,7 +263,7 @@ void TGridView::DrawCellContent(TCanvas& C, int ACol, int ARealCol, int ARow, TR
       urlColor = FSelectionTextColor;
     }
   }
-  std::string text = FormattedCellText(ARealCol, ARow);
+  std::string text = FormatCellFloat(ARealCol, ARow);
   int kind = TextKindOf(text, EnableHTML);
   if (kind == GridUtil::tkFormula) text = FormulaText(ARealCol, ARow);
   int errFrom = 0, errLen = 0;
@@ -588,7 +590,7 @@ void TGridView::DrawFixedEdges(TCanvas& C, int ACol, int ARealCol, int ARow, TRe
       C.LineTo(R.Left - 1, R.Bottom - 1);
       break;
     }
-    case glLumo:
+    case glPlain:
     case glXP:
     case glSoft: {
       TRect e(R.Left - 1, R.Top - 1, R.Right + 1, R.Bottom);
@@ -711,7 +713,7 @@ void TGridView::Paint() {
 }
 
 void TGridView::DrawFlatBorder() {
-  if (!(FLook == glSoft || FLook == glLumo || FLook == glXP) || FFlat || FUpdateCount > 0) return;
+  if (!(FLook == glSoft || FLook == glPlain || FLook == glXP) || FFlat || FUpdateCount > 0) return;
   TCanvas& C = *GetCanvas();
   const int w = GetWidth(), h = GetHeight();
   C.Pen->SetColor(0x808080);

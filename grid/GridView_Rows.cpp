@@ -123,7 +123,7 @@ void TGridView::SetEditText(int ACol, int ARow, const std::string& Value) {
 std::string TGridView::GetCurrentCellText() { return GetCells(RealCurrentCol(), GetRow()); }
 
 void TGridView::SetCurrentCellText(const std::string& Value) {
-  SetCells(RealCurrentCol(), GetRow(), Value);
+  SetCellText(RealCurrentCol(), GetRow(), Value);
   RepaintCell(GetCol(), GetRow());
 }
 
@@ -644,6 +644,7 @@ void TGridView::MergeColumnsChanged() {
 
 void TGridView::DoCellsChanged(const TRect& R) {
   if (OnCellsChanged) OnCellsChanged(this, R);
+  CellsChangedAll();
 }
 
 void TGridView::InsertRows(int ARow, int ACount) {
@@ -815,7 +816,7 @@ void TGridView::RemoveCols(int ACol, int ACount) {
   DoCellsChanged(TRect{ACol, 0, ACol + ACount, GetRowCount() - 1});
 }
 
-void TGridView::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
+void TGridView::ClearCellRect(int ACol1, int ARow1, int ACol2, int ARow2) {
   const bool destroying = IsDestroying(*this);
   for (int r = std::max(0, ARow1); r <= ARow2 && r < GetRowCount(); ++r)
     for (int c = std::max(0, ACol1); c <= ACol2; ++c) {
@@ -843,12 +844,12 @@ void TGridView::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
 
 void TGridView::ClearRows(int ARow, int ACount) {
   if (GetRowCount() <= 0 || GetColCount() <= 0 || ACount <= 0) return;
-  ClearRect(0, ARow, AllColCount() - 1, ARow + ACount - 1);
+  ClearCellRect(0, ARow, AllColCount() - 1, ARow + ACount - 1);
 }
 
 void TGridView::ClearCols(int ACol, int ACount) {
   if (GetRowCount() <= 0 || GetColCount() <= 0 || ACount <= 0) return;
-  ClearRect(ACol, 0, ACol + ACount - 1, GetRowCount() - 1);
+  ClearCellRect(ACol, 0, ACol + ACount - 1, GetRowCount() - 1);
 }
 
 void TGridView::ClearAll() {
@@ -856,7 +857,7 @@ void TGridView::ClearAll() {
   for (int r = 0; r < GetRowCount(); ++r) right = std::max(right, StoredColCount(r) - 1);
   const bool maps = ClearMapsHiddenColumns, keeps = ClearKeepsProperties, detaches = ClearDetachesObjects;
   ClearMapsHiddenColumns = ClearKeepsProperties = ClearDetachesObjects = false;
-  ClearRect(0, 0, right, GetRowCount() - 1);
+  ClearCellRect(0, 0, right, GetRowCount() - 1);
   ClearMapsHiddenColumns = maps;
   ClearKeepsProperties = keeps;
   ClearDetachesObjects = detaches;

@@ -337,7 +337,7 @@ void TGridView::SortFrame(bool ClearIndex, bool Nodes, Sorter&& Sort) {
       G.FAutoStyles.clear();
       if (Lengthened) {
         TRestore<bool> detach(G.ClearDetachesObjects, true);
-        G.ClearRect(0, OldRows, G.GetColCount() - 1, G.GetRowCount() - 1);
+        G.ClearCellRect(0, OldRows, G.GetColCount() - 1, G.GetRowCount() - 1);
       }
       if (Widened) {
         G.TBaseGrid::SetColCount(OldCols);

@@ -213,7 +213,7 @@ void TGridView::EditorReturnKey(uint16_t Key, TShiftState Shift) {
   }
 }
 
-std::string TGridView::EllipsClick(const std::string& Text) {
+std::string TGridView::DoEllipsClick(const std::string& Text) {
   std::string s = Text;
   if (OnEllipsClick) OnEllipsClick(this, RealCurrentCol(), GetRow(), s);
   return s;

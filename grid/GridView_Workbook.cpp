@@ -254,8 +254,8 @@ void TGridView::LoadXLSFile(const std::string& FileName, const std::string& Shee
   for (size_t r = 0; r < values.size() && static_cast<int>(r) < rows; ++r)
     for (size_t c = 0; c < values[r].size() && static_cast<int>(c) < cols; ++c)
       if (values[r][c] && !values[r][c]->empty())
-        StoreCellText(fc + static_cast<int>(c), fr + static_cast<int>(r), *values[r][c]);
+        ImportCellText(fc + static_cast<int>(c), fr + static_cast<int>(r), *values[r][c]);
   EndUpdate();
   DoCellsChanged(TRect(0, 0, GetColCount(), GetRowCount()));
-  AllColumnsChanged();
+  CellsChangedAll();
 }

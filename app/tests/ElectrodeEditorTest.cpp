@@ -199,6 +199,10 @@ TEST_F(ElectrodeEditorTest, LoadsOneRowPerMeasurementInSurveyOrder) {
   // The weight 0.25 has two decimals below 1: ceil(-log10 0.25) = 1 decimal.
   EXPECT_EQ(g.GetCells(8, 5), "0.3");
   EXPECT_EQ(g.GetRow(), 1);
+  // The number column is narrow on screen, every other column 50 pixels wide.
+  EXPECT_EQ(g.GetColWidths(0), 34);
+  for (int c = 1; c < g.GetColCount(); ++c) EXPECT_EQ(g.GetColWidths(c), 50) << c;
+  EXPECT_EQ(g.TBaseGrid::CellRect(1, 1).Left, 34);
 }
 
 TEST_F(ElectrodeEditorTest, CommandNeedsDataAndPolarizabilityChangesTheValueColumn) {
@@ -568,16 +572,18 @@ TEST_F(ElectrodeEditorTest, WeightEditRedrawsOnlyTheLowerSectionShowingWeights) 
   }
 }
 
-TEST_F(ElectrodeEditorTest, RefusedTypedTextStaysInTheCellEditor) {
+TEST_F(ElectrodeEditorTest, RefusedEditShowsTheStoredValueAgain) {
   TMainForm& f = OpenFixture();
   TEditForm& e = ShowEditor(f);
   TGridView& g = *e.GridView1;
+  // After the warning the cell and its reopened editor show the weight the survey keeps.
   Seam.AnswerMessage(mrOk);
   TypeInto(g, 8, 3, "1.5");
   EXPECT_EQ(g.GetRow(), 3);
-  EXPECT_EQ(EditorText(g), "1.5");
   EXPECT_EQ(f.Survey.Asource[0].Weight[2], 1.0);
   EXPECT_NE(Seam.Prompts().back().Text.find("Weight: \"1.5\""), std::string::npos);
+  EXPECT_EQ(g.GetCells(8, 3), "1");
+  EXPECT_EQ(EditorText(g), "1");
   // Corrected, it is stored and shown in its canonical form.
   TGridInplaceEdit* editor = g.InplaceEditor();
   editor->SetText("0,25");
@@ -588,7 +594,8 @@ TEST_F(ElectrodeEditorTest, RefusedTypedTextStaysInTheCellEditor) {
   // against the reloaded survey (no message, nothing stored).
   Seam.AnswerMessage(mrOk);
   TypeInto(g, 8, 2, "7");
-  ASSERT_EQ(EditorText(g), "7");
+  ASSERT_EQ(EditorText(g), "0.5");
+  g.InplaceEditor()->SetText("7");
   const size_t prompts = Seam.Prompts().size();
   e.LoadGrid();
   EXPECT_EQ(EditorText(g), "<no editor>");
@@ -596,6 +603,12 @@ TEST_F(ElectrodeEditorTest, RefusedTypedTextStaysInTheCellEditor) {
   EXPECT_EQ(Seam.Prompts().size(), prompts);
   EXPECT_EQ(f.Survey.Asource[0].Weight[1], 0.5);
   EXPECT_EQ(g.GetCells(8, 2), "0.5");
+  // The same for a refused observed value: the cell shows the stored value.
+  Seam.AnswerMessage(mrOk);
+  TypeInto(g, 6, 2, "-5");
+  EXPECT_EQ(f.Survey.Asource[0].RhoA[1], 110.0);
+  EXPECT_EQ(g.GetCells(6, 2), "110");
+  EXPECT_EQ(EditorText(g), "110");
 }
 
 // ================================================================ the used flag

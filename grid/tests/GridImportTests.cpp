@@ -18,9 +18,9 @@ namespace {
 class TRecordingGrid : public TGridView {
  public:
   using TGridView::TGridView;
-  void StoreCellText(int ACol, int ARow, const std::string& Value) override {
+  void ImportCellText(int ACol, int ARow, const std::string& Value) override {
     Counts.push_back(GetRowCount());
-    TGridView::StoreCellText(ACol, ARow, Value);
+    TGridView::ImportCellText(ACol, ARow, Value);
   }
   std::vector<int> Counts;
 };

@@ -1,7 +1,6 @@
 // Sorting: the styles as one table, the frame around the quick sorts, the
 // header click and the unsorted positions that lead back to each row.
 
-#include "platform/rtl/SysUtils.h"
 #include "grid/GridView.h"
 #include "platform/ui/tests/UiFixture.h"
 
@@ -50,8 +49,8 @@ class GridSortTest : public UiTest {
 };
 
 TEST_F(GridSortTest, StylesOrderTheirTexts) {
-  // The texts below are written with the English separators; the grid reads the locale's.
-  TFormatSettingsScope EnglishNumbers(TFormatSettings::Invariant());
+  // The texts use a point as the decimal separator and a comma between thousands.
+  const TFormatSettingsScope pointDecimals(TFormatSettings::Invariant());
   struct TCase {
     const char* Name;
     TSortStyle Style;

@@ -1,4 +1,3 @@
-#include "platform/rtl/SysUtils.h"
 #include "grid/GridUtil.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +16,8 @@ TEST(GridUtil, LimitValueTable) {
 }
 
 TEST(GridUtil, NumberKindNeedsADigitAndALeadingMinusOnly) {
-  // The texts below are written with the English separators; the grid reads the locale's.
-  TFormatSettingsScope EnglishNumbers(TFormatSettings::Invariant());
+  // The texts use a point as the decimal separator and a comma between thousands.
+  const TFormatSettingsScope pointDecimals(TFormatSettings::Invariant());
   struct Case { const char* Text; int Kind; };
   for (const Case& c : {Case{"", nkNone}, Case{"12", nkInteger}, Case{"-12", nkInteger}, Case{"1,234.5", nkReal},
                         Case{",123", nkNone}, Case{"12-3", nkNone}, Case{"-", nkNone}, Case{"1.2.3", nkNone},
@@ -28,8 +27,8 @@ TEST(GridUtil, NumberKindNeedsADigitAndALeadingMinusOnly) {
 }
 
 TEST(GridUtil, NumberTextReadsDisplayedNumbers) {
-  // The texts below are written with the English separators; the grid reads the locale's.
-  TFormatSettingsScope EnglishNumbers(TFormatSettings::Invariant());
+  // The texts use a point as the decimal separator and a comma between thousands.
+  const TFormatSettingsScope pointDecimals(TFormatSettings::Invariant());
   struct Case { const char* Text; const char* Want; };
   for (const Case& c : {Case{"(1,234.50 $)", "-1234.50"}, Case{"", ""}, Case{"$ 12", "12"}, Case{"-5 kg", "-5"},
                         Case{"1,000,000", "1000000"}})

@@ -68,7 +68,7 @@ TEST_F(GridViewTest, ConstructionDefaults) {
   EXPECT_EQ(grid->ScrollWidth, 16);
   for (int c : {0, 100, 511}) EXPECT_FALSE(grid->IsColumnHidden(c));
   EXPECT_TRUE(grid->ShowZeroDates);
-  EXPECT_EQ(grid->DefaultListItem, -1);
+  EXPECT_EQ(grid->DefaultComboIndex, -1);
   EXPECT_EQ(grid->WheelMessage(), 522);
   EXPECT_GT(grid->WheelScrollLines(), 0);
   EXPECT_EQ(grid->VersionText(), "2.5.0.2 June, 2003");
@@ -485,8 +485,8 @@ TEST_F(GridViewTest, GraphicSizeTableWithPictureModes) {
 }
 
 TEST_F(GridViewTest, TypedValues) {
-  // The texts below are written with the English separators; the grid reads the locale's.
-  TFormatSettingsScope EnglishNumbers(TFormatSettings::Invariant());
+  // The texts use a point as the decimal separator and a comma between thousands.
+  const TFormatSettingsScope pointDecimals(TFormatSettings::Invariant());
   grid->SetCells(1, 1, "");
   EXPECT_EQ(grid->CellInt(1, 1), 0);
   grid->SetCells(1, 1, "42");
@@ -853,7 +853,7 @@ TEST_F(GridRowsTest, ColumnsInsertAndRemoveWithHiddenColumnsBehind) {
 TEST_F(GridRowsTest, ClearRectAndMergedColumns) {
   int changes = 0;
   grid->OnCellsChanged = [&](TObject*, const TRect&) { ++changes; };
-  grid->ClearRect(2, 1, 2, 3);
+  grid->ClearCellRect(2, 1, 2, 3);
   EXPECT_EQ(changes, 1);
   grid->AddCellCheckBox(1, 2, true, false);
   grid->ClearRows(2, 1);
