@@ -690,14 +690,16 @@ struct TLevelCut {
   double PosA = 0.0, PosB = 0.0;
 };
 
-TLevelCut CutOf(const TContourMesh& mesh, int32_t t, double level, const double value[3]) {
+// A corner whose value equals the level counts as below it, so that a level
+// through a corner still cuts exactly two edges (at that corner) when it divides
+// the triangle.
+TLevelCut CutOf(double level, const double value[3]) {
   TLevelCut cut;
-  const dTriangle& d = mesh.Triangles[static_cast<size_t>(t)];
   for (int e = 0; e < 3; ++e) {
-    if (!LevelCrosses(mesh, t, e, level)) continue;
     const double v0 = value[e], v1 = value[(e + 1) % 3];
+    if ((v0 > level) == (v1 > level)) continue;
     const double pos = e + (level - v0) / (v1 - v0);
-    if (v0 > v1) {
+    if (v0 > level) {
       cut.EdgeA = e;
       cut.PosA = pos;
     } else {
@@ -705,7 +707,6 @@ TLevelCut CutOf(const TContourMesh& mesh, int32_t t, double level, const double 
       cut.PosB = pos;
     }
   }
-  (void)d;
   return cut;
 }
 
@@ -828,7 +829,13 @@ TPlotPoint Crossing(const TContourMesh& mesh, int32_t t, int e, double level) {
 std::vector<TPoint> CutCurve(const TContourMesh& mesh, int32_t t, int p, int q, double level) {
   const TPlotPoint P = Crossing(mesh, t, p, level), Q = Crossing(mesh, t, q, level);
   TPlotPoint NP, NQ;
-  const bool hasNP = NextCrossing(mesh, t, p, level, NP), hasNQ = NextCrossing(mesh, t, q, level, NQ);
+  // An end is rounded off towards the neighbour's crossing only where both
+  // triangles would round it the same way: when this triangle's crossings and
+  // the neighbour's lie inside their edges. A level through a corner ends
+  // exactly there, so that the fills on both sides of an edge meet.
+  const bool inside = LevelCrosses(mesh, t, p, level) && LevelCrosses(mesh, t, q, level);
+  const bool hasNP = inside && NextCrossing(mesh, t, p, level, NP);
+  const bool hasNQ = inside && NextCrossing(mesh, t, q, level, NQ);
   const TPlotPoint m1 = Mid(P, Q), m0 = hasNP ? Mid(NP, P) : P, m2 = hasNQ ? Mid(Q, NQ) : Q;
   std::vector<TPoint> points;
   points.reserve(8);
@@ -839,7 +846,11 @@ std::vector<TPoint> CutCurve(const TContourMesh& mesh, int32_t t, int p, int q, 
   return points;
 }
 
-void FillTriangle(const TContourMesh& mesh, const TSectionContours& levels, TCanvas& canvas, int32_t t) {
+namespace {
+
+// The pieces of triangle t band by band: piece(band, points) for each.
+template <class Piece>
+void TriangleBands(const TContourMesh& mesh, const TSectionContours& levels, int32_t t, Piece&& piece) {
   const dTriangle& d = mesh.Triangles[static_cast<size_t>(t)];
   const int32_t N = static_cast<int32_t>(levels.Levels.size());
   if (N == 0 || levels.FillColors.size() < static_cast<size_t>(N) + 1) return;
@@ -848,16 +859,19 @@ void FillTriangle(const TContourMesh& mesh, const TSectionContours& levels, TCan
   std::vector<TPoint> corners;
   for (int i = 0; i < 3; ++i) corners.push_back(PixelPoint(mesh, NodePoint(mesh, d.v[i])));
   const arofdoubleM& L = levels.Levels;
-  const auto fill = [&](int32_t band) { return levels.FillColors[static_cast<size_t>(band)]; };
-  if (hi < L[0]) return FillPolygon(canvas, corners, fill(0));
-  if (lo > L[static_cast<size_t>(N - 1)]) return FillPolygon(canvas, corners, fill(N));
-  // The levels that cross the triangle: first lo >= the smallest value, last <= the
-  // largest; none when the values lie within one band.
+  if (lo == hi) {
+    int32_t band = 0;
+    while (band < N && L[static_cast<size_t>(band)] < lo) ++band;
+    return piece(band, corners);
+  }
+  // The levels that divide the triangle lie strictly between its smallest and
+  // largest value; a level through its lowest or highest corner only touches it.
+  // None when the values lie within one band.
   int32_t first = 0;
-  while (first < N && L[static_cast<size_t>(first)] < lo) ++first;
+  while (first < N && L[static_cast<size_t>(first)] <= lo) ++first;
   int32_t last = N - 1;
-  while (last > 0 && L[static_cast<size_t>(last)] > hi) --last;
-  if (lo == hi || first > last) return FillPolygon(canvas, corners, fill(std::min(first, N)));
+  while (last >= 0 && L[static_cast<size_t>(last)] >= hi) --last;
+  if (first > last) return piece(first, corners);
 
   // Walking the outline forward, the part below level k runs from its cut a to its
   // cut b; the parts below successive levels are nested. Each band is bounded by the
@@ -866,7 +880,7 @@ void FillTriangle(const TContourMesh& mesh, const TSectionContours& levels, TCan
   std::vector<std::vector<TPoint>> curvesAB;  // each level's curve from a to b
   for (int32_t k = first; k <= last; ++k) {
     const double level = L[static_cast<size_t>(k)];
-    const TLevelCut cut = CutOf(mesh, t, level, value);
+    const TLevelCut cut = CutOf(level, value);
     cuts.push_back(cut);
     curvesAB.push_back(CutCurve(mesh, t, cut.EdgeA, cut.EdgeB, level));
   }
@@ -875,20 +889,60 @@ void FillTriangle(const TContourMesh& mesh, const TSectionContours& levels, TCan
   // Below the first crossing level.
   AppendCorners(mesh, t, cuts[0].PosA, cuts[0].PosB, band);
   AppendCurve(band, reversed(curvesAB[0]));
-  FillPolygon(canvas, band, fill(first));
+  piece(first, band);
   for (size_t k = 1; k < cuts.size(); ++k) {
     band.clear();
     AppendCorners(mesh, t, cuts[k].PosA, cuts[k - 1].PosA, band);
     AppendCurve(band, curvesAB[k - 1]);
     AppendCorners(mesh, t, cuts[k - 1].PosB, cuts[k].PosB, band);
     AppendCurve(band, reversed(curvesAB[k]));
-    FillPolygon(canvas, band, fill(first + static_cast<int32_t>(k)));
+    piece(first + static_cast<int32_t>(k), band);
   }
   // Above the last crossing level.
   band.clear();
   AppendCorners(mesh, t, cuts.back().PosB, cuts.back().PosA, band);
   AppendCurve(band, curvesAB.back());
-  FillPolygon(canvas, band, fill(last + 1));
+  piece(last + 1, band);
+}
+
+// Twice the signed area of a polygon; positive when it turns the way y grows from x.
+int64_t SignedArea2(const std::vector<TPoint>& p) {
+  int64_t a = 0;
+  for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
+    a += int64_t(p[j].X) * int64_t(p[i].Y) - int64_t(p[i].X) * int64_t(p[j].Y);
+  return a;
+}
+
+// Fills every band as one figure of all its pieces: pieces filled one by one
+// leave hairline seams between them where a vector device smooths edges (a
+// PDF or EMF viewer), while one figure's inner edges are not edges at all. The
+// pieces turn one way, so that under the winding rule overlaps add up instead
+// of cancelling.
+void FillBands(const TContourMesh& mesh, const TSectionContours& levels, TCanvas& canvas) {
+  const size_t bands = levels.FillColors.size();
+  std::vector<std::vector<std::vector<TPoint>>> pieces(bands);
+  for (int32_t t = 1; t <= mesh.TriangleCount; ++t)
+    TriangleBands(mesh, levels, t, [&](int32_t band, const std::vector<TPoint>& points) {
+      if (points.size() < 3 || band < 0 || static_cast<size_t>(band) >= bands) return;
+      std::vector<TPoint>& p = pieces[static_cast<size_t>(band)].emplace_back(points);
+      if (SignedArea2(p) < 0) std::reverse(p.begin(), p.end());
+    });
+  for (size_t band = 0; band < bands; ++band) {
+    if (pieces[band].empty()) continue;
+    canvas.Brush->SetColor(levels.FillColors[band]);
+    TDeviceContext& dc = *canvas.GetHandle();
+    dc.SetPolyFillMode(WINDING);
+    dc.PolyPolygon(pieces[band]);
+  }
+}
+
+}  // namespace
+
+void FillTriangle(const TContourMesh& mesh, const TSectionContours& levels, TCanvas& canvas, int32_t t) {
+  if (levels.Levels.empty() || levels.FillColors.size() < levels.Levels.size() + 1) return;
+  TriangleBands(mesh, levels, t, [&](int32_t band, const std::vector<TPoint>& points) {
+    FillPolygon(canvas, points, levels.FillColors[static_cast<size_t>(band)]);
+  });
 }
 
 void DrawSmoothLine(const TContourMesh& mesh, TCanvas& canvas, std::vector<TPlotPoint> p, bool closed) {
@@ -940,7 +994,7 @@ bool RenderPicture(TContourMesh& mesh, const TSectionContours& levels, bool line
   TMetafileCanvas canvas(picture);
   canvas.Pen->SetStyle(psClear);
   canvas.Brush->SetStyle(bsSolid);
-  for (int32_t t = 1; t <= mesh.TriangleCount; ++t) FillTriangle(mesh, levels, canvas, t);
+  FillBands(mesh, levels, canvas);
   if (linesVisible) DrawIsolines(mesh, levels, canvas);
   return true;
 }

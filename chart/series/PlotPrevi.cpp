@@ -412,14 +412,10 @@ void TChartPreview::SaveClick() {
   const bool AsPng = Dialog.FilterIndex == 2;
   const std::string Target = SysUtils::ChangeFileExt(Dialog.FileName, AsPng ? ".png" : ".bmp");
   Application->ProcessMessages();
-  std::unique_ptr<TBitmap> Sheet = SheetBitmap();
-  if (AsPng) {
-    TPngImage Png;
-    Png.Assign(*Sheet);
-    Png.SaveToFile(Target);
-  } else {
-    Sheet->SaveToFile(Target);
-  }
+  // The page is written as a BMP file; for PNG that file is then rewritten as
+  // a PNG of 16 bits per sample under the same name.
+  SheetBitmap()->SaveToFile(Target);
+  if (AsPng) pngun::BmpFileToPng(Target);
 }
 
 // ---- entry points ------------------------------------------------------------------------------

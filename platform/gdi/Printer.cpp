@@ -9,20 +9,58 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/PrinterBackend.h"
+#include "platform/rtl/FileStore.h"
 
 struct TPrinter::Impl {
   std::unique_ptr<QPrinter> Job;
   std::unique_ptr<QPainter> Painter;
+  // The file a PDF job is written into; it replaces the named file only once
+  // the job has ended well, so an aborted or failed print leaves that file
+  // as it was.
+  std::string TempFile;
 };
 
 namespace {
 QString ToQ(const std::string& S) { return QString::fromUtf8(S.data(), static_cast<qsizetype>(S.size())); }
 std::unique_ptr<TPrinter> ThePrinterInstance;
+bool EndFailsForTests = false;
+
+// Creates an empty file of a unique name beside Target; empty, with the
+// system's reason in Error, when the folder takes no new file.
+std::string CreateTempBeside(const std::string& Target, std::string& Error) {
+  const size_t Slash = Target.find_last_of('/');
+  const std::string Folder = Slash == std::string::npos ? std::string() : Target.substr(0, Slash + 1);
+  const std::string Base = Slash == std::string::npos ? Target : Target.substr(Slash + 1);
+  std::string Name = Folder + "." + Base + ".print-XXXXXX";
+  const int Fd = ::mkostemp(Name.data(), O_CLOEXEC);
+  if (Fd < 0) {
+    Error = std::strerror(errno);
+    return {};
+  }
+  ::close(Fd);
+  return Name;
+}
+
+// Moves the finished job's file over Target through the program's one
+// writer (temporary file, flushed, renamed); the job's file goes either way.
+bool PublishPrint(const std::string& TempFile, const std::string& Target, std::string& Error) {
+  std::string Bytes;
+  bool Ok = FileStore::ReadFile(TempFile, Bytes);
+  if (!Ok) Error = "the printed file could not be read back";
+  Ok = Ok && FileStore::WriteFileAtomic(Target, Bytes, Error);
+  ::unlink(TempFile.c_str());
+  return Ok;
+}
 }  // namespace
 
 TPrinter::TPrinter() : d_(std::make_unique<Impl>()) {}
@@ -119,9 +157,13 @@ void TPrinter::BeginDoc() {
   if (ToPdf && FOutputFileName.empty()) throw EPrinter("No PDF file was named to print into");
   Graphics::EnsureGuiApplication();
   auto Job = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  std::string TempFile;
   if (ToPdf) {
+    std::string Error;
+    TempFile = CreateTempBeside(FOutputFileName, Error);
+    if (TempFile.empty()) throw EPrinter("Cannot create file \"" + FOutputFileName + "\": " + Error);
     Job->setOutputFormat(QPrinter::PdfFormat);
-    Job->setOutputFileName(ToQ(FOutputFileName));
+    Job->setOutputFileName(ToQ(TempFile));
   } else if (!FPrinterName.empty()) {
     Job->setPrinterName(ToQ(FPrinterName));
   }
@@ -135,11 +177,13 @@ void TPrinter::BeginDoc() {
   Job->setPageLayout(Layout);
   auto Painter = std::make_unique<QPainter>();
   if (!Painter->begin(Job.get())) {
+    if (!TempFile.empty()) ::unlink(TempFile.c_str());
     throw EPrinter(!ToPdf ? "Printer \"" + FPrinterName + "\" cannot start a print job"
                                            : "Cannot create file \"" + FOutputFileName + "\"");
   }
   d_->Job = std::move(Job);
   d_->Painter = std::move(Painter);
+  d_->TempFile = std::move(TempFile);
   FPrinting = true;
   FAborted = false;
   FPageNumber = 0;
@@ -165,6 +209,9 @@ void TPrinter::EndJob() {
   d_->Painter.reset();
   d_->Job.reset();
   FPrinting = false;
+  // Whatever became of the job, its file does not stay behind.
+  if (!d_->TempFile.empty()) ::unlink(d_->TempFile.c_str());
+  d_->TempFile.clear();
 }
 
 void TPrinter::NewPage() {
@@ -176,9 +223,12 @@ void TPrinter::NewPage() {
 void TPrinter::EndDoc() {
   if (!FPrinting) throw EPrinter("Printing not in progress");
   FCanvas.reset();
-  const bool Ok = d_->Painter->end();
+  const bool Ok = d_->Painter->end() && d_->Job->printerState() != QPrinter::Error && !EndFailsForTests;
+  std::string Error;
+  const bool Published = !Ok || d_->TempFile.empty() || PublishPrint(d_->TempFile, FOutputFileName, Error);
   EndJob();
   if (!Ok) throw EPrinter("The print job could not be completed");
+  if (!Published) throw EPrinter("Cannot write file \"" + FOutputFileName + "\": " + Error);
 }
 
 void TPrinter::Abort() {
@@ -194,6 +244,8 @@ TCanvas* TPrinter::Canvas() {
   if (!FPrinting || !FCanvas) throw EPrinter("Printing not in progress");
   return FCanvas.get();
 }
+
+void TPrinter::SetEndFailureForTests(bool Fail) { EndFailsForTests = Fail; }
 
 TPrinter& Printer() {
   if (!ThePrinterInstance) ThePrinterInstance = std::make_unique<TPrinter>();

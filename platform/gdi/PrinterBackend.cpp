@@ -52,23 +52,64 @@ bool Rop3OnPaper(uint8_t T, uint32_t P, uint32_t S, uint32_t& Result) {
   return !(ReadsPage && Result == White);
 }
 
-Qt::BrushStyle HatchStyle(int Hatch) {
-  switch (Hatch) {
-    case HS_HORIZONTAL: return Qt::HorPattern;
-    case HS_VERTICAL: return Qt::VerPattern;
-    case HS_FDIAGONAL: return Qt::BDiagPattern;
-    case HS_BDIAGONAL: return Qt::FDiagPattern;
-    case HS_CROSS: return Qt::CrossPattern;
-    case HS_DIAGCROSS: return Qt::DiagCrossPattern;
-    default: return Qt::SolidPattern;
-  }
+// The lines of a hatch over Box (device pixels) as one path: each line one
+// pixel wide, through the centres of the pixels the raster's hatch draws, at
+// its places relative to the brush origin (Org): rows and columns 0 of each 8
+// x 8 cell, forward diagonals from the top left to the bottom right. The
+// lines stay sharp on paper at any resolution, where a pattern image would
+// be smoothed and shifted by the viewer.
+QPainterPath HatchLines(int Hatch, const QRectF& Box, TPoint Org) {
+  QPainterPath Lines;
+  Lines.setFillRule(Qt::WindingFill);
+  const int64_t L = int64_t(std::floor(Box.left())) - 1, T = int64_t(std::floor(Box.top())) - 1;
+  const int64_t R = int64_t(std::ceil(Box.right())) + 1, B = int64_t(std::ceil(Box.bottom())) + 1;
+  const auto First = [](int64_t From, int64_t Phase) { return From + (((Phase - From) % 8) + 8) % 8; };
+  const bool Rows = Hatch == HS_HORIZONTAL || Hatch == HS_CROSS, Columns = Hatch == HS_VERTICAL || Hatch == HS_CROSS;
+  const bool Forward = Hatch == HS_FDIAGONAL || Hatch == HS_DIAGCROSS;
+  const bool Backward = Hatch == HS_BDIAGONAL || Hatch == HS_DIAGCROSS;
+  if (Rows)
+    for (int64_t y = First(T, Org.Y); y <= B; y += 8) Lines.addRect(QRectF(double(L), double(y), double(R - L), 1));
+  if (Columns)
+    for (int64_t x = First(L, Org.X); x <= R; x += 8) Lines.addRect(QRectF(double(x), double(T), 1, double(B - T)));
+  const auto Band = [&](double X0, double X1) {  // the band's centre at the top and at the bottom
+    Lines.moveTo(X0 - 0.5, double(T));
+    Lines.lineTo(X0 + 0.5, double(T));
+    Lines.lineTo(X1 + 0.5, double(B));
+    Lines.lineTo(X1 - 0.5, double(B));
+    Lines.closeSubpath();
+  };
+  // Pixel (x, y) of a forward line has x - y = Org.X - Org.Y (mod 8); its
+  // centre lies on X - Y = that difference.
+  if (Forward)
+    for (int64_t c = First(L - B - 1, Org.X - Org.Y); c <= R - T + 1; c += 8) Band(double(T + c), double(B + c));
+  // Pixel (x, y) of a backward line has x + y + 1 = Org.X + Org.Y (mod 8),
+  // the sum of its centre's coordinates.
+  if (Backward)
+    for (int64_t s = First(L + T - 1, Org.X + Org.Y); s <= R + B + 1; s += 8) Band(double(s - T), double(s - B));
+  return Lines;
 }
 
-// The cosmetic dash runs of the raster, as the painter's dash pattern.
-QList<qreal> DashPattern(const TLogPen& Pen) {
-  QList<qreal> Pattern;
-  for (uint32_t Run : CosmeticDashes(Pen)) Pattern.push_back(Run);
-  return Pattern;
+// Adds the pixels of a thin line from pixel A to pixel B (both drawn) as one
+// parallelogram: a pixel wide across the longer axis and reaching half a
+// pixel beyond each end's centre along it, so that every step of the raster's
+// walk is covered once.
+void AddThinRun(QPainterPath& Path, double AX, double AY, double BX, double BY, bool XMajor, double Slope) {
+  if (XMajor) {
+    const double Dir = BX >= AX ? 0.5 : -0.5;
+    const double X0 = AX + 0.5 - Dir, X1 = BX + 0.5 + Dir, Y0 = AY - Dir * Slope, Y1 = BY + Dir * Slope;
+    Path.moveTo(X0, Y0);
+    Path.lineTo(X1, Y1);
+    Path.lineTo(X1, Y1 + 1);
+    Path.lineTo(X0, Y0 + 1);
+  } else {
+    const double Dir = BY >= AY ? 0.5 : -0.5;
+    const double Y0 = AY + 0.5 - Dir, Y1 = BY + 0.5 + Dir, X0 = AX - Dir * Slope, X1 = BX + Dir * Slope;
+    Path.moveTo(X0, Y0);
+    Path.lineTo(X1, Y1);
+    Path.lineTo(X1 + 1, Y1);
+    Path.lineTo(X0 + 1, Y0);
+  }
+  Path.closeSubpath();
 }
 
 QPainterPath PathOf(const std::vector<std::vector<TPointF>>& Figures, int FillMode) {
@@ -133,7 +174,7 @@ QBrush TPrinterBackend::BrushOf(const TLogBrush& B, const TDCState& S, bool& Dra
   Draw = true;
   switch (B.Style) {
     case BS_NULL: Draw = false; return {};
-    case BS_HATCHED: return QBrush(Rgb(ToRgb(B.Color)), HatchStyle(B.Hatch));
+    case BS_HATCHED: return QBrush(Rgb(ToRgb(B.Color)));
     case BS_PATTERN: {
       const TBrushPattern* Pat = B.Pattern.get();
       if (!Pat || Pat->Width <= 0 || Pat->Height <= 0 ||
@@ -160,38 +201,75 @@ void TPrinterBackend::FillPath(const QPainterPath& Path, const TLogBrush& Brush,
   const QBrush B = BrushOf(Brush, S, Draw);
   if (!Draw) return;
   Begin(S);
-  P_.setBrushOrigin(S.BrushOrg.X, S.BrushOrg.Y);
-  if (Brush.Style == BS_HATCHED && S.BkMode == OPAQUE) P_.fillPath(Path, Rgb(ToRgb(S.BkColor)));
-  P_.fillPath(Path, B);
+  if (Brush.Style != BS_HATCHED) {
+    P_.setBrushOrigin(S.BrushOrg.X, S.BrushOrg.Y);
+    P_.fillPath(Path, B);
+    return;
+  }
+  if (S.BkMode == OPAQUE) P_.fillPath(Path, Rgb(ToRgb(S.BkColor)));
+  // The hatch lines over the part of the figure on the page, cut to the figure.
+  const QRectF Page(-DeviceCaps(PHYSICALOFFSETX), -DeviceCaps(PHYSICALOFFSETY), DeviceCaps(PHYSICALWIDTH),
+                    DeviceCaps(PHYSICALHEIGHT));
+  const QRectF Box = Path.boundingRect().intersected(Page);
+  if (Box.isEmpty()) return;
+  P_.save();
+  P_.setClipPath(Path, Qt::IntersectClip);
+  P_.fillPath(HatchLines(Brush.Hatch, Box, S.BrushOrg), B);
+  P_.restore();
 }
 
+// A thin pen draws the pixels the raster's walk draws, its style counted in
+// pixels along the longer axis and running on across the segments; the runs
+// of one kind are parallelograms of one path filled at once, so that the line
+// has no seams and dashes keep their exact lengths.
 void TPrinterBackend::StrokePolyline(const std::vector<TPoint>& Points, bool Closed, bool SkipLast,
                                      const TDCState& S) {
   if (Points.empty() || (S.Pen.Style & PS_STYLE_MASK) == PS_NULL) return;
-  uint32_t C = 0;
-  if (!MixOnPaper(S.Rop2, ToRgb(S.Pen.Color), C)) return;
+  uint32_t Ink = 0, Gap = 0;
+  const bool DrawInk = MixOnPaper(S.Rop2, ToRgb(S.Pen.Color), Ink);
+  const std::vector<uint32_t> Dashes = CosmeticDashes(S.Pen);
+  const bool DrawGaps = !Dashes.empty() && S.BkMode == OPAQUE && MixOnPaper(S.Rop2, ToRgb(S.BkColor), Gap);
+  if (!DrawInk && !DrawGaps) return;
+  uint64_t Total = 0;
+  for (uint32_t D : Dashes) Total += D;
+  uint64_t Counter = 0;
+  QPainterPath InkPath, GapPath;
+  InkPath.setFillRule(Qt::WindingFill);
+  GapPath.setFillRule(Qt::WindingFill);
+  // Walks Steps pixels from (X0, Y0) along (DX, DY), splitting them into style runs.
+  const auto Walk = [&](double X0, double Y0, double DX, double DY, int64_t Steps) {
+    const bool XMajor = std::abs(DX) >= std::abs(DY);
+    const double Major = std::max(std::abs(DX), std::abs(DY));
+    const double StepX = Major > 0 ? DX / Major : 0, StepY = Major > 0 ? DY / Major : 0;
+    const double Slope = XMajor ? (StepX != 0 ? StepY / StepX : 0) : (StepY != 0 ? StepX / StepY : 0);
+    for (int64_t i = 0; i < Steps;) {
+      int64_t Len = Steps - i;
+      bool On = true;
+      if (Total > 0) {
+        const uint64_t Pos = Counter % Total;
+        uint64_t Run = 0;
+        size_t k = 0;
+        while (Pos >= Run + Dashes[k]) Run += Dashes[k++];
+        Len = std::min<int64_t>(Len, int64_t(Run + Dashes[k] - Pos));
+        On = k % 2 == 0;
+      }
+      if (On ? DrawInk : DrawGaps)
+        AddThinRun(On ? InkPath : GapPath, X0 + double(i) * StepX, Y0 + double(i) * StepY,
+                   X0 + double(i + Len - 1) * StepX, Y0 + double(i + Len - 1) * StepY, XMajor, Slope);
+      Counter += uint64_t(Len);
+      i += Len;
+    }
+  };
+  if (Points.size() == 1) {
+    if (!SkipLast) Walk(Points[0].X, Points[0].Y, 1, 0, 1);
+  } else {
+    for (const TThinSegment& G : ThinPenSegments(Points, Closed, W_, H_))
+      Walk(double(G.X0), double(G.Y0), double(G.X1 - G.X0), double(G.Y1 - G.Y0), G.Steps);
+    if (!SkipLast && !Closed) Walk(Points.back().X, Points.back().Y, 1, 0, 1);
+  }
   Begin(S);
-  if (Points.size() == 1 || std::all_of(Points.begin(), Points.end(), [&](const TPoint& p) { return p == Points[0]; })) {
-    if (!SkipLast || Closed) P_.fillRect(QRectF(Points[0].X, Points[0].Y, 1, 1), Rgb(C));
-    return;
-  }
-  QPainterPath Path;
-  Path.moveTo(Points[0].X + 0.5, Points[0].Y + 0.5);
-  for (size_t i = 1; i < Points.size(); ++i) Path.lineTo(Points[i].X + 0.5, Points[i].Y + 0.5);
-  if (Closed) Path.closeSubpath();
-  // The end pixel is covered unless it is left out: a square cap reaches half a pixel beyond.
-  const Qt::PenCapStyle Cap = SkipLast && !Closed ? Qt::FlatCap : Qt::SquareCap;
-  const QList<qreal> Dashes = DashPattern(S.Pen);
-  P_.setBrush(Qt::NoBrush);
-  if (!Dashes.isEmpty() && S.BkMode == OPAQUE) {
-    P_.setPen(QPen(Rgb(ToRgb(S.BkColor)), 1.0, Qt::SolidLine, Cap, Qt::MiterJoin));
-    P_.drawPath(Path);
-  }
-  QPen Pen(Rgb(C), 1.0, Qt::SolidLine, Cap, Qt::MiterJoin);
-  if (!Dashes.isEmpty()) Pen.setDashPattern(Dashes);
-  P_.setPen(Pen);
-  P_.drawPath(Path);
-  P_.setPen(Qt::NoPen);
+  if (!GapPath.isEmpty()) P_.fillPath(GapPath, Rgb(Gap));
+  if (!InkPath.isEmpty()) P_.fillPath(InkPath, Rgb(Ink));
 }
 
 void TPrinterBackend::FillPolygons(const std::vector<std::vector<TPointF>>& Figures, int FillMode,
@@ -205,7 +283,12 @@ void TPrinterBackend::StrokeFigures(const std::vector<TPathFigure>& Figures, con
   uint32_t C = 0;
   if (!MixOnPaper(S.Rop2, ToRgb(S.Pen.Color), C)) return;
   Begin(S);
-  P_.fillPath(PathOf(PenOutline(Figures, S), WINDING), Rgb(C));
+  // Only the outline on and around the page is made: a dashed wide pen along
+  // a far longer line would otherwise need more dashes than the outliner
+  // makes, and come out solid.
+  const TVisibleArea Page{-double(DeviceCaps(PHYSICALOFFSETX)), -double(DeviceCaps(PHYSICALOFFSETY)),
+                          double(DeviceCaps(PHYSICALWIDTH)), double(DeviceCaps(PHYSICALHEIGHT))};
+  P_.fillPath(PathOf(PenOutline(Figures, S, &Page), WINDING), Rgb(C));
 }
 
 void TPrinterBackend::PatBlt(const TRect& R, const TLogBrush& Brush, uint32_t Rop, const TDCState& S) {

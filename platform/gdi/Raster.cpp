@@ -272,7 +272,6 @@ private:
   std::vector<uint8_t> clipMask_;
 };
 
-// Dash runs (on, off, on, ...) of the cosmetic pen styles, in pixels.
 // Narrows [t0, t1] of the segment from (x, y) along (dx, dy) to the part inside
 // the rectangle (the parametric clip of Liang and Barsky); false when no part is.
 bool ClipSegment(double x, double y, double dx, double dy, double left, double top, double right, double bottom,
@@ -294,6 +293,7 @@ bool ClipSegment(double x, double y, double dx, double dy, double left, double t
 
 }  // namespace
 
+// Dash runs (on, off, on, ...) of the cosmetic pen styles, in pixels.
 std::vector<uint32_t> CosmeticDashes(const TLogPen& pen) {
   switch (pen.Style & PS_STYLE_MASK) {
     case PS_DASH: return {18, 6};
@@ -319,6 +319,34 @@ std::vector<uint32_t> CosmeticDashes(const TLogPen& pen) {
   }
 }
 
+std::vector<TThinSegment> ThinPenSegments(const std::vector<TPoint>& Points, bool Closed, int64_t W, int64_t H) {
+  std::vector<TThinSegment> segments;
+  std::vector<TPoint> pts = Points;
+  if (Closed && pts.size() > 1) pts.push_back(pts.front());
+  const int64_t margin = 4;
+  for (size_t k = 0; k + 1 < pts.size(); ++k) {
+    int64_t x0 = pts[k].X, y0 = pts[k].Y, x1 = pts[k + 1].X, y1 = pts[k + 1].Y;
+    int64_t steps = std::max(std::llabs(x1 - x0), std::llabs(y1 - y0));
+    if (steps > 4 * (W + H) + 64) {
+      // A long segment is cut to the surface first, so that the walk stays short;
+      // its style then restarts, which only far-off lines can show.
+      double t0 = 0, t1 = 1;
+      const double fx = double(x0), fy = double(y0), ddx = double(x1 - x0), ddy = double(y1 - y0);
+      if (!ClipSegment(fx, fy, ddx, ddy, -double(margin), -double(margin), double(W + margin), double(H + margin), t0,
+                       t1))
+        continue;
+      const bool endCut = t1 < 1;
+      x1 = int64_t(std::llround(fx + t1 * ddx));
+      y1 = int64_t(std::llround(fy + t1 * ddy));
+      x0 = int64_t(std::llround(fx + t0 * ddx));
+      y0 = int64_t(std::llround(fy + t0 * ddy));
+      steps = std::max(std::llabs(x1 - x0), std::llabs(y1 - y0)) + (endCut ? 1 : 0);
+    }
+    segments.push_back({x0, y0, x1, y1, steps});
+  }
+  return segments;
+}
+
 namespace {
 
 void TRasterBackend::StrokePolyline(const std::vector<TPoint>& Points, bool Closed, bool SkipLast,
@@ -342,51 +370,28 @@ void TRasterBackend::StrokePolyline(const std::vector<TPoint>& Points, bool Clos
     if (i % 2 == 0) Pixel(x, y, color, rop);
     else if (S.BkMode == OPAQUE) Pixel(x, y, bk, rop);
   };
-  std::vector<TPoint> pts = Points;
-  if (Closed && pts.size() > 1) pts.push_back(pts.front());
-  if (pts.size() == 1) {
-    if (!SkipLast) plot(pts[0].X, pts[0].Y);
+  if (Points.size() == 1) {
+    if (!SkipLast) plot(Points[0].X, Points[0].Y);
     return;
   }
-  const int64_t margin = 4;
-  const int64_t W = Width(), H = Height();
-  for (size_t k = 0; k + 1 < pts.size(); ++k) {
-    int64_t x0 = pts[k].X, y0 = pts[k].Y, x1 = pts[k + 1].X, y1 = pts[k + 1].Y;
-    int64_t dx = std::llabs(x1 - x0), dy = std::llabs(y1 - y0);
-    int64_t steps = std::max(dx, dy);
-    if (steps > 4 * (W + H) + 64) {
-      // A long segment is cut to the surface first, so that the walk stays short;
-      // its style then restarts, which only far-off lines can show.
-      double t0 = 0, t1 = 1;
-      const double fx = double(x0), fy = double(y0), ddx = double(x1 - x0), ddy = double(y1 - y0);
-      if (!ClipSegment(fx, fy, ddx, ddy, -double(margin), -double(margin), double(W + margin), double(H + margin), t0,
-                       t1))
-        continue;
-      const bool endCut = t1 < 1;
-      x1 = int64_t(std::llround(fx + t1 * ddx));
-      y1 = int64_t(std::llround(fy + t1 * ddy));
-      x0 = int64_t(std::llround(fx + t0 * ddx));
-      y0 = int64_t(std::llround(fy + t0 * ddy));
-      dx = std::llabs(x1 - x0);
-      dy = std::llabs(y1 - y0);
-      steps = std::max(dx, dy) + (endCut ? 1 : 0);
-    }
-    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  for (TThinSegment g : ThinPenSegments(Points, Closed, Width(), Height())) {
+    const int64_t dx = std::llabs(g.X1 - g.X0), dy = std::llabs(g.Y1 - g.Y0);
+    const int sx = g.X0 < g.X1 ? 1 : -1, sy = g.Y0 < g.Y1 ? 1 : -1;
     int64_t err = (dx > dy ? dx : -dy) / 2;
-    for (int64_t i = 0; i < steps; ++i) {  // the end point is left out
-      plot(int32_t(x0), int32_t(y0));
+    for (int64_t i = 0; i < g.Steps; ++i) {  // the end point is left out
+      plot(int32_t(g.X0), int32_t(g.Y0));
       const int64_t e2 = err;
       if (e2 > -dx) {
         err -= dy;
-        x0 += sx;
+        g.X0 += sx;
       }
       if (e2 < dy) {
         err += dx;
-        y0 += sy;
+        g.Y0 += sy;
       }
     }
   }
-  if (!SkipLast && !Closed) plot(pts.back().X, pts.back().Y);
+  if (!SkipLast && !Closed) plot(Points.back().X, Points.back().Y);
   B_.Modified();
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/gdi/DeviceContext.h"
 
+#include <cstdint>
 #include <vector>
 
 // The device area that is drawn on, where the outline is wanted for drawing
@@ -16,6 +17,17 @@ struct TVisibleArea {
 // Dash runs (on, off, ...) of a cosmetic pen's style in device pixels, each at
 // least one pixel and the period kept; empty for a solid pen.
 std::vector<uint32_t> CosmeticDashes(const TLogPen& Pen);
+
+// One segment of a thin pen's polyline as the raster walks it: Steps pixels
+// from (X0, Y0) toward (X1, Y1), one per step along the longer axis, the end
+// point left out.
+struct TThinSegment {
+  int64_t X0, Y0, X1, Y1, Steps;
+};
+
+// The segments of a thin pen's polyline on a surface of W x H pixels; a
+// segment far longer than the surface is cut to it first.
+std::vector<TThinSegment> ThinPenSegments(const std::vector<TPoint>& Points, bool Closed, int64_t W, int64_t H);
 
 std::vector<std::vector<TPointF>> PenOutline(const std::vector<TPathFigure>& Figures, const TDCState& S,
                                              const TVisibleArea* Visible = nullptr);

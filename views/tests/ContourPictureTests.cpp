@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/Graphics.h"
 #include "platform/gdi/Metafile.h"
+#include "platform/gdi/Printer.h"
+#include "platform/gdi/tests/PdfRender.h"
 #include "views/Contouring.h"
 
 namespace ContourPictureTests {
@@ -112,6 +115,79 @@ TEST(ContourPicture, TrianglesWithinOneBandAreOnePolygonOfThatBand) {
     Contouring::FillTriangle(mesh, levels, canvas, 1);
     EXPECT_EQ(bitmap.GetPixelColor(50, 30), levels.FillColors[c.band]) << c.a;
   }
+}
+
+// A band that covers many triangles is one figure in the picture and prints as
+// one area of its colour: printed
+// into a PDF file at 300 dpi and rendered back, no pixel inside the band is
+// lighter than the band (pieces filled one by one leave hairline seams there
+// wherever the renderer smooths their edges).
+TEST(ContourPicture, ABandPrintsWithoutSeamsBetweenItsPieces) {
+  // Values x / 4 + y / 10 + 0.3 on a 10 x 10 grid: the band from 5 to 10 runs
+  // slanting through several columns of triangles, cut and whole ones.
+  TContourMesh mesh =
+      GridMesh(11, 11, 100.0, 50.0, 400, 200, [](double x, double y) { return x / 4 + y / 10 + 0.3; });
+  TSectionContours levels = EvenLevels(mesh, 4, false);
+  levels.Levels = {5, 10, 15, 20};
+  levels.FillColors = {0xC0C0FF, 0x60A040, 0x2080E0, 0xA06060, 0x806000};
+  TMetafile picture;
+  ASSERT_TRUE(Contouring::RenderPicture(mesh, levels, false, picture));
+  // In the picture (an EMF, as exported) every band is one filled figure.
+  size_t fills = 0;
+  for (const Emf::TRecord& r : Emf::SplitRecords(picture.SaveToBytes())) fills += r.Type == Emf::EMR_POLYPOLYGON;
+  EXPECT_EQ(fills, levels.FillColors.size());
+  const std::string file = (std::filesystem::temp_directory_path() / "kv_contour_band.pdf").string();
+  {
+    TPrinter printer;
+    printer.SetOutputFileName(file);
+    printer.SetResolution(300);
+    printer.BeginDoc();
+    picture.Draw(*printer.Canvas(), TRect(0, 0, 1600, 800));
+    printer.EndDoc();
+  }
+  const QImage page = PdfRender::RenderPdf(file, 300);
+  std::filesystem::remove(file);
+  if (page.isNull()) GTEST_SKIP() << "pdftoppm is not available";
+  // The printable area starts 5 mm (59 pixels) in; the picture is scaled by 4.
+  const int off = 59;
+  const QRgb band = QColor::fromRgb(0x40, 0xA0, 0x60).rgb();  // 0x60A040 with red in the low byte
+  int inside = 0, lighter = 0;
+  for (int y = 8; y < 792; y += 1)
+    for (int x = 8; x < 1592; ++x) {
+      // Inside the band by a margin of 8 device pixels (0.5 in data units).
+      const double v = (x / 16.0) / 4 + (y / 16.0) / 10 + 0.3;
+      if (v < 5.5 || v > 9.5) continue;
+      ++inside;
+      const QRgb p = page.pixel(off + x, off + y);
+      if (qRed(p) > qRed(band) + 3 || qGreen(p) > qGreen(band) + 3 || qBlue(p) > qBlue(band) + 3) ++lighter;
+    }
+  EXPECT_GT(inside, 100000);
+  EXPECT_EQ(lighter, 0);
+}
+
+// Levels that pass exactly through nodes (a datum equal to a level) still fill
+// every triangle: one touched at its lowest or highest corner lies in the band
+// beyond, one cut through a middle corner is divided there.
+TEST(ContourPicture, LevelsThroughNodesLeaveNoHoles) {
+  TContourMesh mesh = GridMesh(11, 11, 100.0, 50.0, 400, 200, [](double x, double y) { return x / 4 + y / 10; });
+  TSectionContours levels = EvenLevels(mesh, 4, false);
+  levels.Levels = {5, 10, 15, 20};
+  levels.FillColors = {0xC0C0FF, 0x60A040, 0x2080E0, 0xA06060, 0x806000};
+  TMetafile picture;
+  ASSERT_TRUE(Contouring::RenderPicture(mesh, levels, false, picture));
+  const auto bitmap = Replay(picture);
+  int unfilled = 0, wrongBand = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 400; ++x) {
+      const TColor c = bitmap->GetPixelColor(x, y);
+      if (std::find(levels.FillColors.begin(), levels.FillColors.end(), c) == levels.FillColors.end()) ++unfilled;
+      // Away from the levels' curves (a pixel is 0.25 x 0.25 data units) the band is the datum's.
+      const double v = (x + 0.5) / 16 + (y + 0.5) / 40;
+      if (std::abs(v - std::round(v / 5) * 5) > 0.5 && c != levels.FillColors[static_cast<size_t>(BandOf(levels, v))])
+        ++wrongBand;
+    }
+  EXPECT_EQ(unfilled, 0);
+  EXPECT_EQ(wrongBand, 0);
 }
 
 TEST(ContourPicture, LineThroughOneTriangleIsStraightBetweenItsCrossings) {

@@ -127,7 +127,7 @@ TEST_F(PreviewDialog, DraggingOnTheSheetUpdatesTheEditsAndClearsProportional) {
   PlotPrevi::ShowChartPreview(nullptr, &Chart);
 }
 
-TEST_F(PreviewDialog, SavedPageIsWrittenAsPngUnderTheChosenNameAndShowsTheChart) {
+TEST_F(PreviewDialog, SavedPageIsWrittenAsSixteenBitPngUnderTheChosenNameAndShowsTheChart) {
   UsePdf();
   TBMPExportFormat Bmp;
   Bmp.SetPanel(&Chart);
@@ -147,6 +147,9 @@ TEST_F(PreviewDialog, SavedPageIsWrittenAsPngUnderTheChosenNameAndShowsTheChart)
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("page.bmp"))));
   const std::vector<uint8_t> Bytes = ImageFiles::ReadFileBytes(Path("page.png"));
   ASSERT_EQ(ImageFiles::DetectKind(Bytes), ImageFiles::TImageKind::Png);
+  // Written as a BMP file and turned into PNG: truecolour RGB of 16 bits per sample.
+  EXPECT_EQ(Bytes[24], 16);  // IHDR bit depth
+  EXPECT_EQ(Bytes[25], 2);   // IHDR colour type
   QImage Page;
   ASSERT_TRUE(Page.loadFromData(Bytes.data(), int(Bytes.size())));
   EXPECT_EQ(Page.width(), Sheet.Right - Sheet.Left);

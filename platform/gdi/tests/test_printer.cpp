@@ -4,13 +4,12 @@
 #include <fstream>
 #include <iterator>
 
-#include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Printer.h"
+#include "platform/gdi/tests/PdfRender.h"
+#include "platform/rtl/FileStore.h"
 
 namespace test_printer {
 
@@ -65,18 +64,7 @@ TEST(Printer, PrintsPagesIntoAPdfFile) {
   EXPECT_THROW(P.EndDoc(), EPrinter);
 }
 
-// Renders page 1 of a PDF file at Dpi with pdftoppm; a null image when the
-// tool is missing or fails.
-QImage RenderPdf(const std::string& Pdf, int Dpi) {
-  if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) return {};
-  const QString Stem = QString::fromStdString(Pdf) + ".render";
-  QProcess P;
-  P.start("pdftoppm", {"-r", QString::number(Dpi), "-png", "-singlefile", QString::fromStdString(Pdf), Stem});
-  if (!P.waitForFinished(60000) || P.exitCode() != 0) return {};
-  QImage Image(Stem + ".png");
-  QFile::remove(Stem + ".png");
-  return Image.convertToFormat(QImage::Format_RGB32);
-}
+using PdfRender::RenderPdf;
 
 bool Dark(const QImage& I, int X, int Y) { return qGray(I.pixel(X, Y)) < 128; }
 
@@ -184,6 +172,84 @@ TEST(Printer, PdfPrinterIsAlwaysOfferedAndNeedsAFileName) {
   P.SetPrinterName("No such printer here");
   EXPECT_FALSE(P.PrintsToPdf());
   EXPECT_THROW(P.PageWidth(), EPrinter);
+}
+
+// The files in Folder other than Keep.
+std::vector<std::string> OtherFiles(const std::filesystem::path& Folder, const std::string& Keep) {
+  std::vector<std::string> Names;
+  for (const auto& E : std::filesystem::directory_iterator(Folder))
+    if (E.path().filename() != Keep) Names.push_back(E.path().filename().string());
+  return Names;
+}
+
+// A job into a PDF file that is aborted (a chart's drawing threw) or fails as
+// it ends (the printer engine, or the disk when the file is put in place)
+// leaves the file that was there byte for byte; only a job that ends well
+// replaces it. No file of the job stays behind either way.
+TEST(Printer, AnExistingFileSurvivesAnAbortedOrFailedPrint) {
+  const std::filesystem::path Folder = std::filesystem::temp_directory_path() / "kv_print_target";
+  std::filesystem::remove_all(Folder);
+  std::filesystem::create_directories(Folder);
+  const std::string File = (Folder / "report.pdf").string();
+  const std::string Old = "the user's earlier file";
+  const struct {
+    const char* Name;
+    bool Abort, EngineFails, DiskFails, Replaced;
+  } Cases[] = {
+      {"aborted", true, false, false, false},
+      {"engine fails at the end", false, true, false, false},
+      {"disk fails at the end", false, false, true, false},
+      {"ends well", false, false, false, true},
+  };
+  for (const auto& Case : Cases) {
+    std::string Error;
+    ASSERT_TRUE(FileStore::WriteFileAtomic(File, Old, Error)) << Error;
+    {
+      TPrinter P;
+      P.SetOutputFileName(File);
+      P.SetResolution(72);
+      P.BeginDoc();
+      P.Canvas()->Brush->SetColor(clRed);
+      P.Canvas()->FillRect(TRect{0, 0, 100, 100});
+      if (Case.Abort) {
+        P.Abort();
+        EXPECT_TRUE(P.Aborted()) << Case.Name;
+      } else {
+        struct TFailures {
+          TFailures(bool Engine, bool Disk) {
+            TPrinter::SetEndFailureForTests(Engine);
+            if (Disk) FileStore::SetWriteFailureForTests(10);
+          }
+          ~TFailures() {
+            TPrinter::SetEndFailureForTests(false);
+            FileStore::SetWriteFailureForTests(-1);
+          }
+        } Failures(Case.EngineFails, Case.DiskFails);
+        if (Case.Replaced)
+          P.EndDoc();
+        else
+          EXPECT_THROW(P.EndDoc(), EPrinter) << Case.Name;
+      }
+      EXPECT_FALSE(P.Printing()) << Case.Name;
+    }
+    const std::string Now = ReadAll(File);
+    if (Case.Replaced)
+      EXPECT_EQ(Now.substr(0, 5), "%PDF-") << Case.Name;
+    else
+      EXPECT_EQ(Now, Old) << Case.Name;
+    EXPECT_EQ(OtherFiles(Folder, "report.pdf"), std::vector<std::string>{}) << Case.Name;
+  }
+  // A printer given up while printing (its owner freed it) leaves the file too.
+  std::string Error;
+  ASSERT_TRUE(FileStore::WriteFileAtomic(File, Old, Error)) << Error;
+  {
+    TPrinter P;
+    P.SetOutputFileName(File);
+    P.BeginDoc();
+  }
+  EXPECT_EQ(ReadAll(File), Old);
+  EXPECT_EQ(OtherFiles(Folder, "report.pdf"), std::vector<std::string>{});
+  std::filesystem::remove_all(Folder);
 }
 
 TEST(Printer, UnwritablePdfFails) {
