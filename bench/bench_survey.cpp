@@ -8,7 +8,10 @@
 // Beside the elapsed time the processor time is printed: on a busy machine it shows
 // the analysis's own share.
 //
-//   bench_survey [measurements]
+// With "plain" the records get neither the huge-page room for their lists nor huge
+// pages for their table, to show what those buy.
+//
+//   bench_survey [measurements] [plain]
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +26,7 @@
 #include <unistd.h>
 #endif
 
+#include "survey/HeapRoom.h"
 #include "survey/Survey.h"
 
 namespace {
@@ -38,7 +42,11 @@ struct TTimes {
   double Processor = 0.0;
 };
 
+#include <sys/resource.h>
+long Faults() { rusage u{}; getrusage(RUSAGE_SELF, &u); return u.ru_minflt; }
 TTimes TimeAnalysis(TSurvey& survey) {
+  const long f0 = Faults();
+  struct P { long f0; ~P() { std::fprintf(stderr, "faults %ld\n", Faults() - f0); } } p{f0};
   const auto start = Clock::now();
   const std::clock_t processor = std::clock();
   survey.AnalyseSurvey();
@@ -126,6 +134,7 @@ void RunFresh(int measurements, bool mixed) {
 
 int main(int argc, char** argv) {
   const int measurements = argc > 1 ? std::atoi(argv[1]) : 20000;
+  if (argc > 2 && std::string(argv[2]) == "plain") HeapRoom::Enabled = false;
   for (const bool mixed : {false, true}) {
     RunFresh(measurements, mixed);
     RunFresh(2 * measurements, mixed);
