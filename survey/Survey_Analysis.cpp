@@ -19,7 +19,6 @@
 
 using Supermath2d::NoValue;
 using namespace Survey;
-using namespace SurveyLookup;
 
 namespace {
 
@@ -189,7 +188,7 @@ void TSurvey::RemoveDuplicateRows() {
   };
   // By hash, equal hashes in the order of the rows; rows whose hashes are equal
   // (the same geometry, or rarely another one) then by geometry and row.
-  RadixSort(order, [](const std::pair<uint64_t, uint32_t>& e) { return e.first; });
+  SurveyLookup::RadixSort(order, [](const std::pair<uint64_t, uint32_t>& e) { return e.first; });
   for (size_t i = 0; i < n;) {
     size_t j = i + 1;
     while (j < n && order[j].first == order[i].first) ++j;
@@ -229,9 +228,10 @@ void TSurvey::SortRows() {
     };
     std::vector<TRowKey> keys(MeasurementRows.size());
     for (size_t i = 0; i < keys.size(); ++i)
-      keys[i] = {OrderKey(MeasurementRows[i][colC1z]), OrderKey(MeasurementRows[i][colC1]), static_cast<uint32_t>(i)};
-    RadixSort(keys, [](const TRowKey& k) { return k.Position; });
-    RadixSort(keys, [](const TRowKey& k) { return k.Depth; });
+      keys[i] = {SurveyLookup::OrderKey(MeasurementRows[i][colC1z]), SurveyLookup::OrderKey(MeasurementRows[i][colC1]),
+                 static_cast<uint32_t>(i)};
+    SurveyLookup::RadixSort(keys, [](const TRowKey& k) { return k.Position; });
+    SurveyLookup::RadixSort(keys, [](const TRowKey& k) { return k.Depth; });
     ararofdoubleM sorted;
     sorted.reserve(keys.size());
     for (const TRowKey& k : keys) sorted.push_back(std::move(MeasurementRows[k.Row]));
@@ -255,9 +255,9 @@ void TSurvey::SortRows() {
 
 void TSurvey::BuildElectrodes() {
   elecarray.clear();
-  TElectrodeIndex index(elecarray, false);
+  SurveyLookup::TElectrodeIndex index(elecarray, false);
   // Places met before: each has an electrode within the tolerance by now.
-  TExactTable<2> seen;
+  SurveyLookup::TExactTable<2> seen;
   static constexpr int depthColumn[4] = {colC1z, colC2z, colP1z, colP2z};
   for (const arofdoubleM& row : MeasurementRows)
     for (int e = 0; e < 4; ++e) {
@@ -359,7 +359,7 @@ void TSurvey::DeriveHeights() {
 
 void TSurvey::BuildNodePositions() {
   NodePositions.clear();
-  TUniqueValues positions(NodePositions, ElectrodeTolerance);
+  SurveyLookup::TUniqueValues positions(NodePositions, SurveyLookup::ElectrodeTolerance);
   for (const TElectrode& e : elecarray) positions.Add(e.X);
   SortValues(NodePositions);
   if (ExtendedNodes && ExtraNodes.empty() && NodePositions.size() >= 2) {
@@ -458,7 +458,7 @@ void TSurvey::BuildSources() {
 }
 
 void TSurvey::FindSourceElectrodes() {
-  TElectrodeFinder finder(elecarray);
+  SurveyLookup::TElectrodeFinder finder(elecarray);
   std::vector<uint8_t> current(elecarray.size(), 0);
   for (osource& src : Asource) {
     src.C1 = finder.Find(src.C1x, src.C1z);
@@ -478,7 +478,8 @@ void TSurvey::FindSourceElectrodes() {
 void TSurvey::ComputeSpacings() {
   // Distances are measured along the ground when that gives the more regular layout.
   arofdoubleM xGaps, chainageGaps;
-  TUniqueValues xGapList(xGaps, ElectrodeTolerance), chainageGapList(chainageGaps, ElectrodeTolerance);
+  SurveyLookup::TUniqueValues xGapList(xGaps, SurveyLookup::ElectrodeTolerance),
+      chainageGapList(chainageGaps, SurveyLookup::ElectrodeTolerance);
   for (size_t i = 0; i + 1 < elecarray.size(); ++i) {
     xGapList.Add(elecarray[i + 1].X - elecarray[i].X);
     chainageGapList.Add(elecarray[i + 1].Chainage - elecarray[i].Chainage);
@@ -510,13 +511,13 @@ void TSurvey::ComputeSpacings() {
       spacings.push_back(spacing);
     }
   // The level list as AddUniqueValue makes it from the spacings in survey order.
-  const std::vector<uint8_t> listed = UniqueValueAdditions(spacings, ElectrodeTolerance);
+  const std::vector<uint8_t> listed = SurveyLookup::UniqueValueAdditions(spacings, SurveyLookup::ElectrodeTolerance);
   SpacingLevels.clear();
   for (size_t r = 0; r < spacings.size(); ++r)
     if (listed[r]) SpacingLevels.push_back(spacings[r]);
   // Numbered in the order of first appearance: each receiver's level is looked up
   // among the levels listed up to and with its own.
-  const arofintM first = TRelativeFinder(SpacingLevels, 0.05).FindAll(spacings);
+  const arofintM first = SurveyLookup::TRelativeFinder(SpacingLevels, 0.05).FindAll(spacings);
   size_t receiver = 0;
   int32_t levelsSoFar = 0;
   for (osource& src : Asource)
@@ -525,22 +526,22 @@ void TSurvey::ComputeSpacings() {
       const int32_t level = first[receiver];
       src.LevelIndex[j] = level >= 0 && level < levelsSoFar ? level : -1;
     }
-  SortValuesFast(SpacingLevels);
+  SurveyLookup::SortValuesFast(SpacingLevels);
 }
 
 void TSurvey::BuildLevels() {
   Levels.clear();
-  TUniqueRelative levels(Levels, 0.01);
+  SurveyLookup::TUniqueRelative levels(Levels, 0.01);
   for (const osource& src : Asource)
     for (double d : src.PseudoDepth) levels.Add(d);
-  SortValuesOnce(SpacingLevels);
-  SortValuesFast(Levels);
+  SurveyLookup::SortValuesOnce(SpacingLevels);
+  SurveyLookup::SortValuesFast(Levels);
   arofdoubleM depths;
   size_t receivers = 0;
   for (const osource& src : Asource) receivers += src.PseudoDepth.size();
   depths.reserve(receivers);
   for (const osource& src : Asource) depths.insert(depths.end(), src.PseudoDepth.begin(), src.PseudoDepth.end());
-  const arofintM first = TRelativeFinder(Levels, 0.05).FindAll(depths);
+  const arofintM first = SurveyLookup::TRelativeFinder(Levels, 0.05).FindAll(depths);
   size_t receiver = 0;
   for (osource& src : Asource)
     for (size_t j = 0; j < src.PseudoDepth.size(); ++j) src.GroupIndex[j] = first[receiver++];
@@ -602,7 +603,8 @@ void TSurvey::GroupReceivers(bool byDepth) {
         const auto from = places.begin() + firstOf[l], to = places.begin() + firstOf[l + 1];
         if (std::is_sorted(from, to, before)) continue;
         // In survey order already: a stable sort by position leaves equal positions so.
-        RadixSort(&*from, static_cast<size_t>(to - from), [](const TPlace& p) { return OrderKey(p.X); });
+        SurveyLookup::RadixSort(&*from, static_cast<size_t>(to - from),
+                                [](const TPlace& p) { return SurveyLookup::OrderKey(p.X); });
       }
     } else {
       std::sort(places.begin(), places.end(), before);
@@ -637,7 +639,7 @@ void TSurvey::GroupReceivers(bool byDepth) {
     const TPlace& p = places[own];
     const double x = p.X;
     members.clear();
-    for (uint32_t i = live(LowerBoundNear(places, own, TPlace{x - 2 * tol, p.Level, 0}, before));
+    for (uint32_t i = live(SurveyLookup::LowerBoundNear(places, own, TPlace{x - 2 * tol, p.Level, 0}, before));
          i < n && places[i].Level == p.Level && places[i].X - x < tol; i = live(i + 1))
       if (std::abs(x - places[i].X) < tol) {
         members.push_back(places[i].Order);
@@ -655,7 +657,7 @@ void TSurvey::GroupReceivers(bool byDepth) {
 
 void TSurvey::CollectElectrodeDistances() {
   ElectrodeDistances.clear();
-  TUniqueRelative distances(ElectrodeDistances, 0.01);
+  SurveyLookup::TUniqueRelative distances(ElectrodeDistances, 0.01);
   auto add = [&](int32_t a, int32_t b) {
     if (a < 0 || b < 0) return;
     const TElectrode& u = elecarray[static_cast<size_t>(a)];
@@ -669,7 +671,7 @@ void TSurvey::CollectElectrodeDistances() {
       add(src.C2, src.P1[j]);
       add(src.C2, src.P2[j]);
     }
-  SortValuesFast(ElectrodeDistances);
+  SurveyLookup::SortValuesFast(ElectrodeDistances);
 }
 
 void TSurvey::ProposeStartValues() {
@@ -721,7 +723,7 @@ void TSurvey::CompleteWeights() {
 // when the survey has exactly one.
 void TSurvey::SetLineOffset() {
   arofdoubleM offsets;
-  TUniqueValues list(offsets, ElectrodeTolerance);
+  SurveyLookup::TUniqueValues list(offsets, SurveyLookup::ElectrodeTolerance);
   auto add = [&](double d) { list.Add(d); };
   for (const osource& src : Asource)
     for (size_t j = 0; j < src.P1.size(); ++j) {

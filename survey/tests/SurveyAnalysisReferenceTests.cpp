@@ -279,7 +279,8 @@ void ReferenceLevels(TSurvey& s) {
     }
   SortValues(s.SpacingLevels);
   for (size_t a = 0; a < s.Asource.size(); ++a)
-    for (size_t j = 0; j < s.Asource[a].P1.size(); ++j) s.GeometricFactor(static_cast<int32_t>(a), static_cast<int32_t>(j));
+    for (size_t j = 0; j < s.Asource[a].P1.size(); ++j)
+      s.GeometricFactor(static_cast<int32_t>(a), static_cast<int32_t>(j));
   s.Levels.clear();
   for (const osource& src : s.Asource)
     for (double d : src.PseudoDepth) AddUniqueRelative(s.Levels, 0.01, d);
@@ -374,7 +375,8 @@ testing::AssertionResult SameList(const arofdoubleM& got, const arofdoubleM& wan
   if (got.size() != want.size())
     return testing::AssertionFailure() << got.size() << " entries instead of " << want.size();
   for (size_t i = 0; i < got.size(); ++i)
-    if (!Same(got[i], want[i])) return testing::AssertionFailure() << "entry " << i << ": " << got[i] << " instead of " << want[i];
+    if (!Same(got[i], want[i]))
+      return testing::AssertionFailure() << "entry " << i << ": " << got[i] << " instead of " << want[i];
   return testing::AssertionSuccess();
 }
 
@@ -420,14 +422,16 @@ void ExpectSameSurvey(const TSurvey& got, const TSurvey& want) {
       ASSERT_EQ(g.*member, w.*member) << "source " << a;
     ASSERT_EQ(g.PairsA, w.PairsA) << "source " << a;
     ASSERT_EQ(g.PairsB, w.PairsB) << "source " << a;
-    const auto lists = {&osource::P1x,     &osource::P2x,      &osource::P1y,      &osource::P2y,      &osource::P1z,
-                        &osource::P2z,     &osource::UC1P1,    &osource::UC2P1,    &osource::UC1P2,    &osource::UC2P2,
-                        &osource::UC1P1IP, &osource::UC2P1IP,  &osource::UC1P2IP,  &osource::UC2P2IP,  &osource::Res,
-                        &osource::ResCalc, &osource::ResIP,    &osource::ResCalcIP, &osource::RhoA,    &osource::RhoACalc,
-                        &osource::EtaA,    &osource::EtaACalc, &osource::Weight,   &osource::K,
-                        &osource::EffectiveSpacing, &osource::PseudoDepth, &osource::PlotX, &osource::PlotX0};
+    const auto lists = {
+        &osource::P1x,         &osource::P2x,      &osource::P1y,       &osource::P2y,     &osource::P1z,
+        &osource::P2z,         &osource::UC1P1,    &osource::UC2P1,     &osource::UC1P2,   &osource::UC2P2,
+        &osource::UC1P1IP,     &osource::UC2P1IP,  &osource::UC1P2IP,   &osource::UC2P2IP, &osource::Res,
+        &osource::ResCalc,     &osource::ResIP,    &osource::ResCalcIP, &osource::RhoA,    &osource::RhoACalc,
+        &osource::EtaA,        &osource::EtaACalc, &osource::Weight,    &osource::K,       &osource::EffectiveSpacing,
+        &osource::PseudoDepth, &osource::PlotX,    &osource::PlotX0};
     size_t field = 0;
-    for (const auto member : lists) ASSERT_TRUE(SameList(g.*member, w.*member)) << "source " << a << ", list " << field++;
+    for (const auto member : lists)
+      ASSERT_TRUE(SameList(g.*member, w.*member)) << "source " << a << ", list " << field++;
   }
   EXPECT_TRUE(Same(got.FactorX, want.FactorX) && Same(got.FactorZ, want.FactorZ) && Same(got.StartX, want.StartX) &&
               Same(got.StartZ, want.StartZ) && got.Exponent == want.Exponent);
