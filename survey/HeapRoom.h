@@ -1,11 +1,12 @@
 // Room backed by huge pages for the many small lists a large survey's records get
 // at once. A survey of tens of thousands of sources makes hundreds of thousands of
-// lists of a few entries each; the first touches of the fresh heap pages they land
-// on cost a page fault per 4 KiB, which took more than a sixth of the first
-// analysis of 20 000 measurements. The lists are std::vectors of the solver's
-// records and come from the C library's allocator, so the room is made there: see
-// THeapRoom. It is only ever a hint: without it, or where the allocator or the
-// kernel does not play along, the lists are allocated as they would be anyway.
+// lists of a few entries each, and the first touches of the fresh heap pages they
+// land on cost a page fault per 4 KiB: for 20 000 sources some 9 000 faults, a
+// good part of the first analysis, where the room leaves a few hundred. The lists
+// are std::vectors of the solver's records and come from the C library's
+// allocator, so the room is made there (THeapRoom). It is only ever a hint:
+// without it, or where the allocator or the kernel does not play along, the lists
+// are allocated as they would be anyway.
 #pragma once
 
 #include <cstddef>
