@@ -6,9 +6,12 @@
 // analysis meets fresh memory as the first one after opening a file in the program
 // does; the second analysis of the same survey reuses what the first one made.
 // Beside the elapsed time the processor time is printed: on a busy machine it shows
-// the analysis's own share.
+// the analysis's own share; and the page faults, the first touches of fresh memory.
 //
-//   bench_survey [measurements]
+// With "plain" the records get neither the huge-page room for their lists nor huge
+// pages for their table, to show what those buy.
+//
+//   bench_survey [measurements] [plain]
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -19,10 +22,12 @@
 #include <random>
 #include <string>
 #if defined(__unix__)
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
+#include "survey/HeapRoom.h"
 #include "survey/Survey.h"
 
 namespace {
@@ -36,13 +41,25 @@ double ProcessorSeconds(std::clock_t from) { return static_cast<double>(std::clo
 struct TTimes {
   double Elapsed = 0.0;
   double Processor = 0.0;
+  long Faults = 0;
 };
 
+// The page faults of the process so far (first touches of fresh pages); 0 where
+// they cannot be counted.
+long PageFaults() {
+#if defined(__unix__)
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) == 0) return usage.ru_minflt;
+#endif
+  return 0;
+}
+
 TTimes TimeAnalysis(TSurvey& survey) {
+  const long faults = PageFaults();
   const auto start = Clock::now();
   const std::clock_t processor = std::clock();
   survey.AnalyseSurvey();
-  return {Seconds(start), ProcessorSeconds(processor)};
+  return {Seconds(start), ProcessorSeconds(processor), PageFaults() - faults};
 }
 
 // A Wenner line with IP: stations every 2 m, ten levels per station, apparent
@@ -97,10 +114,10 @@ void Run(int measurements, bool mixed) {
   const TTimes again = TimeAnalysis(survey);
   size_t receivers = 0;
   for (const osource& s : survey.Asource) receivers += s.P1.size();
-  std::printf("%s %6d measurements: read %.3f s, analyse %.3f s, again %.3f s (processor %.3f s, %.3f s) "
-              "(%zu electrodes, %zu sources, %zu receivers)\n",
+  std::printf("%s %6d measurements: read %.3f s, analyse %.3f s, again %.3f s (processor %.3f s, %.3f s; "
+              "page faults %ld, %ld) (%zu electrodes, %zu sources, %zu receivers)\n",
               mixed ? "mixed " : "Wenner", measurements, read, first.Elapsed, again.Elapsed, first.Processor,
-              again.Processor, survey.elecarray.size(), survey.Asource.size(), receivers);
+              again.Processor, first.Faults, again.Faults, survey.elecarray.size(), survey.Asource.size(), receivers);
   std::fflush(stdout);
   std::filesystem::remove(file);
 }
@@ -126,6 +143,7 @@ void RunFresh(int measurements, bool mixed) {
 
 int main(int argc, char** argv) {
   const int measurements = argc > 1 ? std::atoi(argv[1]) : 20000;
+  if (argc > 2 && std::string(argv[2]) == "plain") HeapRoom::Enabled = false;
   for (const bool mixed : {false, true}) {
     RunFresh(measurements, mixed);
     RunFresh(2 * measurements, mixed);

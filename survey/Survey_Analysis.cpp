@@ -4,549 +4,27 @@
 // go through sorted indexes and hash tables, so the analysis stays near n log n in
 // the measurements.
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <numeric>
-#include <optional>
-#include <set>
 #include <utility>
 
-#include "numerics/HugePages.h"
+#include "survey/HeapRoom.h"
 #include "survey/Survey.h"
+#include "survey/SurveyLookup.h"
 
 using Supermath2d::NoValue;
 using namespace Survey;
 
 namespace {
 
-constexpr double ElectrodeTolerance = 1e-5;
 constexpr double MissingDistance = 1e300;
 
-// A hash table over exact keys of N reals (open addressing, no allocation per
-// entry). Keys compare as the reals do: -0 and +0 are one key. A NaN key is never
-// found again, so callers keep NaN out.
-template <size_t N>
-class TExactTable {
- public:
-  using Key = std::array<double, N>;
-  // Room for the expected number of keys at most half full.
-  explicit TExactTable(size_t expected = 0) {
-    size_t capacity = 16;
-    while (capacity < 2 * expected) capacity *= 2;
-    Resize(capacity);
-  }
-  // The value stored under the key, or nullptr.
-  int32_t* Find(const Key& key) { return const_cast<int32_t*>(std::as_const(*this).Find(key)); }
-  const int32_t* Find(const Key& key) const {
-    for (size_t i = Hash(key) & FMask;; i = (i + 1) & FMask) {
-      const TSlot& slot = FSlots[i];
-      if (!slot.Used) return nullptr;
-      if (slot.Stored == key) return &slot.Value;
-    }
-  }
-  // Stores the value under a key that is not yet in the table.
-  void Insert(const Key& key, int32_t value) {
-    if (2 * (FCount + 1) > FSlots.size()) Resize(2 * FSlots.size());
-    Place(key, value);
-    ++FCount;
-  }
-
- private:
-  struct TSlot {
-    Key Stored{};
-    int32_t Value = 0;
-    bool Used = false;
-  };
-  static uint64_t Hash(const Key& key) {
-    uint64_t h = 0x9e3779b97f4a7c15ULL;
-    for (double v : key) {
-      // +0 for -0, so that equal keys hash alike.
-      h ^= std::bit_cast<uint64_t>(v == 0 ? 0.0 : v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-      h ^= h >> 31;
-      h *= 0xbf58476d1ce4e5b9ULL;
-    }
-    return h ^ (h >> 29);
-  }
-  void Place(const Key& key, int32_t value) {
-    size_t i = Hash(key) & FMask;
-    while (FSlots[i].Used) i = (i + 1) & FMask;
-    FSlots[i] = {key, value, true};
-  }
-  void Resize(size_t capacity) {
-    std::vector<TSlot> old(capacity);
-    old.swap(FSlots);
-    FMask = capacity - 1;
-    for (const TSlot& slot : old)
-      if (slot.Used) Place(slot.Stored, slot.Value);
-  }
-  std::vector<TSlot> FSlots;
-  size_t FMask = 0;
-  size_t FCount = 0;
-};
-
 bool Finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
-
-// Finite reals with a number each, hashed by cells of twice a tolerance: the
-// entries within the tolerance of a value lie in the value's cell or a neighbour,
-// as the rounded quotients differ by less than one cell (and where they are whole
-// numbers beyond 2^53, reals closer than the tolerance are equal). Each look-up
-// visits the entries of three cells instead of the whole list.
-class TCellIndex {
- public:
-  explicit TCellIndex(double tol) : FTol(tol) {}
-  void Add(double key, int32_t number) {
-    const auto entry = static_cast<int32_t>(FKeys.size());
-    FKeys.push_back(key);
-    FNumbers.push_back(number);
-    int32_t* head = FCells.Find({Cell(key)});
-    FNext.push_back(head ? *head : -1);
-    if (head)
-      *head = entry;
-    else
-      FCells.Insert({Cell(key)}, entry);
-  }
-  // Calls visit(key, number) for every entry that may lie within the tolerance of
-  // a finite value (and for a few farther ones), until visit returns true; true then.
-  template <typename Visit>
-  bool AnyNear(double value, Visit visit) const {
-    const double cell = Cell(value);
-    for (int d = -1; d <= 1; ++d)
-      if (const int32_t* head = FCells.Find({cell + d}))
-        for (int32_t e = *head; e >= 0; e = FNext[static_cast<size_t>(e)])
-          if (visit(FKeys[static_cast<size_t>(e)], FNumbers[static_cast<size_t>(e)])) return true;
-    return false;
-  }
-
- private:
-  double Cell(double value) const { return std::floor(value / (2 * FTol)); }
-  double FTol;
-  TExactTable<1> FCells;  // cell -> its last entry
-  arofdoubleM FKeys;
-  arofintM FNumbers;
-  arofintM FNext;  // entry -> the entry added before it in the same cell, -1
-};
-
-// FindElectrode over an index of the electrodes by X and by Chainage: the same
-// first-index answer without scanning every electrode. The positions are those the
-// electrodes had when they were added.
-class TElectrodeIndex {
- public:
-  // With byChainage false only X is indexed, for electrodes whose Chainage is their X:
-  // a search by Chainage would find what the search by X did not.
-  explicit TElectrodeIndex(const elecarray& electrodes, bool byChainage = true)
-      : FElectrodes(electrodes), FByChainageToo(byChainage) {
-    for (size_t i = 0; i < electrodes.size(); ++i) Add(static_cast<int32_t>(i));
-  }
-  void Add(int32_t i) {
-    // A position that is no number matches nothing.
-    const TElectrode& e = FElectrodes[static_cast<size_t>(i)];
-    if (std::isfinite(e.X)) FByX.Add(e.X, i);
-    if (FByChainageToo && std::isfinite(e.Chainage)) FByChainage.Add(e.Chainage, i);
-  }
-  int32_t Find(double x, double depth) const {
-    if (!std::isfinite(x)) return -1;
-    const int32_t i = Search(FByX, x, depth);
-    return i >= 0 || !FByChainageToo ? i : Search(FByChainage, x, depth);
-  }
-
- private:
-  int32_t Search(const TCellIndex& index, double x, double depth) const {
-    int32_t best = -1;
-    index.AnyNear(x, [&](double position, int32_t i) {
-      const TElectrode& e = FElectrodes[static_cast<size_t>(i)];
-      if (std::abs(position - x) < ElectrodeTolerance && std::abs(e.Depth - depth) < ElectrodeTolerance &&
-          (best < 0 || i < best))
-        best = i;
-      return false;
-    });
-    return best;
-  }
-  const elecarray& FElectrodes;
-  bool FByChainageToo;
-  TCellIndex FByX{ElectrodeTolerance}, FByChainage{ElectrodeTolerance};
-};
-
-// A list filled as by AddUniqueValue, with its finite entries in a cell index. A
-// value that is not finite never passes the tolerance test, so it is always appended.
-class TUniqueValues {
- public:
-  TUniqueValues(arofdoubleM& values, double tol) : FValues(values), FTol(tol), FIndex(tol) {
-    for (double v : values)
-      if (std::isfinite(v)) FIndex.Add(v, 0);
-  }
-  void Add(double value) {
-    if (value == NoValue) return;
-    if (std::isfinite(value)) {
-      if (FIndex.AnyNear(value, [&](double entry, int32_t) { return std::abs(entry - value) < FTol; })) return;
-      FIndex.Add(value, 0);
-    }
-    FValues.push_back(value);
-  }
-
- private:
-  arofdoubleM& FValues;
-  double FTol;
-  TCellIndex FIndex;
-};
-
-// For a positive value and 0 < tol < 1 the entries that pass the relative test lie
-// in the interval (v (1 - tol), v / (1 - tol)). Entries well inside it pass for
-// certain; those near its ends are given to the test itself.
-constexpr double WindowMargin = 1e-9;
-bool IndexableRelative(double value, double tol) {
-  return std::isfinite(value) && value > 0 && tol > 0 && tol < 1;
-}
-
-// A list filled as by AddUniqueRelative. Its entries differ from each other by the
-// tolerance, so only a few lie in the window of a value.
-class TUniqueRelative {
- public:
-  TUniqueRelative(arofdoubleM& values, double tol) : FValues(values), FTol(tol) {
-    for (double v : values)
-      if (std::isfinite(v)) FIndex.insert(v);
-  }
-  void Add(double value) {
-    // A value met before is in the list or close to an entry of it, and stays so.
-    const bool finite = std::isfinite(value);
-    if (finite && FSeen.Find({value})) return;
-    if (finite) FSeen.Insert({value}, 0);
-    if (value == NoValue || Contains(value)) return;
-    FValues.push_back(value);
-    if (finite) FIndex.insert(value);
-  }
-
- private:
-  bool Contains(double value) const {
-    // Only an equal entry passes the test against 0.
-    if (value == 0 && FTol < 1) return FIndex.count(0.0) > 0;
-    if (!IndexableRelative(value, FTol))
-      return std::any_of(FValues.begin(), FValues.end(),
-                         [&](double e) { return Survey::RelativelyEqual(e, value, FTol); });
-    const double lo = value * (1 - FTol) * (1 - WindowMargin);
-    const double hi = value / (1 - FTol) * (1 + WindowMargin);
-    for (auto it = FIndex.lower_bound(lo); it != FIndex.end() && *it <= hi; ++it)
-      if (Survey::RelativelyEqual(*it, value, FTol)) return true;
-    return false;
-  }
-  arofdoubleM& FValues;
-  double FTol;
-  std::multiset<double> FIndex;
-  TExactTable<1> FSeen;
-};
-
-// The order of reals as unsigned integers, for a real that is no NaN; -0 and +0,
-// which compare equal, get one key.
-uint64_t OrderKey(double v) {
-  const auto bits = std::bit_cast<uint64_t>(v == 0 ? 0.0 : v);
-  return bits >> 63 ? ~bits : bits | (uint64_t{1} << 63);
-}
-
-// Sorts n items by an unsigned key, stably, a byte of the key at a time from the
-// lowest: linear in the items, where a comparison sort of tens of thousands of
-// items spends most of its time on mispredicted branches. Bytes every key shares
-// are skipped; a few items are sorted by comparison.
-template <typename T, typename Key>
-void RadixSort(T* items, size_t n, Key key) {
-  if (n < 64) {
-    std::stable_sort(items, items + n, [&](const T& a, const T& b) { return key(a) < key(b); });
-    return;
-  }
-  std::vector<std::array<uint32_t, 256>> counts(8);
-  for (size_t i = 0; i < n; ++i) {
-    const uint64_t k = key(items[i]);
-    for (int b = 0; b < 8; ++b) ++counts[static_cast<size_t>(b)][(k >> (8 * b)) & 0xff];
-  }
-  std::vector<T> buffer(n);
-  T* from = items;
-  T* to = buffer.data();
-  const uint64_t firstKey = key(items[0]);
-  for (int b = 0; b < 8; ++b) {
-    std::array<uint32_t, 256>& count = counts[static_cast<size_t>(b)];
-    if (count[(firstKey >> (8 * b)) & 0xff] == n) continue;
-    uint32_t place = 0;
-    for (uint32_t& c : count) place += std::exchange(c, place);
-    for (size_t i = 0; i < n; ++i) to[count[(key(from[i]) >> (8 * b)) & 0xff]++] = from[i];
-    std::swap(from, to);
-  }
-  if (from != items) std::copy(from, from + n, items);
-}
-template <typename T, typename Key>
-void RadixSort(std::vector<T>& items, Key key) {
-  RadixSort(items.data(), items.size(), key);
-}
-
-// SortValues, done as a radix sort where that gives the same order: a stable sort
-// by the reals' order, when no NaN is among them.
-void SortValuesFast(arofdoubleM& values) {
-  if (std::any_of(values.begin(), values.end(), [](double v) { return std::isnan(v); })) {
-    SortValues(values);
-    return;
-  }
-  RadixSort(values, [](double v) { return OrderKey(v); });
-}
-
-// For values given one after another to AddUniqueValue on an empty list, whether
-// each is appended: NoValue never, a value that is not finite always, and another
-// one unless an entry appended before lies within the tolerance. Such an entry lies
-// in the value's cluster: the run of the sorted values whose neighbours differ by
-// less than the tolerance (the difference of two sorted values is at least that of
-// any two between them). So the values are sorted once, a value alone in its
-// cluster is appended, and only the values of a cluster are given to each other in
-// their order.
-std::vector<uint8_t> UniqueValueAdditions(const arofdoubleM& values, double tol) {
-  std::vector<uint8_t> appended(values.size(), 0);
-  std::vector<std::pair<double, uint32_t>> sorted;
-  sorted.reserve(values.size());
-  for (size_t i = 0; i < values.size(); ++i) {
-    if (values[i] == NoValue) continue;
-    if (std::isfinite(values[i]))
-      sorted.emplace_back(values[i], static_cast<uint32_t>(i));
-    else
-      appended[i] = 1;
-  }
-  RadixSort(sorted, [](const std::pair<double, uint32_t>& e) { return OrderKey(e.first); });
-  arofdoubleM entries;
-  for (size_t k = 0; k < sorted.size();) {
-    size_t l = k + 1;
-    while (l < sorted.size() && sorted[l].first - sorted[l - 1].first < tol) ++l;
-    if (l - k == 1) {
-      appended[sorted[k].second] = 1;
-    } else {
-      const auto from = sorted.begin() + static_cast<std::ptrdiff_t>(k);
-      const auto to = sorted.begin() + static_cast<std::ptrdiff_t>(l);
-      auto byOrder = [](const auto& a, const auto& b) { return a.second < b.second; };
-      if (!std::is_sorted(from, to, byOrder)) std::sort(from, to, byOrder);
-      // The entries of the cluster: looked through one by one while they are few.
-      entries.clear();
-      std::optional<TUniqueValues> many;
-      for (auto it = from; it != to; ++it) {
-        const double value = it->first;
-        if (many) {
-          const size_t before = entries.size();
-          many->Add(value);
-          appended[it->second] = entries.size() > before;
-          continue;
-        }
-        if (std::any_of(entries.begin(), entries.end(), [&](double e) { return std::abs(e - value) < tol; }))
-          continue;
-        entries.push_back(value);
-        appended[it->second] = 1;
-        if (entries.size() == 32) many.emplace(entries, tol);
-      }
-    }
-    k = l;
-  }
-  return appended;
-}
-
-// FindRelative over a list that may be dense (many entries in one window): the
-// entries sorted by value. The values asked for are taken all at once in ascending
-// order, so the ends of their windows only move forward over the sorted entries,
-// and the smallest index of the entries sure to pass is kept as the window slides.
-class TRelativeFinder {
- public:
-  TRelativeFinder(const arofdoubleM& values, double tol) : FValues(values), FTol(tol) {
-    FSorted.reserve(values.size());
-    for (size_t i = 0; i < values.size(); ++i)
-      if (std::isfinite(values[i]) && values[i] > 0) FSorted.emplace_back(values[i], static_cast<int32_t>(i));
-    // By value, equal values in the order of their indices.
-    RadixSort(FSorted, [](const std::pair<double, int32_t>& e) { return OrderKey(e.first); });
-  }
-  // For every value the first index whose entry passes the relative test; -1 when none.
-  arofintM FindAll(const arofdoubleM& values) const {
-    arofintM first(values.size(), -1);
-    // The values in ascending order, each run of equal ones answered once. NoValue
-    // is never looked up, and no entry passes the test against NaN.
-    // The values are sorted with their indices beside them, not through them.
-    std::vector<std::pair<double, uint32_t>> ascending;
-    ascending.reserve(values.size());
-    for (size_t i = 0; i < values.size(); ++i)
-      if (values[i] != NoValue && !std::isnan(values[i])) ascending.emplace_back(values[i], static_cast<uint32_t>(i));
-    RadixSort(ascending, [](const std::pair<double, uint32_t>& e) { return OrderKey(e.first); });
-    const size_t n = FSorted.size();
-    size_t a = 0, b = 0, c = 0, d = 0;
-    // Sorted places in [b, c) whose indices rise from front to back, each smaller
-    // than every index after it in the window: the front holds the window's smallest.
-    std::vector<uint32_t> rising;
-    size_t front = 0;
-    for (size_t q = 0; q < ascending.size();) {
-      const double value = ascending[q].first;
-      int32_t found = -1;
-      if (!IndexableRelative(value, FTol)) {
-        for (size_t i = 0; i < FValues.size() && found < 0; ++i)
-          if (Survey::RelativelyEqual(FValues[i], value, FTol)) found = static_cast<int32_t>(i);
-      } else {
-        const double wideLo = value * (1 - FTol) * (1 - WindowMargin);
-        const double wideHi = value / (1 - FTol) * (1 + WindowMargin);
-        const double coreLo = value * (1 - FTol) * (1 + WindowMargin);
-        const double coreHi = value / (1 - FTol) * (1 - WindowMargin);
-        // a, c: the first entry not below wideLo, coreHi; b, d: the first entry above coreLo, wideHi.
-        while (a < n && FSorted[a].first < wideLo) ++a;
-        while (b < n && FSorted[b].first <= coreLo) ++b;
-        for (; c < n && FSorted[c].first < coreHi; ++c) {
-          while (rising.size() > front && FSorted[rising.back()].second >= FSorted[c].second) rising.pop_back();
-          rising.push_back(static_cast<uint32_t>(c));
-        }
-        while (d < n && FSorted[d].first <= wideHi) ++d;
-        while (front < rising.size() && rising[front] < b) ++front;
-        int32_t best = front < rising.size() ? FSorted[rising[front]].second : INT32_MAX;
-        auto check = [&](size_t from, size_t to) {
-          for (size_t i = from; i < to; ++i) {
-            const int32_t index = FSorted[i].second;
-            if (index < best && Survey::RelativelyEqual(FSorted[i].first, value, FTol)) best = index;
-          }
-        };
-        check(a, std::max(a, std::min(b, d)));
-        check(std::max(a, c), d);
-        found = best == INT32_MAX ? -1 : best;
-      }
-      for (; q < ascending.size() && ascending[q].first == value; ++q) first[ascending[q].second] = found;
-    }
-    return first;
-  }
-
- private:
-  const arofdoubleM& FValues;
-  double FTol;
-  std::vector<std::pair<double, int32_t>> FSorted;
-};
-
-// FindElectrode over the index, remembering the answer for every place asked
-// (electrodes are shared by many measurements).
-class TElectrodeFinder {
- public:
-  explicit TElectrodeFinder(const elecarray& electrodes) : FIndex(electrodes), FKnown(electrodes.size()) {}
-  int32_t Find(double x, double depth) {
-    if (x == NoValue) return -1;
-    if (!Finite(x, depth)) return FIndex.Find(x, depth);
-    if (const int32_t* known = FKnown.Find({x, depth})) return *known;
-    const int32_t found = FIndex.Find(x, depth);
-    FKnown.Insert({x, depth}, found);
-    return found;
-  }
-
- private:
-  TElectrodeIndex FIndex;
-  TExactTable<2> FKnown;
-};
-
-constexpr uintptr_t HugePage = HugePageBytes;
-
-#if defined(__GLIBC__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
-#define KV_HEAP_ROOM 1
-#endif
-
-// Room in the allocator's free store, backed by huge pages, for the many small lists
-// the records of a large survey are about to get: a survey of tens of thousands of
-// sources makes hundreds of thousands of lists of a few entries each, and their
-// first touches of fresh heap pages would cost more than all the rest of the
-// analysis. The room is taken from the allocator in pieces below the size from
-// which it maps a block on its own, and the whole huge pages the pieces cover are
-// collapsed into huge pages. The pieces within those are given back, to merge into
-// free blocks the lists are then cut from; the pieces at the ends stay taken while
-// the room is open, so that the lists come from the huge pages first and the freed
-// blocks cannot merge into the top of the heap (whence the allocator would hand them
-// back to the kernel at once). Where the kernel refuses, or without the GNU
-// allocator, the room gives everything back at once and the lists are allocated as
-// they would be anyway.
-class THeapRoom {
- public:
-  explicit THeapRoom([[maybe_unused]] size_t bytes) {
-#if defined(KV_HEAP_ROOM)
-    // A few huge pages' worth of faults take well under a millisecond.
-    if (bytes < 4 * HugePage) return;
-    // Room for the lists, for the pieces cut by the ends of the huge pages, and for
-    // the pieces in front of the first huge-page boundary.
-    const size_t wanted = bytes + 3 * Piece + HugePage;
-    FPieces.reserve(wanted / Piece + 1);
-    for (size_t room = 0; room < wanted; room += Piece) {
-      auto* piece = static_cast<std::byte*>(std::malloc(Piece));
-      if (!piece) break;
-      FPieces.push_back(piece);
-    }
-    // Pieces that follow each other in memory are taken together: only the
-    // allocator's header lies between them.
-    auto address = [&](size_t i) { return reinterpret_cast<uintptr_t>(FPieces[i]); };
-    size_t kept = 0, needed = bytes;
-    bool anyCollapsed = false;
-    for (size_t i = 0; i < FPieces.size();) {
-      size_t j = i + 1;
-      while (j < FPieces.size() && address(j) > address(j - 1) && address(j) - address(j - 1) <= Piece + 64) ++j;
-      const auto begin = address(i);
-      const auto end = address(j - 1) + Piece;
-      const auto from = (begin + HugePage - 1) & ~(HugePage - 1);
-      // As many huge pages as the lists still need, with the pieces they cut.
-      const auto to = std::min(end & ~(HugePage - 1), from + ((needed + 2 * Piece + HugePage - 1) & ~(HugePage - 1)));
-      const bool collapsed =
-          needed > 0 && to > from && CollapseIntoHugePages(from, to - from);
-      if (collapsed) needed -= std::min(needed, to - from - 2 * Piece);
-      anyCollapsed = anyCollapsed || collapsed;
-      for (; i < j; ++i) {
-        if (collapsed && address(i) >= from && address(i) + Piece <= to)
-          std::free(FPieces[i]);
-        else
-          FPieces[kept++] = FPieces[i];
-      }
-    }
-    FPieces.resize(kept);
-    // Nothing collapsed: nothing to keep the ends for.
-    if (!anyCollapsed) Close();
-#endif
-  }
-  ~THeapRoom() { Close(); }
-  THeapRoom(const THeapRoom&) = delete;
-  THeapRoom& operator=(const THeapRoom&) = delete;
-
-  // The heap bytes of a list of n entries of the given size, with the allocator's
-  // header and rounding; 0 for a list the allocator would map on its own.
-  static size_t ListBytes(size_t n, size_t entry) {
-    const size_t bytes = std::max<size_t>(32, (n * entry + 8 + 15) & ~size_t{15});
-    return bytes < Piece ? bytes : 0;
-  }
-
- private:
-  void Close() {
-    for (std::byte* piece : FPieces) std::free(piece);
-    FPieces.clear();
-  }
-  // Below the 128 KiB from which the allocator maps a block on its own.
-  static constexpr size_t Piece = 124 * 1024;
-  std::vector<std::byte*> FPieces;
-};
-
-// The first place in the sorted list that is not before the target, searched for
-// from the hint outward: the places wanted lie close to the hint, and a search
-// over the whole list would meet a cache miss at almost every step.
-template <typename T, typename Before>
-uint32_t LowerBoundNear(const std::vector<T>& sorted, uint32_t hint, const T& target, Before before) {
-  const auto begin = sorted.begin();
-  if (before(sorted[hint], target))
-    return static_cast<uint32_t>(std::lower_bound(begin + hint + 1, sorted.end(), target, before) - begin);
-  // The answer is at most hi; the steps back double until a place before the target.
-  uint32_t hi = hint, lo = 0;
-  for (uint32_t step = 1; hi >= step; step *= 2) {
-    if (before(sorted[hi - step], target)) {
-      lo = hi - step + 1;
-      break;
-    }
-    hi -= step;
-  }
-  return static_cast<uint32_t>(std::lower_bound(begin + lo, begin + hi, target, before) - begin);
-}
-
-// SortValues for a list that may be sorted already: a stable sort leaves a list in
-// order as it is. A list with a NaN is sorted all the same, as NaN has no order.
-void SortValuesOnce(arofdoubleM& values) {
-  if (!std::is_sorted(values.begin(), values.end()) ||
-      std::any_of(values.begin(), values.end(), [](double v) { return std::isnan(v); }))
-    SortValuesFast(values);
-}
 
 double RoundToOneDigit(double r) {
   const double p = std::pow(10.0, std::floor(std::log10(r)));
@@ -710,7 +188,7 @@ void TSurvey::RemoveDuplicateRows() {
   };
   // By hash, equal hashes in the order of the rows; rows whose hashes are equal
   // (the same geometry, or rarely another one) then by geometry and row.
-  RadixSort(order, [](const std::pair<uint64_t, uint32_t>& e) { return e.first; });
+  SurveyLookup::RadixSort(order, [](const std::pair<uint64_t, uint32_t>& e) { return e.first; });
   for (size_t i = 0; i < n;) {
     size_t j = i + 1;
     while (j < n && order[j].first == order[i].first) ++j;
@@ -750,9 +228,10 @@ void TSurvey::SortRows() {
     };
     std::vector<TRowKey> keys(MeasurementRows.size());
     for (size_t i = 0; i < keys.size(); ++i)
-      keys[i] = {OrderKey(MeasurementRows[i][colC1z]), OrderKey(MeasurementRows[i][colC1]), static_cast<uint32_t>(i)};
-    RadixSort(keys, [](const TRowKey& k) { return k.Position; });
-    RadixSort(keys, [](const TRowKey& k) { return k.Depth; });
+      keys[i] = {SurveyLookup::OrderKey(MeasurementRows[i][colC1z]), SurveyLookup::OrderKey(MeasurementRows[i][colC1]),
+                 static_cast<uint32_t>(i)};
+    SurveyLookup::RadixSort(keys, [](const TRowKey& k) { return k.Position; });
+    SurveyLookup::RadixSort(keys, [](const TRowKey& k) { return k.Depth; });
     ararofdoubleM sorted;
     sorted.reserve(keys.size());
     for (const TRowKey& k : keys) sorted.push_back(std::move(MeasurementRows[k.Row]));
@@ -776,9 +255,9 @@ void TSurvey::SortRows() {
 
 void TSurvey::BuildElectrodes() {
   elecarray.clear();
-  TElectrodeIndex index(elecarray, false);
+  SurveyLookup::TElectrodeIndex index(elecarray, false);
   // Places met before: each has an electrode within the tolerance by now.
-  TExactTable<2> seen;
+  SurveyLookup::TExactTable<2> seen;
   static constexpr int depthColumn[4] = {colC1z, colC2z, colP1z, colP2z};
   for (const arofdoubleM& row : MeasurementRows)
     for (int e = 0; e < 4; ++e) {
@@ -880,7 +359,7 @@ void TSurvey::DeriveHeights() {
 
 void TSurvey::BuildNodePositions() {
   NodePositions.clear();
-  TUniqueValues positions(NodePositions, ElectrodeTolerance);
+  SurveyLookup::TUniqueValues positions(NodePositions, SurveyLookup::ElectrodeTolerance);
   for (const TElectrode& e : elecarray) positions.Add(e.X);
   SortValues(NodePositions);
   if (ExtendedNodes && ExtraNodes.empty() && NodePositions.size() >= 2) {
@@ -908,23 +387,7 @@ void TSurvey::BuildSources() {
     if (i == 0 || !samePair(MeasurementRows[i], MeasurementRows[i - 1])) starts.push_back(i);
   starts.push_back(MeasurementRows.size());
   const size_t count = starts.size() - 1;
-  if (Asource.capacity() < count) {
-    // A table of many megabytes is mapped on its own. It gets room for one huge page
-    // more than it needs, so that its last records lie in a huge page of its own as
-    // well, and as many records as fill the mapping (the table, the allocator's few
-    // bytes of header and the rounding up to whole pages) to whole huge pages: a
-    // mapping of whole huge pages is placed on a huge-page boundary by the kernel.
-    constexpr size_t HugeTable = 4 * HugePage;
-    constexpr size_t AllocatorHeader = 24;
-    if (count * sizeof(osource) < HugeTable) {
-      Asource.reserve(count);
-    } else {
-      const size_t hugePages = (count * sizeof(osource) + AllocatorHeader) / HugePage + 2;
-      Asource.reserve((hugePages * HugePage - AllocatorHeader) / sizeof(osource));
-      AdviseHugePages(Asource.data() + Asource.size(), (Asource.capacity() - Asource.size()) * sizeof(osource),
-                      (count - Asource.size()) * sizeof(osource));
-    }
-  }
+  HeapRoom::ReserveTable(Asource, count);
   // The records of the previous analysis are filled again: their lists keep their
   // storage, so that analysing again allocates nothing for them. A survey may hold
   // tens of thousands of sources, and the time goes into making their lists: those
@@ -934,11 +397,11 @@ void TSurvey::BuildSources() {
     const size_t m = starts[s + 1] - starts[s];
     if (s < Asource.size() && Asource[s].P1.capacity() >= m && Asource[s].P1.capacity() <= 4 * m + 16) continue;
     // The lists made below, by the size of their entries.
-    listBytes += 4 * THeapRoom::ListBytes(m, sizeof(int32_t)) + 3 * THeapRoom::ListBytes(m, sizeof(uint8_t)) +
-                 2 * THeapRoom::ListBytes(m, sizeof(Points)) +
-                 (HasIPData ? 20 : 16) * THeapRoom::ListBytes(m, sizeof(double));
+    listBytes += 4 * HeapRoom::ListBytes(m, sizeof(int32_t)) + 3 * HeapRoom::ListBytes(m, sizeof(uint8_t)) +
+                 2 * HeapRoom::ListBytes(m, sizeof(Points)) +
+                 (HasIPData ? 20 : 16) * HeapRoom::ListBytes(m, sizeof(double));
   }
-  const THeapRoom room(listBytes);
+  const HeapRoom::THeapRoom room(listBytes);
   Asource.resize(count);
   auto fill = [&](size_t s) {
     osource& src = Asource[s];
@@ -995,7 +458,7 @@ void TSurvey::BuildSources() {
 }
 
 void TSurvey::FindSourceElectrodes() {
-  TElectrodeFinder finder(elecarray);
+  SurveyLookup::TElectrodeFinder finder(elecarray);
   std::vector<uint8_t> current(elecarray.size(), 0);
   for (osource& src : Asource) {
     src.C1 = finder.Find(src.C1x, src.C1z);
@@ -1015,7 +478,8 @@ void TSurvey::FindSourceElectrodes() {
 void TSurvey::ComputeSpacings() {
   // Distances are measured along the ground when that gives the more regular layout.
   arofdoubleM xGaps, chainageGaps;
-  TUniqueValues xGapList(xGaps, ElectrodeTolerance), chainageGapList(chainageGaps, ElectrodeTolerance);
+  SurveyLookup::TUniqueValues xGapList(xGaps, SurveyLookup::ElectrodeTolerance),
+      chainageGapList(chainageGaps, SurveyLookup::ElectrodeTolerance);
   for (size_t i = 0; i + 1 < elecarray.size(); ++i) {
     xGapList.Add(elecarray[i + 1].X - elecarray[i].X);
     chainageGapList.Add(elecarray[i + 1].Chainage - elecarray[i].Chainage);
@@ -1047,13 +511,13 @@ void TSurvey::ComputeSpacings() {
       spacings.push_back(spacing);
     }
   // The level list as AddUniqueValue makes it from the spacings in survey order.
-  const std::vector<uint8_t> listed = UniqueValueAdditions(spacings, ElectrodeTolerance);
+  const std::vector<uint8_t> listed = SurveyLookup::UniqueValueAdditions(spacings, SurveyLookup::ElectrodeTolerance);
   SpacingLevels.clear();
   for (size_t r = 0; r < spacings.size(); ++r)
     if (listed[r]) SpacingLevels.push_back(spacings[r]);
   // Numbered in the order of first appearance: each receiver's level is looked up
   // among the levels listed up to and with its own.
-  const arofintM first = TRelativeFinder(SpacingLevels, 0.05).FindAll(spacings);
+  const arofintM first = SurveyLookup::TRelativeFinder(SpacingLevels, 0.05).FindAll(spacings);
   size_t receiver = 0;
   int32_t levelsSoFar = 0;
   for (osource& src : Asource)
@@ -1062,22 +526,22 @@ void TSurvey::ComputeSpacings() {
       const int32_t level = first[receiver];
       src.LevelIndex[j] = level >= 0 && level < levelsSoFar ? level : -1;
     }
-  SortValuesFast(SpacingLevels);
+  SurveyLookup::SortValuesFast(SpacingLevels);
 }
 
 void TSurvey::BuildLevels() {
   Levels.clear();
-  TUniqueRelative levels(Levels, 0.01);
+  SurveyLookup::TUniqueRelative levels(Levels, 0.01);
   for (const osource& src : Asource)
     for (double d : src.PseudoDepth) levels.Add(d);
-  SortValuesOnce(SpacingLevels);
-  SortValuesFast(Levels);
+  SurveyLookup::SortValuesOnce(SpacingLevels);
+  SurveyLookup::SortValuesFast(Levels);
   arofdoubleM depths;
   size_t receivers = 0;
   for (const osource& src : Asource) receivers += src.PseudoDepth.size();
   depths.reserve(receivers);
   for (const osource& src : Asource) depths.insert(depths.end(), src.PseudoDepth.begin(), src.PseudoDepth.end());
-  const arofintM first = TRelativeFinder(Levels, 0.05).FindAll(depths);
+  const arofintM first = SurveyLookup::TRelativeFinder(Levels, 0.05).FindAll(depths);
   size_t receiver = 0;
   for (osource& src : Asource)
     for (size_t j = 0; j < src.PseudoDepth.size(); ++j) src.GroupIndex[j] = first[receiver++];
@@ -1139,7 +603,8 @@ void TSurvey::GroupReceivers(bool byDepth) {
         const auto from = places.begin() + firstOf[l], to = places.begin() + firstOf[l + 1];
         if (std::is_sorted(from, to, before)) continue;
         // In survey order already: a stable sort by position leaves equal positions so.
-        RadixSort(&*from, static_cast<size_t>(to - from), [](const TPlace& p) { return OrderKey(p.X); });
+        SurveyLookup::RadixSort(&*from, static_cast<size_t>(to - from),
+                                [](const TPlace& p) { return SurveyLookup::OrderKey(p.X); });
       }
     } else {
       std::sort(places.begin(), places.end(), before);
@@ -1174,7 +639,7 @@ void TSurvey::GroupReceivers(bool byDepth) {
     const TPlace& p = places[own];
     const double x = p.X;
     members.clear();
-    for (uint32_t i = live(LowerBoundNear(places, own, TPlace{x - 2 * tol, p.Level, 0}, before));
+    for (uint32_t i = live(SurveyLookup::LowerBoundNear(places, own, TPlace{x - 2 * tol, p.Level, 0}, before));
          i < n && places[i].Level == p.Level && places[i].X - x < tol; i = live(i + 1))
       if (std::abs(x - places[i].X) < tol) {
         members.push_back(places[i].Order);
@@ -1192,7 +657,7 @@ void TSurvey::GroupReceivers(bool byDepth) {
 
 void TSurvey::CollectElectrodeDistances() {
   ElectrodeDistances.clear();
-  TUniqueRelative distances(ElectrodeDistances, 0.01);
+  SurveyLookup::TUniqueRelative distances(ElectrodeDistances, 0.01);
   auto add = [&](int32_t a, int32_t b) {
     if (a < 0 || b < 0) return;
     const TElectrode& u = elecarray[static_cast<size_t>(a)];
@@ -1206,7 +671,7 @@ void TSurvey::CollectElectrodeDistances() {
       add(src.C2, src.P1[j]);
       add(src.C2, src.P2[j]);
     }
-  SortValuesFast(ElectrodeDistances);
+  SurveyLookup::SortValuesFast(ElectrodeDistances);
 }
 
 void TSurvey::ProposeStartValues() {
@@ -1258,7 +723,7 @@ void TSurvey::CompleteWeights() {
 // when the survey has exactly one.
 void TSurvey::SetLineOffset() {
   arofdoubleM offsets;
-  TUniqueValues list(offsets, ElectrodeTolerance);
+  SurveyLookup::TUniqueValues list(offsets, SurveyLookup::ElectrodeTolerance);
   auto add = [&](double d) { list.Add(d); };
   for (const osource& src : Asource)
     for (size_t j = 0; j < src.P1.size(); ++j) {
