@@ -574,7 +574,7 @@ KV_VECTOR_VARIANTS(ApplyPanel,
 
 constexpr int32_t BlockSize = 32;
 
-// Fewer columns than this per thread do not pay for starting the thread.
+// Fewer columns than this per thread do not pay for handing them to a column worker.
 constexpr int32_t MinColumnsPerThread = 48;
 
 int32_t ColumnParts(int32_t columns) {

@@ -333,11 +333,12 @@ int64_t Room(int64_t memory) { return std::max(LeastRoom, memory / 8); }
 
 int64_t SaturatingAdd(int64_t a, int64_t b) { return a > NoMemoryLimit - b ? NoMemoryLimit : a + b; }
 
-// "21.3 GB", "640 MB".
-std::string MemoryText(int64_t bytes) {
+// "21.3 GB", "640 MB": rounded up (a need) or down (what there is).
+std::string MemoryText(int64_t bytes, bool up) {
   const double b = static_cast<double>(bytes);
-  if (b >= 1e9) return Supermath2d::FloatToStrDec(1, 0, b / 1e9) + " GB";
-  return Supermath2d::FloatToStrDec(0, 0, std::max(1.0, std::ceil(b / 1e6))) + " MB";
+  auto rounded = [up](double x) { return up ? std::ceil(x) : std::floor(x); };
+  if (b >= 1e9) return Supermath2d::FloatToStrDec(1, 0, rounded(b / 1e8) / 10.0) + " GB";
+  return Supermath2d::FloatToStrDec(0, 0, rounded(b / 1e6)) + " MB";
 }
 
 }  // namespace
@@ -370,16 +371,16 @@ int32_t WavenumbersFitting(int64_t available, int64_t held, int64_t perWavenumbe
 
 std::string MemoryRefusalText(int64_t needed, int64_t available) {
   return "The model is too large for the memory of this computer: its computation mesh gives a system of " +
-         std::to_string(SystemSize) + " unknowns, and one wavenumber at a time needs about " + MemoryText(needed) +
-         " of memory, while " + MemoryText(available) + " are available. Nothing was computed. " +
-         CoarserMeshAdvice();
+         std::to_string(SystemSize) + " unknowns, and one wavenumber at a time needs about " +
+         MemoryText(needed, true) + " of memory with room left for the rest of the computer, while " +
+         MemoryText(available, false) + " are available. Nothing was computed. " + CoarserMeshAdvice();
 }
 
 std::string OutOfMemoryText() {
   std::string text = "The computation ran out of memory";
   if (SystemSize > 0) {
     text += ": its computation mesh gives a system of " + std::to_string(SystemSize) + " unknowns";
-    if (WavenumberBytes > 0) text += ", and one wavenumber needs about " + MemoryText(WavenumberBytes);
+    if (WavenumberBytes > 0) text += ", and one wavenumber needs about " + MemoryText(WavenumberBytes, true);
   }
   return text + ". The calculated data were left as they were. " + CoarserMeshAdvice();
 }

@@ -2,10 +2,13 @@
 // the system size, the memory needed and the mesh options, and the window stays as
 // it was.
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/tests/AppTestSupport.h"
+#include "views/PolygonChart.h"
 
 namespace MemoryLimitTest {
 
@@ -17,13 +20,42 @@ std::vector<arofdoubleM> CalculatedValues(const TMainForm& Form) {
   return values;
 }
 
+// Draws a conductive body in the middle of the window's model, so that the solver
+// has a system to solve.
+void DrawBody(TPolygonChart& Chart) {
+  double left = 1e300, right = -1e300, bottom = 0.0;
+  for (const Tnode& n : Chart.ModelNodes) {
+    left = std::min(left, n.X);
+    right = std::max(right, n.X);
+    bottom = std::max(bottom, n.Depth);
+  }
+  const double x0 = left + 0.3 * (right - left), x1 = left + 0.6 * (right - left);
+  const double z0 = 0.1 * bottom, z1 = 0.4 * bottom;
+  const auto first = static_cast<int32_t>(Chart.ModelNodes.size());
+  for (auto [x, z] : {std::pair{x0, z0}, std::pair{x1, z0}, std::pair{x1, z1}, std::pair{x0, z1}}) {
+    Tnode n;
+    n.X = x;
+    n.Depth = z;
+    Chart.ModelNodes.push_back(n);
+  }
+  Polygon p;
+  p.Nodes = {first, first + 1, first + 2, first + 3};
+  p.Props = Polygons::DefaultProps;
+  p.Props[Polygons::PropResistivity] = 5.0;
+  Chart.ModelPolygons.push_back(SPolygon{p});
+  Chart.RedrawModel();
+}
+
 class MemoryLimitTest : public AppTest::AppFixture {};
 
 TEST_F(MemoryLimitTest, ForwardBeyondTheMemoryIsRefusedAndTheWindowStaysSound) {
   TMainForm& f = OpenForm();
   OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  DrawBody(*f.PolygonChart1);
+  f.SpeedButton6->Click();
   ASSERT_TRUE(f.Survey.ModelComputed);
   ASSERT_TRUE(f.CalculatedReady);
+  ASSERT_GT(DC2dBEM::SystemSize, 0);
   const auto computed = CalculatedValues(f);
   const std::string unknowns = std::to_string(DC2dBEM::SystemSize) + " unknowns";
   // The machine has less memory than one wavenumber of this mesh needs.
