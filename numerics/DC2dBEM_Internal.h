@@ -131,8 +131,12 @@ int32_t ColumnWorkerCount();
 void StopColumnWorkers();
 
 // The cgroup folders of a controller that apply to this process, deepest first,
-// below the controller's mount ("" for the unified hierarchy of version 2).
+// below the controller's mount ("" for the unified hierarchy of version 2); the
+// mount itself is among them, since in a container it may be the process's own
+// group. The second form reads the table of /proc/self/cgroup from `table`.
 std::vector<std::string> ControlGroupFolders(const std::string& mount, const std::string& controller);
+std::vector<std::string> ControlGroupFolders(const std::string& table, const std::string& mount,
+                                             const std::string& controller);
 
 // A run refused before it assembled anything because its matrices would not fit in
 // the memory available; what() is the message for the user.

@@ -30,8 +30,13 @@ namespace DC2dBEM::internal {
 // is among them.
 std::vector<std::string> ControlGroupFolders(const std::string& mount, const std::string& controller) {
   std::string table;
+  if (!FileStore::ReadFile("/proc/self/cgroup", table)) return {};
+  return ControlGroupFolders(table, mount, controller);
+}
+
+std::vector<std::string> ControlGroupFolders(const std::string& table, const std::string& mount,
+                                             const std::string& controller) {
   std::vector<std::string> folders;
-  if (!FileStore::ReadFile("/proc/self/cgroup", table)) return folders;
   size_t at = 0;
   while (at < table.size()) {
     size_t end = table.find('\n', at);

@@ -226,7 +226,7 @@ TEST_F(ResourceTest, WorkersFollowTheAffinityMask) {
   }
 }
 
-TEST(CpuQuotaTest, QuotasGiveTheCpusTheyAllowRoundedUp) {
+TEST(ControlGroupTest, QuotasGiveTheCpusTheyAllowRoundedUp) {
   const struct {
     const char* CpuMax;
     int32_t Cpus;
@@ -238,6 +238,20 @@ TEST(CpuQuotaTest, QuotasGiveTheCpusTheyAllowRoundedUp) {
     int32_t Cpus;
   } v1[] = {{-1, 100000, 0}, {250000, 100000, 3}, {100000, 100000, 1}, {1000, 100000, 1}};
   for (const auto& c : v1) EXPECT_EQ(internal::CpuQuotaCount(c.Quota, c.Period), c.Cpus) << c.Quota;
+}
+
+// The cgroup folders whose limits apply: the process's group and those above it, in
+// the hierarchy of the controller (a version-1 line may name several) or in the
+// unified one.
+TEST(ControlGroupTest, ControlGroupFoldersRunFromTheOwnGroupUpToTheMount) {
+  const std::string table = "12:memory:/process_api/abc\n3:cpu,cpuacct:/a/b\n0::/user.slice/x\n";
+  using Folders = std::vector<std::string>;
+  EXPECT_EQ(internal::ControlGroupFolders(table, "/m", "memory"), (Folders{"/m/process_api/abc", "/m/process_api", "/m"}));
+  EXPECT_EQ(internal::ControlGroupFolders(table, "/c", "cpu"), (Folders{"/c/a/b", "/c/a", "/c"}));
+  EXPECT_EQ(internal::ControlGroupFolders(table, "/c", "cpuacct"), (Folders{"/c/a/b", "/c/a", "/c"}));
+  EXPECT_EQ(internal::ControlGroupFolders(table, "/u", ""), (Folders{"/u/user.slice/x", "/u/user.slice", "/u"}));
+  EXPECT_EQ(internal::ControlGroupFolders(table, "/p", "pids"), (Folders{"/p"}));
+  EXPECT_EQ(internal::ControlGroupFolders("1:memory:/\n", "/m", "memory"), (Folders{"/m"}));
 }
 
 // The memory a run may hold: where the limit lets fewer wavenumbers run at once the
