@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "numerics/ComputationMesh.h"
@@ -176,7 +175,7 @@ void Measure(int32_t electrodes) {
   }
   const int32_t n = DC2dBEM::SystemSize;
   const size_t waves = DC2dBEM::Wavenumbers.size();
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const auto cores = static_cast<unsigned>(DC2dBEM::internal::UsableCpuCount());
 
   // The solver's own factorisation of the same size on one thread: the best of two.
   std::mt19937 random(1);

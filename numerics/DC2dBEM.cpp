@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <exception>
-#include <thread>
 #include <vector>
 
 
@@ -148,6 +146,10 @@ void ResetState() {
   RightHandSideIP.clear();
   BEMMatrixIP = TMatrix{};
   Running = false;
+  AvailableMemoryOverride = 0;
+  WavenumberBytes = 0;
+  WavenumbersAtOnce = 0;
+  ReleaseStorage();
 }
 
 int32_t GaussPointCount() { return PointsOfOrder(GaussOrder); }
@@ -572,7 +574,7 @@ KV_VECTOR_VARIANTS(ApplyPanel,
 
 constexpr int32_t BlockSize = 32;
 
-// Fewer columns than this per thread do not pay for starting the thread.
+// Fewer columns than this per thread do not pay for handing them to a column worker.
 constexpr int32_t MinColumnsPerThread = 48;
 
 int32_t ColumnParts(int32_t columns) {
@@ -632,35 +634,6 @@ double Dot(const double* a, const double* b, int32_t from, int32_t to) {
   double sum = 0.0;
   DotProduct(a, b, from, to, sum);
   return sum;
-}
-
-void ForColumnRanges(int32_t total, int32_t parts, int32_t align,
-                     const std::function<void(int32_t, int32_t)>& body) {
-  parts = std::max(1, std::min(parts, total / std::max(1, align)));
-  if (parts <= 1) {
-    body(0, total);
-    return;
-  }
-  std::vector<int32_t> starts(static_cast<size_t>(parts) + 1, total);
-  for (int32_t p = 0; p < parts; ++p) starts[static_cast<size_t>(p)] = static_cast<int32_t>(static_cast<int64_t>(total) * p / parts) / align * align;
-  std::vector<std::thread> helpers;
-  std::vector<std::exception_ptr> errors(static_cast<size_t>(parts));
-  for (int32_t p = 1; p < parts; ++p)
-    helpers.emplace_back([&, p] {
-      try {
-        body(starts[static_cast<size_t>(p)], starts[static_cast<size_t>(p) + 1] - starts[static_cast<size_t>(p)]);
-      } catch (...) {
-        errors[static_cast<size_t>(p)] = std::current_exception();
-      }
-    });
-  try {
-    body(starts[0], starts[1] - starts[0]);
-  } catch (...) {
-    errors[0] = std::current_exception();
-  }
-  for (std::thread& t : helpers) t.join();
-  for (const std::exception_ptr& e : errors)
-    if (e) std::rethrow_exception(e);
 }
 
 }  // namespace internal

@@ -203,8 +203,30 @@ inline int32_t Iteration = 0;
 inline arofdoubleM RightHandSideIP;
 inline bool Running = false;        // a run is in progress; a second run is refused
 
-// Puts every input, setting and derived table back to its initial value.
-// Callbacks and hooks stay installed.
+// Memory. A run holds the matrices of several wavenumbers at once (and their
+// integral caches); where they would not fit in the memory available it runs fewer
+// at a time, and where one does not fit it is refused with a message, before it
+// assembles anything.
+//
+// Tests set the memory the machine has available here (bytes); 0 reads it from the
+// system.
+inline int64_t AvailableMemoryOverride = 0;
+// The memory available to a run: MemAvailable of the system, less where a cgroup
+// memory limit or an address-space limit leaves less (the override where set).
+int64_t AvailableMemory();
+inline int64_t WavenumberBytes = 0;   // held by one wavenumber of the last run planned
+inline int32_t WavenumbersAtOnce = 0; // the wavenumbers the last run held at once
+// The memory available that lets `count` wavenumbers of WavenumberBytes run at once.
+int64_t MemoryForWavenumbers(int32_t count);
+// The advice of the messages about a model too large for the memory: the mesh
+// options of the program setup that make the mesh coarser.
+std::string CoarserMeshAdvice();
+// Frees what the solver keeps from one run for the next (spare matrices, integral
+// caches); the next run computes them again.
+void ReleaseStorage();
+
+// Puts every input, setting and derived table back to its initial value and frees
+// the storage kept between runs. Callbacks and hooks stay installed.
 void ResetState();
 
 // ---------------------------------------------------------------------------
@@ -368,6 +390,9 @@ inline TEdgeTable Edges;
 void GaussRule(int32_t order, const arofdoubleM*& xi, const arofdoubleM*& w);
 // The re-entry and input checks of a run, with the message shown on refusal.
 bool MayRunInversion();
+// Runs `run`; a run refused for its memory, or one that ran out of it, ends the
+// progress and shows its message, and gives false.
+bool RunWithinMemory(const std::function<void()>& run);
 // Builds Edges from Model, ReliefNodes and the body properties.
 void BuildEdgeTable();
 // Integrals (I0, I1) of every unique edge at P for `count` wavenumbers: out[j]

@@ -13,6 +13,7 @@
 #include <functional>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -112,6 +113,61 @@ void GiveBackStorage(TMatrix& M) {
   if (M.Data.capacity() == 0) return;
   std::lock_guard<std::mutex> lock(SpareMutex);
   SpareMatrices.push_back(std::move(M.Data));
+}
+
+// Keeps at most `count` spare matrices.
+void TrimSpareMatrices(size_t count) {
+  std::lock_guard<std::mutex> lock(SpareMutex);
+  if (SpareMatrices.size() > count) SpareMatrices.resize(count);
+}
+
+// Frees the integral caches of wavenumber index j.
+void FreeCaches(size_t j) {
+  if (j < MatrixIntegrals.size()) arofdoubleM().swap(MatrixIntegrals[j]);
+  if (j < ReceiverIntegrals.size()) std::vector<arofdoubleM>().swap(ReceiverIntegrals[j]);
+}
+
+size_t CountTrue(const arofboolM& flags) {
+  return static_cast<size_t>(std::count_if(flags.begin(), flags.end(), [](uint8_t f) { return f != 0; }));
+}
+
+// Bytes one wavenumber holds while it runs: its matrices, the solutions of every
+// pole, the receiver rows and the receiver integral cache, and in a sensitivity run
+// the matrix integral cache, the adjoint vectors and the derivative right-hand
+// sides. Each with the IP model's copy where it has one.
+int64_t WavenumberBytesOf(bool sensitivity) {
+  const int64_t N = SystemSize;
+  const int64_t E2 = static_cast<int64_t>(detail::Edges.Edges.size()) * 2;
+  const int64_t models = IPOn ? 2 : 1;
+  const int64_t poles = static_cast<int64_t>(Poles->size());
+  arofboolM receiver(Electrodes->size(), 0), offReceiver(Electrodes->size(), 0);
+  for (const arofintM& row : PoleReceivers)
+    for (int32_t e : row) {
+      receiver[static_cast<size_t>(e)] = 1;
+      offReceiver[static_cast<size_t>(e)] = OffNode[static_cast<size_t>(e)];
+    }
+  const auto offNodes = static_cast<int64_t>(CountTrue(OffNode));
+  int64_t doubles = models * N * N + models * N * poles + models * N * static_cast<int64_t>(CountTrue(offReceiver)) +
+                    offNodes * E2;
+  if (sensitivity) doubles += N * E2 + models * N * static_cast<int64_t>(CountTrue(receiver)) + 3 * models * N * poles;
+  return doubles * static_cast<int64_t>(sizeof(double));
+}
+
+// The wavenumbers a run of `count` holds at once: all where they fit in the memory
+// available, fewer where not. Throws TMemoryRefusal where not even one fits.
+size_t PlanWavenumbers(bool sensitivity, size_t count) {
+  WavenumberBytes = WavenumberBytesOf(sensitivity);
+  const int64_t available = AvailableMemory(), held = internal::HeldBytes();
+  const int32_t atOnce =
+      internal::WavenumbersFitting(available, held, WavenumberBytes, static_cast<int32_t>(std::max<size_t>(count, 1)));
+  if (atOnce == 0) {
+    const int64_t needed = MemoryForWavenumbers(1) + held;
+    ReleaseStorage();
+    throw internal::TMemoryRefusal(internal::MemoryRefusalText(needed, available + held));
+  }
+  WavenumbersAtOnce = atOnce;
+  TrimSpareMatrices(static_cast<size_t>(atOnce) * (IPOn ? 2 : 1));
+  return static_cast<size_t>(atOnce);
 }
 
 // Sizes the matrices and the caches a wavenumber fills.
@@ -338,60 +394,6 @@ void ReceiverPotentialsAll(const TWaveWork& work, TWaveResult& res) {
   }
 }
 
-// An edge of a polygon in the derivative right-hand sides: its place in a cached
-// row of integrals, the offsets of its end nodes' solutions ([node][pole]) and the
-// sign of its direction.
-struct TEdgeTerm {
-  size_t u, a, b;
-  double sign;
-};
-
-// GT(row, pole) -= rho (I0 u(a, pole) + I1 u(b, pole)) over the edges in order,
-// for every collocation row: eight poles stay in registers while the edges pass.
-template <int L>
-__attribute__((always_inline)) inline void SubtractEdgeTermsT(const double* mcache, size_t E2,
-                                                              const std::vector<TEdgeTerm>& refs, const double* UT,
-                                                              double* GT, size_t np, double rho) {
-  using V = internal::VecOf<L>;
-  using VAt = internal::VecAt<L>;
-  constexpr int P = 8 / L;
-  const size_t N = static_cast<size_t>(SystemSize);
-  // The rows in storage order, each edge's integrals fetched a few rows ahead: they
-  // lie a whole row of integrals apart and come from memory, not the cache.
-  constexpr size_t Ahead = 6;
-  for (size_t si = 0; si < N; ++si) {
-    const double* row = mcache + si * E2;
-    if (si + Ahead < N)
-      for (const TEdgeTerm& e : refs) __builtin_prefetch(row + Ahead * E2 + 2 * e.u);
-    double* g = GT + si * np;
-    size_t p = 0;
-    for (; p + 8 <= np; p += 8) {
-      V acc[P];
-      for (int v = 0; v < P; ++v) acc[v] = *reinterpret_cast<const VAt*>(g + p + v * L);
-      for (const TEdgeTerm& e : refs) {
-        const double I0 = row[2 * e.u] * e.sign, I1 = row[2 * e.u + 1] * e.sign;
-        for (int v = 0; v < P; ++v)
-          acc[v] -= rho * (I0 * *reinterpret_cast<const VAt*>(UT + e.a + p + v * L) +
-                           I1 * *reinterpret_cast<const VAt*>(UT + e.b + p + v * L));
-      }
-      for (int v = 0; v < P; ++v) *reinterpret_cast<VAt*>(g + p + v * L) = acc[v];
-    }
-    for (; p < np; ++p) {
-      double x = g[p];
-      for (const TEdgeTerm& e : refs) {
-        const double I0 = row[2 * e.u] * e.sign, I1 = row[2 * e.u + 1] * e.sign;
-        x -= rho * (I0 * UT[e.a + p] + I1 * UT[e.b + p]);
-      }
-      g[p] = x;
-    }
-  }
-}
-
-KV_VECTOR_VARIANTS(SubtractEdgeTerms,
-                   (const double* mcache, size_t E2, const std::vector<TEdgeTerm>& refs, const double* UT,
-                    double* GT, size_t np, double rho),
-                   (mcache, E2, refs, UT, GT, np, rho))
-
 // Derivatives of the pole potentials at the receivers with respect to the
 // conductivity of every polygon (and its IP-model conductivity).
 void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res) {
@@ -452,7 +454,7 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res) {
   byNode(work.U, UT);
   if (IPOn) byNode(work.UIP, UTIP);
   arofdoubleM G, GIP, GT, GTIP;
-  std::vector<TEdgeTerm> refs;
+  std::vector<internal::TEdgeTerm> refs;
   for (int32_t q = 0; q < P; ++q) {
     const auto [body, poly] = edges.ParamPolygon[static_cast<size_t>(q)];
     const arofintM& list = Model[static_cast<size_t>(body)][static_cast<size_t>(poly)].Nodes;
@@ -484,8 +486,8 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res) {
                       static_cast<size_t>(SystemIndex[static_cast<size_t>(edges.Edges[u].B)]) * np,
                       slotRev[t] ? -1.0 : 1.0});
     }
-    SubtractEdgeTerms(mcache.data(), E2, refs, UT.data(), GT.data(), np, rho);
-    if (IPOn) SubtractEdgeTerms(mcache.data(), E2, refs, UTIP.data(), GTIP.data(), np, rhoIP);
+    internal::SubtractEdgeTerms(mcache.data(), N, E2, refs, UT.data(), GT.data(), np, rho);
+    if (IPOn) internal::SubtractEdgeTerms(mcache.data(), N, E2, refs, UTIP.data(), GTIP.data(), np, rhoIP);
     byPole(GT, G);
     if (IPOn) byPole(GTIP, GIP);
     // G holds -(dM/dsigma_q) u per pole; the solution derivative is M^-1 G.
@@ -538,165 +540,235 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res) {
   }
 }
 
-// Runs the work of every wavenumber on worker threads; the calling thread reports
-// progress steps as they come and rethrows the first error. The workers first size
-// the matrices, then integrate and assemble the rows of all wavenumbers together
-// (runs of consecutive rows, so that no two threads share a cache line of a
-// column), then take one wavenumber each for its factorisation, solves and
-// potentials. The first half of the progress steps follows the rows, the second
-// the finished wavenumbers.
-void RunWavenumbers(std::vector<TWaveWork>& works, std::vector<TWaveResult>& results, bool sensitivity) {
-  const size_t count = works.size();
-  const size_t hw = std::max<size_t>(1, std::thread::hardware_concurrency());
-  const size_t threads = hw;
-  std::mutex mutex;
-  std::condition_variable cv;
-  int32_t pendingSteps = 0;
-  size_t finishedThreads = 0;
-  std::exception_ptr error;
-  auto step = [&](int32_t steps) {
-    if (sensitivity || steps <= 0) return;
-    std::lock_guard<std::mutex> lock(mutex);
-    pendingSteps += steps;
-    cv.notify_one();
+// Runs the work of a group of wavenumbers on worker threads, one per usable CPU;
+// the calling thread reports progress steps as they come and rethrows the first
+// error. The workers first size the matrices, then integrate and assemble the rows
+// of all the group's wavenumbers together (runs of consecutive rows, so that no two
+// threads share a cache line of a column), then take one wavenumber each for its
+// factorisation, solves and potentials. The first half of the progress steps
+// follows the rows, the second the finished wavenumbers. Where the system starts
+// no worker at all, the calling thread does the work itself.
+class TWavenumberRun {
+ public:
+  TWavenumberRun(std::vector<TWaveWork>& works, TWaveResult* results, bool sensitivity)
+      : FWorks(works),
+        FResults(results),
+        FSensitivity(sensitivity),
+        FCount(works.size()),
+        FThreads(static_cast<size_t>(internal::UsableCpuCount())),
+        FSync(static_cast<std::ptrdiff_t>(FThreads), TRowsFinished{&FRowsFinishedAt}) {
+    // The system rows in the order of their index, in runs of RowRun.
+    FRowNodes.resize(static_cast<size_t>(SystemSize));
+    for (size_t n = 0; n < Nodes.size(); ++n)
+      if (SystemIndex[n] >= 0) FRowNodes[static_cast<size_t>(SystemIndex[n])] = n;
+    FRuns = (FRowNodes.size() + RowRun - 1) / RowRun;
+    FReceivers = Electrodes->size();
+    FNeed = NeededEdges();
+  }
+
+  void Run() {
+    const auto started = std::chrono::steady_clock::now();
+    internal::PoolThreads = static_cast<int32_t>(FThreads);
+    internal::BusyWorkers = static_cast<int32_t>(FThreads);
+    struct TPoolReset {
+      ~TPoolReset() {
+        internal::PoolThreads = 1;
+        internal::BusyWorkers = 0;
+      }
+    } poolReset;
+    const size_t running = StartWorkers();
+    internal::LastRunWorkers = static_cast<int32_t>(std::max<size_t>(running, 1));
+    if (running == 0) {
+      FInline = true;
+      Worker();
+    } else {
+      DeliverProgress(running);
+    }
+    for (std::thread& t : FPool) t.join();
+    internal::WavenumberWallNanoseconds += NanosecondsSince(started);
+    internal::RowWallNanoseconds +=
+        std::chrono::duration_cast<std::chrono::nanoseconds>(FRowsFinishedAt - started).count();
+    if (FError) std::rethrow_exception(FError);
+    if (FCallbackError) std::rethrow_exception(FCallbackError);
+  }
+
+ private:
+  static constexpr size_t RowRun = 8;
+
+  // Notes when the last worker has passed a stage (the last one passed: the rows).
+  struct TRowsFinished {
+    std::chrono::steady_clock::time_point* At;
+    void operator()() noexcept { *At = std::chrono::steady_clock::now(); }
   };
-  // The system rows in the order of their index, in runs of RowRun.
-  constexpr size_t RowRun = 8;
-  std::vector<size_t> rowNodes(static_cast<size_t>(SystemSize));
-  for (size_t n = 0; n < Nodes.size(); ++n)
-    if (SystemIndex[n] >= 0) rowNodes[static_cast<size_t>(SystemIndex[n])] = n;
-  const size_t rows = rowNodes.size();
-  const size_t runs = (rows + RowRun - 1) / RowRun;
-  const size_t ne = Electrodes->size();
-  const arofboolM need = NeededEdges();
-  std::atomic<size_t> nextPrepare{0}, nextRow{0}, next{0};
-  std::atomic<size_t> rowsDone{0};
-  std::atomic<int32_t> rowSteps{0};
-  auto fail = [&] {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!error) error = std::current_exception();
-    nextPrepare = count;
-    nextRow = runs + ne;
-    next = count;
-  };
+
+  // Starts the workers; the threads the system refuses leave the work to those it
+  // gave. Returns the number started.
+  size_t StartWorkers() {
+    FPool.reserve(FThreads);
+    for (size_t t = 0; t < FThreads; ++t) {
+      try {
+        FPool.push_back(internal::StartThread([this] { Worker(); }));
+      } catch (...) {
+        // Those that were not started must not hold up the others at the stages'
+        // ends; with none started the calling thread is the one worker.
+        for (size_t missing = t + (t == 0 ? 1 : 0); missing < FThreads; ++missing) {
+          FSync.arrive_and_drop();
+          --internal::BusyWorkers;
+        }
+        break;
+      }
+    }
+    return FPool.size();
+  }
+
+  void Worker() {
+    TRowScratch scratch;
+    PrepareStage();
+    FSync.arrive_and_wait();
+    RowStage(scratch);
+    FSync.arrive_and_wait();
+    SolveStage();
+    std::lock_guard<std::mutex> lock(FMutex);
+    ++FFinishedThreads;
+    FChanged.notify_one();
+  }
+
   // Hands out the tasks [0, total) of a stage until none is left or one failed.
-  auto runStage = [&](std::atomic<size_t>& counter, size_t total, const std::function<void(size_t)>& task) {
+  void RunTasks(std::atomic<size_t>& counter, size_t total, const std::function<void(size_t)>& task) {
     for (;;) {
       const size_t i = counter.fetch_add(1);
       if (i >= total) return;
       try {
         task(i);
       } catch (...) {
-        fail();
+        Fail();
       }
     }
-  };
-  std::chrono::steady_clock::time_point rowsFinished;
-  std::barrier sync(static_cast<std::ptrdiff_t>(threads),
-                    [&rowsFinished]() noexcept { rowsFinished = std::chrono::steady_clock::now(); });
-  auto worker = [&] {
-    TRowScratch scratch;
-    runStage(nextPrepare, count, [&](size_t j) { PrepareWave(works[j]); });
-    sync.arrive_and_wait();
-    runStage(nextRow, runs + ne, [&](size_t t) {
-      if (t >= runs) {
-        const size_t e = t - runs;
-        if (OffNode[e]) FillReceiverRow(works, e);
+  }
+
+  // Keeps the first error and ends every stage.
+  void Fail() {
+    std::lock_guard<std::mutex> lock(FMutex);
+    if (!FError) FError = std::current_exception();
+    StopStages();
+  }
+
+  void StopStages() {
+    FNextPrepare = FCount;
+    FNextRow = FRuns + FReceivers;
+    FNextSolve = FCount;
+  }
+
+  void PrepareStage() {
+    RunTasks(FNextPrepare, FCount, [&](size_t j) { PrepareWave(FWorks[j]); });
+  }
+
+  // The row integrals and matrix rows, and the receiver integrals of the off-node
+  // electrodes.
+  void RowStage(TRowScratch& scratch) {
+    RunTasks(FNextRow, FRuns + FReceivers, [&](size_t t) {
+      if (t >= FRuns) {
+        const size_t e = t - FRuns;
+        if (OffNode[e]) FillReceiverRow(FWorks, e);
         return;
       }
+      const size_t rows = FRowNodes.size();
       const size_t first = t * RowRun, last = std::min(rows, first + RowRun);
-      for (size_t r = first; r < last; ++r) AssembleRow(works, need, rowNodes[r], scratch);
+      for (size_t r = first; r < last; ++r) AssembleRow(FWorks, FNeed, FRowNodes[r], scratch);
       // Steps for the share of the rows now done.
-      const size_t done = rowsDone.fetch_add(last - first) + (last - first);
-      const auto due = static_cast<int32_t>(done * count / rows);
-      int32_t sent = rowSteps.load();
-      while (sent < due && !rowSteps.compare_exchange_weak(sent, due)) {
+      const size_t done = FRowsDone.fetch_add(last - first) + (last - first);
+      const auto due = static_cast<int32_t>(done * FCount / rows);
+      int32_t sent = FRowSteps.load();
+      while (sent < due && !FRowSteps.compare_exchange_weak(sent, due)) {
       }
-      if (sent < due) step(due - sent);
+      if (sent < due) Step(due - sent);
     });
-    sync.arrive_and_wait();
+  }
+
+  // One wavenumber at a time per worker; a worker that finds none left lends its
+  // core to the column updates of those still busy.
+  void SolveStage() {
     // Steps the rows have not sent (there may be no rows at all).
-    step(static_cast<int32_t>(count) - rowSteps.exchange(static_cast<int32_t>(count)));
-    for (;;) {
-      const size_t i = next.fetch_add(1);
-      if (i >= count) {
-        --internal::BusyWorkers;  // this worker's core goes to the systems still busy
-        break;
-      }
-      try {
-        TWaveWork& work = works[i];
-        FinishMatrices(work);
-        SolvePoles(work);
-        BuildReceiverRows(work);
-        {
-          TPhaseTimer timer(TPhase::Potentials);
-          ReceiverPotentialsAll(work, results[i]);
-          if (work.sensitivity) PoleSensitivitiesOf(work, results[i]);
-        }
-        // The factors and solutions are not needed once the results are out.
-        GiveBackStorage(work.M);
-        GiveBackStorage(work.MIP);
-        work = TWaveWork{};
-        step(1);
-      } catch (...) {
-        fail();
-      }
+    Step(static_cast<int32_t>(FCount) - FRowSteps.exchange(static_cast<int32_t>(FCount)));
+    RunTasks(FNextSolve, FCount, [&](size_t i) { SolveWavenumber(i); });
+    --internal::BusyWorkers;
+  }
+
+  void SolveWavenumber(size_t i) {
+    TWaveWork& work = FWorks[i];
+    FinishMatrices(work);
+    SolvePoles(work);
+    BuildReceiverRows(work);
+    {
+      TPhaseTimer timer(TPhase::Potentials);
+      ReceiverPotentialsAll(work, FResults[i]);
+      if (work.sensitivity) PoleSensitivitiesOf(work, FResults[i]);
     }
-    std::lock_guard<std::mutex> lock(mutex);
-    ++finishedThreads;
-    cv.notify_one();
-  };
-  const auto started = std::chrono::steady_clock::now();
-  internal::PoolThreads = static_cast<int32_t>(hw);
-  internal::BusyWorkers = static_cast<int32_t>(threads);
-  struct TPoolReset {
-    ~TPoolReset() {
-      internal::PoolThreads = 1;
-      internal::BusyWorkers = 0;
+    // The factors and solutions are not needed once the results are out.
+    GiveBackStorage(work.M);
+    GiveBackStorage(work.MIP);
+    work = TWaveWork{};
+    Step(1);
+  }
+
+  void Step(int32_t steps) {
+    if (FSensitivity || steps <= 0) return;
+    if (FInline) {
+      while (steps-- > 0) CallProgress();
+      return;
     }
-  } poolReset;
-  std::vector<std::thread> pool;
-  // Threads the system refuses leave the work to those it gave; none at all is an error.
-  for (size_t t = 0; t < threads; ++t) {
+    std::lock_guard<std::mutex> lock(FMutex);
+    FPendingSteps += steps;
+    FChanged.notify_one();
+  }
+
+  // One step callback, on the calling thread. A callback that throws ends the run.
+  void CallProgress() {
+    if (!OnProgressStep || FCallbackError) return;
     try {
-      pool.emplace_back(worker);
-    } catch (const std::system_error&) {
-      if (pool.empty()) throw;
-      for (size_t missing = t; missing < threads; ++missing) {
-        sync.arrive_and_drop();
-        --internal::BusyWorkers;
-      }
-      break;
+      OnProgressStep();
+    } catch (...) {
+      FCallbackError = std::current_exception();
+      FNextRow = FRuns + FReceivers;
+      FNextSolve = FCount;
     }
   }
-  const size_t running = pool.size();
-  std::exception_ptr callbackError;
-  {
-    std::unique_lock<std::mutex> lock(mutex);
+
+  // Calls the step callback for the steps the workers send until all have finished.
+  void DeliverProgress(size_t running) {
+    std::unique_lock<std::mutex> lock(FMutex);
     for (;;) {
-      cv.wait(lock, [&] { return pendingSteps > 0 || finishedThreads == running; });
-      while (pendingSteps > 0) {
-        --pendingSteps;
+      FChanged.wait(lock, [&] { return FPendingSteps > 0 || FFinishedThreads == running; });
+      while (FPendingSteps > 0) {
+        --FPendingSteps;
         lock.unlock();
-        try {
-          if (OnProgressStep && !callbackError) OnProgressStep();
-        } catch (...) {
-          if (!callbackError) callbackError = std::current_exception();
-          nextRow = runs + ne;
-          next = count;
-        }
+        CallProgress();
         lock.lock();
       }
-      if (finishedThreads == running) break;
+      if (FFinishedThreads == running) return;
     }
   }
-  for (auto& t : pool) t.join();
-  internal::WavenumberWallNanoseconds += NanosecondsSince(started);
-  internal::RowWallNanoseconds +=
-      std::chrono::duration_cast<std::chrono::nanoseconds>(rowsFinished - started).count();
-  if (error) std::rethrow_exception(error);
-  if (callbackError) std::rethrow_exception(callbackError);
-}
+
+  std::vector<TWaveWork>& FWorks;
+  TWaveResult* FResults;
+  const bool FSensitivity;
+  const size_t FCount;
+  const size_t FThreads;
+  std::vector<size_t> FRowNodes;
+  size_t FRuns = 0, FReceivers = 0;
+  arofboolM FNeed;
+  std::mutex FMutex;
+  std::condition_variable FChanged;
+  int32_t FPendingSteps = 0;
+  size_t FFinishedThreads = 0;
+  std::exception_ptr FError, FCallbackError;
+  std::atomic<size_t> FNextPrepare{0}, FNextRow{0}, FNextSolve{0}, FRowsDone{0};
+  std::atomic<int32_t> FRowSteps{0};
+  bool FInline = false;
+  std::chrono::steady_clock::time_point FRowsFinishedAt;
+  std::barrier<TRowsFinished> FSync;
+  std::vector<std::thread> FPool;
+};
 
 }  // namespace
 
@@ -1189,6 +1261,9 @@ void ComputeResponses(int32_t mode) {
   // iteration: its steps change resistivities and polarizabilities, not the
   // geometry the integrals depend on.
   const bool reuse = sensitivity ? !firstIteration : internal::CheckingSteps;
+  const size_t atOnce = PlanWavenumbers(sensitivity, nw);
+  // The caches stay for the next run only where all wavenumbers fit at once.
+  const bool keepCaches = atOnce >= nw;
   if (sensitivity) MatrixIntegrals.resize(nw);
   ReceiverIntegrals.resize(nw);
   SensitivityMode = sensitivity;
@@ -1215,7 +1290,21 @@ void ComputeResponses(int32_t mode) {
       receiverCacheFits = ReceiverIntegrals[j][e].size() == (OffNode[e] ? E2 : 0);
     w.fillReceiverCache = !reuse || !receiverCacheFits;
   }
-  RunWavenumbers(works, results, sensitivity);
+  try {
+    for (size_t first = 0; first < nw; first += atOnce) {
+      const size_t last = std::min(nw, first + atOnce);
+      std::vector<TWaveWork> group(std::make_move_iterator(works.begin() + static_cast<std::ptrdiff_t>(first)),
+                                   std::make_move_iterator(works.begin() + static_cast<std::ptrdiff_t>(last)));
+      TWavenumberRun(group, results.data() + first, sensitivity).Run();
+      if (!keepCaches)
+        for (size_t j = first; j < last; ++j) FreeCaches(j);
+    }
+  } catch (...) {
+    // Caches a failed run left half filled must not be read by the next one.
+    ReleaseStorage();
+    throw;
+  }
+  if (!keepCaches) TrimSpareMatrices(0);
 
   // The inverse transform, summed from the last wavenumber down to the first.
   for (size_t jj = nw; jj-- > 0;) {
@@ -1262,14 +1351,58 @@ bool MayRun() {
 bool ForwardModel() {
   if (!MayRun()) return false;
   const TRunningGuard guard;
-  PrepareGaussTables();
-  ComputeResponses(0);
-  return true;
+  return detail::RunWithinMemory([] {
+    PrepareGaussTables();
+    ComputeResponses(0);
+  });
 }
 
 namespace detail {
+
 bool MayRunInversion() { return MayRun(); }
+
+bool RunWithinMemory(const std::function<void()>& run) {
+  std::string message;
+  try {
+    run();
+    return true;
+  } catch (const internal::TMemoryRefusal& refusal) {
+    message = refusal.what();
+  } catch (const std::bad_alloc&) {
+    ReleaseStorage();
+    message = internal::OutOfMemoryText();
+  } catch (...) {
+    // Any other error ends the command with its own message; the gauge ends too.
+    if (OnProgressEnd) OnProgressEnd();
+    throw;
+  }
+  if (OnProgressEnd) OnProgressEnd();
+  if (Hooks.ShowMessage) Hooks.ShowMessage(message);
+  return false;
+}
+
 }  // namespace detail
+
+int64_t internal::HeldBytes() {
+  size_t doubles = 0;
+  {
+    std::lock_guard<std::mutex> lock(SpareMutex);
+    for (const arofdoubleM& m : SpareMatrices) doubles += m.capacity();
+  }
+  for (const arofdoubleM& c : MatrixIntegrals) doubles += c.capacity();
+  for (const std::vector<arofdoubleM>& w : ReceiverIntegrals)
+    for (const arofdoubleM& c : w) doubles += c.capacity();
+  return static_cast<int64_t>(doubles * sizeof(double));
+}
+
+void ReleaseStorage() {
+  {
+    std::lock_guard<std::mutex> lock(SpareMutex);
+    std::vector<arofdoubleM>().swap(SpareMatrices);
+  }
+  std::vector<arofdoubleM>().swap(MatrixIntegrals);
+  std::vector<std::vector<arofdoubleM>>().swap(ReceiverIntegrals);
+}
 
 void RightHandSide(const arofintM& systemIndex, arofdoubleM& rhs) {
   const int32_t count = static_cast<int32_t>(std::count_if(systemIndex.begin(), systemIndex.end(),
@@ -1299,5 +1432,60 @@ void AssembleMatrix(TMatrix& M) {
   M = std::move(work.M);
   if (IPOn) BEMMatrixIP = std::move(work.MIP);
 }
+
+
+namespace internal {
+
+namespace {
+
+// GT(row, pole) -= rho (I0 u(a, pole) + I1 u(b, pole)) over the edges in order,
+// for every collocation row: eight poles stay in registers while the edges pass.
+template <int L>
+__attribute__((always_inline)) inline void SubtractEdgeTermsT(const double* mcache, size_t N, size_t E2,
+                                                              const std::vector<TEdgeTerm>& refs, const double* UT,
+                                                              double* GT, size_t np, double rho) {
+  using V = internal::VecOf<L>;
+  using VAt = internal::VecAt<L>;
+  constexpr int P = 8 / L;
+  // The rows in storage order, each edge's integrals fetched a few rows ahead: they
+  // lie a whole row of integrals apart and come from memory, not the cache.
+  constexpr size_t Ahead = 6;
+  for (size_t si = 0; si < N; ++si) {
+    const double* row = mcache + si * E2;
+    if (si + Ahead < N)
+      for (const TEdgeTerm& e : refs) __builtin_prefetch(row + Ahead * E2 + 2 * e.u);
+    double* g = GT + si * np;
+    size_t p = 0;
+    for (; p + 8 <= np; p += 8) {
+      V acc[P];
+      for (int v = 0; v < P; ++v) acc[v] = *reinterpret_cast<const VAt*>(g + p + v * L);
+      for (const TEdgeTerm& e : refs) {
+        const double I0 = row[2 * e.u] * e.sign, I1 = row[2 * e.u + 1] * e.sign;
+        for (int v = 0; v < P; ++v)
+          acc[v] -= rho * (I0 * *reinterpret_cast<const VAt*>(UT + e.a + p + v * L) +
+                           I1 * *reinterpret_cast<const VAt*>(UT + e.b + p + v * L));
+      }
+      for (int v = 0; v < P; ++v) *reinterpret_cast<VAt*>(g + p + v * L) = acc[v];
+    }
+    for (; p < np; ++p) {
+      double x = g[p];
+      for (const TEdgeTerm& e : refs) {
+        const double I0 = row[2 * e.u] * e.sign, I1 = row[2 * e.u + 1] * e.sign;
+        x -= rho * (I0 * UT[e.a + p] + I1 * UT[e.b + p]);
+      }
+      g[p] = x;
+    }
+  }
+}
+
+}  // namespace
+
+KV_VECTOR_VARIANTS(SubtractEdgeTerms,
+                   (const double* mcache, size_t N, size_t E2, const std::vector<TEdgeTerm>& refs, const double* UT,
+                    double* GT, size_t np, double rho),
+                   (mcache, N, E2, refs, UT, GT, np, rho))
+
+
+}  // namespace internal
 
 }  // namespace DC2dBEM

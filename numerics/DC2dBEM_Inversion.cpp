@@ -473,49 +473,61 @@ bool Inversion() {
   TCalculatedData bestData;
   std::string note;
   Iteration = 0;
-  do {
-    ++Iteration;
-    ComputeResponses(1);
-    TStepData d;
-    if (ParamCount > 0) PrepareStepData(d);
-    if (Iteration == 1) {
-      best = MeasureFit(d);
-      bestData = SaveCalculated();
+  auto iterate = [&] {
+    do {
+      ++Iteration;
+      ComputeResponses(1);
+      TStepData d;
+      if (ParamCount > 0) PrepareStepData(d);
+      if (Iteration == 1) {
+        best = MeasureFit(d);
+        bestData = SaveCalculated();
+      }
+      showMisfit(best);
+      if (Hooks.PlotData) Hooks.PlotData(0);
+      // Without parameters every iteration would repeat the same model.
+      if (ParamCount == 0) break;
+      // The fit of the current model as the steps of this iteration measure it.
+      TFit base = best;
+      base.Total = WeightedMisfit(d);
+      const TModelValues from = SolverValues();
+      TModelValues to;
+      TFit fit;
+      const TStepOutcome outcome = FindStep(d, from, base, to, fit);
+      if (outcome == TStepOutcome::Unbounded) {
+        note = "Inversion stopped at iteration " + std::to_string(Iteration) +
+               ": no usable data, or no damping keeps the step bounded; the model keeps its last values.";
+        break;
+      }
+      if (outcome == TStepOutcome::NoLowerMisfit) {
+        note = "Inversion ended at iteration " + std::to_string(Iteration) + ": no step lowers the misfit " +
+               MisfitText(best) + "; the model is kept.";
+        break;
+      }
+      const bool gained = outcome == TStepOutcome::Kept && base.Total - fit.Total > SmallestGain * base.Total;
+      if (outcome == TStepOutcome::Kept) {
+        SetChartValues(to);
+        if (Hooks.RedrawModel) Hooks.RedrawModel();
+        best = fit;
+        bestData = SaveCalculated();
+      }
+      if (!gained) {
+        note = "Inversion ended at iteration " + std::to_string(Iteration) + ": the misfit " + MisfitText(best) +
+               " no longer falls.";
+        break;
+      }
+    } while (Iteration < IterationCount);
+  };
+  const bool ran = detail::RunWithinMemory([&] {
+    try {
+      iterate();
+    } catch (...) {
+      // The calculated data go back to those of the model the chart holds.
+      if (!bestData.empty()) RestoreCalculated(bestData);
+      throw;
     }
-    showMisfit(best);
-    if (Hooks.PlotData) Hooks.PlotData(0);
-    // Without parameters every iteration would repeat the same model.
-    if (ParamCount == 0) break;
-    // The fit of the current model as the steps of this iteration measure it.
-    TFit base = best;
-    base.Total = WeightedMisfit(d);
-    const TModelValues from = SolverValues();
-    TModelValues to;
-    TFit fit;
-    const TStepOutcome outcome = FindStep(d, from, base, to, fit);
-    if (outcome == TStepOutcome::Unbounded) {
-      note = "Inversion stopped at iteration " + std::to_string(Iteration) +
-             ": no usable data, or no damping keeps the step bounded; the model keeps its last values.";
-      break;
-    }
-    if (outcome == TStepOutcome::NoLowerMisfit) {
-      note = "Inversion ended at iteration " + std::to_string(Iteration) + ": no step lowers the misfit " +
-             MisfitText(best) + "; the model is kept.";
-      break;
-    }
-    const bool gained = outcome == TStepOutcome::Kept && base.Total - fit.Total > SmallestGain * base.Total;
-    if (outcome == TStepOutcome::Kept) {
-      SetChartValues(to);
-      if (Hooks.RedrawModel) Hooks.RedrawModel();
-      best = fit;
-      bestData = SaveCalculated();
-    }
-    if (!gained) {
-      note = "Inversion ended at iteration " + std::to_string(Iteration) + ": the misfit " + MisfitText(best) +
-             " no longer falls.";
-      break;
-    }
-  } while (Iteration < IterationCount);
+  });
+  if (!ran) return false;
   // The calculated data are those of the model the run ends with.
   if (!bestData.empty()) RestoreCalculated(bestData);
   if (Hooks.PlotData) Hooks.PlotData(0);

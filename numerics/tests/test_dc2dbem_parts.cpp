@@ -5,6 +5,8 @@
 #include <cmath>
 #include <iterator>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "numerics/DC2dBEM.h"
 #include "numerics/DC2dBEM_Internal.h"
@@ -27,6 +29,19 @@ void RandomSystem(int32_t n, int32_t count, unsigned seed, DC2dBEM::TMatrix& A, 
   for (int32_t i = 0; i < n; ++i) A(i, i) += 3.0;
   rhs.assign(static_cast<size_t>(n) * count, 0.0);
   for (double& v : rhs) v = u(random);
+}
+
+// The register widths wider than 2 doubles that the processor has, to compare with
+// 2; `missing` names those it lacks, which a test cannot compare here.
+std::vector<int32_t> WiderRegisters(std::string& missing) {
+  std::vector<int32_t> widths;
+  for (int32_t lanes : {4, 8}) {
+    if (lanes <= DC2dBEM::internal::VectorLanes())
+      widths.push_back(lanes);
+    else
+      missing += (missing.empty() ? "" : ", ") + std::to_string(lanes) + " doubles per register";
+  }
+  return widths;
 }
 
 class PartsTest : public ::testing::Test {
@@ -164,8 +179,10 @@ TEST_F(PartsTest, EveryRegisterWidthGivesTheSameFactorsAndSolutions) {
   struct Case {
     int32_t n, count;
   } cases[] = {{300, 13}, {67, 5}, {18, 1}};
+  std::string missing;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.n);
+    missing.clear();
     DC2dBEM::TMatrix A;
     arofdoubleM rhs;
     RandomSystem(k.n, k.count, static_cast<unsigned>(k.n) + 7, A, rhs);
@@ -188,7 +205,7 @@ TEST_F(PartsTest, EveryRegisterWidthGivesTheSameFactorsAndSolutions) {
       return r;
     };
     const Result narrow = solve(2);
-    for (int32_t lanes = 4; lanes <= DC2dBEM::internal::VectorLanes(); lanes *= 2) {
+    for (int32_t lanes : WiderRegisters(missing)) {
       SCOPED_TRACE(lanes);
       const Result wide = solve(lanes);
       EXPECT_EQ(wide.M.Data, narrow.M.Data);
@@ -199,6 +216,47 @@ TEST_F(PartsTest, EveryRegisterWidthGivesTheSameFactorsAndSolutions) {
       EXPECT_EQ(wide.dot, narrow.dot);
     }
   }
+  if (!missing.empty()) GTEST_SKIP() << "The processor lacks " << missing << ": those widths were not compared.";
+}
+
+// The edge terms of the derivative right-hand sides are the same bit for bit in
+// every register width, and those of a plain sum over the edges: pole counts with
+// full groups of eight, a rest and no full group, edges of either direction.
+TEST_F(PartsTest, EveryRegisterWidthGivesTheSameEdgeTerms) {
+  const size_t N = 23, E = 9, E2 = 2 * E;
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  arofdoubleM cache(N * E2);
+  for (double& v : cache) v = u(random);
+  std::string missing;
+  for (size_t np : {16u, 19u, 5u}) {
+    SCOPED_TRACE(np);
+    missing.clear();
+    std::vector<DC2dBEM::internal::TEdgeTerm> refs;
+    for (size_t t = 0; t < 6; ++t)
+      refs.push_back({(3 * t + 1) % E, (t * 5 % N) * np, ((t * 5 + 1) % N) * np, t % 2 == 0 ? 1.0 : -1.0});
+    arofdoubleM UT(N * np), G0(N * np);
+    for (double& v : UT) v = u(random);
+    for (double& v : G0) v = u(random);
+    const double rho = 37.5;
+    auto terms = [&](int32_t lanes) {
+      DC2dBEM::internal::ForcedVectorLanes = lanes;
+      arofdoubleM G = G0;
+      DC2dBEM::internal::SubtractEdgeTerms(cache.data(), N, E2, refs, UT.data(), G.data(), np, rho);
+      DC2dBEM::internal::ForcedVectorLanes = 0;
+      return G;
+    };
+    const arofdoubleM narrow = terms(2);
+    for (size_t si = 0; si < N; ++si)
+      for (size_t p = 0; p < np; ++p) {
+        double x = G0[si * np + p];
+        for (const auto& e : refs)
+          x -= rho * (cache[si * E2 + 2 * e.u] * e.sign * UT[e.a + p] + cache[si * E2 + 2 * e.u + 1] * e.sign * UT[e.b + p]);
+        EXPECT_NEAR(narrow[si * np + p], x, 1e-12 * (1.0 + std::fabs(x))) << si << " " << p;
+      }
+    for (int32_t lanes : WiderRegisters(missing)) EXPECT_EQ(terms(lanes), narrow) << lanes;
+  }
+  if (!missing.empty()) GTEST_SKIP() << "The processor lacks " << missing << ": those widths were not compared.";
 }
 
 // The integrals of several wavenumbers in one pass are those of each wavenumber
