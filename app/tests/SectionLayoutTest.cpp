@@ -3,9 +3,11 @@
 // ground, an emptied section without stray labels, and the colour limits a user
 // set coming back after a restart.
 
-#include <cstdio>
+#include <algorithm>
 #include <string>
 #include <utility>
+
+#include <QImage>
 
 #include "app/tests/AppTestSupport.h"
 #include "chart/engine/PlotProcs.h"
@@ -84,6 +86,45 @@ TEST_F(SectionLayoutTest, ElectrodeMarkersStandOnTheGroundOfEachFileOpened) {
   }
   EXPECT_NEAR(first - last, 50.0, 1e-6);
   EXPECT_GT(markers.GetXValue(34), 150.0);
+}
+
+// Pixels that are not white in the band just left of the plot area, where the left
+// axis writes its labels.
+int32_t MarksBesideThePlot(TChart& Chart) {
+  const auto bitmap = Chart.MakeBitmap(clWhite, TRect(0, 0, Chart.GetWidth(), Chart.GetHeight()));
+  const TRect plot = Chart.ChartRect;
+  int32_t marks = 0;
+  for (int32_t y = plot.Top + 1; y < plot.Bottom; ++y)
+    for (int32_t x = std::max(0, plot.Left - 12); x < plot.Left - 5; ++x)
+      if ((bitmap->Image().pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) ++marks;
+  return marks;
+}
+
+TEST_F(SectionLayoutTest, AnEmptiedCalculatedSectionShowsNoDepthLabel) {
+  TMainForm& f = OpenForm();
+  f.SetBounds(0, 0, 1000, 800);
+  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  TPolygonChart& chart = *f.PolygonChart1;
+  f.SpeedButton9->Click();  // "Add polygon"
+  const double xs[4] = {10, 30, 30, 10}, zs[4] = {1, 1, 4, 4};
+  for (int i = 0; i < 4; ++i) {
+    chart.CursorMoved(0, 0, xs[i], zs[i], true);
+    chart.ButtonPressed(i == 3 ? TMouseButton::mbRight : TMouseButton::mbLeft);
+  }
+  f.SpeedButton6->Click();  // forward problem
+  PaintLowerPane(f);
+  ASSERT_GT(MarksBesideThePlot(*f.PseudoSection2d2), 0);
+  // The body deleted: the calculated section is emptied.
+  f.SpeedButton10->Click();  // "Delete sub-polygon"
+  chart.CursorMoved(0, 0, 20, 2, true);
+  chart.ButtonPressed(TMouseButton::mbRight);
+  ASSERT_EQ(chart.ModelPolygons.size(), 1u);
+  PaintLowerPane(f);
+  EXPECT_EQ(f.PseudoSection2d2->LeftAxis()->LabelValue(0.0), "");
+  EXPECT_EQ(MarksBesideThePlot(*f.PseudoSection2d2), 0);
+  // The observed section keeps its depth labels.
+  EXPECT_EQ(f.PseudoSection2d1->LeftAxis()->LabelValue(2.0), "2");
+  EXPECT_GT(MarksBesideThePlot(*f.PseudoSection2d1), 0);
 }
 
 }  // namespace
