@@ -403,7 +403,8 @@ bool SettingsFromStr(const std::string& line, TPseudoSectionSettings& settings, 
   for (size_t i = 16; i < 18; ++i) {
     if (tokens[i] == "*") continue;
     const double v = Supermath2d::StrToFloatChecked(tokens[i], true, 0.0, 0.0);
-    if (v == NoValue || !std::isfinite(v)) return bad(i, "a number or \"*\"");
+    // The no-value number itself stands for no limit, as "*" is written.
+    if ((v == NoValue && tokens[i] != "123456789") || !std::isfinite(v)) return bad(i, "a number or \"*\"");
     limits[i - 16] = v;
   }
   TPseudoSectionSettings& s = settings;

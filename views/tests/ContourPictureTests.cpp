@@ -232,6 +232,7 @@ TEST(ContourSettingsLine, DefaultsRoundTripAndAStarKeepsItsLimit) {
       {"500 *", 300, NoValue, NoValue, NoValue},
       {"* 4", 300, 10, 300, 4},
       {"500 10", NoValue, NoValue, 500, 10},
+      {"500 123456789", 300, 10, NoValue, NoValue},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.Limits) + " over " + std::to_string(c.HeldMax) + "/" + std::to_string(c.HeldMin));
