@@ -34,11 +34,16 @@ void TMainForm::InstallPlotAlignment() {
 int32_t TMainForm::AlignedAxisRoom(size_t Chart, const TChartAxis& Axis, int32_t Used) {
   TCustomAxisPanel* charts[3] = {PseudoSection2d1, PseudoSection2d2, PolygonChart1};
   TPlotPanelControl* windows[3] = {PseudoSection2d1Window, PseudoSection2d2Window, PolygonChart1Window};
-  // Only the chart's own left and right axes, drawn or not, set where its plot area ends.
-  if (!windows[Chart] || (&Axis != charts[Chart]->LeftAxis() && &Axis != charts[Chart]->RightAxis())) return Used;
-  const bool right = &Axis == charts[Chart]->RightAxis();
+  // Only the chart's own left and right axes, drawn or not, set where its plot area ends;
+  // and only in a drawing of the chart as its window shows it, not on paper or in a
+  // picture of another size.
+  TCustomAxisPanel& chart = *charts[Chart];
+  if (!windows[Chart] || (&Axis != chart.LeftAxis() && &Axis != chart.RightAxis()) || chart.Printing ||
+      !(chart.ViewRect == chart.PanelRect()) || chart.GetWidth() != windows[Chart]->GetWidth())
+    return Used;
+  const bool right = &Axis == chart.RightAxis();
   // The chart rectangle is still the one before the axes took their room.
-  const TRect& before = charts[Chart]->ChartRect;
+  const TRect& before = chart.ChartRect;
   const int32_t origin = windows[Chart]->ClientToScreen(TPoint(0, 0)).X;
   TPlotColumns& own = FPlotColumns[Chart];
   const int32_t edge = right ? origin + before.Right - Used : origin + before.Left + Used;

@@ -211,6 +211,14 @@ TEST_F(ModelEditStateTest, UndoAfterAnInversionGivesBackTheBodyValuesSetBeforeIt
 
   f.SpeedButton22->Click();  // the inversion
   ASSERT_NE(BodyResistivities(chart), edited);
+  // Where and how the run ended, with the misfit named as the misfit panel names it;
+  // these data carry no polarizability.
+  const std::string ended = f.GetStatusText(3);
+  EXPECT_EQ(ended.rfind("Inversion ended at iteration ", 0), 0u) << ended;
+  EXPECT_NE(ended.find("(Misfit " + Supermath2d::FloatToStrDec(1, 1, DC2dBEM::Misfit().first) + " %)"),
+            std::string::npos)
+      << ended;
+  EXPECT_EQ(ended.find('/'), std::string::npos) << ended;
 
   // Ctrl+Z: the model before the inversion, the value set in the dialog kept.
   const auto key = [&f](uint16_t Key, TShiftState Shift) { f.FormKeyDown(&f, Key, Shift); };
@@ -236,6 +244,8 @@ TEST_F(ModelEditStateTest, UndoAfterAnInversionGivesBackTheBodyValuesSetBeforeIt
   release(KeyCtrl);
   EXPECT_EQ(BodyResistivities(chart), drawn);
   EXPECT_EQ(ModelState(chart.ModelPolygons, chart.ModelNodes), places);
+  // The body dialog lives with the application; it goes with this test.
+  if (bsetupun::Bsetup) bsetupun::Bsetup->Free();
 }
 
 TEST_F(ModelEditStateTest, ASavedProjectHoldsEachPlaceOfAPolygonOnce) {
