@@ -127,6 +127,27 @@ TEST_F(SectionLayoutTest, AnEmptiedCalculatedSectionShowsNoDepthLabel) {
   EXPECT_GT(MarksBesideThePlot(*f.PseudoSection2d1), 0);
 }
 
+TEST_F(SectionLayoutTest, AfterARestartTheColourScaleComesBackWithTheUserLimitsSwitchedOff) {
+  TMainForm& f = OpenForm();
+  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  TPseudoSection2d& upper = *f.PseudoSection2d1;
+  upper.UseExternal = true;
+  upper.ExtMin = 50;
+  upper.ExtMax = 100;
+  upper.LevNum = 9;
+  f.SectionSettingsChanged(&upper);
+  ASSERT_TRUE(QueryClose());
+  CloseForm();
+  // Every survey, the first after a start included, begins on its own data range: the
+  // limits and the levels come back, the switch that uses the limits does not.
+  TMainForm& g = OpenForm();
+  OpenThroughMenu(g, AppTest::ExampleFile("wenner.k2d"));
+  EXPECT_EQ(g.PseudoSection2d1->LevNum, 9);
+  EXPECT_EQ(g.PseudoSection2d1->ExtMin, 50);
+  EXPECT_EQ(g.PseudoSection2d1->ExtMax, 100);
+  EXPECT_FALSE(g.PseudoSection2d1->UseExternal);
+}
+
 }  // namespace
 
 }  // namespace SectionLayoutTest
