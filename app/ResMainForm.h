@@ -458,6 +458,10 @@ class TMainForm : public TForm {
   bool Splitter1CanResize(int32_t NewSize) const;
   bool Splitter2CanResize(int32_t NewSize) const;
   void RelayoutSections();
+  // Gives the two data sections and the model chart plot areas over the same screen
+  // columns, so that one x stands in one column in all three: each widens its left
+  // and right room to the widest that one of them takes.
+  void InstallPlotAlignment();
   void FormMouseWheelDown(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled);
   void FormMouseWheelUp(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled);
 
@@ -493,6 +497,14 @@ class TMainForm : public TForm {
   bool TextFieldHasFocus() const;
   void ScrollCurves(TPoint MousePos, bool Down);
   bool FLayoutGuard = false;
+  // The screen columns where each of the three charts of the lower pane would start and
+  // end its plot area by itself (data sections, then the model chart).
+  struct TPlotColumns {
+    int32_t Left = 0, Right = 0;
+    bool LeftKnown = false, RightKnown = false;
+  };
+  TPlotColumns FPlotColumns[3];
+  int32_t AlignedAxisRoom(size_t Chart, const TChartAxis& Axis, int32_t Used);
   // Modifier keys held down, oldest first; the base mode returns with the last one.
   std::vector<uint16_t> FHeldModifiers;
   TPoint FModelMouseDown{-1, -1};

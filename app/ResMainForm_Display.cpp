@@ -147,6 +147,7 @@ void TMainForm::CreateCharts(TWinControl* UpperPane, TWinControl* LowerPane) {
   Splitter2->SetHeight(4);
   Splitter2->MinSize = 3;
   place(PseudoSection2d2Window, PseudoSection2d2, "PseudoSection2d2Window", LowerPane, TAlign::alClient, 180);
+  InstallPlotAlignment();
 }
 
 void TMainForm::LoadViewSettings() {

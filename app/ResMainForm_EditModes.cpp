@@ -109,10 +109,13 @@ void TMainForm::FormKeyDown(TObject*, uint16_t& Key, TShiftState Shift) {
   const bool typing = TextFieldHasFocus();
   if (Key == KeyShift) EnterTemporaryMode(Key, pemMoveNode);
   if (Key == KeyZ && !typing) {
-    if (Shift.Contains(TShiftStateItem::ssCtrl))
-      SpeedButton8Click(this);
-    else
+    // Ctrl+Shift+Z is redo elsewhere; with no redo here it must not take a second
+    // step back, nor switch the zoom.
+    if (Shift.Contains(TShiftStateItem::ssCtrl)) {
+      if (!Shift.Contains(TShiftStateItem::ssShift)) SpeedButton8Click(this);
+    } else {
       ZoomScroll1Click(this);
+    }
   }
   if (Key == KeyAlt) EnterTemporaryMode(Key, pemAddNode);
   if (Key == KeySpace && !typing) {

@@ -7,10 +7,65 @@
 #include <cmath>
 
 #include "app/ResMainForm.h"
+#include "chart/engine/PlotProcs.h"
 #include "controls/abcsplit.h"
 #include "views/Multigraphics.h"
 #include "views/PolygonChart.h"
 #include "views/PseudoSection2d.h"
+
+// ---- plot columns shared by the sections and the model chart ----
+
+namespace {
+
+// A chart shown high enough to be read takes part in the alignment; one squeezed to a
+// sliver by the splitters does not hold the others back.
+constexpr int32_t SmallestAlignedHeight = 20;
+
+}  // namespace
+
+void TMainForm::InstallPlotAlignment() {
+  TCustomAxisPanel* charts[3] = {PseudoSection2d1, PseudoSection2d2, PolygonChart1};
+  for (size_t k = 0; k < 3; ++k)
+    charts[k]->AxisMarginHook = [this, k](TChartAxis* Axis, int32_t Used) {
+      return Axis ? AlignedAxisRoom(k, *Axis, Used) : Used;
+    };
+}
+
+int32_t TMainForm::AlignedAxisRoom(size_t Chart, const TChartAxis& Axis, int32_t Used) {
+  TCustomAxisPanel* charts[3] = {PseudoSection2d1, PseudoSection2d2, PolygonChart1};
+  TPlotPanelControl* windows[3] = {PseudoSection2d1Window, PseudoSection2d2Window, PolygonChart1Window};
+  // Only the chart's own left and right axes, drawn or not, set where its plot area ends;
+  // and only in a drawing of the chart as its window shows it, not on paper or in a
+  // picture of another size.
+  TCustomAxisPanel& chart = *charts[Chart];
+  if (!windows[Chart] || (&Axis != chart.LeftAxis() && &Axis != chart.RightAxis()) || chart.Printing ||
+      !(chart.ViewRect == chart.PanelRect()) || chart.GetWidth() != windows[Chart]->GetWidth())
+    return Used;
+  const bool right = &Axis == chart.RightAxis();
+  // The chart rectangle is still the one before the axes took their room.
+  const TRect& before = chart.ChartRect;
+  const int32_t origin = windows[Chart]->ClientToScreen(TPoint(0, 0)).X;
+  TPlotColumns& own = FPlotColumns[Chart];
+  const int32_t edge = right ? origin + before.Right - Used : origin + before.Left + Used;
+  int32_t& known = right ? own.Right : own.Left;
+  bool& isKnown = right ? own.RightKnown : own.LeftKnown;
+  if (!isKnown || known != edge) {
+    known = edge;
+    isKnown = true;
+    // The others may have to make room for this one, or may take less now.
+    for (size_t k = 0; k < 3; ++k)
+      if (k != Chart && windows[k]) windows[k]->Invalidate();
+  }
+  int32_t target = edge;
+  for (size_t k = 0; k < 3; ++k) {
+    const TPlotColumns& other = FPlotColumns[k];
+    if (k == Chart || !(right ? other.RightKnown : other.LeftKnown) || !windows[k] || !windows[k]->GetVisible() ||
+        windows[k]->GetHeight() < SmallestAlignedHeight)
+      continue;
+    target = right ? std::min(target, other.Right) : std::max(target, other.Left);
+  }
+  return right ? origin + before.Right - target : target - origin - before.Left;
+}
 
 // ---- display switches ----
 

@@ -145,7 +145,16 @@ void TMainForm::PlotElectrodes() {
   if (!electrodes) return;
   electrodes->XValues()->SetOrder(TChartListOrder::loNone);
   electrodes->YValues()->SetOrder(TChartListOrder::loNone);
-  if (electrodes->Count() == static_cast<int32_t>(Survey.elecarray.size())) return;
+  // Markers already standing where the survey's electrodes stand keep their colours
+  // (the selected measurement); those of another survey, even one with as many
+  // electrodes, are replaced.
+  const auto count = static_cast<int32_t>(Survey.elecarray.size());
+  bool current = electrodes->Count() == count;
+  for (int32_t i = 0; current && i < count; ++i) {
+    const TElectrode& e = Survey.elecarray[static_cast<size_t>(i)];
+    current = electrodes->GetXValue(i) == e.X && electrodes->GetYValue(i) == e.SourceDepth;
+  }
+  if (current) return;
   electrodes->SetActive(true);
   electrodes->Clear();
   // Each electrode at its depth below the highest point of the relief, where the

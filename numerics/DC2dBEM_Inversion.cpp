@@ -445,6 +445,14 @@ std::string MisfitText(const TFit& fit) {
   return Supermath2d::FloatToStrDec(1, 1, fit.Rho) + "/" + Supermath2d::FloatToStrDec(1, 1, fit.Eta);
 }
 
+// The misfit as a sentence names it, as the status bar does: the polarizability
+// misfit only where the data carry polarizability.
+std::string NamedMisfitText(const TFit& fit) {
+  std::string text = "Misfit " + Supermath2d::FloatToStrDec(1, 1, fit.Rho) + " %";
+  if (IPOn) text += ", polarizability " + Supermath2d::FloatToStrDec(1, 1, fit.Eta) + " %";
+  return text;
+}
+
 }  // namespace
 
 bool Inversion() {
@@ -500,8 +508,8 @@ bool Inversion() {
         break;
       }
       if (outcome == TStepOutcome::NoLowerMisfit) {
-        note = "Inversion ended at iteration " + std::to_string(Iteration) + ": no step lowers the misfit " +
-               MisfitText(best) + "; the model is kept.";
+        note = "Inversion ended at iteration " + std::to_string(Iteration) + ": no step lowers the misfit (" +
+               NamedMisfitText(best) + "); the model is kept.";
         break;
       }
       const bool gained = outcome == TStepOutcome::Kept && base.Total - fit.Total > SmallestGain * base.Total;
@@ -512,8 +520,8 @@ bool Inversion() {
         bestData = SaveCalculated();
       }
       if (!gained) {
-        note = "Inversion ended at iteration " + std::to_string(Iteration) + ": the misfit " + MisfitText(best) +
-               " no longer falls.";
+        note = "Inversion ended at iteration " + std::to_string(Iteration) + ": the misfit no longer falls (" +
+               NamedMisfitText(best) + ").";
         break;
       }
     } while (Iteration < IterationCount);

@@ -200,9 +200,11 @@ bool ConstrainNodeMove(int32_t node, const arofcomplexM& relief, bool reliefOn, 
                        double right, double left);
 // Refuses also moved nodes outside the model, a polygon without area, and a polygon
 // folded over another one or reaching out of the frame, also where the two only meet at
-// shared or coincident nodes and no edges cross.
+// shared or coincident nodes and no edges cross, and a node moved onto a neighbour in
+// a polygon (an edge of no length) unless that neighbour is couplingPartner, the node
+// a coupling is about to merge it into.
 bool CheckMovedNodes(const arofintM& moved, int32_t body, const AllSpolygon& model,
-                     const Tnodes& nodes, int32_t mode);
+                     const Tnodes& nodes, int32_t mode, int32_t couplingPartner = -1);
 // Refuses also coupling two bodies through an internal node, and within one body a
 // result with a polygon of fewer than three nodes, pinched (a node twice) or without area.
 bool ReplaceNodeInBody(int32_t nodeA, int32_t nodeB, int32_t bodyA, int32_t bodyB,

@@ -58,7 +58,7 @@ bool SamePoint(const complexM& a, const complexM& b) { return PointDistance(a, b
 
 // A moved node that lands on the place of the node before or after it in a polygon
 // would leave an edge without length.
-bool MovedOntoNeighbour(const arofintM& moved, const AllSpolygon& model, const Tnodes& nodes) {
+bool MovedOntoNeighbour(const arofintM& moved, const AllSpolygon& model, const Tnodes& nodes, int32_t partner) {
   for (int32_t n : moved) {
     if (!ValidNode(nodes, n)) continue;
     for (const SPolygon& body : model)
@@ -67,7 +67,8 @@ bool MovedOntoNeighbour(const arofintM& moved, const AllSpolygon& model, const T
         for (size_t k = 0; k < list.size(); ++k) {
           if (list[k] != n) continue;
           for (int32_t neighbour : {list[(k + list.size() - 1) % list.size()], list[(k + 1) % list.size()]})
-            if (neighbour != n && ValidNode(nodes, neighbour) && SamePoint(Pt(nodes, n), Pt(nodes, neighbour)))
+            if (neighbour != n && neighbour != partner && ValidNode(nodes, neighbour) &&
+                SamePoint(Pt(nodes, n), Pt(nodes, neighbour)))
               return true;
         }
       }
@@ -272,14 +273,14 @@ bool ConstrainNodeMove(int32_t node, const arofcomplexM& relief, bool reliefOn, 
 }
 
 bool CheckMovedNodes(const arofintM& moved, int32_t body, const AllSpolygon& model,
-                     const Tnodes& nodes, int32_t mode) {
+                     const Tnodes& nodes, int32_t mode, int32_t couplingPartner) {
   if (!ValidBody(model, body)) return false;
   const size_t b = static_cast<size_t>(body);
   for (size_t p = 0; p < model[b].size(); ++p) {
     if (b == 0 && p == 0) continue;
     if (WithoutPositiveArea(model[b][p].Nodes, nodes)) return false;
   }
-  if (MovedOntoNeighbour(moved, model, nodes)) return false;
+  if (MovedOntoNeighbour(moved, model, nodes, couplingPartner)) return false;
   // A moved node may not leave the model, and in particular not rise above the ground.
   for (int32_t n : moved)
     if (ValidNode(nodes, n) && OutsideModel(model, nodes, Pt(nodes, n))) return false;

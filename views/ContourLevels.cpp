@@ -398,14 +398,13 @@ bool SettingsFromStr(const std::string& line, TPseudoSectionSettings& settings, 
     ints[i] = static_cast<int32_t>(v);
   }
   if (ints[6] < 1 || ints[6] > 1000) return bad(6, "a level count of 1 to 1000");
-  double limits[2];
+  // A limit written as "*" carries no number, so the one already set stays.
+  double limits[2] = {settings.ExtMax, settings.ExtMin};
   for (size_t i = 16; i < 18; ++i) {
-    if (tokens[i] == "*") {
-      limits[i - 16] = NoValue;
-      continue;
-    }
+    if (tokens[i] == "*") continue;
     const double v = Supermath2d::StrToFloatChecked(tokens[i], true, 0.0, 0.0);
-    if (v == NoValue || !std::isfinite(v)) return bad(i, "a number or \"*\"");
+    // The no-value number itself stands for no limit, as "*" is written.
+    if ((v == NoValue && tokens[i] != "123456789") || !std::isfinite(v)) return bad(i, "a number or \"*\"");
     limits[i - 16] = v;
   }
   TPseudoSectionSettings& s = settings;
@@ -427,6 +426,8 @@ bool SettingsFromStr(const std::string& line, TPseudoSectionSettings& settings, 
   s.GridVisible = (ints[15] & 0xFF) != 0;
   s.ExtMax = limits[0];
   s.ExtMin = limits[1];
+  // A range with one end not set is no range: both ends go.
+  if (std::max(s.ExtMin, s.ExtMax) == NoValue) s.ExtMin = s.ExtMax = NoValue;
   return true;
 }
 

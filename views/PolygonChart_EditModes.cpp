@@ -622,7 +622,9 @@ bool TPolygonModelEditor::CoupleNodes(int32_t NodeA, int32_t NodeB, const comple
   const complexM saved{a.X, a.Depth};
   a.X = ModelNodes[static_cast<size_t>(NodeB)].X;
   a.Depth = ModelNodes[static_cast<size_t>(NodeB)].Depth;
-  if (!Polygons::CheckMovedNodes({NodeA}, bodyA, ModelPolygons, ModelNodes, 0) ||
+  // Node A now lies on node B; when they are neighbours, the coupling removes the
+  // edge between them, so that edge of no length is no reason to refuse.
+  if (!Polygons::CheckMovedNodes({NodeA}, bodyA, ModelPolygons, ModelNodes, 0, NodeB) ||
       !Polygons::ReplaceNodeInBody(NodeA, NodeB, bodyA, bodyB, ModelPolygons, ModelNodes)) {
     ModelNodes[static_cast<size_t>(NodeA)].X = saved.x;
     ModelNodes[static_cast<size_t>(NodeA)].Depth = saved.z;

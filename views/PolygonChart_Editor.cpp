@@ -9,14 +9,22 @@ namespace {
 
 // Two models are the same when every polygon has the same node list and would be
 // stored with the same property line.
-bool SameModel(const AllSpolygon& a, const AllSpolygon& b) {
-  if (a.size() != b.size()) return false;
+// The same bodies, node lists, places and values; the id of a polygon's chart shape,
+// which every redraw renews, does not count.
+bool SameModel(const AllSpolygon& a, const Tnodes& aNodes, const AllSpolygon& b, const Tnodes& bNodes) {
+  if (a.size() != b.size() || aNodes.size() != bNodes.size()) return false;
+  for (size_t i = 0; i < aNodes.size(); ++i)
+    if (aNodes[i].X != bNodes[i].X || aNodes[i].Depth != bNodes[i].Depth || aNodes[i].Fixed != bNodes[i].Fixed ||
+        aNodes[i].Border != bNodes[i].Border)
+      return false;
   for (size_t i = 0; i < a.size(); ++i) {
     if (a[i].size() != b[i].size()) return false;
-    for (size_t j = 0; j < a[i].size(); ++j)
-      if (a[i][j].Nodes != b[i][j].Nodes ||
-          ModelSection::PropertiesToStr(a[i][j].Props) != ModelSection::PropertiesToStr(b[i][j].Props))
-        return false;
+    for (size_t j = 0; j < a[i].size(); ++j) {
+      if (a[i][j].Nodes != b[i][j].Nodes) return false;
+      for (int k = 0; k < PolygonPropCount; ++k)
+        if (k != Polygons::PropShapeId && !(a[i][j].Props[static_cast<size_t>(k)] == b[i][j].Props[static_cast<size_t>(k)]))
+          return false;
+    }
   }
   return true;
 }
@@ -280,27 +288,48 @@ void TPolygonModelEditor::Undo() {
   if (!HasModel) return;
   // A provisional edit is dropped first: the snapshot below replaces it anyway.
   ClearSelection();
-  for (;;) {
-    size_t newest = 0;
-    int32_t stamp = -1;
+  const auto newestSlot = [this]() -> int32_t {
+    int32_t newest = -1, stamp = -1;
     for (size_t k = 0; k < UndoStamps.size(); ++k)
       if (UndoStamps[k] > stamp) {
         stamp = UndoStamps[k];
-        newest = k;
+        newest = static_cast<int32_t>(k);
       }
-    if (stamp < 0) return;
-    ModelPolygons = Polygons::CopyAllSpolygon(UndoModels[newest]);
-    ModelNodes = Polygons::CopyNodes(UndoNodes[newest]);
-    XMin = UndoBounds[newest].XMin;
-    XMax = UndoBounds[newest].XMax;
-    ZMin = UndoBounds[newest].ZMin;
-    ZMax = UndoBounds[newest].ZMax;
-    const auto live = std::count_if(UndoStamps.begin(), UndoStamps.end(), [](int32_t s) { return s != -1; });
-    if (live > 1) UndoStamps[newest] = -1;
-    if (UndoTopDropped) break;
-    UndoTopDropped = true;
+    return newest;
+  };
+  const auto restore = [this](size_t slot) {
+    ModelPolygons = Polygons::CopyAllSpolygon(UndoModels[slot]);
+    ModelNodes = Polygons::CopyNodes(UndoNodes[slot]);
+    XMin = UndoBounds[slot].XMin;
+    XMax = UndoBounds[slot].XMax;
+    ZMin = UndoBounds[slot].ZMin;
+    ZMax = UndoBounds[slot].ZMax;
+  };
+  const int32_t top = newestSlot();
+  if (top < 0) return;
+  const auto topSlot = static_cast<size_t>(top);
+  const TUndoBounds& topBounds = UndoBounds[topSlot];
+  if (!UndoTopDropped && (!SameModel(ModelPolygons, ModelNodes, UndoModels[topSlot], UndoNodes[topSlot]) ||
+                          XMin != topBounds.XMin || XMax != topBounds.XMax || ZMin != topBounds.ZMin ||
+                          ZMax != topBounds.ZMax)) {
+    // The model changed without a snapshot (an inversion writes its values so): this
+    // undo goes back to the newest snapshot, the model as the user last left it, and
+    // keeps it, so that the user's last edit is still one undo away and not lost.
+    // That snapshot stays the newest one and equals the model again.
+    restore(topSlot);
+  } else {
+    for (;;) {
+      const int32_t newest = newestSlot();
+      if (newest < 0) return;
+      const auto slot = static_cast<size_t>(newest);
+      restore(slot);
+      const auto live = std::count_if(UndoStamps.begin(), UndoStamps.end(), [](int32_t s) { return s != -1; });
+      if (live > 1) UndoStamps[slot] = -1;
+      if (UndoTopDropped) break;
+      UndoTopDropped = true;
+    }
+    PushUndo();
   }
-  PushUndo();
   RedrawModel();
   EditPending = false;
   // The restored state is the new working copy; a refused edit after the undo must not
@@ -351,13 +380,9 @@ bool TPolygonModelEditor::EditBodyAtCursor() {
     RedrawModel();
     EditPending = false;
   }
-  const AllSpolygon before = Polygons::CopyAllSpolygon(ModelPolygons);
   ShowBodyDialog(ShapeIndexOf(body, polygon), body, polygon);
-  // A dialog closed without a change leaves no undo step behind.
-  if (!SameModel(before, ModelPolygons)) {
-    PushUndo();
-    DoChangeModel();
-  }
+  PushUndo();
+  DoChangeModel();
   EditPending = false;
   BackupModel();
   ResetEditState();

@@ -347,6 +347,20 @@ void PseudoSection2d::ShareDepthAxis(TPseudoSection2d& Upper, TPseudoSection2d& 
   Lower.Invalidate();
 }
 
+bool TPseudoSection2d::HoldsPoints() const {
+  for (int32_t i = 0; i < SeriesCount(); ++i) {
+    const TChartSeries* s = GetSeries(i);
+    if (s->GetActive() && s->Count() > 0) return true;
+  }
+  return false;
+}
+
+void TPseudoSection2d::GetAxisLabel(TChartAxis* Sender, TChartSeries* Series, int32_t ValueIndex,
+                                    std::string& LabelText) {
+  TChart::GetAxisLabel(Sender, Series, ValueIndex, LabelText);
+  if (Sender == LeftAxis() && !HoldsPoints()) LabelText.clear();
+}
+
 Contouring::TAxisMapping TPseudoSection2d::HorizontalMapping() const { return MappingOf(*BottomAxis()); }
 Contouring::TAxisMapping TPseudoSection2d::VerticalMapping() const { return MappingOf(*LeftAxis()); }
 

@@ -170,6 +170,10 @@ public:
   bool ShowsContours() const;
   double AxisMinValue(const TChartAxis& Axis) override;
   double AxisMaxValue(const TChartAxis& Axis) override;
+  // An emptied section (no active series holds a point) has no depth or value range:
+  // its left axis shows no labels, not a lone "0".
+  void GetAxisLabel(TChartAxis* Sender, TChartSeries* Series, int32_t ValueIndex, std::string& LabelText) override;
+  bool HoldsPoints() const;
 
   // The axis mappings of the node coordinates at the last UpdatePicture.
   Contouring::TAxisMapping HorizontalMapping() const;

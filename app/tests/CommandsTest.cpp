@@ -147,7 +147,9 @@ TEST_F(CommandsTest, InversionDisablesTheWindowAndUpdatesTheBodies) {
   EXPECT_FALSE(enabledDuringRun);
   EXPECT_TRUE(f.GetEnabled());
   EXPECT_NE(ModelText(*f.PolygonChart1), before);
-  EXPECT_NE(f.GetStatusText(3).find('/'), std::string::npos) << f.GetStatusText(3);
+  // The misfit is named, in percent, never as a bare "rho/eta" pair.
+  EXPECT_NE(f.GetStatusText(3).find("Misfit "), std::string::npos) << f.GetStatusText(3);
+  EXPECT_EQ(f.GetStatusText(3).find('/'), std::string::npos) << f.GetStatusText(3);
 }
 
 TEST_F(CommandsTest, ForwardProblemNeedsDataAndRunsOnSpace) {

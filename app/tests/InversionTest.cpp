@@ -94,7 +94,13 @@ TEST_F(InversionTest, TwoDrawnBodiesOverRealIPDataEndNoWorseThanTheyStart) {
   if (DC2dBEM::Iteration < DC2dBEM::IterationCount) {
     EXPECT_NE(status.find("Inversion ended at iteration " + std::to_string(DC2dBEM::Iteration)), std::string::npos)
         << status;
-    EXPECT_NE(status.find(shown.back()), std::string::npos) << status;
+    // The misfit named as the status bar names it, never as the bare "rho/eta" pair.
+    const size_t slash = shown.back().find('/');
+    EXPECT_NE(status.find("Misfit " + shown.back().substr(0, slash) + " %, polarizability " +
+                          shown.back().substr(slash + 1) + " %"),
+              std::string::npos)
+        << status;
+    EXPECT_EQ(status.find(shown.back()), std::string::npos) << status;
   }
 
   EXPECT_TRUE(f.ModelChanged);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bsetupun.h"
 #include "app/tests/AppTestSupport.h"
 #include "chart/series/Series.h"
 #include "platform/ui/Menus.h"
@@ -39,10 +40,11 @@ class ModelEditStateTest : public AppTest::FolderFixture {
   }
   // "Add polygon": a rectangle over 30 to 60 % of the model's width and depth,
   // closed by the right click.
-  static void DrawRectangle(TMainForm& F) {
+  static void DrawRectangle(TMainForm& F, double Left = 0.3, double Right = 0.6, double Top = 0.3,
+                            double Bottom = 0.6) {
     TPolygonChart& chart = *F.PolygonChart1;
-    const double x0 = chart.XMin + (chart.XMax - chart.XMin) * 0.3, x1 = chart.XMin + (chart.XMax - chart.XMin) * 0.6;
-    const double z0 = chart.ZMin + (chart.ZMax - chart.ZMin) * 0.3, z1 = chart.ZMin + (chart.ZMax - chart.ZMin) * 0.6;
+    const double x0 = chart.XMin + (chart.XMax - chart.XMin) * Left, x1 = chart.XMin + (chart.XMax - chart.XMin) * Right;
+    const double z0 = chart.ZMin + (chart.ZMax - chart.ZMin) * Top, z1 = chart.ZMin + (chart.ZMax - chart.ZMin) * Bottom;
     F.SpeedButton9->Click();
     Click(chart, x0, z0, false);
     Click(chart, x1, z0, false);
@@ -134,6 +136,116 @@ TEST_F(ModelEditStateTest, AddMoveDivideAndTwoUndosSaveAModelWithoutRepeatedNode
       << message;
   EXPECT_EQ(RepeatedNodes(section.ModelPolygons, section.ModelNodes), 0);
   EXPECT_EQ(ModelState(section.ModelPolygons, section.ModelNodes), states[1]);
+}
+
+TEST_F(ModelEditStateTest, CouplingTwoNeighboursJoinsThemWhileADragOntoANeighbourIsRefused) {
+  TMainForm& f = OpenWithModel();
+  TPolygonChart& chart = *f.PolygonChart1;
+  const double x0 = chart.XMin + (chart.XMax - chart.XMin) * 0.3, x1 = chart.XMin + (chart.XMax - chart.XMin) * 0.6;
+  const double z0 = chart.ZMin + (chart.ZMax - chart.ZMin) * 0.3;
+  DrawRectangle(f);
+  const std::string rectangle = ModelState(chart.ModelPolygons, chart.ModelNodes);
+  // "Add node" in the middle of the top edge: five nodes in a row around the body.
+  const double xm = (x0 + x1) / 2;
+  f.SpeedButton16->Click();
+  Click(chart, xm, z0, true);
+  ASSERT_EQ(chart.ModelPolygons[1][0].Nodes.size(), 5u);
+  const std::string fiveNodes = ModelState(chart.ModelPolygons, chart.ModelNodes);
+  const size_t nodes = chart.ModelNodes.size();
+
+  // "Move node": the new node dropped onto its neighbour, the top-right corner, is
+  // refused and nothing is committed.
+  f.SpeedButton20->Click();
+  Click(chart, xm, z0, false);
+  Click(chart, x1, z0, true);
+  f.SpeedButton19->Click();  // the mode change ends the refused drag
+  EXPECT_EQ(ModelState(chart.ModelPolygons, chart.ModelNodes), fiveNodes);
+
+  // "Couple nodes": the new node picked first, its neighbour the corner second. The
+  // two become one node, listed once, where the corner is.
+  Click(chart, xm, z0, false);
+  ASSERT_GE(chart.PickNodeA, 0);
+  Click(chart, x1, z0, true);
+  EXPECT_EQ(chart.ModelPolygons[1][0].Nodes.size(), 4u);
+  EXPECT_EQ(chart.ModelNodes.size(), nodes - 1);
+  EXPECT_EQ(RepeatedNodes(chart.ModelPolygons, chart.ModelNodes), 0);
+  EXPECT_EQ(ModelState(chart.ModelPolygons, chart.ModelNodes), rectangle);
+  // The coupling is committed: one undo gives back the five nodes.
+  f.SpeedButton8->Click();
+  EXPECT_EQ(ModelState(chart.ModelPolygons, chart.ModelNodes), fiveNodes);
+}
+
+// The resistivity of every body but the host, as the window holds them.
+std::vector<double> BodyResistivities(const TPolygonChart& Chart) {
+  std::vector<double> values;
+  for (size_t b = 1; b < Chart.ModelPolygons.size(); ++b)
+    values.push_back(Chart.ModelPolygons[b][0].Props[Polygons::PropResistivity].AsDouble());
+  return values;
+}
+
+TEST_F(ModelEditStateTest, UndoAfterAnInversionGivesBackTheBodyValuesSetBeforeIt) {
+  TMainForm& f = OpenWithModel();
+  TPolygonChart& chart = *f.PolygonChart1;
+  DrawRectangle(f, 0.2, 0.4, 0.1, 0.4);
+  DrawRectangle(f, 0.6, 0.8, 0.1, 0.4);
+  ASSERT_EQ(chart.ModelPolygons.size(), 3u);
+  const std::vector<double> drawn = BodyResistivities(chart);
+
+  // A double click on the first body; its dialog gets a resistivity, "Apply", "Close".
+  const double xc = chart.XMin + (chart.XMax - chart.XMin) * 0.3, zc = chart.ZMin + (chart.ZMax - chart.ZMin) * 0.25;
+  const int32_t px = chart.GetSeries(0)->XValueToPixel(xc), py = chart.GetSeries(0)->YValueToPixel(zc);
+  chart.OnMouseMove({}, px, py);
+  chart.OnMouseDown(TMouseButton::mbLeft, {}, px, py);
+  Seam.AnswerModal([](TForm& form) {
+    auto& d = dynamic_cast<TBsetup&>(form);
+    EXPECT_EQ(d.Body, 1);
+    d.Edit1->SetText("777");
+    d.Button3->Click();
+    d.Button4->Click();
+    return d.GetModalResult();
+  });
+  chart.OnDblClick();
+  const std::vector<double> edited = BodyResistivities(chart);
+  ASSERT_EQ(edited[0], 777.0);
+  const std::string places = ModelState(chart.ModelPolygons, chart.ModelNodes);
+
+  f.SpeedButton22->Click();  // the inversion
+  ASSERT_NE(BodyResistivities(chart), edited);
+  // Where and how the run ended, with the misfit named as the misfit panel names it;
+  // these data carry no polarizability.
+  const std::string ended = f.GetStatusText(3);
+  EXPECT_EQ(ended.rfind("Inversion ended at iteration ", 0), 0u) << ended;
+  EXPECT_NE(ended.find("(Misfit " + Supermath2d::FloatToStrDec(1, 1, DC2dBEM::Misfit().first) + " %)"),
+            std::string::npos)
+      << ended;
+  EXPECT_EQ(ended.find('/'), std::string::npos) << ended;
+
+  // Ctrl+Z: the model before the inversion, the value set in the dialog kept.
+  const auto key = [&f](uint16_t Key, TShiftState Shift) { f.FormKeyDown(&f, Key, Shift); };
+  const auto release = [&f](uint16_t Key) { f.FormKeyUp(&f, Key, {}); };
+  constexpr uint16_t KeyShift = 16, KeyCtrl = 17, KeyZ = 90;
+  key(KeyCtrl, {TShiftStateItem::ssCtrl});
+  key(KeyZ, {TShiftStateItem::ssCtrl});
+  release(KeyCtrl);
+  EXPECT_EQ(BodyResistivities(chart), edited);
+  EXPECT_EQ(ModelState(chart.ModelPolygons, chart.ModelNodes), places);
+
+  // Ctrl+Shift+Z is no second undo key: nothing changes.
+  key(KeyCtrl, {TShiftStateItem::ssCtrl});
+  key(KeyShift, {TShiftStateItem::ssCtrl, TShiftStateItem::ssShift});
+  key(KeyZ, {TShiftStateItem::ssCtrl, TShiftStateItem::ssShift});
+  release(KeyShift);
+  release(KeyCtrl);
+  EXPECT_EQ(BodyResistivities(chart), edited);
+
+  // The next Ctrl+Z takes back the dialog's value.
+  key(KeyCtrl, {TShiftStateItem::ssCtrl});
+  key(KeyZ, {TShiftStateItem::ssCtrl});
+  release(KeyCtrl);
+  EXPECT_EQ(BodyResistivities(chart), drawn);
+  EXPECT_EQ(ModelState(chart.ModelPolygons, chart.ModelNodes), places);
+  // The body dialog lives with the application; it goes with this test.
+  if (bsetupun::Bsetup) bsetupun::Bsetup->Free();
 }
 
 TEST_F(ModelEditStateTest, ASavedProjectHoldsEachPlaceOfAPolygonOnce) {

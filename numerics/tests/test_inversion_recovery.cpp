@@ -210,7 +210,13 @@ TEST_F(InversionTest, RecoversTwoBlocksFromTheHostWithAMisfitThatNeverRises) {
     if (DC2dBEM::Iteration < 7) {
       EXPECT_NE(status.find("Inversion ended at iteration " + std::to_string(DC2dBEM::Iteration)), std::string::npos)
           << status;
-      EXPECT_NE(status.find(texts.back()), std::string::npos) << status;
+      // The misfit named as the status bar names it, not as the bare "rho/eta" pair.
+      const std::string& last = texts.back();
+      const size_t slash = last.find('/');
+      std::string named = "Misfit " + last.substr(0, slash) + " %";
+      if (DC2dBEM::IPOn) named += ", polarizability " + last.substr(slash + 1) + " %";
+      EXPECT_NE(status.find(named), std::string::npos) << status;
+      EXPECT_EQ(status.find(last), std::string::npos) << status;
     }
     DC2dBEM::ResetState();
   }

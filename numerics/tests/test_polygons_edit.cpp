@@ -919,7 +919,7 @@ TEST_P(RandomEdits, NeverLeaveAnInvalidModel) {
           BodyOfNode(b, bodyB, e.model) && e.nodes[static_cast<size_t>(a)].Border == BorderNone) {
         e.nodes[static_cast<size_t>(a)].X = e.nodes[static_cast<size_t>(b)].X;
         e.nodes[static_cast<size_t>(a)].Depth = e.nodes[static_cast<size_t>(b)].Depth;
-        ok = CheckMovedNodes({a}, bodyA, e.model, e.nodes, 0) &&
+        ok = CheckMovedNodes({a}, bodyA, e.model, e.nodes, 0, b) &&
              ReplaceNodeInBody(a, b, bodyA, bodyB, e.model, e.nodes);
       }
     }

@@ -279,7 +279,7 @@ TEST(ContourNodeTable, NumbersAndLinesHaveTheFixedForm) {
             " 1.20000000000000E+0001 -5.00000000000000E+0000  2.00000000000000E+0001\r\n");
 }
 
-TEST(ContourSettingsLine, DefaultsRoundTripAndEachLimitStandsAlone) {
+TEST(ContourSettingsLine, DefaultsRoundTripAndAStarKeepsItsLimit) {
   TPseudoSectionSettings s;
   EXPECT_EQ(ContourLevels::SettingsToStr(s), " 255 16711680 16711680 255 65535 32768 15 25 70 1 20 0 1 0 1 1 * *");
   s.MinContour = -16777201;  // a system colour
@@ -293,14 +293,35 @@ TEST(ContourSettingsLine, DefaultsRoundTripAndEachLimitStandsAlone) {
   EXPECT_EQ(ContourLevels::SettingsToStr(back), ContourLevels::SettingsToStr(s));
   EXPECT_EQ(back.ExtMin, 0.0125);
 
-  back.ExtMin = 10;
-  ASSERT_TRUE(ContourLevels::SettingsFromStr(" 255 1 2 3 4 5 15 25 70 1 20 1 1 0 1 0 500 *", back, message));
-  EXPECT_EQ(back.ExtMax, 500);
-  EXPECT_EQ(back.ExtMin, NoValue);
-  EXPECT_TRUE(back.UseExternal);
-  EXPECT_FALSE(back.GridVisible);
+  // The two limits of a line, applied over the limits a view already holds: "*" keeps
+  // the limit it stands for, and a range left with an end not set has no ends at all.
+  const std::string flags = " 255 1 2 3 4 5 15 25 70 1 20 1 1 0 1 0 ";
+  struct TCase {
+    const char* Limits;
+    double HeldMax, HeldMin;
+    double Max, Min;
+  } cases[] = {
+      {"* *", 300, 10, 300, 10},
+      {"* *", 300, NoValue, NoValue, NoValue},
+      {"* *", NoValue, NoValue, NoValue, NoValue},
+      {"500 *", 300, 10, 500, 10},
+      {"500 *", 300, NoValue, NoValue, NoValue},
+      {"* 4", 300, 10, 300, 4},
+      {"500 10", NoValue, NoValue, 500, 10},
+      {"500 123456789", 300, 10, NoValue, NoValue},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Limits) + " over " + std::to_string(c.HeldMax) + "/" + std::to_string(c.HeldMin));
+    back.ExtMax = c.HeldMax;
+    back.ExtMin = c.HeldMin;
+    ASSERT_TRUE(ContourLevels::SettingsFromStr(flags + c.Limits, back, message)) << message;
+    EXPECT_EQ(back.ExtMax, c.Max);
+    EXPECT_EQ(back.ExtMin, c.Min);
+    EXPECT_TRUE(back.UseExternal);
+    EXPECT_FALSE(back.GridVisible);
+  }
   // Flags take the lowest byte; a decimal comma and halves round to even.
-  ASSERT_TRUE(ContourLevels::SettingsFromStr("1 2 3 4 5 6 2,5 1 1 1 1 256 257 1 1 1 * 4", back, message));
+  ASSERT_TRUE(ContourLevels::SettingsFromStr("1 2 3 4 5 6 2,5 1 1 1 1 256 257 1 1 1 8 4", back, message));
   EXPECT_EQ(back.LevNum, 2);
   EXPECT_FALSE(back.UseExternal);
   EXPECT_TRUE(back.LinesVisible);

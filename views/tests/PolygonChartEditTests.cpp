@@ -445,7 +445,7 @@ TEST_P(PolygonEditModes, EachCommitFiresOnChangeModelOnce) {
   EXPECT_EQ(changes, 1);
 }
 
-TEST_P(PolygonEditModes, BodyDialogTakesAnUndoStepOnlyWhenItChangedTheBody) {
+TEST_P(PolygonEditModes, BodyDialogTakesAnUndoStepEachTimeItCloses) {
   DrawBody(Square);
   int changes = 0, shown = 0;
   Ed().onchangemodel = [&](TObject*) { ++changes; };
@@ -457,17 +457,41 @@ TEST_P(PolygonEditModes, BodyDialogTakesAnUndoStepOnlyWhenItChangedTheBody) {
     EXPECT_EQ(polygon, 0);
     if (edit) Ed().ModelPolygons[1][0].Props[Polygons::PropResistivity] = 55.0;
   };
+  // Closed without a change, the dialog still leaves a snapshot and a change event.
   Driver->MoveTo(400, 40);
-  EXPECT_TRUE(Ed().EditBodyAtCursor());
-  EXPECT_EQ(LiveSnapshots(), 2);
-  EXPECT_EQ(changes, 0);
-  edit = true;
   EXPECT_TRUE(Ed().EditBodyAtCursor());
   EXPECT_EQ(LiveSnapshots(), 3);
   EXPECT_EQ(changes, 1);
+  edit = true;
+  EXPECT_TRUE(Ed().EditBodyAtCursor());
+  EXPECT_EQ(LiveSnapshots(), 4);
+  EXPECT_EQ(changes, 2);
+  // One undo gives back the value before the change.
+  Ed().Undo();
+  EXPECT_NE(Ed().ModelPolygons[1][0].Props[Polygons::PropResistivity].AsDouble(), 55.0);
   Driver->MoveTo(800, 80);
   EXPECT_FALSE(Ed().EditBodyAtCursor());
   EXPECT_EQ(shown, 2);
+}
+
+TEST_P(PolygonEditModes, UndoAfterValuesWrittenWithoutASnapshotStopsAtTheNewestSnapshot) {
+  DrawBody(Square);
+  const auto resistivity = [this] { return Ed().ModelPolygons[1][0].Props[Polygons::PropResistivity]; };
+  const PropValue drawn = resistivity();
+  Ed().OnShowBodyDialog = [&](int32_t, int32_t, int32_t) {
+    Ed().ModelPolygons[1][0].Props[Polygons::PropResistivity] = 55.0;
+  };
+  Driver->MoveTo(400, 40);
+  ASSERT_TRUE(Ed().EditBodyAtCursor());
+  // An inversion writes its values straight into the model, with no snapshot.
+  Ed().ModelPolygons[1][0].Props[Polygons::PropResistivity] = 12.5;
+  Ed().RedrawModel();
+  Ed().Undo();
+  EXPECT_EQ(resistivity(), PropValue(55.0));
+  Ed().Undo();
+  EXPECT_EQ(resistivity(), drawn);
+  Ed().Undo();  // the start model
+  EXPECT_EQ(Ed().ModelPolygons.size(), 1u);
 }
 
 TEST_P(PolygonEditModes, ModeChangeDiscardsAProvisionalOutline) {

@@ -308,10 +308,16 @@ TEST_F(PseudoSectionViewTest, MenuCommandsThroughTheSeam) {
 
   command("Print preview", [&] { seam.AnswerModal([](TForm&) { return mrCancel; }); });
 
+  // "Default" gives back the look, but limits typed by hand stay: the default line
+  // holds none.
+  View->ExtMin = 10;
+  View->ExtMax = 500;
   View->DefaultSettings = " 255 16711680 16711680 255 65535 32768 9 25 70 1 20 0 1 0 1 1 * *";
   command("Default");
   EXPECT_EQ(View->LevNum, 9);
   EXPECT_TRUE(View->GridSeries->GetActive());
+  EXPECT_EQ(View->ExtMin, 10);
+  EXPECT_EQ(View->ExtMax, 500);
   EXPECT_EQ(done, 12);
 }
 

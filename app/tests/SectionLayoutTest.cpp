@@ -1,0 +1,153 @@
+// What the sections of the main window show around their data: one x at one
+// screen column in the data sections and the model chart, the electrodes on the
+// ground, an emptied section without stray labels, and the colour limits a user
+// set coming back after a restart.
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include <QImage>
+
+#include "app/tests/AppTestSupport.h"
+#include "chart/engine/PlotProcs.h"
+#include "chart/series/Series.h"
+#include "views/PolygonChart.h"
+#include "views/PseudoSection2d.h"
+
+namespace SectionLayoutTest {
+
+namespace {
+
+using AppTest::AppFixture;
+
+class SectionLayoutTest : public AppFixture {
+ protected:
+  // The three charts of the lower pane with their windows.
+  static std::array<std::pair<TChart*, TPlotPanelControl*>, 3> LowerPane(TMainForm& F) {
+    return {{{F.PseudoSection2d1, F.PseudoSection2d1Window},
+             {F.PseudoSection2d2, F.PseudoSection2d2Window},
+             {F.PolygonChart1, F.PolygonChart1Window}}};
+  }
+  // Each chart drawn as its window paints it, twice over, as a window that repaints
+  // after another asked it to.
+  static void PaintLowerPane(TMainForm& F) {
+    for (int pass = 0; pass < 2; ++pass)
+      for (auto [chart, window] : LowerPane(F)) chart->MakeBitmap(clWhite, TRect(0, 0, chart->GetWidth(), chart->GetHeight()));
+  }
+  // The screen column of model x in a chart.
+  static int32_t ScreenColumn(TChart& Chart, TPlotPanelControl& Window, double X) {
+    return Window.ClientToScreen(TPoint(0, 0)).X + Chart.BottomAxis()->ValueToPixel(X);
+  }
+};
+
+TEST_F(SectionLayoutTest, OneXStandsInOneScreenColumnInEverySection) {
+  TMainForm& f = OpenForm();
+  f.SetBounds(0, 0, 1000, 800);
+  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  f.SpeedButton6->Click();  // calculated data in the lower section
+  for (TMenuItem* TMainForm::*display : {&TMainForm::PseudoSection1, &TMainForm::Graphicsplot1}) {
+    (f.*display)->Click();
+    PaintLowerPane(f);
+    const double xMin = f.PolygonChart1->BottomAxis()->GetMinimum(), xMax = f.PolygonChart1->BottomAxis()->GetMaximum();
+    for (double x : {xMin, xMin + (xMax - xMin) * 0.37, xMax}) {
+      const int32_t model = ScreenColumn(*f.PolygonChart1, *f.PolygonChart1Window, x);
+      for (auto [chart, window] : LowerPane(f)) EXPECT_EQ(ScreenColumn(*chart, *window, x), model) << chart->GetName() << " x " << x;
+    }
+  }
+}
+
+TEST_F(SectionLayoutTest, ElectrodeMarkersStandOnTheGroundOfEachFileOpened) {
+  TMainForm& f = OpenForm();
+  f.SetBounds(0, 0, 1000, 800);
+  const std::string folder = std::string(KV_TESTDATA_DIR) + "/res2dinv/";
+  // As many electrodes in both files: the second file's markers must still be its own.
+  OpenThroughMenu(f, folder + "res2dinv-ipgeneral.dat");
+  ASSERT_EQ(f.Survey.elecarray.size(), 35u);
+  Seam.AnswerFileDialog(TFileDialogResult{{folder + "res2dinv-forward-error.dat"}, 1});
+  Seam.AnswerMessage(mrOk);  // the error estimates are not used
+  Seam.AnswerMessage(mrOk);  // the additional measurements are not read
+  AppTest::AcceptModelConstructor(Seam);
+  f.Openfile1->Click();
+  ASSERT_EQ(f.Survey.elecarray.size(), 35u);
+  const TPolygonChart& chart = *f.PolygonChart1;
+  ASSERT_TRUE(chart.HasRelief);
+  TPointSeries& markers = *chart.ElectrodeSeries;
+  ASSERT_EQ(markers.Count(), 35);
+  double first = 0, last = 0;
+  for (int32_t i = 0; i < markers.Count(); ++i) {
+    SCOPED_TRACE(i);
+    const double x = markers.GetXValue(i), depth = markers.GetYValue(i);
+    EXPECT_EQ(x, f.Survey.elecarray[static_cast<size_t>(i)].X);
+    // On the ground the chart draws, which slopes by 50 m along the line.
+    EXPECT_NEAR(depth, Supermath2d::InterpolateComplex(chart.Relief, x), 1e-6);
+    if (i == 0) first = depth;
+    last = depth;
+  }
+  EXPECT_NEAR(first - last, 50.0, 1e-6);
+  EXPECT_GT(markers.GetXValue(34), 150.0);
+}
+
+// Pixels that are not white in the band just left of the plot area, where the left
+// axis writes its labels.
+int32_t MarksBesideThePlot(TChart& Chart) {
+  const auto bitmap = Chart.MakeBitmap(clWhite, TRect(0, 0, Chart.GetWidth(), Chart.GetHeight()));
+  const TRect plot = Chart.ChartRect;
+  int32_t marks = 0;
+  for (int32_t y = plot.Top + 1; y < plot.Bottom; ++y)
+    for (int32_t x = std::max(0, plot.Left - 12); x < plot.Left - 5; ++x)
+      if ((bitmap->Image().pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) ++marks;
+  return marks;
+}
+
+TEST_F(SectionLayoutTest, AnEmptiedCalculatedSectionShowsNoDepthLabel) {
+  TMainForm& f = OpenForm();
+  f.SetBounds(0, 0, 1000, 800);
+  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  TPolygonChart& chart = *f.PolygonChart1;
+  f.SpeedButton9->Click();  // "Add polygon"
+  const double xs[4] = {10, 30, 30, 10}, zs[4] = {1, 1, 4, 4};
+  for (int i = 0; i < 4; ++i) {
+    chart.CursorMoved(0, 0, xs[i], zs[i], true);
+    chart.ButtonPressed(i == 3 ? TMouseButton::mbRight : TMouseButton::mbLeft);
+  }
+  f.SpeedButton6->Click();  // forward problem
+  PaintLowerPane(f);
+  ASSERT_GT(MarksBesideThePlot(*f.PseudoSection2d2), 0);
+  // The body deleted: the calculated section is emptied.
+  f.SpeedButton10->Click();  // "Delete sub-polygon"
+  chart.CursorMoved(0, 0, 20, 2, true);
+  chart.ButtonPressed(TMouseButton::mbRight);
+  ASSERT_EQ(chart.ModelPolygons.size(), 1u);
+  PaintLowerPane(f);
+  EXPECT_EQ(f.PseudoSection2d2->LeftAxis()->LabelValue(0.0), "");
+  EXPECT_EQ(MarksBesideThePlot(*f.PseudoSection2d2), 0);
+  // The observed section keeps its depth labels.
+  EXPECT_EQ(f.PseudoSection2d1->LeftAxis()->LabelValue(2.0), "2");
+  EXPECT_GT(MarksBesideThePlot(*f.PseudoSection2d1), 0);
+}
+
+TEST_F(SectionLayoutTest, AfterARestartTheColourScaleComesBackWithTheUserLimitsSwitchedOff) {
+  TMainForm& f = OpenForm();
+  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  TPseudoSection2d& upper = *f.PseudoSection2d1;
+  upper.UseExternal = true;
+  upper.ExtMin = 50;
+  upper.ExtMax = 100;
+  upper.LevNum = 9;
+  f.SectionSettingsChanged(&upper);
+  ASSERT_TRUE(QueryClose());
+  CloseForm();
+  // Every survey, the first after a start included, begins on its own data range: the
+  // limits and the levels come back, the switch that uses the limits does not.
+  TMainForm& g = OpenForm();
+  OpenThroughMenu(g, AppTest::ExampleFile("wenner.k2d"));
+  EXPECT_EQ(g.PseudoSection2d1->LevNum, 9);
+  EXPECT_EQ(g.PseudoSection2d1->ExtMin, 50);
+  EXPECT_EQ(g.PseudoSection2d1->ExtMax, 100);
+  EXPECT_FALSE(g.PseudoSection2d1->UseExternal);
+}
+
+}  // namespace
+
+}  // namespace SectionLayoutTest
