@@ -59,10 +59,9 @@ template <class TLines>
 void StrokeTogether(TCanvas3D& C, TLines&& Lines) {
   TDeviceContext* dc = C.GetDC();
   const TLogPen pen = dc ? dc->GetPen() : TLogPen{};
-  // A geometric pen of two pixels or more in unscaled device units is stroked
-  // by its outline whether alone or in a path; thinner pens draw line by line.
-  const bool wide = dc && !dc->InPath() && dc->GetMapMode() == MM_TEXT &&
-                    (pen.Style & PS_TYPE_MASK) == PS_GEOMETRIC && (pen.Style & PS_STYLE_MASK) != PS_NULL &&
+  // A pen of two pixels or more in unscaled device units is stroked by its
+  // outline whether alone or in a path; thinner pens draw line by line.
+  const bool wide = dc && !dc->InPath() && dc->GetMapMode() == MM_TEXT && (pen.Style & PS_STYLE_MASK) != PS_NULL &&
                     pen.Width > 1;
   if (!wide) {
     Lines();

@@ -117,12 +117,18 @@ class TAlsaSoundService : public ISoundService {
     // Short pieces, and waits for room of at most a few milliseconds, so that
     // Stop is heard at once and never waits for a device that stalls.
     const size_t piece = std::max<size_t>(1, static_cast<size_t>(W.SampleRate) / 50);
-    constexpr int WaitMilliseconds = 20;
+    constexpr int WaitMilliseconds = 20, LongestStall = 2000 / WaitMilliseconds;
     bool failed = false;
+    int stalled = 0;
     do {
       size_t done = 0;
       while (done < frames && !FStop && !failed) {
-        if (snd_pcm_wait(Pcm, WaitMilliseconds) == 0) continue;
+        // A device that takes nothing for two seconds has stopped playing.
+        if (snd_pcm_wait(Pcm, WaitMilliseconds) == 0) {
+          failed = ++stalled > LongestStall;
+          continue;
+        }
+        stalled = 0;
         const snd_pcm_sframes_t room = snd_pcm_avail_update(Pcm);
         const size_t n = std::min({piece, frames - done, room > 0 ? static_cast<size_t>(room) : piece});
         snd_pcm_sframes_t written = snd_pcm_writei(Pcm, W.Samples.data() + done * frameBytes, n);

@@ -213,6 +213,7 @@ struct TGridPens {
   TPenMode Mode;
   int32_t MinorCount;
   bool Horizontal;
+  TPenStyle Style = psSolid;
 };
 
 class AxisGridBandTest : public AxisDrawTest {
@@ -231,7 +232,7 @@ protected:
                            static_cast<TChartPen*>(Axis->Ticks()), static_cast<TChartPen*>(Axis->MinorTicks())}) {
       pen->SetWidth(P.Width);
       pen->SetEndStyle(P.End);
-      pen->SetStyle(psSolid);
+      pen->SetStyle(P.Style);
     }
     Axis->Grid()->SetColor(clGreen);
     Axis->MinorTicks()->SetColor(clBlue);
@@ -260,6 +261,9 @@ TEST_F(AxisGridBandTest, GridLinesDrawnTogetherGiveThePictureOfLinesDrawnOneByOn
   cases.push_back({9, esRound, pmMerge, 7, true});
   cases.push_back({9, esFlat, pmMask, 7, false});
   cases.push_back({40, esSquare, pmNotCopy, 30, true});
+  // Dashes start afresh on every line, stroked together or alone.
+  cases.push_back({3, esFlat, pmCopy, 4, true, psDash});
+  cases.push_back({6, esRound, pmCopy, 9, false, psDashDot});
   for (const TGridPens& c : cases) {
     const std::vector<TColor> together = Draw(c, false), oneByOne = Draw(c, true);
     EXPECT_EQ(together, oneByOne) << "width " << c.Width << ", end " << static_cast<int>(c.End) << ", mode "
