@@ -9,7 +9,7 @@
 // ($TMPDIR, else /tmp); TMPDIR then names its "tmp" folder, so that
 // std::filesystem::temp_directory_path() and testing::TempDir() point there. With
 // KV_KEEP_TEST_FILES set the folder stays, for a look at the pictures some tests
-// write, and its name is printed at the end.
+// write, and its name is printed at the end. Sounds play into the null device.
 
 #include <gtest/gtest.h>
 
@@ -51,6 +51,9 @@ class TPrivateFolders : public ::testing::Environment {
       std::filesystem::create_directories(dir);
       ::setenv(name, dir.c_str(), 1);
     }
+    // Sounds the tests play go to the sound system's null device: a test run
+    // is never heard, and a busy or missing sound card changes nothing.
+    ::setenv("KV_SOUND_DEVICE", "null", 1);
     const char* config = std::getenv("KV_CONFIG_DIR");
     if (!config || !*config) {
       std::filesystem::create_directories(FRoot / "config");

@@ -1,7 +1,9 @@
 // The colour grid series format page.
 #include "chart/editors/PlotColorGridEdit.h"
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "chart/editors/EditorRows.h"
 #include "chart/editors/PlotGriEd.h"
@@ -76,6 +78,15 @@ void LoadGridPicture(TColorGridSeries& Series, const std::string& FileName) {
   if (Entries > TCustom3DGridSeries::MaxGridEntries)
     throw EInvalidGraphic(SysUtils::Format("The picture %s of %d x %d pixels is too large for a grid",
                                            {FileName, Graphic->GetWidth(), Graphic->GetHeight()}));
+  // A small file that declares a huge picture (a metafile's frame, say) gives
+  // no more cells than its bytes can describe.
+  std::error_code Error;
+  const uintmax_t Bytes = std::filesystem::file_size(FileName, Error);
+  const double Cells = double(Graphic->GetWidth()) * double(Graphic->GetHeight());
+  if (Error || Cells > double(TColorGridSeries::MaxPictureCells(static_cast<int64_t>(Bytes))))
+    throw EInvalidGraphic(SysUtils::Format("The picture %s of %d x %d pixels is more than its %d bytes can hold",
+                                           {FileName, Graphic->GetWidth(), Graphic->GetHeight(),
+                                            static_cast<int64_t>(Error ? 0 : Bytes)}));
   Series.LoadFromGraphic(*Graphic);
 }
 

@@ -61,6 +61,9 @@ public:
   void SetValue(int32_t Index, double Value);
   // Checked store that sends no value event to the owner.
   void StoreValue(int32_t Index, double Value);
+  // Adds Added values of Value after the last one and answers where they
+  // are, to be written in place (valid until the list next changes).
+  double* AppendValues(int32_t Added, double Value);
   double operator[](int32_t Index) const { return GetValue(Index); }
   double First() const { return GetValue(0); }
   double Last() const { return GetValue(Count() - 1); }

@@ -518,48 +518,37 @@ int32_t TChartSeries::AppendPoint(double X, double Y, const std::string& Label, 
 }
 
 bool TChartSeries::AppendPointsInXOrder(int32_t Added,
-                                        const std::function<void(int32_t Index, double* Values, TColor& Colour)>& Point) {
+                                        const std::function<void(double* const* Columns, TColor* Colours)>& Fill) {
   const int32_t first = Count();
-  const TChartListOrder order = FX->GetOrder();
   if (OnBeforeAdd || Added < 0 || Added > std::numeric_limits<int32_t>::max() - first) return false;
   if (Added == 0) return true;
-  const int32_t lists = FValueLists.Count(), total = first + Added;
+  const int32_t lists = FValueLists.Count();
   std::vector<TChartValueList*> list(static_cast<size_t>(lists));
-  std::vector<double> pending(static_cast<size_t>(lists)), values(static_cast<size_t>(lists));
-  int32_t xAt = -1;
+  std::vector<double*> columns(static_cast<size_t>(lists));
   for (int32_t i = 0; i < lists; ++i) {
-    list[size_t(i)] = FValueLists.Get(i);
-    pending[size_t(i)] = list[size_t(i)]->TempValue;
-    if (list[size_t(i)] == FX) xAt = i;
-    list[size_t(i)]->SetCount(total);
+    TChartValueList* l = list[size_t(i)] = FValueLists.Get(i);
+    columns[size_t(i)] = l->AppendValues(Added, l->TempValue);
   }
   // Without point colours so far, the colours are kept only when one of the
   // new points has a colour of its own.
   const bool hadColours = FHasColors;
   if (!hadColours) FColors.assign(size_t(first), clDefault);
-  FColors.resize(size_t(total), clDefault);
-  bool anyColour = false;
+  FColors.resize(size_t(first) + size_t(Added), clDefault);
+  Fill(columns.data(), FColors.data() + first);
   // Every point must land after the one before: an ascending X list takes X
   // values that never go down, a descending one values that never go up.
-  double lastX = first > 0 ? FX->GetValue(first - 1) : 0.0;
+  const TChartListOrder order = FX->GetOrder();
+  const double* x = FX->Values().data();
   bool inOrder = true;
-  for (int32_t k = 0; k < Added && inOrder; ++k) {
-    std::copy(pending.begin(), pending.end(), values.begin());
-    TColor colour = clDefault;
-    Point(k, values.data(), colour);
-    const int32_t at = first + k;
-    const double x = xAt >= 0 ? values[size_t(xAt)] : 0.0;
-    if (at > 0 && ((order == loAscending && x < lastX) || (order == loDescending && x > lastX))) inOrder = false;
-    lastX = x;
-    for (int32_t i = 0; i < lists; ++i) list[size_t(i)]->StoreValue(at, values[size_t(i)]);
-    FColors[size_t(at)] = colour;
-    anyColour = anyColour || colour != clDefault;
-  }
+  for (int32_t at = std::max(first, 1); at < first + Added && inOrder; ++at)
+    inOrder = !((order == loAscending && x[at] < x[at - 1]) || (order == loDescending && x[at] > x[at - 1]));
   if (!inOrder) {
     for (TChartValueList* l : list) l->SetCount(first);
     FColors.resize(hadColours ? size_t(first) : 0);
     return false;
   }
+  const bool anyColour =
+      std::any_of(FColors.begin() + first, FColors.end(), [](TColor Colour) { return Colour != clDefault; });
   if (hadColours || anyColour) FHasColors = true;
   else FColors.clear();
   if (FLabels.Count() > 0)

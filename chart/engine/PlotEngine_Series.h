@@ -696,13 +696,13 @@ protected:
   // The X and Y ranges that sample values of N points fill.
   void CalcRandomBounds(int32_t N, double& MinX, double& MaxX, double& MinY, double& MaxY);
   // Appends Count points after the last one, as that many AppendPoint calls
-  // would inside BeginUpdate, without labels. Point(i, Values, Colour) gives
-  // point i: one value per value list, in the lists' order (each starts as
-  // the list's pending value), and its colour (clDefault to start). Refused
-  // (false, nothing added) when an OnBeforeAdd handler needs the calls one by
-  // one or the X values would not keep the X list's order.
-  bool AppendPointsInXOrder(int32_t Count,
-                            const std::function<void(int32_t Index, double* Values, TColor& Colour)>& Point);
+  // would inside BeginUpdate, without labels. Fill(Columns, Colours) writes
+  // the new points in place, a column at a time: Columns[i] holds the Count
+  // new values of the i-th value list, in the lists' order (each starts as the
+  // list's pending value), and Colours their colours (clDefault to start).
+  // Refused (false, nothing added) when an OnBeforeAdd handler needs the calls
+  // one by one or the X values would not keep the X list's order.
+  bool AppendPointsInXOrder(int32_t Count, const std::function<void(double* const* Columns, TColor* Colours)>& Fill);
 
 private:
   void ClearPointColors() { FColors.clear(), FHasColors = false; }

@@ -2,6 +2,7 @@
 // cached statistics.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "chart/engine/PlotConst.h"
 #include "chart/engine/PlotEngine.h"
@@ -74,6 +75,16 @@ void TChartValueList::StoreValue(int32_t Index, double Value) {
   CheckIndex(Index);
   FValues[static_cast<size_t>(Index)] = Value;
   FModified = true;
+}
+
+double* TChartValueList::AppendValues(int32_t Added, double Value) {
+  if (Added < 0 || Added > std::numeric_limits<int32_t>::max() - FCount)
+    throw ChartException("ValueList Count must be greater than zero.");
+  const int32_t first = FCount;
+  SetCount(FCount + Added);
+  double* values = FValues.data() + first;
+  std::fill(values, values + Added, Value);
+  return values;
 }
 
 void TChartValueList::GrowFor(int32_t Needed) {

@@ -579,6 +579,37 @@ int32_t TColorGridSeries::PointAtPixel(int32_t X, int32_t Y) {
   return r < Count() ? static_cast<int32_t>(r) : -1;
 }
 
+namespace {
+
+// The points of a 24-bit picture, column by column: X the column, Y the
+// colour, Z the row (from 1), and the colour as the point's colour.
+void FillFromPicture(TBitmap& Picture, double* X, double* Y, double* Z, TColor* Colours) {
+  const int32_t w = Picture.GetWidth(), h = Picture.GetHeight();
+  std::vector<const uint8_t*> lines(static_cast<size_t>(h));
+  for (int32_t row = 0; row < h; ++row) lines[size_t(row)] = Picture.ScanLine(row);
+  size_t k = 0;
+  for (int32_t col = 0; col < w; ++col)
+    for (int32_t row = 0; row < h; ++row, ++k) {
+      const uint8_t* px = lines[size_t(row)] + 3 * static_cast<size_t>(col);
+      const TColor colour = (TColor(px[0]) << 16) | (TColor(px[1]) << 8) | TColor(px[2]);
+      X[k] = col + 1;
+      Y[k] = colour;
+      Z[k] = row + 1;
+      Colours[k] = colour;
+    }
+}
+
+}  // namespace
+
+int64_t TColorGridSeries::MaxPictureCells(int64_t FileBytes) {
+  // A PNG file of one-bit pixels deflated at the highest ratio describes the
+  // most pixels per byte of any picture a reader takes: 8 per byte, 1032
+  // bytes per deflated byte. A metafile describes no pixels; it gives a grid
+  // no more cells than a picture file of its size could.
+  constexpr int64_t MostPixelsPerByte = int64_t(8) * 1032;
+  return std::max<int64_t>(FileBytes, 0) * MostPixelsPerByte;
+}
+
 void TColorGridSeries::LoadFromGraphic(const TGraphic& Graphic) {
   const int32_t w = Graphic.GetWidth(), h = Graphic.GetHeight();
   auto picture = std::make_unique<TBitmap>(std::max(w, 0), std::max(h, 0));
@@ -602,10 +633,8 @@ void TColorGridSeries::LoadFromGraphic(const TGraphic& Graphic) {
   const int32_t rows = std::max(h, 0);
   const int64_t n = static_cast<int64_t>(std::max(w, 0)) * rows;
   const bool atOnce = n <= std::numeric_limits<int32_t>::max() && xAt >= 0 && yAt >= 0 && zAt >= 0 &&
-                      AppendPointsInXOrder(static_cast<int32_t>(n), [&](int32_t k, double* Values, TColor& Colour) {
-                        const int32_t col = k / rows, row = k % rows;
-                        const TColor p = pixel(col, row);
-                        Values[xAt] = col + 1, Values[yAt] = p, Values[zAt] = row + 1, Colour = p;
+                      AppendPointsInXOrder(static_cast<int32_t>(n), [&](double* const* Columns, TColor* Colours) {
+                        FillFromPicture(*picture, Columns[xAt], Columns[yAt], Columns[zAt], Colours);
                       });
   if (!atOnce) {
     GrowStepScope step(n);

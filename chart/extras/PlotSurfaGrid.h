@@ -108,6 +108,9 @@ public:
   // Takes the grid from a picture: one centred point per pixel, its colour
   // both the value and the point's colour.
   void LoadFromGraphic(const TGraphic& Graphic);
+  // The most cells a grid takes from a picture file of FileBytes bytes: what
+  // the picture readers let a file of that size describe.
+  static int64_t MaxPictureCells(int64_t FileBytes);
 
   double CellStart(double V) const { return FCenteredPoints ? V - 0.5 : V; }
   double CellEnd(double V) const;

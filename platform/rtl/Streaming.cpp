@@ -975,25 +975,27 @@ void TStrings::DefineProperties(TFiler& Filer) {
 
 namespace {
 
-// Decodes one UTF-8 character; an invalid byte stands for itself.
-uint32_t NextCodePoint(std::string_view S, size_t& I) {
+// Length of the well-formed UTF-8 character at S[I] (shortest form, no
+// surrogate, at most U+10FFFF) with its code point, or 0 when the byte there
+// starts none.
+size_t Utf8CharAt(std::string_view S, size_t I, uint32_t& Cp) {
   const auto b0 = static_cast<unsigned char>(S[I]);
-  int len = b0 < 0x80 ? 1 : (b0 >> 5) == 6 ? 2 : (b0 >> 4) == 14 ? 3 : (b0 >> 3) == 30 ? 4 : 0;
-  if (len <= 1 || I + len > S.size()) {
-    ++I;
-    return b0;
+  if (b0 < 0x80) {
+    Cp = b0;
+    return 1;
   }
-  uint32_t cp = b0 & (0x7F >> len);
-  for (int k = 1; k < len; ++k) {
+  const size_t len = b0 >= 0xC2 && b0 <= 0xDF ? 2 : b0 >= 0xE0 && b0 <= 0xEF ? 3 : b0 >= 0xF0 && b0 <= 0xF4 ? 4 : 0;
+  if (len == 0 || I + len > S.size()) return 0;
+  uint32_t cp = b0 & (0x7Fu >> len);
+  for (size_t k = 1; k < len; ++k) {
     const auto b = static_cast<unsigned char>(S[I + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++I;
-      return b0;
-    }
+    if ((b & 0xC0) != 0x80) return 0;
     cp = (cp << 6) | (b & 0x3F);
   }
-  I += len;
-  return cp;
+  constexpr uint32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < Least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  Cp = cp;
+  return len;
 }
 
 void AppendUtf8(std::string& Out, uint32_t Cp) {
@@ -1014,23 +1016,32 @@ void AppendUtf8(std::string& Out, uint32_t Cp) {
   }
 }
 
-// Printable ASCII inside quotes (a quote doubled), everything else as #code.
+// Printable ASCII inside quotes (a quote doubled), other characters as #code
+// (the code point, which the reader writes back as the same UTF-8 bytes), and
+// a byte that is no part of a well-formed character as #$hh, the byte itself.
 std::string QuotedText(std::string_view S) {
   if (S.empty()) return "''";
   std::string out;
   bool inQuotes = false;
   for (size_t i = 0; i < S.size();) {
-    const uint32_t cp = NextCodePoint(S, i);
-    if (cp >= 32 && cp < 127) {
-      if (!inQuotes) out += '\'';
-      inQuotes = true;
+    uint32_t cp = 0;
+    const size_t len = Utf8CharAt(S, i, cp);
+    const bool printable = len == 1 && cp >= 32 && cp < 127;
+    if (printable != inQuotes) out += '\'';
+    inQuotes = printable;
+    if (printable) {
       if (cp == '\'') out += '\'';
       out += static_cast<char>(cp);
-    } else {
-      if (inQuotes) out += '\'';
-      inQuotes = false;
+    } else if (len > 0) {
       out += '#' + std::to_string(cp);
+    } else {
+      constexpr char Hex[] = "0123456789ABCDEF";
+      const auto b = static_cast<unsigned char>(S[i]);
+      out += "#$";
+      out += Hex[b >> 4];
+      out += Hex[b & 15];
     }
+    i += std::max<size_t>(len, 1);
   }
   if (inQuotes) out += '\'';
   return out;
@@ -1387,12 +1398,24 @@ class TTextToBinary {
         }
       } else if (c == '#') {
         ++FPos;
+        // #$hh is one byte as it stands (what the writer gives a byte that is
+        // no part of a UTF-8 character); #n a character code.
+        const bool byte = FPos < FText.size() && FText[FPos] == '$';
+        if (byte) ++FPos;
         const size_t start = FPos;
-        while (FPos < FText.size() && std::isdigit(static_cast<unsigned char>(FText[FPos]))) ++FPos;
+        const auto digit = [byte](char d) {
+          return byte ? std::isxdigit(static_cast<unsigned char>(d)) != 0 : std::isdigit(static_cast<unsigned char>(d)) != 0;
+        };
+        while (FPos < FText.size() && digit(FText[FPos])) ++FPos;
         uint32_t cp = 0;
-        auto r = std::from_chars(FText.data() + start, FText.data() + FPos, cp);
-        if (start == FPos || r.ec != std::errc() || cp > 0x10FFFF) Fail("character code expected after '#'");
-        AppendUtf8(out, cp);
+        auto r = std::from_chars(FText.data() + start, FText.data() + FPos, cp, byte ? 16 : 10);
+        if (byte) {
+          if (start == FPos || r.ec != std::errc() || cp > 0xFF) Fail("byte code of two hexadecimal digits expected after '#$'");
+          out += static_cast<char>(cp);
+        } else {
+          if (start == FPos || r.ec != std::errc() || cp > 0x10FFFF) Fail("character code expected after '#'");
+          AppendUtf8(out, cp);
+        }
       } else {
         const size_t save = FPos;
         const int saveLine = FLine;

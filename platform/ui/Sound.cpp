@@ -3,6 +3,7 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -59,26 +60,46 @@ snd_pcm_format_t AlsaFormat(int Bits) {
 
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
-// Plays through ALSA's default device on a worker thread (in the calling
-// thread for spSync). A missing device, or one that refuses the wave's
-// format, leaves the call silent.
+// The ALSA device played into: KV_SOUND_DEVICE, else the default one.
+std::string DeviceName() {
+  const char* name = std::getenv("KV_SOUND_DEVICE");
+  return name && *name ? name : "default";
+}
+
+// Opens the device for W without waiting for it: a device that is busy or
+// missing answers nullptr at once instead of holding up the caller (the
+// window's thread). Once open it is switched to blocking writes.
+snd_pcm_t* OpenDevice(const Sound::TWave& W) {
+  snd_pcm_t* pcm = nullptr;
+  if (snd_pcm_open(&pcm, DeviceName().c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
+  if (snd_pcm_set_params(pcm, AlsaFormat(W.BitsPerSample), SND_PCM_ACCESS_RW_INTERLEAVED,
+                         static_cast<unsigned>(W.Channels), static_cast<unsigned>(W.SampleRate), 1, 200000) < 0 ||
+      snd_pcm_nonblock(pcm, 0) < 0) {
+    snd_pcm_close(pcm);
+    return nullptr;
+  }
+  return pcm;
+}
+
+// Plays through ALSA on a worker thread (in the calling thread for spSync).
+// The device is opened by the caller, so that a failure is answered at once.
 class TAlsaSoundService : public ISoundService {
  public:
   TAlsaSoundService() { snd_lib_error_set_handler(QuietAlsa); }
   ~TAlsaSoundService() override { Stop(); }
 
-  void Play(const std::vector<uint8_t>& Wave, TSoundPlayMode Mode) override {
+  bool Play(const std::vector<uint8_t>& Wave, TSoundPlayMode Mode) override {
     Stop();
     Sound::TWave w;
     std::string error;
-    if (!Sound::DecodeWave(Wave, w, error) || w.Samples.empty()) return;
+    if (!Sound::DecodeWave(Wave, w, error) || w.Samples.empty()) return false;
+    snd_pcm_t* pcm = OpenDevice(w);
+    if (!pcm) return false;
     FStop = false;
-    if (Mode == TSoundPlayMode::spSync) {
-      Output(w, false);
-      return;
-    }
+    if (Mode == TSoundPlayMode::spSync) return Output(pcm, w, false);
     std::lock_guard lock(FMutex);
-    FWorker = std::thread([this, w = std::move(w), loop = Mode == TSoundPlayMode::spLoop] { Output(w, loop); });
+    FWorker = std::thread([this, pcm, w = std::move(w), loop = Mode == TSoundPlayMode::spLoop] { Output(pcm, w, loop); });
+    return true;
   }
 
   void Stop() override {
@@ -88,34 +109,39 @@ class TAlsaSoundService : public ISoundService {
   }
 
  private:
-  void Output(const Sound::TWave& W, bool Loop) {
-    snd_pcm_t* pcm = nullptr;
-    if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) return;
-    if (snd_pcm_set_params(pcm, AlsaFormat(W.BitsPerSample), SND_PCM_ACCESS_RW_INTERLEAVED,
-                           static_cast<unsigned>(W.Channels), static_cast<unsigned>(W.SampleRate), 1, 200000) < 0) {
-      snd_pcm_close(pcm);
-      return;
-    }
+  // Writes W to the open device (closed at the end) until it has played, or
+  // until Stop; answers whether it played to the end.
+  bool Output(snd_pcm_t* Pcm, const Sound::TWave& W, bool Loop) {
     const size_t frameBytes = static_cast<size_t>(W.Channels) * static_cast<size_t>(W.BitsPerSample / 8);
     const size_t frames = W.Samples.size() / frameBytes;
-    // Short pieces, so that Stop is heard within a few milliseconds.
+    // Short pieces, and waits for room of at most a few milliseconds, so that
+    // Stop is heard at once and never waits for a device that stalls.
     const size_t piece = std::max<size_t>(1, static_cast<size_t>(W.SampleRate) / 50);
+    constexpr int WaitMilliseconds = 20, LongestStall = 2000 / WaitMilliseconds;
+    bool failed = false;
+    int stalled = 0;
     do {
       size_t done = 0;
-      while (done < frames && !FStop) {
-        const size_t n = std::min(piece, frames - done);
-        snd_pcm_sframes_t written = snd_pcm_writei(pcm, W.Samples.data() + done * frameBytes, n);
-        if (written < 0) written = snd_pcm_recover(pcm, static_cast<int>(written), 1);
-        if (written < 0) {
-          snd_pcm_close(pcm);
-          return;
+      while (done < frames && !FStop && !failed) {
+        // A device that takes nothing for two seconds has stopped playing.
+        if (snd_pcm_wait(Pcm, WaitMilliseconds) == 0) {
+          failed = ++stalled > LongestStall;
+          continue;
         }
-        done += static_cast<size_t>(written);
+        stalled = 0;
+        const snd_pcm_sframes_t room = snd_pcm_avail_update(Pcm);
+        const size_t n = std::min({piece, frames - done, room > 0 ? static_cast<size_t>(room) : piece});
+        snd_pcm_sframes_t written = snd_pcm_writei(Pcm, W.Samples.data() + done * frameBytes, n);
+        if (written < 0) written = snd_pcm_recover(Pcm, static_cast<int>(written), 1);
+        if (written < 0) failed = true;
+        else done += static_cast<size_t>(written);
       }
-    } while (Loop && !FStop);
-    if (FStop) snd_pcm_drop(pcm);
-    else snd_pcm_drain(pcm);
-    snd_pcm_close(pcm);
+    } while (Loop && !FStop && !failed);
+    const bool played = !FStop && !failed;
+    if (played) snd_pcm_drain(Pcm);
+    else snd_pcm_drop(Pcm);
+    snd_pcm_close(Pcm);
+    return played;
   }
 
   std::atomic<bool> FStop{false};
@@ -183,8 +209,9 @@ TRecordingSoundService::TRecordingSoundService() : FPrevious(Sound::Install(this
 
 TRecordingSoundService::~TRecordingSoundService() { Sound::Install(FPrevious); }
 
-void TRecordingSoundService::Play(const std::vector<uint8_t>& Wave, TSoundPlayMode Mode) {
+bool TRecordingSoundService::Play(const std::vector<uint8_t>& Wave, TSoundPlayMode Mode) {
   Calls.push_back({false, Wave, Mode});
+  return true;
 }
 
 void TRecordingSoundService::Stop() { Calls.push_back({true, {}, TSoundPlayMode::spAsync}); }

@@ -1,8 +1,10 @@
 #pragma once
 // Wave playback: a wave image in memory played asynchronously, synchronously
-// or in a loop, and stopped. The program plays through ALSA's default device;
-// where there is none, playing is silent and raises nothing. Tests install a
-// recording service to see the calls.
+// or in a loop, and stopped. The program plays through ALSA's default device
+// (the environment variable KV_SOUND_DEVICE names another; the test programs
+// name the "null" device, so that a test run is never heard); where there is
+// none, or it is busy, playing is silent, raises nothing and answers false.
+// Tests install a recording service to see the calls.
 
 #include <cstdint>
 #include <string>
@@ -14,7 +16,9 @@ class ISoundService {
  public:
   virtual ~ISoundService() = default;
   // Plays Wave (a whole wave file image); never the default system sound.
-  virtual void Play(const std::vector<uint8_t>& Wave, TSoundPlayMode Mode) = 0;
+  // Answers whether the sound plays (spSync: played): false for a wave that
+  // cannot be played or a device that cannot be opened at once.
+  virtual bool Play(const std::vector<uint8_t>& Wave, TSoundPlayMode Mode) = 0;
   // Stops any sound.
   virtual void Stop() = 0;
 };
@@ -31,7 +35,7 @@ class TRecordingSoundService : public ISoundService {
   ~TRecordingSoundService() override;
   TRecordingSoundService(const TRecordingSoundService&) = delete;
   TRecordingSoundService& operator=(const TRecordingSoundService&) = delete;
-  void Play(const std::vector<uint8_t>& Wave, TSoundPlayMode Mode) override;
+  bool Play(const std::vector<uint8_t>& Wave, TSoundPlayMode Mode) override;
   void Stop() override;
   std::vector<TCall> Calls;
 

@@ -89,4 +89,38 @@ TEST(ColorGridPictureFuzz, APictureTooLargeForAGridIsRefusedAndTheGridKept) {
   Series->Free();
 }
 
+// A 46-byte metafile whose frame declares 3000 x 3000 pixels became a grid of
+// nine million cells; like the picture readers, the grid takes no more cells
+// than the file's bytes can describe, and a picture within that is taken.
+TEST(ColorGridPictureFuzz, APictureLargerThanItsBytesCanHoldIsRefusedAndTheGridKept) {
+  Forms::EnsureToolkit();
+  const std::string Corpus = std::string(KV_SOURCE_DIR) + "/fuzz/corpus/color_grid_picture/";
+  for (const char* Name : {"wmf-colour-grid-nine-megapixels.wmf", "metafile-nine-megapixels.wmf"}) {
+    const std::string Wmf = FileBytes(Corpus + Name);
+    ASSERT_FALSE(Wmf.empty()) << Name;
+    const std::string Path =
+        FuzzSupport::InputFile(reinterpret_cast<const uint8_t*>(Wmf.data()), Wmf.size(), ".wmf");
+    TColorGridSeries* Series = Create<TColorGridSeries>(nullptr);
+    Series->FillSampleValues(4);
+    const int32_t Count = Series->Count();
+    try {
+      PlotColorGridEdit::LoadGridPicture(*Series, Path);
+      ADD_FAILURE() << Name << " was taken as a grid of " << Series->Count() << " cells";
+    } catch (const EInvalidGraphic& E) {
+      EXPECT_NE(std::string(E.what()).find("more than its " + std::to_string(Wmf.size()) + " bytes can hold"),
+                std::string::npos)
+          << E.what();
+    }
+    EXPECT_EQ(Series->Count(), Count) << Name;
+    Series->Free();
+  }
+  EXPECT_EQ(TColorGridSeries::MaxPictureCells(46), 46 * 8 * 1032);
+  const std::string Small = FileBytes(Corpus + "small.bmp");
+  const std::string Path = FuzzSupport::InputFile(reinterpret_cast<const uint8_t*>(Small.data()), Small.size(), ".bmp");
+  TColorGridSeries* Series = Create<TColorGridSeries>(nullptr);
+  ASSERT_NO_THROW(PlotColorGridEdit::LoadGridPicture(*Series, Path));
+  EXPECT_GT(Series->Count(), 0);
+  Series->Free();
+}
+
 }  // namespace ColorGridPictureFuzzTests

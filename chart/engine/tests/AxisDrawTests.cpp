@@ -202,6 +202,103 @@ TEST_F(AxisDrawTest, MinorMarksCloserThanAPixelComeOncePerPixel) {
   EXPECT_TRUE(std::is_sorted(minor.begin(), minor.end()));
 }
 
+// The pixels of the bitmap, row by row.
+std::vector<TColor> Pixels(const TBitmap& B) {
+  std::vector<TColor> p;
+  for (int32_t y = 0; y < B.GetHeight(); ++y)
+    for (int32_t x = 0; x < B.GetWidth(); ++x) p.push_back(B.GetPixelColor(x, y) & 0xFFFFFF);
+  return p;
+}
+
+struct TGridPens {
+  int32_t Width;
+  TPenEndStyle End;
+  TPenMode Mode;
+  int32_t MinorCount;
+  bool Horizontal;
+  TPenStyle Style = psSolid;
+};
+
+class AxisGridBandTest : public AxisDrawTest {
+protected:
+  // The axis over 0..10 with grid, ticks and minor marks in the given pens,
+  // drawn on a fresh white bitmap. OneByOne maps the device one to one
+  // through a scaled mapping mode, where the axis strokes its lines one by
+  // one instead of together: the same pixels, drawn the other way.
+  std::vector<TColor> Draw(const TGridPens& P, bool OneByOne, bool MinorGrid = true) {
+    Chart.Axes.Clear();
+    Reset(240, 120);
+    MakeAxis(0, 10, 2, P.Horizontal);
+    Axis->SetLabelsOnAxis(true);
+    Axis->SetMinorTickCount(P.MinorCount);
+    for (TChartPen* pen : {static_cast<TChartPen*>(Axis->Grid()), static_cast<TChartPen*>(Axis->MinorGrid()),
+                           static_cast<TChartPen*>(Axis->Ticks()), static_cast<TChartPen*>(Axis->MinorTicks())}) {
+      pen->SetWidth(P.Width);
+      pen->SetEndStyle(P.End);
+      pen->SetStyle(P.Style);
+    }
+    Axis->Grid()->SetColor(clGreen);
+    Axis->MinorTicks()->SetColor(clBlue);
+    Axis->MinorGrid()->SetColor(TColor(0x3060C0));
+    Axis->MinorGrid()->SetMode(P.Mode);
+    Axis->MinorGrid()->SetVisible(MinorGrid);
+    TDeviceContext* dc = Canvas->GetDC();
+    if (OneByOne) {
+      dc->SetMapMode(MM_ANISOTROPIC);
+      dc->SetWindowExtEx(100, 100);
+      dc->SetViewportExtEx(100, 100);
+    }
+    Axis->Draw(false);
+    dc->SetMapMode(MM_TEXT);
+    return Pixels(*Bitmap);
+  }
+};
+
+TEST_F(AxisGridBandTest, GridLinesDrawnTogetherGiveThePictureOfLinesDrawnOneByOne) {
+  // Pens from a pixel to wider than the minor steps, so that lines lie apart,
+  // touch and overlap; mix modes that paint a pixel the same however often.
+  std::vector<TGridPens> cases;
+  for (int32_t width : {1, 2, 3, 6, 25})
+    for (TPenEndStyle end : {esRound, esSquare, esFlat})
+      for (bool horizontal : {true, false}) cases.push_back({width, end, pmCopy, 4, horizontal});
+  cases.push_back({9, esRound, pmMerge, 7, true});
+  cases.push_back({9, esFlat, pmMask, 7, false});
+  cases.push_back({40, esSquare, pmNotCopy, 30, true});
+  // Dashes start afresh on every line, stroked together or alone.
+  cases.push_back({3, esFlat, pmCopy, 4, true, psDash});
+  cases.push_back({6, esRound, pmCopy, 9, false, psDashDot});
+  for (const TGridPens& c : cases) {
+    const std::vector<TColor> together = Draw(c, false), oneByOne = Draw(c, true);
+    EXPECT_EQ(together, oneByOne) << "width " << c.Width << ", end " << static_cast<int>(c.End) << ", mode "
+                                  << static_cast<int>(c.Mode) << (c.Horizontal ? ", horizontal" : ", vertical");
+    EXPECT_NE(std::count(together.begin(), together.end(), TColor(clWhite)), static_cast<long>(together.size()));
+  }
+}
+
+TEST_F(AxisGridBandTest, PenWiderThanThePictureFillsItOnceAsOneBand) {
+  // A minor grid pen wider than the 240 x 120 picture, with minor lines on
+  // every pixel or only a few: either way the picture is the axis without
+  // its minor grid, changed once everywhere by the pen's mix mode.
+  struct TCase {
+    TPenMode Mode;
+    std::function<TColor(TColor Before)> Band;
+  } cases[] = {
+      {pmCopy, [](TColor) { return TColor(0x3060C0); }},
+      {pmXor, [](TColor Before) { return TColor((Before ^ 0x3060C0) & 0xFFFFFF); }},
+      {pmNot, [](TColor Before) { return TColor(~Before & 0xFFFFFF); }},
+  };
+  for (const TCase& c : cases)
+    for (bool horizontal : {true, false}) {
+      std::vector<TColor> expected = Draw({500, esRound, c.Mode, 1, horizontal}, false, false);
+      for (TColor& p : expected) p = c.Band(p);
+      for (int32_t count : {1, 2, 1000}) {
+        EXPECT_EQ(Draw({500, esRound, c.Mode, count, horizontal}, false), expected)
+            << "mode " << static_cast<int>(c.Mode) << ", " << count << " minor marks"
+            << (horizontal ? ", horizontal" : ", vertical");
+      }
+    }
+}
+
 TEST_F(AxisDrawTest, CustomDrawMinMaxRestoresTheAxisAlsoWhenDrawingFails) {
   MakeAxis(0, 10, 2);
   Axis->Grid()->SetVisible(true);

@@ -248,6 +248,39 @@ TEST_F(ColorGridTest, LoadFromGraphicGivesOneCentredPointPerPixel) {
   EXPECT_EQ(At(2, 2), pixels[1][1]);
 }
 
+// A picture of odd size and many colours fills the grid at once with the
+// points, colours and grid size that adding its pixels one by one gives.
+TEST_F(ColorGridTest, LoadFromGraphicAtOnceGivesThePointsAddedOneByOne) {
+  TBitmap picture(37, 23);
+  picture.SetPixelFormat(pf24bit);
+  uint32_t seed = 7;
+  for (int r = 0; r < 23; ++r)
+    for (int c = 0; c < 37; ++c) {
+      seed = seed * 1664525u + 1013904223u;
+      uint8_t* p = picture.ScanLine(r) + 3 * c;
+      p[0] = static_cast<uint8_t>(seed >> 24), p[1] = static_cast<uint8_t>(seed >> 16), p[2] = static_cast<uint8_t>(seed >> 8);
+    }
+  TColorGridSeries* grids[2] = {};
+  for (const bool oneByOne : {true, false}) {
+    TColorGridSeries* s = grids[oneByOne ? 0 : 1] = Add<TColorGridSeries>();
+    s->ComponentState.Include(TComponentStateItem::csDesigning);
+    if (oneByOne) s->OnBeforeAdd = [](TChartSeries*) { return true; };
+    s->LoadFromGraphic(picture);
+    ASSERT_EQ(s->Count(), 37 * 23);
+  }
+  EXPECT_EQ(grids[1]->GetNumXValues(), 37);
+  EXPECT_EQ(grids[1]->GetNumZValues(), 23);
+  for (int32_t i = 0; i < 37 * 23; ++i) {
+    EXPECT_EQ(grids[1]->XValues()->GetValue(i), grids[0]->XValues()->GetValue(i)) << i;
+    EXPECT_EQ(grids[1]->YValues()->GetValue(i), grids[0]->YValues()->GetValue(i)) << i;
+    EXPECT_EQ(grids[1]->GetZValue(i), grids[0]->GetZValue(i)) << i;
+    EXPECT_EQ(grids[1]->ValueColor(i), grids[0]->ValueColor(i)) << i;
+    EXPECT_EQ(grids[1]->YValues()->GetValue(i), picture.GetPixelColor(i / 23, i % 23) & 0xFFFFFF) << i;
+  }
+  for (int32_t x = 1; x <= 37; ++x)
+    for (int32_t z = 1; z <= 23; ++z) ASSERT_EQ(grids[1]->GridPoint(x, z), grids[0]->GridPoint(x, z)) << x << "," << z;
+}
+
 TEST_F(ColorGridTest, GalleryAndRegistration) {
   TColorGridSeries* s = Add<TColorGridSeries>();
   std::vector<std::string> names;

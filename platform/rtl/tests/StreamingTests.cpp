@@ -590,6 +590,70 @@ TEST(Streaming, HugeDeclaredLengthsAreRefusedBeforeAllocating) {
   EXPECT_EQ(t.Box->Caption, "");
 }
 
+// Every string, well-formed UTF-8 or not, comes back from the text form as the
+// bytes it was: the text of a binary stream converts back to that stream.
+TEST(Streaming, EveryStringSurvivesTheTextForm) {
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+  } cases[] = {
+      {"above U+10FFFF", std::string("\xF4\x9C\x9C\x9C")},
+      {"lone lead byte of four", std::string("\xF4")},
+      {"lone lead byte of two, then text", std::string("\xC3x")},
+      {"lone continuation bytes", std::string("\x80\xBF")},
+      {"overlong slash", std::string("\xC0\xAF")},
+      {"overlong NUL", std::string("\xC0\x80")},
+      {"overlong of three bytes", std::string("\xE0\x80\xAF")},
+      {"high surrogate", std::string("\xED\xA0\x80")},
+      {"low surrogate", std::string("\xED\xBF\xBF")},
+      {"cut four-byte character", std::string("\xF0\x9F\x98")},
+      {"bytes never in UTF-8", std::string("\xFE\xFF\xF8")},
+      {"NUL inside", std::string("a\0b", 3)},
+      {"control characters", std::string("\t\r\n\x1B\x7F")},
+      {"quotes and hashes", std::string("'#'' #$41 +'")},
+      {"well-formed text", std::string("Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF")},
+      {"valid and invalid mixed", std::string("\xC3\xB4\xF4\xC3\xB4")},
+  };
+  const auto stream = [](const std::string& Caption) {
+    TBoxTree t;
+    t.Box->Caption = Caption;
+    return Binary(t.Box);
+  };
+  for (const TCase& c : cases) {
+    const std::string bytes = stream(c.Bytes);
+    std::string text;
+    ASSERT_NO_THROW(text = ToText(bytes)) << c.Name;
+    std::string back;
+    ASSERT_NO_THROW(back = ToBinary(text)) << c.Name << "\n" << text;
+    EXPECT_EQ(back, bytes) << c.Name << "\n" << text;
+    TBoxTree read;
+    Streaming::TextToComponent(text, read.Box);
+    EXPECT_EQ(read.Box->Caption, c.Bytes) << c.Name;
+  }
+  // A well-formed character keeps its code, so texts written before read the same.
+  EXPECT_NE(ToText(stream("\xC3\xB4")).find("#244"), std::string::npos);
+  EXPECT_NE(ToText(stream("\xF4")).find("#$F4"), std::string::npos);
+
+  uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int round = 0; round < 500; ++round) {
+    std::string caption(next() % 40, '\0');
+    // Mostly high bytes, so that broken and whole characters both occur often.
+    for (char& ch : caption) ch = static_cast<char>(next() % 3 == 0 ? (next() >> 8) % 128 : 0x80 + (next() >> 8) % 128);
+    const std::string bytes = stream(caption);
+    std::string back;
+    ASSERT_NO_THROW(back = ToBinary(ToText(bytes))) << round;
+    ASSERT_EQ(back, bytes) << round;
+  }
+}
+
+TEST(Streaming, ByteCodesOutsideTheirRangeAreRefused) {
+  for (const char* value : {"#$", "#$100", "#$G1"}) {
+    const std::string text = std::string("object Box: TBox\n  Caption = ") + value + "\nend\n";
+    EXPECT_THROW(ToBinary(text), EParserError) << value;
+  }
+}
+
 }  // namespace
 
 }  // namespace StreamingTests

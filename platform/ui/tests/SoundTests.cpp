@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <optional>
+#include <string>
+#include <thread>
 
 namespace SoundTests {
 
@@ -124,6 +128,60 @@ TEST(SoundTest, RecordedWaveDecodesToTheSamplesThatWouldSound) {
   EXPECT_EQ(w.Samples, tone);
 }
 
+// Names another ALSA device for the player while it lives.
+class TSoundDeviceScope {
+ public:
+  explicit TSoundDeviceScope(const char* Name) {
+    if (const char* old = std::getenv("KV_SOUND_DEVICE")) FOld = old;
+    ::setenv("KV_SOUND_DEVICE", Name, 1);
+  }
+  ~TSoundDeviceScope() {
+    if (FOld) ::setenv("KV_SOUND_DEVICE", FOld->c_str(), 1);
+    else ::unsetenv("KV_SOUND_DEVICE");
+  }
+  TSoundDeviceScope(const TSoundDeviceScope&) = delete;
+  TSoundDeviceScope& operator=(const TSoundDeviceScope&) = delete;
+
+ private:
+  std::optional<std::string> FOld;
+};
+
+TEST(SoundTest, TestsPlayIntoTheNullDevice) {
+  const char* device = std::getenv("KV_SOUND_DEVICE");
+  ASSERT_NE(device, nullptr);
+  EXPECT_STREQ(device, "null");
+}
+
+TEST(SoundTest, LoopedSoundPlaysAndStopsPromptly) {
+  TSoundDeviceScope null("null");
+  // Ten seconds of sound, looped: only Stop ends it.
+  const std::vector<uint8_t> wave = MakeWave({.Data = Tone(80000)});
+  ASSERT_TRUE(Sound::Current().Play(wave, TSoundPlayMode::spLoop));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto start = std::chrono::steady_clock::now();
+  Sound::Current().Stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  // A new sound replaces one that plays, without waiting for its end.
+  ASSERT_TRUE(Sound::Current().Play(wave, TSoundPlayMode::spAsync));
+  const auto again = std::chrono::steady_clock::now();
+  EXPECT_TRUE(Sound::Current().Play(wave, TSoundPlayMode::spLoop));
+  Sound::Current().Stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::seconds(2));
+  // A short synchronous sound plays to its end.
+  EXPECT_TRUE(Sound::Current().Play(MakeWave({.Data = Tone(400)}), TSoundPlayMode::spSync));
+}
+
+TEST(SoundTest, DeviceThatCannotBeOpenedAnswersFalseAtOnce) {
+  TSoundDeviceScope missing("kv_no_such_sound_device");
+  const std::vector<uint8_t> wave = MakeWave({.Data = Tone(800)});
+  for (TSoundPlayMode mode : {TSoundPlayMode::spSync, TSoundPlayMode::spAsync, TSoundPlayMode::spLoop}) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Sound::Current().Play(wave, mode)) << static_cast<int>(mode);
+    Sound::Current().Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << static_cast<int>(mode);
+  }
+}
+
 TEST(SoundTest, PlayerWithoutADeviceIsSilentAndStops) {
   // With no service installed the ALSA player plays; on a machine without a
   // sound device every mode returns at once and raises nothing.
@@ -135,8 +193,8 @@ TEST(SoundTest, PlayerWithoutADeviceIsSilentAndStops) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << static_cast<int>(mode);
   }
   // Damaged waves are not played and raise nothing either.
-  EXPECT_NO_THROW(Sound::Current().Play({'R', 'I', 'F', 'F', 1, 2}, TSoundPlayMode::spSync));
-  EXPECT_NO_THROW(Sound::Current().Play({}, TSoundPlayMode::spAsync));
+  EXPECT_FALSE(Sound::Current().Play({'R', 'I', 'F', 'F', 1, 2}, TSoundPlayMode::spSync));
+  EXPECT_FALSE(Sound::Current().Play({}, TSoundPlayMode::spAsync));
   Sound::Current().Stop();
 }
 
