@@ -69,11 +69,14 @@ TAxisLabelStyle TChartAxis::CalcLabelStyle() const {
 }
 
 int32_t TChartAxis::SizeTickAxis() const {
-  int32_t size = 0;
-  if (FAxisPen->GetVisible()) size += FAxisPen->GetWidth() + 1;
+  // Pen widths and tick lengths come from files and style texts unbounded: the
+  // room is summed wide and kept within the pixel range, so that the layout's
+  // sums of such rooms cannot overflow.
+  int64_t size = 0;
+  if (FAxisPen->GetVisible()) size += int64_t{FAxisPen->GetWidth()} + 1;
   if (FTicks->GetVisible()) size += FTickLength;
-  if (FMinorTicks->GetVisible()) size = std::max(size, FMinorTickLength);
-  return size;
+  if (FMinorTicks->GetVisible()) size = std::max<int64_t>(size, FMinorTickLength);
+  return static_cast<int32_t>(std::clamp<int64_t>(size, -int64_t{PlotEngine::PixelClampLimit}, PlotEngine::PixelClampLimit));
 }
 
 namespace {

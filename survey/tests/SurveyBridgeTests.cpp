@@ -167,7 +167,9 @@ TEST_F(SurveyBridge, RealRes2dInvFilesOpenAndForwardModel) {
     // The pole-pole file gives remote positions the model does not use: one note says so.
     const bool remotes = std::string(file) == "res2dinv_PolePole.DAT";
     ASSERT_EQ(t.Messages.size(), remotes ? 1u : 0u) << file << ": " << (t.Messages.empty() ? "" : t.Messages[0]);
-    if (remotes) EXPECT_NE(t.Messages[0].find("the remote electrodes are taken at infinity"), std::string::npos);
+    if (remotes) {
+      EXPECT_NE(t.Messages[0].find("the remote electrodes are taken at infinity"), std::string::npos);
+    }
     EXPECT_TRUE(SolverMessages.empty()) << file << ": " << (SolverMessages.empty() ? "" : SolverMessages[0]);
     EXPECT_TRUE(t.Survey.ModelComputed) << file;
     size_t finite = 0, all = 0;

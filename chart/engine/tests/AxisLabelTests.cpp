@@ -116,6 +116,11 @@ TEST(AxisLayout, SizeTickAxisAddsPenWidthTicksAndMinorTicks) {
     a.Axis->SetMinorTickLength(c.MinorLength);
     EXPECT_EQ(a.Axis->SizeTickAxis(), c.Size) << c.AxisPen << c.Ticks << c.MinorTicks;
   }
+  // A pen as wide as a style text may make it stays within the pixel range.
+  LabelAxis wide;
+  wide.Axis->Axis()->SetWidth(2147483647);
+  wide.Axis->SetTickLength(2147483647);
+  EXPECT_EQ(wide.Axis->SizeTickAxis(), PlotEngine::PixelClampLimit);
 }
 
 class AxisLabelStep : public CanvasFixture {};
