@@ -4,7 +4,11 @@
 #include "controls/abcexctl.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
+#include <string_view>
+#include <system_error>
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -16,7 +20,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
-#include "numerics/Supermath2d.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/StdCtrls.h"
@@ -83,27 +87,132 @@ TEdit* AddEdit(TWinControl* Parent, int Left, int Top, int Width) {
   return edit;
 }
 
-std::optional<double> ReadReal(const TEdit& Edit, const std::string& Field, std::string& Problem) {
-  const std::string text = Edit.GetText();
-  const double value = Supermath2d::StrToFloatChecked(text, false, 0.0, 0.0);
-  if (value == Supermath2d::NoValue || !std::isfinite(value)) {
-    Problem = Field + ": \"" + text + "\" is not a number.";
+namespace {
+
+// Whether a number text ("-12.5e-400": digits, at most one ".", an optional
+// exponent) that a double cannot hold is too small rather than too large.
+bool BeyondRangeIsTiny(const std::string& Norm) {
+  const size_t e = Norm.find('e');
+  const std::string_view mantissa = std::string_view(Norm).substr(0, e);
+  long long exponent = 0;
+  if (e != std::string::npos) {
+    const char* from = Norm.data() + e + 1;
+    if (*from == '+') ++from;
+    // An exponent with more digits than a long long holds decides alone.
+    if (std::from_chars(from, Norm.data() + Norm.size(), exponent).ec != std::errc()) return *from == '-';
+  }
+  const long long sign = mantissa[0] == '-' ? 1 : 0;
+  const size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string_view::npos) return true;
+  const long long integerDigits = static_cast<long long>(point) - sign;
+  const long long leadingZeros = static_cast<long long>(first < point ? first : first - 1) - sign;
+  return exponent + integerDigits - leadingZeros <= 0;
+}
+
+}  // namespace
+
+std::optional<double> NumberOfText(const std::string& Text) {
+  std::string_view t = Text;
+  while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ') t.remove_prefix(1);
+  while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ') t.remove_suffix(1);
+  // A locale whose separator is no single printable character has none here.
+  const char localeMark = ::FormatSettings.DecimalSeparator > ' ' ? ::FormatSettings.DecimalSeparator : '.';
+  const auto isMark = [&](char c) { return c == '.' || c == ',' || c == localeMark; };
+  // The number rebuilt with "." for the locale-free reader.
+  std::string norm;
+  size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+    if (t[i] == '-') norm += '-';
+    ++i;
+  }
+  int mantissaDigits = 0;
+  bool marked = false;
+  for (; i < t.size(); ++i) {
+    if (t[i] >= '0' && t[i] <= '9') {
+      norm += t[i];
+      ++mantissaDigits;
+    } else if (isMark(t[i]) && !marked) {
+      if (mantissaDigits == 0) norm += '0';  // ".5" as "0.5"
+      norm += '.';
+      marked = true;
+    } else {
+      break;
+    }
+  }
+  if (mantissaDigits == 0) return std::nullopt;
+  if (norm.back() == '.') norm += '0';  // "5." as "5.0"
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    norm += 'e';
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) norm += t[i++];
+    int exponentDigits = 0;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++exponentDigits) norm += t[i];
+    if (exponentDigits == 0) return std::nullopt;
+  }
+  if (i != t.size()) return std::nullopt;
+  double value = 0.0;
+  const auto [end, ec] = std::from_chars(norm.data(), norm.data() + norm.size(), value);
+  if (end != norm.data() + norm.size()) return std::nullopt;
+  if (ec == std::errc::result_out_of_range) {
+    // Too small for a double reads as zero; too large is no usable number.
+    if (!BeyondRangeIsTiny(norm)) return std::nullopt;
+    value = 0.0;
+  } else if (ec != std::errc() || !std::isfinite(value)) {
     return std::nullopt;
   }
   return value;
 }
 
+std::string BoundText(double Value) { return SysUtils::RoundTripText(Value); }
+
+std::optional<double> ReadReal(const std::string& Text, const std::string& Field, std::string& Problem) {
+  const auto value = NumberOfText(Text);
+  if (!value) Problem = Field + ": \"" + Text + "\" is not a number.";
+  return value;
+}
+
+std::optional<double> ReadReal(const TEdit& Edit, const std::string& Field, std::string& Problem) {
+  return ReadReal(Edit.GetText(), Field, Problem);
+}
+
+std::optional<double> ReadRealIn(const std::string& Text, const std::string& Field, double Lower, double Upper,
+                                 std::string& Problem) {
+  const auto value = NumberOfText(Text);
+  if (!value || *value < Lower || *value > Upper) {
+    Problem = Field + ": \"" + Text + "\" is not allowed; enter a number from " + BoundText(Lower) + " to " +
+              BoundText(Upper) + ".";
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<double> ReadRealIn(const TEdit& Edit, const std::string& Field, double Lower, double Upper,
+                                 std::string& Problem) {
+  return ReadRealIn(Edit.GetText(), Field, Lower, Upper, Problem);
+}
+
 std::optional<int> ReadInteger(const TEdit& Edit, const std::string& Field, int Lower, int Upper,
                                std::string& Problem) {
   const std::string text = Edit.GetText();
-  const double value = Supermath2d::StrToFloatChecked(text, false, 0.0, 0.0);
-  if (value == Supermath2d::NoValue || !std::isfinite(value) || value != std::floor(value) || value < Lower ||
-      value > Upper) {
+  const auto value = NumberOfText(text);
+  if (!value || *value != std::floor(*value) || *value < Lower || *value > Upper) {
     Problem = Field + ": \"" + text + "\" is not allowed; enter a whole number from " + std::to_string(Lower) +
               " to " + std::to_string(Upper) + ".";
     return std::nullopt;
   }
-  return static_cast<int>(value);
+  return static_cast<int>(*value);
+}
+
+std::optional<int> ReadWhole(const TEdit& Edit, const std::string& Field, std::string& Problem) {
+  const std::string text = Edit.GetText();
+  const auto value = NumberOfText(text);
+  if (!value || *value != std::floor(*value) || *value < std::numeric_limits<int>::min() ||
+      *value > std::numeric_limits<int>::max()) {
+    Problem = Field + ": \"" + text + "\" is not a whole number.";
+    return std::nullopt;
+  }
+  return static_cast<int>(*value);
 }
 
 void CancelOnEscape(TForm& Form) {

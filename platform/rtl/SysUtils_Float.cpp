@@ -337,7 +337,8 @@ std::string Render(const TSection& s, const TDecimal& d, int exponent, const TFo
   auto emitIntDigit = [&](int idx) {
     out += intDigits[size_t(idx)];
     int left = L - idx - 1;
-    if (s.Thousands && left > 0 && left % 3 == 0) out += fs.ThousandSeparator;
+    // A NUL thousand separator stands for "no grouping", as in FloatToStrF.
+    if (s.Thousands && fs.ThousandSeparator && left > 0 && left % 3 == 0) out += fs.ThousandSeparator;
   };
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
