@@ -4,11 +4,8 @@
 #include "controls/abcexctl.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
-#include <string_view>
-#include <system_error>
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -87,80 +84,9 @@ TEdit* AddEdit(TWinControl* Parent, int Left, int Top, int Width) {
   return edit;
 }
 
-namespace {
-
-// Whether a number text ("-12.5e-400": digits, at most one ".", an optional
-// exponent) that a double cannot hold is too small rather than too large.
-bool BeyondRangeIsTiny(const std::string& Norm) {
-  const size_t e = Norm.find('e');
-  const std::string_view mantissa = std::string_view(Norm).substr(0, e);
-  long long exponent = 0;
-  if (e != std::string::npos) {
-    const char* from = Norm.data() + e + 1;
-    if (*from == '+') ++from;
-    // An exponent with more digits than a long long holds decides alone.
-    if (std::from_chars(from, Norm.data() + Norm.size(), exponent).ec != std::errc()) return *from == '-';
-  }
-  const long long sign = mantissa[0] == '-' ? 1 : 0;
-  const size_t point = std::min(mantissa.find('.'), mantissa.size());
-  const size_t first = mantissa.find_first_of("123456789");
-  if (first == std::string_view::npos) return true;
-  const long long integerDigits = static_cast<long long>(point) - sign;
-  const long long leadingZeros = static_cast<long long>(first < point ? first : first - 1) - sign;
-  return exponent + integerDigits - leadingZeros <= 0;
-}
-
-}  // namespace
-
 std::optional<double> NumberOfText(const std::string& Text) {
-  std::string_view t = Text;
-  while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ') t.remove_prefix(1);
-  while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ') t.remove_suffix(1);
-  // A locale whose separator is no single printable character has none here.
-  const char localeMark = ::FormatSettings.DecimalSeparator > ' ' ? ::FormatSettings.DecimalSeparator : '.';
-  const auto isMark = [&](char c) { return c == '.' || c == ',' || c == localeMark; };
-  // The number rebuilt with "." for the locale-free reader.
-  std::string norm;
-  size_t i = 0;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
-    if (t[i] == '-') norm += '-';
-    ++i;
-  }
-  int mantissaDigits = 0;
-  bool marked = false;
-  for (; i < t.size(); ++i) {
-    if (t[i] >= '0' && t[i] <= '9') {
-      norm += t[i];
-      ++mantissaDigits;
-    } else if (isMark(t[i]) && !marked) {
-      if (mantissaDigits == 0) norm += '0';  // ".5" as "0.5"
-      norm += '.';
-      marked = true;
-    } else {
-      break;
-    }
-  }
-  if (mantissaDigits == 0) return std::nullopt;
-  if (norm.back() == '.') norm += '0';  // "5." as "5.0"
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-    norm += 'e';
-    ++i;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) norm += t[i++];
-    int exponentDigits = 0;
-    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++exponentDigits) norm += t[i];
-    if (exponentDigits == 0) return std::nullopt;
-  }
-  if (i != t.size()) return std::nullopt;
   double value = 0.0;
-  const auto [end, ec] = std::from_chars(norm.data(), norm.data() + norm.size(), value);
-  if (end != norm.data() + norm.size()) return std::nullopt;
-  if (ec == std::errc::result_out_of_range) {
-    // Too small for a double reads as zero; too large is no usable number.
-    if (!BeyondRangeIsTiny(norm)) return std::nullopt;
-    value = 0.0;
-  } else if (ec != std::errc() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
+  if (!SysUtils::TryFieldTextToFloat(Text, value)) return std::nullopt;
   return value;
 }
 
