@@ -90,11 +90,8 @@ bool TDefarray::StoreFields(std::string& Problem) {
   if (!pointSeparation) return false;
   const auto points = ReadInteger(*SpinEdit3, "Point number", 1, 100, Problem);
   if (!points) return false;
-  const double separation = Supermath2d::StrToFloatChecked(Edit1->GetText(), true, 0.5, 300.0);
-  if (separation == Supermath2d::NoValue) {
-    Problem = "Minimal separation: \"" + Edit1->GetText() + "\" is not allowed; enter a number from 0.5 to 300.";
-    return false;
-  }
+  const auto separation = DialogFields::ReadRealIn(*Edit1, "Minimal separation", 0.5, 300.0, Problem);
+  if (!separation) return false;
   const int arrayType = ComboBox6->GetItemIndex();
   if (arrayType < 0) {
     Problem = "Electrode array: choose one of the arrays.";
@@ -104,7 +101,7 @@ bool TDefarray::StoreFields(std::string& Problem) {
     Survey->DefaultLevelCount = *levels;
     Survey->DefaultPointSeparation = *pointSeparation;
     Survey->DefaultPointCount = *points;
-    Survey->DefaultMinSeparation = separation;
+    Survey->DefaultMinSeparation = *separation;
     Survey->DefaultArrayType = arrayType;
   }
   return true;

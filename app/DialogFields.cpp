@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -16,7 +17,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
-#include "numerics/Supermath2d.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/StdCtrls.h"
@@ -83,27 +84,61 @@ TEdit* AddEdit(TWinControl* Parent, int Left, int Top, int Width) {
   return edit;
 }
 
+std::optional<double> NumberOfText(const std::string& Text) {
+  double value = 0.0;
+  if (!SysUtils::TryFieldTextToFloat(Text, value)) return std::nullopt;
+  return value;
+}
+
+std::string BoundText(double Value) { return SysUtils::RoundTripText(Value); }
+
+std::optional<double> ReadReal(const std::string& Text, const std::string& Field, std::string& Problem) {
+  const auto value = NumberOfText(Text);
+  if (!value) Problem = Field + ": \"" + Text + "\" is not a number.";
+  return value;
+}
+
 std::optional<double> ReadReal(const TEdit& Edit, const std::string& Field, std::string& Problem) {
-  const std::string text = Edit.GetText();
-  const double value = Supermath2d::StrToFloatChecked(text, false, 0.0, 0.0);
-  if (value == Supermath2d::NoValue || !std::isfinite(value)) {
-    Problem = Field + ": \"" + text + "\" is not a number.";
+  return ReadReal(Edit.GetText(), Field, Problem);
+}
+
+std::optional<double> ReadRealIn(const std::string& Text, const std::string& Field, double Lower, double Upper,
+                                 std::string& Problem) {
+  const auto value = NumberOfText(Text);
+  if (!value || *value < Lower || *value > Upper) {
+    Problem = Field + ": \"" + Text + "\" is not allowed; enter a number from " + BoundText(Lower) + " to " +
+              BoundText(Upper) + ".";
     return std::nullopt;
   }
   return value;
 }
 
+std::optional<double> ReadRealIn(const TEdit& Edit, const std::string& Field, double Lower, double Upper,
+                                 std::string& Problem) {
+  return ReadRealIn(Edit.GetText(), Field, Lower, Upper, Problem);
+}
+
 std::optional<int> ReadInteger(const TEdit& Edit, const std::string& Field, int Lower, int Upper,
                                std::string& Problem) {
   const std::string text = Edit.GetText();
-  const double value = Supermath2d::StrToFloatChecked(text, false, 0.0, 0.0);
-  if (value == Supermath2d::NoValue || !std::isfinite(value) || value != std::floor(value) || value < Lower ||
-      value > Upper) {
+  const auto value = NumberOfText(text);
+  if (!value || *value != std::floor(*value) || *value < Lower || *value > Upper) {
     Problem = Field + ": \"" + text + "\" is not allowed; enter a whole number from " + std::to_string(Lower) +
               " to " + std::to_string(Upper) + ".";
     return std::nullopt;
   }
-  return static_cast<int>(value);
+  return static_cast<int>(*value);
+}
+
+std::optional<int> ReadWhole(const TEdit& Edit, const std::string& Field, std::string& Problem) {
+  const std::string text = Edit.GetText();
+  const auto value = NumberOfText(text);
+  if (!value || *value != std::floor(*value) || *value < std::numeric_limits<int>::min() ||
+      *value > std::numeric_limits<int>::max()) {
+    Problem = Field + ": \"" + text + "\" is not a whole number.";
+    return std::nullopt;
+  }
+  return static_cast<int>(*value);
 }
 
 void CancelOnEscape(TForm& Form) {

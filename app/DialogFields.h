@@ -28,12 +28,29 @@ TabcSuperLabel* AddCaptionBox(TWinControl* Parent, const std::string& Caption, i
                               int Height);
 // A dialog's 75 by 29 command button in Arial, with the recessed black frame that lights up when hovered.
 TabcPicBtn* AddCommandButton(TWinControl* Parent, const std::string& Caption, int Left, int Top);
-// The field's real ("," read as "."), or none with Problem set when the text is
-// no number. Field is the label text without its leading blanks.
+// Every number field of the dialogs is read here, with SysUtils::TryFieldTextToFloat:
+// a point, a comma or the locale's separator as the decimal mark (written once, no
+// grouping), blanks around the number ignored; none for any other text and for
+// values beyond the range of a double.
+std::optional<double> NumberOfText(const std::string& Text);
+// The field's real, or none with Problem "<Field>: "<text>" is not a number.".
+// Field is the label text without its leading blanks.
+std::optional<double> ReadReal(const std::string& Text, const std::string& Field, std::string& Problem);
 std::optional<double> ReadReal(const TEdit& Edit, const std::string& Field, std::string& Problem);
-// A whole number within Lower..Upper, or none with Problem set.
+// A real from Lower to Upper (both allowed), or none with Problem naming the
+// field and the range.
+std::optional<double> ReadRealIn(const std::string& Text, const std::string& Field, double Lower, double Upper,
+                                 std::string& Problem);
+std::optional<double> ReadRealIn(const TEdit& Edit, const std::string& Field, double Lower, double Upper,
+                                 std::string& Problem);
+// A whole number within Lower..Upper, or none with Problem naming the field and the range.
 std::optional<int> ReadInteger(const TEdit& Edit, const std::string& Field, int Lower, int Upper,
                                std::string& Problem);
+// A whole number without a range of its own (the span of int), or none with
+// Problem "<Field>: "<text>" is not a whole number.".
+std::optional<int> ReadWhole(const TEdit& Edit, const std::string& Field, std::string& Problem);
+// A bound or a value as the messages show it: the shortest text, with a point.
+std::string BoundText(double Value);
 // Escape closes the dialog as its close button does: cancelled, nothing applied.
 void CancelOnEscape(TForm& Form);
 // Widens the dialog to its content at the fonts in use: each combo box to its

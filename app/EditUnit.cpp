@@ -312,9 +312,8 @@ void TEditForm::RefuseEdit(const std::string& Message) {
 std::string TEditForm::StoreWeight(int32_t Pair, int32_t Receiver, const std::string& Text, std::string& Canonical) {
   osource& source = MainWindow()->Survey.Asource[static_cast<size_t>(Pair)];
   const size_t j = static_cast<size_t>(Receiver);
-  const double weight = Supermath2d::StrToFloatChecked(Text, true, 0.0, 1.0);
-  // The reader's lower bound 0 means "no bound": negative weights are refused here.
-  if (!Usable(weight) || weight < 0.0 || j >= source.Weight.size())
+  const double weight = DialogFields::NumberOfText(Text).value_or(Supermath2d::NoValue);
+  if (!Usable(weight) || weight < 0.0 || weight > 1.0 || j >= source.Weight.size())
     return "Weight: " + Quoted(Text) + " is not allowed; enter a number from 0 to 1.";
   source.Weight[j] = weight;
   Canonical = NumberText(weight);
@@ -337,7 +336,7 @@ std::string TEditForm::StoreObservedValue(int ACol, int ARow, int32_t Pair, int3
   Unchanged = Text == NumberText(edited[j]);
   if (Unchanged) return {};
 
-  const double value = Supermath2d::StrToFloatChecked(Text, true, 0.0, 0.0);
+  const double value = DialogFields::NumberOfText(Text).value_or(Supermath2d::NoValue);
   const double k = At(source.K, j);
   const bool factorUsable = Usable(k) && k != 0.0;
   const std::string noFactor = name + ": " + Quoted(Text) +

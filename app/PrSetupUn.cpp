@@ -23,26 +23,12 @@ using DialogFields::AddCheck;
 // The factor texts: one decimal more below 1 than Supermath's plain form.
 std::string FactorText(double Value) { return Supermath::FloatToStrDec(1, 1, Value); }
 
-// A bound as the message shows it ("0.001", "100").
-std::string BoundText(double Bound) {
-  std::string text = Supermath::FloatToStrDec(6, 0, Bound);
-  if (text.find('.') != std::string::npos) {
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-  }
-  return text;
-}
-
 // A number within Lower..Upper (inclusive), or none with Problem naming the field.
 bool ReadBounded(const TEdit& Edit, const std::string& Field, double Lower, double Upper, double& Value,
                  std::string& Problem) {
-  const double v = Supermath::StrToFloatChecked(Edit.GetText(), true, Lower, Upper);
-  if (v == Supermath2d::NoValue || !std::isfinite(v)) {
-    Problem = Field + ": \"" + Edit.GetText() + "\" is not allowed; enter a number from " + BoundText(Lower) +
-              " to " + BoundText(Upper) + ".";
-    return false;
-  }
-  Value = v;
+  const auto value = DialogFields::ReadRealIn(Edit, Field, Lower, Upper, Problem);
+  if (!value) return false;
+  Value = *value;
   return true;
 }
 
@@ -137,17 +123,16 @@ bool TSetupForm::StoreFields(std::string& Problem) {
       !ReadBounded(*Edit3, "FactorX", FactorLow, FactorHigh, factorX, Problem) ||
       !ReadBounded(*Edit4, "StartX", StartLow, StartHigh, startX, Problem))
     return false;
-  if (!SpinEdit9->TextIsValue()) {
-    Problem = "Length quadrature: \"" + SpinEdit9->GetText() + "\" is not allowed; enter a whole number from 2 to 8.";
-    return false;
-  }
+  const auto quadrature =
+      DialogFields::ReadInteger(*SpinEdit9, "Length quadrature", SpinEdit9->MinValue, SpinEdit9->MaxValue, Problem);
+  if (!quadrature) return false;
   TSurvey& s = form->Survey;
   s.Exponent = CheckBox2->GetChecked();
   s.FactorZ = factorZ;
   s.StartZ = startZ;
   s.FactorX = factorX;
   s.StartX = startX;
-  s.numqp = SpinEdit9->GetValue();
+  s.numqp = *quadrature;
   s.recetha = CheckBox1->GetChecked();
   return true;
 }
@@ -176,9 +161,10 @@ bool TSetupForm::LiveEdit(const TEdit* Edit) const { return !FLoading && GetActi
 
 void TSetupForm::LiveChange(const TEdit* Edit, double Lower, double Upper, double& Setting) {
   if (!LiveEdit(Edit)) return;
-  const double value = Supermath::StrToFloatChecked(Edit->GetText(), true, Lower, Upper);
-  if (value == Supermath2d::NoValue || !std::isfinite(value)) return;
-  Setting = value;
+  // A text that is no number in range yet is left for "Apply" to report.
+  const auto value = DialogFields::NumberOfText(Edit->GetText());
+  if (!value || *value < Lower || *value > Upper) return;
+  Setting = *value;
   PreviewMesh();
 }
 

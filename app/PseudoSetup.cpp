@@ -53,12 +53,9 @@ TEdit* AddEditRow(TWinControl* Parent, const std::string& Caption, int Left, int
 
 // The spin's whole number, or none with Problem naming the field and its range.
 bool ReadSpin(const TSpinEdit& Spin, const std::string& Field, int32_t& Value, std::string& Problem) {
-  if (!Spin.TextIsValue()) {
-    Problem = Field + ": \"" + Spin.GetText() + "\" is not allowed; enter a whole number from " +
-              std::to_string(Spin.MinValue) + " to " + std::to_string(Spin.MaxValue) + ".";
-    return false;
-  }
-  Value = Spin.GetValue();
+  const auto value = DialogFields::ReadInteger(Spin, Field, Spin.MinValue, Spin.MaxValue, Problem);
+  if (!value) return false;
+  Value = *value;
   return true;
 }
 
@@ -66,8 +63,7 @@ bool ReadSpin(const TSpinEdit& Spin, const std::string& Field, int32_t& Value, s
 // limit Kept, and any other text is NoValue.
 double LimitValue(const TEdit& Edit, double Kept) {
   if (SysUtils::Trim(Edit.GetText()) == "*") return Kept;
-  const double v = Supermath2d::StrToFloatChecked(Edit.GetText(), false, 0.0, 0.0);
-  return std::isfinite(v) ? v : Supermath2d::NoValue;
+  return DialogFields::NumberOfText(Edit.GetText()).value_or(Supermath2d::NoValue);
 }
 
 struct TMarginRow {
@@ -172,8 +168,6 @@ bool TPseudosetupForm::StoreToSection(std::string& Problem) {
   // Limits in use must span a range: any other text would stretch the colour
   // scale to the no-value marker. Limits not in use are kept as typed.
   double minimum = LimitValue(*PSExtMin, view->ExtMin), maximum = LimitValue(*PSExtMax, view->ExtMax);
-  // Without a larger limit there is no range: both are unset.
-  if (std::max(minimum, maximum) == Supermath2d::NoValue) minimum = maximum = Supermath2d::NoValue;
   if (PSuseExternal->GetChecked()) {
     if (minimum == Supermath2d::NoValue) {
       Problem = "Minimum: \"" + PSExtMin->GetText() + "\" is not allowed; enter a number below the maximum.";
@@ -185,6 +179,8 @@ bool TPseudosetupForm::StoreToSection(std::string& Problem) {
       return false;
     }
   }
+  // Without a larger limit there is no range: both are unset.
+  if (std::max(minimum, maximum) == Supermath2d::NoValue) minimum = maximum = Supermath2d::NoValue;
 
   for (int i = 0; i < 4; ++i) view->SetMargin(MarginRows[i].Margin, marginValues[i]);
   view->LevNum = levels;

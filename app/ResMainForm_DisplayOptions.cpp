@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/DialogFields.h"
 #include "app/ResMainForm.h"
 #include "numerics/Supermath2d.h"
 #include "platform/ui/Dialogs.h"
@@ -28,9 +29,13 @@ void TMainForm::RebuildDataSections() {
 }
 
 void TMainForm::Displayevery1Click(TObject*) {
-  const std::string answer = Dialogs::InputBox("Display every", "", std::to_string(DisplayEvery));
-  const double value = Supermath2d::StrToFloatChecked(answer, true, 1.0, 20.0);
-  if (value != NoValue) DisplayEvery = static_cast<int32_t>(std::nearbyint(value));
+  const std::string current = std::to_string(DisplayEvery);
+  const std::string answer = Dialogs::InputBox("Display every", "", current);
+  std::string problem;
+  if (const auto value = DialogFields::ReadRealIn(answer, "Display every", 1.0, 20.0, problem))
+    DisplayEvery = static_cast<int32_t>(std::nearbyint(*value));
+  else if (answer != current)
+    Dialogs::ShowMessage(problem + " It stays " + current + ".");
   Display1Click(nullptr);
   RebuildDataSections();
 }
@@ -61,13 +66,13 @@ void TMainForm::Reversepseudosection1Click(TObject*) {
   const std::string answer = Dialogs::InputBox("Pseudosection shift", "", current);
   // A cancelled or unchanged answer keeps the shift exactly (its text may be rounded).
   if (answer == current) return;
-  const double shift = Supermath2d::StrToFloatChecked(answer, false, 0.0, 0.0);
+  const auto shift = DialogFields::NumberOfText(answer);
   // The unset marker as a shift would move every position by it at the next analysis.
-  if (shift == NoValue || !std::isfinite(shift)) {
+  if (!shift || *shift == NoValue) {
     Dialogs::ShowMessage("\"" + answer + "\" is not a number; the pseudosection shift stays " + current + ".");
     return;
   }
-  Survey.ReverseShift = shift;
+  Survey.ReverseShift = *shift;
 }
 
 void TMainForm::Realtopocoordinates1Click(TObject*) {

@@ -209,9 +209,10 @@ bool TBsetup::StoreToBody() {
   for (size_t i = 0; i < 4; ++i) {
     // An unchanged text keeps the exact value behind its rounded display.
     if (edits[i]->GetText() == FLoadedTexts[i]) continue;
-    const double value = Supermath2d::StrToFloatChecked(edits[i]->GetText(), false, 0.0, 0.0);
-    if (value == Supermath2d::NoValue || !std::isfinite(value)) continue;
-    props[size_t(NumberFields[i].Property)] = value;
+    // CheckFields has read every changed text as a number.
+    const auto value = DialogFields::NumberOfText(edits[i]->GetText());
+    if (!value) continue;
+    props[size_t(NumberFields[i].Property)] = *value;
     FLoadedTexts[i] = edits[i]->GetText();
   }
   props[Polygons::PropLabelMode] = int32_t{ComboBox1->GetItemIndex() < 0 ? 0 : ComboBox1->GetItemIndex()};

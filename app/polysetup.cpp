@@ -117,13 +117,14 @@ bool TPolysetupForm::StoreToChart(std::string& Problem) {
   TPolygonChart* chart = FChart.Get();
   if (!chart) return false;
   TSpinEdit* margins[4] = {PSLeftval, PStopval, PSRightval, PSBottomval};
-  for (int i = 0; i < 4; ++i)
-    if (!margins[i]->TextIsValue()) {
-      Problem = std::string(MarginRows[i].Field) + ": \"" + margins[i]->GetText() +
-                "\" is not allowed; enter a whole number from 0 to 100.";
-      return false;
-    }
-  for (int i = 0; i < 4; ++i) chart->SetMargin(MarginRows[i].Margin, margins[i]->GetValue());
+  int values[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    const auto value = DialogFields::ReadInteger(*margins[i], MarginRows[i].Field, margins[i]->MinValue,
+                                                 margins[i]->MaxValue, Problem);
+    if (!value) return false;
+    values[i] = *value;
+  }
+  for (int i = 0; i < 4; ++i) chart->SetMargin(MarginRows[i].Margin, values[i]);
   chart->NodeColorInternal = PSMinContour->GetColor();
   chart->NodeColorFree = dfsColorButton1->GetColor();
   chart->NodeColorFixed = dfsColorButton2->GetColor();

@@ -135,6 +135,10 @@ Tprntset::Tprntset(TComponent* AOwner) : TForm(AOwner) {
 
 void Tprntset::BitBtn1Click(TObject*) { SetModalResult(mrOk); }
 
+std::optional<double> Tprntset::ReadResolution(std::string& Problem) const {
+  return DialogFields::ReadRealIn(*Edit3, "Print resolution", MinDpi, MaxDpi, Problem);
+}
+
 bool Tprntset::ReadSettings(double& VerticalScale, double& HorizontalScale, double& Dpi, int32_t& FontDelta,
                             std::string& Problem) const {
   struct TField {
@@ -143,25 +147,23 @@ bool Tprntset::ReadSettings(double& VerticalScale, double& HorizontalScale, doub
     double* Value;
   };
   const TField scales[] = {{Edit1, "Vertical scale", &VerticalScale}, {Edit2, "Horizontal scale", &HorizontalScale}};
-  for (const TField& f : scales) {
-    const double v = Supermath2d::StrToFloatChecked(f.Edit->GetText(), false, 0.0, 0.0);
-    if (v == Supermath2d::NoValue || !std::isfinite(v) || !(v > 0.0)) {
+  double values[2] = {};
+  for (size_t i = 0; i < 2; ++i) {
+    const TField& f = scales[i];
+    const auto v = DialogFields::NumberOfText(f.Edit->GetText());
+    if (!v || !(*v > 0.0)) {
       Problem = std::string(f.Name) + ": \"" + f.Edit->GetText() + "\" is not allowed; enter a number greater than 0.";
       return false;
     }
-    *f.Value = v;
+    values[i] = *v;
   }
-  const double dpi = Supermath2d::StrToFloatChecked(Edit3->GetText(), true, MinDpi, MaxDpi);
-  if (dpi == Supermath2d::NoValue || !std::isfinite(dpi)) {
-    Problem = "Print resolution: \"" + Edit3->GetText() + "\" is not allowed; enter a number from 10 to 2400.";
-    return false;
-  }
-  Dpi = dpi;
-  if (!SpinEdit1->TextIsValue()) {
-    Problem = "Font size: \"" + SpinEdit1->GetText() + "\" is not a whole number.";
-    return false;
-  }
-  FontDelta = SpinEdit1->GetValue();
+  const auto dpi = ReadResolution(Problem);
+  if (!dpi) return false;
+  const auto delta = DialogFields::ReadWhole(*SpinEdit1, "Font size", Problem);
+  if (!delta) return false;
+  for (size_t i = 0; i < 2; ++i) *scales[i].Value = values[i];
+  Dpi = *dpi;
+  FontDelta = *delta;
   return true;
 }
 
@@ -258,12 +260,8 @@ bool printsettings::SetBitmapResolution(const std::string& FileName, double Dpi,
 
 bool printsettings::SetBitmapResolution(const std::string& FileName, std::string& Problem) {
   if (!prntset) prntset = Create<Tprntset>(Application);
-  const double dpi = Supermath2d::StrToFloatChecked(prntset->Edit3->GetText(), true, MinDpi, MaxDpi);
-  if (dpi == Supermath2d::NoValue || !std::isfinite(dpi)) {
-    Problem = "Print resolution: \"" + prntset->Edit3->GetText() + "\" is not allowed; enter a number from 10 to 2400.";
-    return false;
-  }
-  return SetBitmapResolution(FileName, dpi, Problem);
+  const auto dpi = prntset->ReadResolution(Problem);
+  return dpi && SetBitmapResolution(FileName, *dpi, Problem);
 }
 
 void printsettings::ShowPictureSettings() {

@@ -5,6 +5,7 @@
 // of points. The margins, axes and legend keep their screen size.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/rtl/WeakRef.h"
@@ -26,6 +27,8 @@ class Tprntset : public TForm {
   TCheckBox* CheckBox1 = nullptr;  // "Automatic": the chart's screen size instead
   TButton* BitBtn1 = nullptr;      // "Ok"
 
+  // The print resolution in dots per inch (10 to 2400), or none with Problem naming the field.
+  std::optional<double> ReadResolution(std::string& Problem) const;
   // The settings as numbers; false, with the message naming the field, its
   // text and what it takes, when one is no allowed value.
   bool ReadSettings(double& VerticalScale, double& HorizontalScale, double& Dpi, int32_t& FontDelta,

@@ -29,6 +29,7 @@ void StyleAxisTicks(TChartAxis* Axis) {
   Axis->SetAutomaticMinimum(false);
   Axis->Grid()->SetVisible(false);
   Axis->LogLabelFormat = true;
+  Axis->PointDecimalLabels = true;  // as the body labels and the status texts
   Axis->SetLabelStyle(talValue);
   Axis->SetMinorTickCount(4);
   Axis->MinorTicks()->SetColor(0);

@@ -231,6 +231,7 @@ void TPseudoSection2d::SetupAxes() {
   left->SetLabelsSize(1);
   left->SetMinorTickCount(1);
   left->LogLabelFormat = true;
+  left->PointDecimalLabels = true;  // as the data labels and the colour bar
   left->LinLogDecShift = 1;
   left->SetLogarithmic(false);
   left->TitlePlacementOn = true;
@@ -243,6 +244,7 @@ void TPseudoSection2d::SetupAxes() {
   bottom->SetAutomatic(true);
   bottom->Grid()->SetVisible(false);
   bottom->LogLabelFormat = true;
+  bottom->PointDecimalLabels = true;
   bottom->LinLogDecShift = 1;
   bottom->SetLabelStyle(talValue);
   TChartAxis* right = RightAxis();

@@ -4,6 +4,7 @@
 
 #include "chart/series/PlotPrevi.h"
 #include "chart/series/Series.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include "views/Section2D.h"
@@ -174,8 +175,8 @@ bool TTModelSection2d::AskValue(const std::string& Caption, const std::string& P
   for (;;) {
     const std::string text = Dialogs::InputBox(Caption, Prompt, Default);
     if (text == Default) return false;
-    double v = Supermath2d::StrToFloatChecked(text, false, 0, 0);
-    if (v == NoValue || std::isnan(v)) continue;
+    double v = 0.0;
+    if (!SysUtils::TryFieldTextToFloat(text, v)) continue;
     if (LimitFirst) v = std::clamp(v, Section2D::MinCellValue, Section2D::MaxCellValue);
     if (Test(v)) {
       Value = v;
@@ -287,8 +288,8 @@ void TTModelSection2d::DepthMenuClick(TObject* Sender) {
         const std::string text = Dialogs::InputBox("Set max depth", "Enter value >" + Text(secondLast), current);
         // Confirming or cancelling the shown depth keeps the depth as it is.
         if (text == current) break;
-        const double x = Supermath2d::StrToFloatChecked(text, false, 0, 0);
-        if (x != NoValue && x >= secondLast) {
+        double x = 0.0;
+        if (SysUtils::TryFieldTextToFloat(text, x) && x >= secondLast) {
           v = x;
           break;
         }

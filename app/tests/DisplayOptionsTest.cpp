@@ -30,13 +30,21 @@ TEST_F(DisplayOptionsTest, DisplayEveryTakesWholeAnswersInRangeAndRedrawsBothSec
   struct TCase {
     const char* Answer;
     int32_t Expected;
+    bool Refused;  // a message names the field and the range, and the value stays
   };
-  const TCase cases[] = {{"3", 3}, {"0", 3}, {"21", 3}, {"abc", 3}, {"2,5", 2}, {"3.5", 4}, {"20", 20}, {"1", 1}};
+  const TCase cases[] = {{"3", 3, false},    {"0", 3, true},      {"21", 3, true},   {"abc", 3, true},
+                         {"2,5", 2, false},  {"3.5", 4, false},   {" 6 ", 6, false}, {"20", 20, false},
+                         {"1", 1, false}};
   for (const TCase& c : cases) {
     f.RebuildUpper = false;
     Seam.AnswerInput(std::string(c.Answer));
+    if (c.Refused) Seam.AnswerMessage(mrOk);
     f.Displayevery1->Click();
     EXPECT_EQ(f.DisplayEvery, c.Expected) << c.Answer;
+    if (c.Refused) {
+      EXPECT_EQ(Seam.Prompts().back().Text, "Display every: \"" + std::string(c.Answer) +
+                                                "\" is not allowed; enter a number from 1 to 20. It stays 3.");
+    }
     // The upper section is drawn anew (its rebuild flag is used up); the lower
     // one waits for calculated data.
     EXPECT_FALSE(f.RebuildUpper) << c.Answer;

@@ -463,6 +463,7 @@ TEST_F(ElectrodeEditorTest, EditsAreValidatedAndStoredInTheSurvey) {
   const double nan = std::nan("");  // "unchanged"
   const TCase cases[] = {
       {"weight with a decimal comma", 0, 0, 8, "0,5", true, 0.5, nan, nan, nan, 0, ""},
+      {"weight with blanks around", 0, 0, 8, " 0.5 ", true, 0.5, nan, nan, nan, 0, ""},
       {"weight 1", 0, 0, 8, "1", true, 1.0, nan, nan, nan, 0, ""},
       {"weight 0", 0, 0, 8, "0", true, 0.0, nan, nan, nan, 0, ""},
       {"weight above 1", 0, 0, 8, "1.5", false, nan, nan, nan, nan, 0, ""},
@@ -471,7 +472,10 @@ TEST_F(ElectrodeEditorTest, EditsAreValidatedAndStoredInTheSurvey) {
       {"same text", 0, 0, 6, "100", true, nan, nan, nan, nan, 0, ""},
       {"rho_a sets R", 0, 0, 6, "200", true, nan, 200.0, 200.0 / k, nan, 2,
        Supermath2d::FloatToStrDec(0, 1, 200.0 / k)},
+      {"rho_a with a comma and a trailing blank", 0, 0, 6, "200,5 ", true, nan, 200.5, 200.5 / k, nan, 2,
+       Supermath2d::FloatToStrDec(0, 1, 200.5 / k)},
       {"rho_a not a number", 0, 0, 6, "abc", false, nan, nan, nan, nan, 0, ""},
+      {"rho_a with two decimal marks", 0, 0, 6, "1.200,5", false, nan, nan, nan, nan, 0, ""},
       {"rho_a not positive", 0, 0, 6, "-5", false, nan, nan, nan, nan, 0, ""},
       {"R sets rho_a", 1, 0, 7, "-2", true, nan, std::fabs(-2.0 * k), -2.0, nan, 2, "-2"},
       {"R 0", 1, 0, 7, "0", false, nan, nan, nan, nan, 0, ""},

@@ -461,7 +461,8 @@ TEST_F(MainUseTest, ResistanceLabelsKeepTheirSignificantDigits) {
     if (std::abs(node.value) >= 1.0) continue;
     ++small;
     // Two significant digits: the label reads back within 5 % of the value.
-    EXPECT_NEAR(std::stod(node.text), node.value, 0.05 * std::abs(node.value)) << node.text;
+    EXPECT_NEAR(SysUtils::StrToFloat(node.text, TFormatSettings::Invariant()), node.value, 0.05 * std::abs(node.value))
+        << node.text;
   }
   EXPECT_GT(small, 5);
   EXPECT_GT(texts.size(), 10u);

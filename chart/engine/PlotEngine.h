@@ -411,6 +411,10 @@ public:
   bool TitlePlacementOn = false;
   int32_t TitlePlacement = 0;
   bool LogLabelFormat = false;
+  // Value labels written with a point and without grouping whatever the locale:
+  // set by the section views, whose other numbers (marks, colour bar, cursor
+  // texts) are written so.
+  bool PointDecimalLabels = false;
   bool UseFixedLimits = false;
   double FixedMinimum = 0, FixedMaximum = 0;
   double LabelOffset = 0;

@@ -41,7 +41,13 @@ std::vector<std::string> LabelLines(const std::string& Text) {
 std::string TChartAxis::LabelValue(double Value) {
   std::string text;
   if (!IsDateTime()) {
-    text = SysUtils::FormatFloat(FAxisValuesFormat, Value);
+    static const TFormatSettings pointDecimals = [] {
+      TFormatSettings fs;
+      fs.DecimalSeparator = '.';
+      fs.ThousandSeparator = '\0';  // no grouping: "10880" reads alike under every locale
+      return fs;
+    }();
+    text = SysUtils::FormatFloat(FAxisValuesFormat, Value, PointDecimalLabels ? pointDecimals : FormatSettings);
   } else if (Value >= 0) {
     const std::string format =
         FDateTimeFormat.empty() ? PlotProcs::DefaultDateTimeFormat(ScaleRange) : FDateTimeFormat;

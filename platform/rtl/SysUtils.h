@@ -196,6 +196,12 @@ bool TryStrToFloat(std::string_view s, double& value);
 bool TryStrToFloat(std::string_view s, double& value, const TFormatSettings& fs);
 double StrToFloatDef(std::string_view s, double def);
 double StrToFloatDef(std::string_view s, double def, const TFormatSettings& fs);
+// A number as a person types it into a field, under any locale: blanks around it
+// are ignored, and the decimal mark, written once, may be a point, a comma or the
+// settings' decimal separator; no grouping, no "INF" or "NAN". Too small for a
+// double reads as 0; false for any other text and for values beyond the range.
+bool TryFieldTextToFloat(std::string_view s, double& value);
+bool TryFieldTextToFloat(std::string_view s, double& value, const TFormatSettings& fs);
 
 // ---------------------------------------------------------------- strings
 std::string Trim(std::string_view s);  // removes characters <= ' ' at both ends

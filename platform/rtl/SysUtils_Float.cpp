@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <system_error>
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/SysUtils_Internal.h"
@@ -337,7 +339,8 @@ std::string Render(const TSection& s, const TDecimal& d, int exponent, const TFo
   auto emitIntDigit = [&](int idx) {
     out += intDigits[size_t(idx)];
     int left = L - idx - 1;
-    if (s.Thousands && left > 0 && left % 3 == 0) out += fs.ThousandSeparator;
+    // A NUL thousand separator stands for "no grouping", as in FloatToStrF.
+    if (s.Thousands && fs.ThousandSeparator && left > 0 && left % 3 == 0) out += fs.ThousandSeparator;
   };
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
@@ -487,6 +490,87 @@ bool TryStrToFloat(std::string_view s, double& value, const TFormatSettings& fs)
 }
 
 bool TryStrToFloat(std::string_view s, double& value) { return TryStrToFloat(s, value, FormatSettings); }
+
+namespace {
+
+// Whether a number text ("-12.5e-400": digits, at most one ".", an optional
+// exponent) that a double cannot hold is too small rather than too large.
+bool BeyondRangeIsTiny(const std::string& Norm) {
+  const size_t e = Norm.find('e');
+  const std::string_view mantissa = std::string_view(Norm).substr(0, e);
+  long long exponent = 0;
+  if (e != std::string::npos) {
+    const char* from = Norm.data() + e + 1;
+    if (*from == '+') ++from;
+    // An exponent with more digits than a long long holds decides alone.
+    if (std::from_chars(from, Norm.data() + Norm.size(), exponent).ec != std::errc()) return *from == '-';
+  }
+  const long long sign = mantissa[0] == '-' ? 1 : 0;
+  const size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string_view::npos) return true;
+  const long long integerDigits = static_cast<long long>(point) - sign;
+  const long long leadingZeros = static_cast<long long>(first < point ? first : first - 1) - sign;
+  return exponent + integerDigits - leadingZeros <= 0;
+}
+
+}  // namespace
+
+bool TryFieldTextToFloat(std::string_view s, double& value, const TFormatSettings& fs) {
+  std::string_view t = s;
+  while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ') t.remove_prefix(1);
+  while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ') t.remove_suffix(1);
+  // A locale whose separator is no single printable character has none here.
+  const char localeMark = fs.DecimalSeparator > ' ' ? fs.DecimalSeparator : '.';
+  const auto isMark = [&](char c) { return c == '.' || c == ',' || c == localeMark; };
+  // The number rebuilt with "." for the locale-free reader.
+  std::string norm;
+  size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+    if (t[i] == '-') norm += '-';
+    ++i;
+  }
+  int mantissaDigits = 0;
+  bool marked = false;
+  for (; i < t.size(); ++i) {
+    if (t[i] >= '0' && t[i] <= '9') {
+      norm += t[i];
+      ++mantissaDigits;
+    } else if (isMark(t[i]) && !marked) {
+      if (mantissaDigits == 0) norm += '0';  // ".5" as "0.5"
+      norm += '.';
+      marked = true;
+    } else {
+      break;
+    }
+  }
+  if (mantissaDigits == 0) return false;
+  if (norm.back() == '.') norm += '0';  // "5." as "5.0"
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    norm += 'e';
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) norm += t[i++];
+    int exponentDigits = 0;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++exponentDigits) norm += t[i];
+    if (exponentDigits == 0) return false;
+  }
+  if (i != t.size()) return false;
+  double v = 0.0;
+  const auto [end, ec] = std::from_chars(norm.data(), norm.data() + norm.size(), v);
+  if (end != norm.data() + norm.size()) return false;
+  if (ec == std::errc::result_out_of_range) {
+    // Too small for a double reads as zero; too large is no usable number.
+    if (!BeyondRangeIsTiny(norm)) return false;
+    v = 0.0;
+  } else if (ec != std::errc() || !std::isfinite(v)) {
+    return false;
+  }
+  value = v;
+  return true;
+}
+
+bool TryFieldTextToFloat(std::string_view s, double& value) { return TryFieldTextToFloat(s, value, FormatSettings); }
+
 
 double StrToFloat(std::string_view s, const TFormatSettings& fs) {
   double v = 0;

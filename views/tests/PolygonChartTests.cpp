@@ -11,6 +11,8 @@
 #include "chart/engine/PlotProcs.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/rtl/Registry.h"
+#include "platform/rtl/Restore.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/ui/ScriptedUserSeam.h"
 #include "chart/series/PlotBrushDlg.h"
 #include "views/PolygonChart.h"
@@ -106,6 +108,20 @@ TEST_F(PolygonChartView, AxisScalesAreThoseOfTheDrawnChart) {
     EXPECT_EQ(positions(), laidOut);
     EXPECT_GT(C().BottomAxis()->AxisLength, ChartWidth / 2);
   }
+}
+
+// Under a comma locale the model section's axes write their numbers as its body
+// labels and status texts do: with a point and no grouping.
+TEST_F(PolygonChartView, AxisLabelsKeepThePointUnderACommaLocale) {
+  TFormatSettings comma = FormatSettings;
+  comma.DecimalSeparator = ',';
+  comma.ThousandSeparator = '.';
+  const TRestore<TFormatSettings> german(FormatSettings, comma);
+  C().NewModel({}, false, 0, 12000, 0, 4.5);
+  TBitmap drawn;
+  D.Render(drawn);
+  EXPECT_EQ(C().LeftAxis()->LabelValue(1.5), "1.5");
+  EXPECT_EQ(C().BottomAxis()->LabelValue(10880.5), "10880.5");
 }
 
 TEST_F(PolygonChartView, NewChartSettingsTextHoldsColoursMarginsAndFont) {

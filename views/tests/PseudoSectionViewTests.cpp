@@ -16,11 +16,13 @@
 #include "platform/gdi/Graphics.h"
 #include "platform/gdi/Metafile.h"
 #include "platform/rtl/Registry.h"
+#include "platform/rtl/Restore.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/ScriptedUserSeam.h"
 #include "views/PseudoSection2d.h"
+#include "views/Section2D.h"
 
 namespace PseudoSectionViewTests {
 
@@ -433,6 +435,34 @@ TEST_F(PseudoSectionViewTest, LongLineLabelsKeepApart) {
   View->Canvas()->UseFont(*left.LabelsFont());
   EXPECT_LE(left.TitlePos, left.LabelsPos - View->Canvas()->TextWidth("4.5"))
       << left.TitlePos << " " << left.LabelsPos;
+}
+
+// Under a comma locale the section writes every number alike: the depth and
+// position labels of its axes as its data labels, with a point and no grouping.
+TEST_F(PseudoSectionViewTest, AxisLabelsFollowTheDataLabelsUnderACommaLocale) {
+  TFormatSettings comma = FormatSettings;
+  comma.DecimalSeparator = ',';
+  comma.ThousandSeparator = '.';
+  const TRestore<TFormatSettings> german(FormatSettings, comma);
+  View->NextNode = 1;
+  for (int level = 1; level <= 4; ++level)
+    for (int s = level; s <= 12 - level; ++s) View->AddNode(1000.0 * s, 0.5 * level, 13.3 + s, false);
+  View->Triangulate(true);
+  View->BuildLevels();
+  View->UpdatePicture(View);
+  Paint();
+  EXPECT_EQ(View->GridSeries->GetLabel(0), "14.3");
+  const struct {
+    TChartAxis* Axis;
+    double Value;
+    const char* Text;
+  } cases[] = {{View->LeftAxis(), 1.5, "1.5"},
+               {View->LeftAxis(), 0.25, "0.25"},
+               {View->BottomAxis(), 10880, "10880"},
+               {View->BottomAxis(), -2500.5, "-2500.5"}};
+  for (const auto& c : cases) EXPECT_EQ(c.Axis->LabelValue(c.Value), c.Text) << c.Value;
+  // The colour bar and the cursor texts write their numbers the same way.
+  EXPECT_EQ(Section2D::PointerText(1.5), "1.5");
 }
 
 }  // namespace

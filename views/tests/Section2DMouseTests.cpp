@@ -488,6 +488,9 @@ TEST_F(Section2DMouseTest, ColourBarCommandsAskUntilValidAndFireAfterApplying) {
   EXPECT_EQ(View->History.Stamps[0], 1);
   run("Set cursor value", {"600", "70"});
   EXPECT_EQ(View->CursorValue, 70);
+  // A comma and blanks around the number read as in every number field.
+  run("Set cursor value", {" 80,5 "});
+  EXPECT_EQ(View->CursorValue, 80.5);
   EXPECT_EQ(Events.back(), "cb");
   ExpectInvariants("colour bar");
 }

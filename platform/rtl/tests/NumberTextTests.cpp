@@ -142,6 +142,43 @@ TEST_F(NumberText, FormatFloatPlacesTheSeparatorsOfTheSettings) {
   EXPECT_EQ(FormatFloat("0.0", 0.25, CommaDecimal()), "0,3");
 }
 
+TEST_F(NumberText, FormatFloatGroupsNothingWithoutAThousandSeparator) {
+  TFormatSettings none = TFormatSettings::Invariant();
+  none.ThousandSeparator = '\0';
+  EXPECT_EQ(FormatFloat("#,##0.###", 1234567.5, none), "1234567.5");
+  EXPECT_EQ(FormatFloat("#,##0.###", -10880, none), "-10880");
+}
+
+// A number typed into a field reads alike under a point and a comma locale.
+TEST_F(NumberText, FieldTextReadsAPointACommaAndBlanksAround) {
+  const struct {
+    const char* Text;
+    bool Read;
+    double Value;
+  } cases[] = {
+      {"5,5", true, 5.5},        {"5.5", true, 5.5},       {" 5.5 ", true, 5.5},     {"\t-5,5\t", true, -5.5},
+      {"+12", true, 12},         {".5", true, 0.5},        {"5.", true, 5},          {"1,5e3", true, 1500},
+      {"2.5E-2", true, 0.025},   {"1e-400", true, 0},      {"-0", true, -0.0},       {"", false, 0},
+      {"  ", false, 0},          {".", false, 0},          {"-", false, 0},          {"abc", false, 0},
+      {"1.234,5", false, 0},     {"1,2,3", false, 0},      {"5 5", false, 0},        {"12e", false, 0},
+      {"1e999", false, 0},       {"INF", false, 0},        {"nan", false, 0},        {"0x10", false, 0},
+      {"--3", false, 0},         {"4,5x", false, 0},       {"1 000", false, 0},      {"e5", false, 0},
+  };
+  for (const TFormatSettings& fs : {TFormatSettings::Invariant(), CommaDecimal()})
+    for (const auto& c : cases) {
+      double value = 99.0;
+      EXPECT_EQ(TryFieldTextToFloat(c.Text, value, fs), c.Read) << c.Text << " " << fs.DecimalSeparator;
+      EXPECT_EQ(value, c.Read ? c.Value : 99.0) << c.Text;  // a refused text leaves the value
+    }
+  // A locale's own separator counts as well, once.
+  TFormatSettings other = TFormatSettings::Invariant();
+  other.DecimalSeparator = ';';
+  double value = 0.0;
+  EXPECT_TRUE(TryFieldTextToFloat("2;5", value, other));
+  EXPECT_EQ(value, 2.5);
+  EXPECT_FALSE(TryFieldTextToFloat("2;5.1", value, other));
+}
+
 TEST_F(NumberText, FormatDirectives) {
   struct Case {
     const char* Format;
