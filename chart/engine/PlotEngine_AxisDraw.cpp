@@ -48,6 +48,37 @@ bool SplitExponent(const std::string& Text, std::string& Base, std::string& Expo
   return true;
 }
 
+// Draws what Lines draws with the canvas's pen. A pen wider than a pixel
+// strokes the lines as one path: the device fills the union of their outlines
+// once, so that lines whose pens overlap become one band and a pen wider than
+// the picture fills it once, instead of once per line. Where the lines do not
+// overlap this is the picture they give one by one, and a mix mode that gives
+// the same result however often a pixel is painted (copy, merge, mask, ...)
+// gives it everywhere; an inverting pen inverts an overlapping band once.
+template <class TLines>
+void StrokeTogether(TCanvas3D& C, TLines&& Lines) {
+  TDeviceContext* dc = C.GetDC();
+  const TLogPen pen = dc ? dc->GetPen() : TLogPen{};
+  // A geometric pen of two pixels or more in unscaled device units is stroked
+  // by its outline whether alone or in a path; thinner pens draw line by line.
+  const bool wide = dc && !dc->InPath() && dc->GetMapMode() == MM_TEXT &&
+                    (pen.Style & PS_TYPE_MASK) == PS_GEOMETRIC && (pen.Style & PS_STYLE_MASK) != PS_NULL &&
+                    pen.Width > 1;
+  if (!wide) {
+    Lines();
+    return;
+  }
+  dc->BeginPath();
+  try {
+    Lines();
+  } catch (...) {
+    dc->AbortPath();
+    throw;
+  }
+  dc->EndPath();
+  dc->StrokePath();
+}
+
 }  // namespace
 
 TCanvas3D* TChartAxis::DrawCanvas() const { return FChart ? FChart->GetCanvas() : nullptr; }
@@ -643,35 +674,45 @@ void TChartAxis::DrawLines(TCanvas3D& C) {
   const auto inRange = [&](int32_t p) { return p > StartPixel - 2 && p < EndPixel + 2; };
   if (FTicks->GetVisible()) {
     C.UsePen(*FTicks);
-    for (int32_t p : TickPixels)
-      if (inRange(p)) DrawTickAt(C, p, FTickLength, false);
+    StrokeTogether(C, [&] {
+      for (int32_t p : TickPixels)
+        if (inRange(p)) DrawTickAt(C, p, FTickLength, false);
+    });
   }
   if (GridHook) GridHook(this);
   if (FGrid->GetVisible()) {
     const TColor color = FGrid->GetColor();
     C.UsePenColor(*FGrid, color == clDefault ? TColor(0x808080) : color);
-    if (FGrid->GetCentered()) {
-      for (size_t j = 1; j < TickPixels.size(); ++j)
-        DrawGridAt(C, RoundHalfEven((TickPixels[j - 1] + TickPixels[j]) / 2.0));
-    } else {
-      for (int32_t p : TickPixels) DrawGridAt(C, p);
-    }
+    StrokeTogether(C, [&] {
+      if (FGrid->GetCentered()) {
+        for (size_t j = 1; j < TickPixels.size(); ++j)
+          DrawGridAt(C, RoundHalfEven((TickPixels[j - 1] + TickPixels[j]) / 2.0));
+      } else {
+        for (int32_t p : TickPixels) DrawGridAt(C, p);
+      }
+    });
   }
   if (FTicksInner->GetVisible() && FTickInnerLength != 0) {
     C.UsePen(*FTicksInner);
-    for (int32_t p : TickPixels)
-      if (inRange(p)) DrawTickAt(C, p, FTickInnerLength, true);
+    StrokeTogether(C, [&] {
+      for (int32_t p : TickPixels)
+        if (inRange(p)) DrawTickAt(C, p, FTickInnerLength, true);
+    });
   }
   const bool minorTicks = FMinorTicks->GetVisible(), minorGrid = FMinorGrid->GetVisible();
   if ((minorTicks || minorGrid) && !TickPixels.empty()) {
     const std::vector<int32_t> minor = MinorPixels();
     if (minorTicks) {
       C.UsePen(*FMinorTicks);
-      for (int32_t p : minor) DrawTickAt(C, p, FMinorTickLength, false);
+      StrokeTogether(C, [&] {
+        for (int32_t p : minor) DrawTickAt(C, p, FMinorTickLength, false);
+      });
     }
     if (minorGrid) {
       C.UsePen(*FMinorGrid);
-      for (int32_t p : minor) DrawGridAt(C, p);
+      StrokeTogether(C, [&] {
+        for (int32_t p : minor) DrawGridAt(C, p);
+      });
     }
   }
   C.SetBackMode(OPAQUE);
