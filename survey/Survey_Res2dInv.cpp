@@ -107,10 +107,9 @@ bool DecimalCommaNumber(const std::string& token) {
 
 // The first token of a line that reads as a number with a decimal comma; empty when
 // there is none. A comma also separates numbers in these files, so a line counts
-// only when it holds no decimal point and every token with a comma has the form of
-// one number with a decimal comma ("3,0", not "1,2,3").
+// only when every token with a comma has the form of one number with a decimal comma
+// ("3,0", not "1,2,3" or "1.5,2").
 std::string DecimalCommaToken(const std::string& line) {
-  if (line.find('.') != std::string::npos) return {};
   std::string first;
   for (const std::string& token : SurveyText::Tokens(line)) {
     if (token.find(',') == std::string::npos) continue;

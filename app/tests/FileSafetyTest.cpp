@@ -178,6 +178,41 @@ TEST_F(FileSafetyTest, ACommaDecimalFileIsRefusedAndTheEarlierSurveyStaysWhole) 
   EXPECT_TRUE(ScreenOf(f) == before);
 }
 
+// Files with fewer than three usable data: what the window shows of them does not
+// depend on what was open before.
+TEST_F(FileSafetyTest, AFileWithFewerThanThreeDataShowsWhatAFreshStartShows) {
+  const struct {
+    const char* Name;
+    const char* Text;
+  } files[] = {
+      {"two-wenner.dat", "two rows\n1.0\n1\n2\n0\n0\n0 1 45\n3 2 52\n0\n0\n0\n0\n"},
+      {"four-bad.dat", "six lines\n1.0\n1\n6\n0\n0\n0 1 45\nx y z\n3 2 52\n2 1\n3 a 50\n4\n0\n0\n0\n0\n"},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.Name);
+    const fs::path path = Dir / file.Name;
+    WriteText(path, file.Text);
+    auto openSmall = [&](TMainForm& F) {
+      Seam.AnswerFileDialog(TFileDialogResult{{path.string()}, 1});
+      if (std::string(file.Name) == "four-bad.dat") Seam.AnswerMessage(mrOk);  // the skipped lines
+      AppTest::AcceptModelConstructor(Seam);
+      F.Openfile1->Click();
+    };
+    TMainForm& fresh = OpenSized();
+    openSmall(fresh);
+    const TScreen expected = ScreenOf(fresh);
+    CloseForm();
+    TMainForm& f = OpenSized();
+    OpenThroughMenu(f, TestdataFile("res2dinv/res2dinv-ipgeneral.dat"));
+    openSmall(f);
+    const TScreen shown = ScreenOf(f);
+    EXPECT_EQ(shown.Caption, expected.Caption);
+    EXPECT_TRUE(shown.Observed == expected.Observed) << "the observed section differs from a fresh start's";
+    EXPECT_TRUE(shown.Calculated == expected.Calculated) << "the calculated section differs from a fresh start's";
+    CloseForm();
+  }
+}
+
 TEST_F(FileSafetyTest, AModelWithUnsoundBodiesIsComputedWithoutThemAndSaysWhichWereLeftOut) {
   // wenner.k2d's data with a model section of three bodies, the first a bow-tie.
   ModelSection::TModelSection model;
