@@ -285,8 +285,13 @@ bool ReadTopographySection(TLineReader& r, TRes2dInvContent& c) {
     const int32_t count = WholeNumber(r.Next(), -1);
     if (count < 0) return refuse("expected the number of topography points");
     for (int32_t i = 0; i < count; ++i) {
-      const arofdoubleM p = LineNumbers(r.Next());
+      const std::string& line = r.Next();
       if (r.Ended()) return refuse("the file ends before its " + std::to_string(count) + " topography points");
+      // "0,00 175,0" is one point written with decimal commas, not four numbers.
+      if (const std::string comma = DecimalCommaToken(line);
+          !comma.empty() && DecimalCommaNumbers(line).size() == 2 && LineNumbers(line).size() != 2)
+        return refuse(DecimalCommaProblem(comma));
+      const arofdoubleM p = LineNumbers(line);
       if (p.size() < 2) return refuse("expected a topography point (x and elevation), found " + std::to_string(p.size()) + " numbers");
       for (double v : {p[0], p[1]})
         if (!SurveyValues::Physical(SurveyValues::TQuantity::Position, v))

@@ -93,6 +93,12 @@ TEST(SurveyRes2dInvRead, DecimalCommasAreRefusedWhereCommasBetweenNumbersAreRead
       {"commas between numbers", ConventionalFile(1, 0, "10,2,150"), ""},
       {"comma and blank between numbers", ConventionalFile(3, 0, "0, 9, 6, 1264.9"), ""},
       {"points with commas between", ConventionalFile(1, 0, "10.5,2.0 150"), ""},
+      {"topography with decimal commas",
+       "t\n1.0\n1\n1\n0\n0\n10 2 150\n2\n2\n0,0 175,5\n30,0 170,25\n1\n0\n",
+       "line 10: the number \"0,0\" is written with a decimal comma; the file must write its numbers with a decimal "
+       "point"},
+      {"topography with commas between numbers", "t\n1.0\n1\n1\n0\n0\n10 2 150\n2\n2\n0.0, 175.5\n30,170\n1\n0\n",
+       ""},
       {"general-array x,z pairs", general + "4 0,0 3,0 6,0 9,0 85\n0\n0\n0\n", ""},
       {"general array with decimal commas", general + "4 0,5 0 3,5 0 6,5 0 9,5 0 85,25\n0\n0\n0\n",
        "line 10: the number \"0,5\" is written with a decimal comma; the file must write its numbers with a decimal "
