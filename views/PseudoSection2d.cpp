@@ -585,6 +585,7 @@ void TPseudoSection2d::PopupClick(TObject* Sender) {
     case 5: {
       TSaveDialog dialog(this);
       dialog.Filter = "Meta files [*.emf]|*.emf";
+      dialog.Options.Include(TOpenOption::ofOverwritePrompt);
       // The dialog keeps the typed name and appends the type's extension where needed.
       if (dialog.Execute() && !SavePicture(dialog.FileName)) return;
       break;
@@ -592,6 +593,8 @@ void TPseudoSection2d::PopupClick(TObject* Sender) {
     case 6: {
       TSaveDialog dialog(this);
       dialog.Filter = "XYZ files [*.dat]|*.dat";
+      // An XYZ export named like the field data file must not replace it unasked.
+      dialog.Options.Include(TOpenOption::ofOverwritePrompt);
       if (dialog.Execute() && !SaveXYZ(dialog.FileName)) return;
       break;
     }

@@ -118,6 +118,29 @@ TEST_F(FileSafetyTest, SavingOntoAnExistingFileAsksFirstAndNoReturnsToTheDialog)
   EXPECT_TRUE(fs::exists(Dir / "fresh.dat"));
 }
 
+// The sections' exports ask as well: an XYZ export may not replace the field data
+// file it is named after.
+TEST_F(FileSafetyTest, ASectionExportOntoTheFieldFileAsksFirst) {
+  const fs::path field = Dir / "field.dat";
+  WriteText(field, Contents(AppTest::ExampleFile("dipole-dipole.dat")));
+  TMainForm& f = OpenSized();
+  OpenThroughMenu(f, field.string());
+  const std::string raw = Contents(field);
+  for (int item : {5, 6}) {  // "Save picture", "Save XYZ"
+    SCOPED_TRACE(item);
+    const fs::path target = item == 5 ? Dir / "picture.emf" : field;
+    if (item == 5) WriteText(target, "the user's picture\n");
+    const std::string before = Contents(target);
+    Seam.AnswerFileDialog(TFileDialogResult{{target.string()}, 1});
+    Seam.AnswerMessage(mrNo);
+    Seam.AnswerFileDialog(std::nullopt);
+    f.PseudoSection2d1->PopupClick(f.PseudoSection2d1->PopupMenu->Items()->GetItem(item));
+    EXPECT_EQ(Seam.Prompts()[Seam.Prompts().size() - 2].Text, target.filename().string() + " already exists. Replace it?");
+    EXPECT_EQ(Contents(target), before);
+  }
+  EXPECT_EQ(Contents(field), raw);
+}
+
 TEST_F(FileSafetyTest, ANewlyOpenedDataFileIsOfferedAsAProjectBesideIt) {
   TMainForm& f = OpenSized();
   OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
