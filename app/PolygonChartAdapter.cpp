@@ -4,18 +4,12 @@
 #include "numerics/ComputationMesh.h"
 #include "views/PolygonChart.h"
 
-bool TPolygonChartAdapter::ReadModel(const std::string& FileName) {
-  std::string message;
-  const bool read = FChart.ReadModel(FileName, message);
-  if (!read && !message.empty()) Dialogs::ShowMessage(message);
-  return read;
+bool TPolygonChartAdapter::ReadModel(const std::string& FileName, std::string& Message) {
+  return FChart.ReadModel(FileName, Message);
 }
 
-bool TPolygonChartAdapter::WriteModel(const std::string& FileName, int32_t LinesToKeep) {
-  std::string message;
-  const bool written = FChart.WriteModel(FileName, LinesToKeep, message);
-  if (!written && !message.empty()) Dialogs::ShowMessage(message);
-  return written;
+bool TPolygonChartAdapter::WriteModel(const std::string& FileName, int32_t LinesToKeep, std::string& Message) {
+  return FChart.WriteModel(FileName, LinesToKeep, Message);
 }
 
 double TPolygonChartAdapter::GetHostResistivity() const { return FChart.StartResistivity; }

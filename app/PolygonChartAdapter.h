@@ -12,8 +12,8 @@ class TPolygonChartAdapter : public TSurveyModelChart {
   explicit TPolygonChartAdapter(TPolygonChart& Chart) : FChart(Chart) {}
 
   // A section that is refused is told in a message box; the model stays.
-  bool ReadModel(const std::string& FileName) override;
-  bool WriteModel(const std::string& FileName, int32_t LinesToKeep) override;
+  bool ReadModel(const std::string& FileName, std::string& Message) override;
+  bool WriteModel(const std::string& FileName, int32_t LinesToKeep, std::string& Message) override;
   double GetHostResistivity() const override;
   double GetHostPolarizability() const override;
   void SetHostValues(double Resistivity, double Polarizability) override;

@@ -136,8 +136,10 @@ void TMainForm::CreateDialogsAndTimer() {
   OpenDialog1->Filter = OpenFilter;
   SaveDialog1 = Create<TSaveDialog>(this);
   SaveDialog1->Filter = SaveFilterText;
+  // Every kind of save asks before it replaces an existing file.
   SaveDialog1->Options = {TOpenOption::ofHideReadOnly, TOpenOption::ofExtensionDifferent,
-                          TOpenOption::ofEnableIncludeNotify, TOpenOption::ofEnableSizing};
+                          TOpenOption::ofEnableIncludeNotify, TOpenOption::ofEnableSizing,
+                          TOpenOption::ofOverwritePrompt};
   OpenDialog2 = Create<TOpenDialog>(this);
   OpenDialog2->Filter = "Carotage|*.crt";
   OpenDialog3 = Create<TOpenDialog>(this);

@@ -144,8 +144,9 @@ class TMainForm : public TForm {
   void StoreImportLook();
   // The curve is drawn, and the lower section's right axis shown, only in graphics plot.
   void ShowImportCurve();
-  // The worksheet (the three charts stacked) or the model chart as a BMP file.
-  bool SaveSectionPicture(const std::string& FileName, bool ModelOnly);
+  // The worksheet (the three charts stacked) or the model chart as a BMP file; false,
+  // with a sentence saying why in Problem, when it was not written.
+  bool SaveSectionPicture(const std::string& FileName, bool ModelOnly, std::string& Problem);
 
   // ---- State ----
   bool ObservedLoaded = false;

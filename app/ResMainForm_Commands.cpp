@@ -163,8 +163,18 @@ void TMainForm::ModelEdited() {
 }
 
 void TMainForm::SpeedButton1Click(TObject*) {
+  // The open dialog starts in the folder of the file last chosen in it, kept over a
+  // restart as "LastPath"; without one (or when that folder is gone), in the folder
+  // of the window's file.
+  const std::string lastChosen = OpenDialog1->FileName;
   PrepareFileDialog(*OpenDialog1, Survey, "");
-  if (!OpenDialog1->Execute()) return;
+  const std::string lastFolder = lastChosen.empty() ? std::string() : SysUtils::ExtractFileDir(lastChosen);
+  std::error_code ec;
+  if (!lastFolder.empty() && std::filesystem::is_directory(lastFolder, ec)) OpenDialog1->InitialDir = lastFolder;
+  if (!OpenDialog1->Execute()) {
+    OpenDialog1->FileName = lastChosen;
+    return;
+  }
   const std::string fileName = OpenDialog1->FileName;
   if (!ConfirmDiscardWork()) return;
   OpenSurveyFile(fileName);

@@ -168,6 +168,7 @@ void TMainForm::Printpreview2Click(TObject*) { PlotPrevi::ShowChartPreview(this,
 void TMainForm::Savepicture1Click(TObject*) {
   auto* dialog = Create<TSaveDialog>(this);
   dialog->Filter = "Meta files [*.emf]|*.emf";
+  dialog->Options.Include(TOpenOption::ofOverwritePrompt);
   const bool confirmed = dialog->Execute();
   const std::string fileName = SysUtils::ChangeFileExt(dialog->FileName, ".emf");
   dialog->Free();

@@ -167,13 +167,11 @@ void TMainForm::Importdata1Click(TObject*) {
   }
 }
 
-bool TMainForm::SaveSectionPicture(const std::string& FileName, bool ModelOnly) {
+bool TMainForm::SaveSectionPicture(const std::string& FileName, bool ModelOnly, std::string& Problem) {
+  Problem.clear();
   if (ModelOnly) {
     if (!printsettings::prntset) printsettings::prntset = Create<Tprntset>(Application);
-    std::string problem;
-    if (printsettings::prntset->SaveChartPicture(FileName, *PolygonChart1, problem)) return true;
-    Dialogs::MessageDlg(problem, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
-    return false;
+    return printsettings::prntset->SaveChartPicture(FileName, *PolygonChart1, Problem);
   }
   Application->ProcessMessages();
   // Bands from the top; the picture takes each band's width in turn, so that it
@@ -190,9 +188,15 @@ bool TMainForm::SaveSectionPicture(const std::string& FileName, bool ModelOnly) 
     sheet.GetCanvas()->Draw(0, top, picture.get());
     top += height;
   }
-  if (top == 0) return false;
+  if (top == 0) {
+    Problem = "The worksheet has no chart to draw; the file \"" + FileName + "\" was not written.";
+    return false;
+  }
   const std::vector<uint8_t> data = sheet.SaveToBytes();
   std::string error;
-  return FileStore::WriteFileAtomic(FileName, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
-                                    error);
+  if (FileStore::WriteFileAtomic(FileName, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
+                                 error))
+    return true;
+  Problem = "Cannot write the file \"" + FileName + "\"" + (error.empty() ? "" : ": " + error) + ".";
+  return false;
 }

@@ -147,6 +147,6 @@ void TMainForm::RemoveCallbacks() {
 }
 
 
-bool TMainSurveyWindow::SaveSectionPicture(const std::string& FileName, bool Model) {
-  return FForm.SaveSectionPicture(FileName, Model);
+bool TMainSurveyWindow::SaveSectionPicture(const std::string& FileName, bool Model, std::string& Problem) {
+  return FForm.SaveSectionPicture(FileName, Model, Problem);
 }

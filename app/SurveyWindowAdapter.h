@@ -28,7 +28,7 @@ class TMainSurveyWindow : public TSurveyWindow {
   void SetDataQuantity(int32_t Quantity) override;
   void RelayoutSections() override;
   // The worksheet, or the model chart through the picture settings.
-  bool SaveSectionPicture(const std::string& FileName, bool Model) override;
+  bool SaveSectionPicture(const std::string& FileName, bool Model, std::string& Problem) override;
 
  private:
   TMainForm& FForm;

@@ -249,6 +249,23 @@ void BodyShapes(int32_t body, const AllSpolygon& model, arofintM& shapeIds, arof
 void SubPolygonShape(int32_t body, int32_t polygon, const AllSpolygon& model, arofintM& shapeIds,
                      arofintM& polygons, arofintM& bodies);
 
+// ---- Soundness of a model from outside (Polygons_Edit.cpp) ----
+// A part of a model that breaks a rule the editor keeps: the body and polygon (as
+// numbered before anything was removed) and the rule, in words.
+struct TUnsoundPart {
+  int32_t Body = 0;
+  int32_t Polygon = 0;
+  std::string Rule;
+};
+// Removes every body (body 0 aside) one of whose polygons breaks a rule the editor
+// keeps while drawing and moving: at least three nodes, no node twice, an outline
+// that does not cross itself, every node inside the model and not above the ground,
+// an area, and no overlap with the frame's outside or with a body kept before it (of
+// two bodies that overlap the later one goes). Nodes that only removed bodies used
+// leave the table. The polygons must have the orientation NormalizeModelOrientation
+// gives. Returns what was removed, one entry per body, in body order.
+std::vector<TUnsoundPart> RemoveUnsoundBodies(AllSpolygon& model, Tnodes& nodes);
+
 // ---- Start model, refit and relief ----
 int32_t BuildStartModel(Tnodes& nodes, SPolygon& body, const arofcomplexM& relief, double left,
                         double right, double top, double bottom, bool reliefOn);

@@ -33,6 +33,27 @@ bool OutlineCrossesItself(const arofcomplexM& points) {
 
 void CopyDefaultProps(Polygon& polygon) { polygon.Props = DefaultProps; }
 
+// The first rule of a drawn polygon that the node list breaks on its own; empty when
+// it breaks none.
+std::string PolygonFault(const arofintM& list, const AllSpolygon& model, const Tnodes& nodes) {
+  if (list.size() < 3)
+    return "it has " + std::to_string(list.size()) + (list.size() == 1 ? " node" : " nodes") +
+           "; a polygon needs at least 3";
+  arofintM sorted = list;
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+    return "its outline runs through node " + std::to_string(*std::adjacent_find(sorted.begin(), sorted.end())) +
+           " twice";
+  arofcomplexM points;
+  for (int32_t n : list) points.push_back(Pt(nodes, n));
+  if (OutlineCrossesItself(points)) return "its outline crosses itself";
+  for (int32_t n : list)
+    if (OutsideModel(model, nodes, Pt(nodes, n)))
+      return "node " + std::to_string(n) + " lies outside the model or above the ground";
+  if (WithoutPositiveArea(list, nodes)) return "it has no area";
+  return {};
+}
+
 // The interiors of AB and CD cross: each strictly separates the ends of the other.
 bool InteriorsCross(const complexM& A, const complexM& B, const complexM& C, const complexM& D) {
   auto side = [](const complexM& P, const complexM& U, const complexM& V) {
@@ -71,6 +92,43 @@ bool CheckNewPolygonPoint(const arofcomplexM& points, const AllSpolygon& model, 
   if (SegmentCrossesDrawnOutline(newest, points)) return false;
   if (closing && SegmentCrossesOtherBodies(points[0], newest, -1, nodes, model)) return false;
   return true;
+}
+
+std::vector<TUnsoundPart> RemoveUnsoundBodies(AllSpolygon& model, Tnodes& nodes) {
+  std::vector<TUnsoundPart> removed;
+  if (model.empty()) return removed;
+  AllSpolygon kept;
+  kept.push_back(std::move(model[0]));
+  for (size_t b = 1; b < model.size(); ++b) {
+    TUnsoundPart fault{static_cast<int32_t>(b), 0, {}};
+    for (size_t p = 0; p < model[b].size() && fault.Rule.empty(); ++p) {
+      fault.Polygon = static_cast<int32_t>(p);
+      fault.Rule = PolygonFault(model[b][p].Nodes, kept, nodes);
+    }
+    if (fault.Rule.empty()) {
+      kept.push_back(std::move(model[b]));
+      if (!BodyOverlapsOrLeavesModel(static_cast<int32_t>(kept.size()) - 1, kept, nodes)) continue;
+      model[b] = std::move(kept.back());
+      kept.pop_back();
+      fault.Polygon = 0;
+      fault.Rule = "it overlaps another body or reaches out of the model";
+    }
+    removed.push_back(std::move(fault));
+  }
+  // Nodes that only removed bodies used leave the table, the highest first so that
+  // the lower indices stay valid.
+  std::vector<char> use(nodes.size(), 0);  // 1 used by a removed body, 2 by a kept one
+  auto mark = [&](const SPolygon& body, char how) {
+    for (const Polygon& polygon : body)
+      for (int32_t n : polygon.Nodes)
+        if (ValidNode(nodes, n)) use[static_cast<size_t>(n)] = std::max(use[static_cast<size_t>(n)], how);
+  };
+  for (const TUnsoundPart& part : removed) mark(model[static_cast<size_t>(part.Body)], 1);
+  for (const SPolygon& body : kept) mark(body, 2);
+  model = std::move(kept);
+  for (size_t n = nodes.size(); n-- > 0;)
+    if (use[n] == 1) RemoveNodeFromTable(static_cast<int32_t>(n), model, nodes);
+  return removed;
 }
 
 bool AddPolygon(const arofcomplexM& outline, AllSpolygon& model, Tnodes& nodes) {

@@ -37,12 +37,14 @@ class TSurveyModelChart {
  public:
   virtual ~TSurveyModelChart() = default;
   // Finds the line "KelmPolyModelDescription2.0" in the file and reads the model
-  // section into the chart. False when the file has none; the chart is then unchanged.
-  virtual bool ReadModel(const std::string& fileName) = 0;
+  // section into the chart. False when the file has none or it was refused (why in
+  // message); the chart is then unchanged. True with a message when unsound bodies
+  // were left out.
+  virtual bool ReadModel(const std::string& fileName, std::string& message) = 0;
   // Keeps the first linesToKeep lines of the file (all of them with -1) and appends
   // the model section from "KelmPolyModelDescription2.0" to "EndPolyModelDescription2.0".
-  // False when the file could not be written.
-  virtual bool WriteModel(const std::string& fileName, int32_t linesToKeep) = 0;
+  // False, with the reason in message, when the file could not be written.
+  virtual bool WriteModel(const std::string& fileName, int32_t linesToKeep, std::string& message) = 0;
   // Host resistivity (ohm m) and polarizability (%) stored with the model.
   virtual double GetHostResistivity() const = 0;
   virtual double GetHostPolarizability() const = 0;
@@ -146,9 +148,11 @@ class TSurveyWindow {
   // The quantity the data sections show: 0 apparent resistivity, 1 polarizability.
   virtual int32_t GetDataQuantity() const { return 0; }
   virtual void SetDataQuantity(int32_t /*quantity*/) {}
-  // Writes a picture of the worksheet or of the model as a BMP file; false when the
-  // file could not be written.
-  virtual bool SaveSectionPicture(const std::string& /*fileName*/, bool /*model*/) { return false; }
+  // Writes a picture of the worksheet or of the model as a BMP file; false, with a
+  // sentence saying why in problem, when the file could not be written.
+  virtual bool SaveSectionPicture(const std::string& /*fileName*/, bool /*model*/, std::string& /*problem*/) {
+    return false;
+  }
 };
 
 namespace Survey {

@@ -84,7 +84,10 @@ void TSurvey::GeometricFactor(int32_t sourceIndex, int32_t receiverIndex) {
       rhoa = std::abs(rhoa);
     } else {
       if (std::abs(res) == NoValue) res = rhoa / k;
-      if (!(rhoa != NoValue && std::abs(res) == NoValue)) rhoa = std::abs(res * k);
+      // An apparent resistivity read beside its resistance stays as read where the two
+      // agree up to rounding: a saved project opens again with the numbers it holds.
+      const double computed = std::abs(res * k);
+      rhoa = rhoa != NoValue && std::abs(std::abs(rhoa) - computed) <= 1e-12 * computed ? std::abs(rhoa) : computed;
     }
     if (!SignedResistance) res = std::abs(res);
     if (HasIPData) src.ResIP[j] = res / (1 - src.EtaA[j] / 100);

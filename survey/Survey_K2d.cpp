@@ -260,7 +260,12 @@ int32_t TSurvey::ReadSurveyFile(const std::string& fileName) {
 
   int32_t result = k.Rows.empty() ? ReadError : ReadData;
   double startResistivity = 0.0, startPolarizability = StartPolarizability;
-  if (ModelChart && ModelChart->ReadModel(fileName)) {
+  // What the chart says of the model section (refused, or bodies left out) is said
+  // whether or not the model was read.
+  std::string modelMessage;
+  const bool modelRead = ModelChart && ModelChart->ReadModel(fileName, modelMessage);
+  if (!modelMessage.empty()) Message(modelMessage);
+  if (modelRead) {
     startResistivity = ModelChart->GetHostResistivity();
     startPolarizability = ModelChart->GetHostPolarizability();
     result = ReadDataAndModel;
@@ -383,8 +388,9 @@ bool TSurvey::WriteSurveyFile(const std::string& fileName, bool observed, bool w
     Message(SurveyText::CannotWrite(fileName, error));
     return false;
   }
-  if (withModel && ModelChart && !ModelChart->WriteModel(fileName, -1)) {
-    Message("Cannot write the file \"" + fileName + "\".");
+  std::string reason;
+  if (withModel && ModelChart && !ModelChart->WriteModel(fileName, -1, reason)) {
+    Message(reason.empty() ? SurveyText::CannotWrite(fileName, "") : reason);
     return false;
   }
   return WriteConfigFile(SurveyText::ChangeExtension(fileName, ".cfg"));

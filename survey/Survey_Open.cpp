@@ -111,7 +111,6 @@ void TSurvey::OpenData(const std::string& fileName) {
     Message(problem);
     return;
   }
-  if (Window) Window->ResetToResistivity();
   const TResetFields previous = ResetFieldsOf(*this);
   TopoSlopeDistances = false;
   CoordinateColumns.fill(-1);
@@ -136,6 +135,8 @@ void TSurvey::OpenData(const std::string& fileName) {
                                 : std::string(Survey::ErrorInDataFile) + "\n" + FileNameOnly(fileName) + ", " + ReadProblem);
     return;
   }
+  // Only a file that was read changes the display: a refused one leaves it whole.
+  if (Window) Window->ResetToResistivity();
   if (!ReadNotes.empty()) {
     std::string text = "Parts of \"" + FileNameOnly(fileName) + "\" were not read:";
     for (const std::string& note : ReadNotes) text += "\n" + note;
@@ -148,6 +149,9 @@ void TSurvey::OpenData(const std::string& fileName) {
             (FirstSkippedLine.empty() ? std::string(".") : " (the first: " + FirstSkippedLine + ")."));
 
   HasObservedData = true;
+  // A new file is saved as a project beside it first: the kind of an earlier export
+  // would offer to overwrite the field data just opened.
+  SaveFilterIndex = Survey::saveProject;
   AnalyseSurvey();
   if (Window) {
     Window->SetPseudoSectionEnabled(true);
@@ -238,11 +242,13 @@ bool TSurvey::SaveAs(const std::string& fileName, int32_t filterIndex) {
       break;
     }
     case saveWorksheetPicture:
-    case saveModelPicture:
+    case saveModelPicture: {
       SaveFileName = NameForKind(fileName, ".bmp");
-      written = Window && Window->SaveSectionPicture(SaveFileName, filterIndex == saveModelPicture);
-      if (!written) Message("Cannot write the file \"" + SaveFileName + "\".");
+      std::string problem;
+      written = Window && Window->SaveSectionPicture(SaveFileName, filterIndex == saveModelPicture, problem);
+      if (!written) Message(problem.empty() ? SurveyText::CannotWrite(SaveFileName, "") : problem);
       break;
+    }
     case saveConfiguration:
       SaveFileName = NameForKind(fileName, ".cfg");
       written = WriteConfigFile(SaveFileName);

@@ -85,6 +85,51 @@ std::string NonFiniteToken(std::string line) {
   return {};
 }
 
+// Whether the token is a number written with a decimal comma: digits, one comma,
+// digits, and an optional exponent ("1264,926766", "-0,5", "1,5E-3").
+bool DecimalCommaNumber(const std::string& token) {
+  size_t p = token.empty() || (token[0] != '-' && token[0] != '+') ? 0 : 1;
+  auto digits = [&]() {
+    const size_t from = p;
+    while (p < token.size() && token[p] >= '0' && token[p] <= '9') ++p;
+    return p > from;
+  };
+  if (!digits() || p >= token.size() || token[p] != ',') return false;
+  ++p;
+  if (!digits()) return false;
+  if (p < token.size() && (token[p] == 'e' || token[p] == 'E')) {
+    ++p;
+    if (p < token.size() && (token[p] == '-' || token[p] == '+')) ++p;
+    if (!digits()) return false;
+  }
+  return p == token.size();
+}
+
+// The first token of a line that reads as a number with a decimal comma; empty when
+// there is none. A comma also separates numbers in these files, so a line counts
+// only when every token with a comma has the form of one number with a decimal comma
+// ("3,0", not "1,2,3" or "1.5,2").
+std::string DecimalCommaToken(const std::string& line) {
+  std::string first;
+  for (const std::string& token : SurveyText::Tokens(line)) {
+    if (token.find(',') == std::string::npos) continue;
+    if (!DecimalCommaNumber(token)) return {};
+    if (first.empty()) first = token;
+  }
+  return first;
+}
+
+// The numbers of a line read with every comma as a decimal mark.
+arofdoubleM DecimalCommaNumbers(std::string line) {
+  std::replace(line.begin(), line.end(), ',', '.');
+  return SurveyText::Numbers(line);
+}
+
+std::string DecimalCommaProblem(const std::string& token) {
+  return "the number \"" + token + "\" is written with a decimal comma; the file must write its numbers with a "
+         "decimal point";
+}
+
 enum class TIPKind { None, FrequencyEffect, MetalFactor, Chargeability };
 
 // Everything a Res2dInv file gives, collected before any of it is applied.
@@ -240,8 +285,13 @@ bool ReadTopographySection(TLineReader& r, TRes2dInvContent& c) {
     const int32_t count = WholeNumber(r.Next(), -1);
     if (count < 0) return refuse("expected the number of topography points");
     for (int32_t i = 0; i < count; ++i) {
-      const arofdoubleM p = LineNumbers(r.Next());
+      const std::string& line = r.Next();
       if (r.Ended()) return refuse("the file ends before its " + std::to_string(count) + " topography points");
+      // "0,00 175,0" is one point written with decimal commas, not four numbers.
+      if (const std::string comma = DecimalCommaToken(line);
+          !comma.empty() && DecimalCommaNumbers(line).size() == 2 && LineNumbers(line).size() != 2)
+        return refuse(DecimalCommaProblem(comma));
+      const arofdoubleM p = LineNumbers(line);
       if (p.size() < 2) return refuse("expected a topography point (x and elevation), found " + std::to_string(p.size()) + " numbers");
       for (double v : {p[0], p[1]})
         if (!SurveyValues::Physical(SurveyValues::TQuantity::Position, v))
@@ -284,6 +334,24 @@ void SkipFixedRegions(TLineReader& r) {
     const int skipped = SurveyText::Contains(SurveyText::LowerCase(r.Next()), "r") ? 4 : 5;
     for (int k = 0; k < skipped; ++k) r.Next();
   }
+}
+
+// Whether a data line with numbers of the decimal-comma form is one: read with decimal
+// commas it has the columns its array needs, read with commas between numbers it has
+// not. (A general-array line "4 0,0 3,0 6,0 9,0 85" gives each electrode's x and z.)
+bool DecimalCommaLine(const std::string& line, const TRes2dInvContent& c) {
+  const arofdoubleM decimal = DecimalCommaNumbers(line);
+  const size_t ip = c.IPFlag ? 1 : 0;
+  const size_t errors = c.ErrorEstimates ? 1 + ip : 0;
+  size_t expected = 0;
+  if (c.ArrayType == 11) {
+    if (decimal.empty() || decimal[0] < 2 || decimal[0] > 4) return false;
+    expected = 2 + 2 * static_cast<size_t>(decimal[0]) + ip + errors;
+  } else {
+    const bool hasLevel = c.ArrayType == 3 || c.ArrayType == 6 || c.ArrayType == 7;
+    expected = (hasLevel ? 4 : 3) + ip + errors;
+  }
+  return decimal.size() == expected && LineNumbers(line).size() != expected;
 }
 
 // IP values of the file into apparent polarizability in %.
@@ -370,7 +438,10 @@ bool ParseRes2dInv(const arofstrM& lines, TRes2dInvContent& c) {
     return false;
   };
   r.Next();  // title
-  r.Next();  // unit electrode spacing
+  // A file written with a decimal comma would be read as other numbers altogether.
+  const std::string& spacing = r.Next();  // unit electrode spacing: one number
+  if (const std::string comma = DecimalCommaToken(spacing); !comma.empty() && DecimalCommaNumbers(spacing).size() == 1)
+    return refuse(DecimalCommaProblem(comma));
   c.ArrayType = WholeNumber(r.Next(), 0);
   if (c.ArrayType == 11) {
     r.Next();  // sub-array type
@@ -409,6 +480,8 @@ bool ParseRes2dInv(const arofstrM& lines, TRes2dInvContent& c) {
     // A file that ends before its data lines is damaged.
     if (r.Ended())
       return refuse("the file ends after " + std::to_string(i) + " of its " + std::to_string(dataLines) + " data lines");
+    if (const std::string comma = DecimalCommaToken(line); !comma.empty() && DecimalCommaLine(line, c))
+      return refuse(DecimalCommaProblem(comma));
     const arofdoubleM numbers = LineNumbers(line);
     const std::string nonFinite = NonFiniteToken(line);
     arofdoubleM row = nonFinite.empty() ? DataRow(numbers, c) : arofdoubleM{};

@@ -601,7 +601,7 @@ void Triangulate(TContourMesh& mesh, TSectionContours& levels, bool rebuild) {
 
 void BuildLevels(TContourMesh& mesh, TSectionContours& levels, std::string& warning) {
   warning.clear();
-  if (levels.LevNum == 0 || mesh.TriangleCount < 3 || mesh.NextNode < 3) return;
+  if (levels.LevNum == 0 || mesh.TriangleCount < 3 || !Contourable(mesh)) return;
   ContourLevels::BuildLevels(levels, warning);
   arofdoubleM values(mesh.Nodes.size());
   for (size_t i = 0; i < values.size(); ++i) values[i] = mesh.Nodes[i].value;

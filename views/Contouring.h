@@ -54,6 +54,10 @@ struct TContourMesh {
 
 namespace Contouring {
 
+// Whether the mesh holds data to contour: three nodes at least, the fewest that span
+// a triangle. Fewer leave no picture, levels or colour bar of earlier data.
+inline bool Contourable(const TContourMesh& mesh) { return mesh.NextNode - 1 >= 3; }
+
 // Appends a node at NextNode, labelled with its value (FloatToStrDec, 0 decimals,
 // mode 1). There is no limit on the number of nodes.
 void AddNode(TContourMesh& mesh, double x, double y, double value, bool outline);

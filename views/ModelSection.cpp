@@ -197,12 +197,14 @@ void ReadNodes(TSectionReader& r, TModelSection& s) {
   }
 }
 
-void ReadPolygon(TSectionReader& r, TModelSection& s, Polygon& polygon, const std::string& what) {
+// A body's polygon with too few nodes is read and left out afterwards with the other
+// unsound bodies; the host's polygons are the model's ground and must be whole.
+void ReadPolygon(TSectionReader& r, TModelSection& s, Polygon& polygon, const std::string& what, bool host) {
   const std::string& line = r.Next((what + " properties").c_str());
   std::string message;
   if (!PropertiesFromStr(polygon.Props, line, message)) r.Fail(what + ": " + message);
   polygon.Nodes = r.AllInts((what + " node list").c_str());
-  if (polygon.Nodes.size() < 3)
+  if (host && polygon.Nodes.size() < 3)
     r.Fail(what + ": " + std::to_string(polygon.Nodes.size()) +
            " node indices; a polygon needs at least 3");
   const auto last = static_cast<int32_t>(s.ModelNodes.size()) - 1;
@@ -220,7 +222,7 @@ void ReadBodies(TSectionReader& r, TModelSection& s) {
     SPolygon list;
     for (int32_t p = 0; p < polygons; ++p) {
       list.emplace_back();
-      ReadPolygon(r, s, list.back(), body + ", polygon " + std::to_string(p));
+      ReadPolygon(r, s, list.back(), body + ", polygon " + std::to_string(p), b == 0);
     }
     s.ModelPolygons.push_back(std::move(list));
   }
@@ -349,7 +351,7 @@ bool WriteSectionFile(const std::string& fileName, int32_t linesToKeep, const TM
 
   std::string error;
   if (FileStore::WriteFileAtomic(target.string(), text, error)) return true;
-  message = "Cannot write the model to the file " + Quoted(fileName) +
+  message = "Cannot write the model to the file " + Quoted(fileName) + (error.empty() ? "" : ": " + error) +
             (exists ? ". The file was left as it was." : ".");
   return false;
 }
@@ -374,6 +376,15 @@ TReadResult ParseSection(const arofstrM& lines, const std::string& fileName, TMo
     return TReadResult::Refused;
   }
   Polygons::NormalizeModelOrientation(read.ModelPolygons, read.ModelNodes);
+  // A hand-edited body the editor would not have let through is not computed: it is
+  // left out, and the user is told which and why.
+  const std::vector<Polygons::TUnsoundPart> unsound = Polygons::RemoveUnsoundBodies(read.ModelPolygons, read.ModelNodes);
+  if (!unsound.empty()) {
+    message = "The model in the file " + Quoted(fileName) +
+              " holds bodies that break the rules of a model; they were left out and the rest of the model was read:";
+    for (const Polygons::TUnsoundPart& part : unsound)
+      message += "\nbody " + std::to_string(part.Body) + ", polygon " + std::to_string(part.Polygon) + ": " + part.Rule + ".";
+  }
   section = std::move(read);
   return TReadResult::Read;
 }

@@ -56,8 +56,10 @@ bool WriteSectionFile(const std::string& fileName, int32_t linesToKeep,
 
 // Finds the first line containing the header and parses the section after it into
 // section. Every count, index, flag and number is checked; the polygons (outline
-// excepted) get the orientation the edit operations keep. Unless the result is Read,
-// section is left as it was; with Refused, message names the line and the fault.
+// excepted) get the orientation the edit operations keep, and bodies the editor would
+// refuse are left out (Polygons::RemoveUnsoundBodies), with Read and message naming
+// each and its fault. Unless the result is Read, section is left as it was; with
+// Refused, message names the line and the fault.
 TReadResult ReadSectionFile(const std::string& fileName, TModelSection& section,
                             std::string& message);
 // The same over lines already read (UTF-8 text, line ends removed); fileName only

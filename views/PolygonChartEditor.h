@@ -170,9 +170,10 @@ class TPolygonModelEditor {
   // section; the file is replaced in one rename. False, with the reason in Message and
   // the file as it was, on failure.
   bool WriteModel(const std::string& FileName, int32_t LinesToKeep, std::string& Message) const;
-  // Reads the model section; the model is replaced only when the whole section is
-  // sound. Unset result: no section. False with an empty Message: the file holds no
-  // section; false with a Message: the section was refused.
+  // Reads the model section; the model is replaced only when the whole section can be
+  // read. False with an empty Message: the file holds no section; false with a
+  // Message: the section was refused; true with a Message: bodies that break the
+  // rules of a model were left out, as Message says.
   bool ReadModel(const std::string& FileName, std::string& Message);
 
   // ---- computation mesh (on the caller's copies; the model stays as it is) ----

@@ -304,7 +304,7 @@ void TPseudoSection2d::BuildLevels() {
   Contouring::BuildLevels(Mesh, Contours, warning);
   // Data that cannot be contoured have no levels: the colour bar of earlier data
   // must not stay beside them.
-  if (LevNum == 0 || TriangleCount < 3 || NextNode < 3) {
+  if (LevNum == 0 || TriangleCount < 3 || !Contouring::Contourable(Mesh)) {
     Levels.clear();
     FillColors.clear();
     IsolineColors.clear();
@@ -313,7 +313,7 @@ void TPseudoSection2d::BuildLevels() {
 }
 
 bool TPseudoSection2d::ShowsContours() const {
-  return NextNode >= 3 && ImageTool != nullptr && ImageTool->GetActive() && FrameSeries != nullptr &&
+  return Contouring::Contourable(Mesh) && ImageTool != nullptr && ImageTool->GetActive() && FrameSeries != nullptr &&
          FrameSeries->GetActive() && FrameSeries->Count() > 0;
 }
 
@@ -368,7 +368,7 @@ Contouring::TAxisMapping TPseudoSection2d::VerticalMapping() const { return Mapp
 
 void TPseudoSection2d::UpdatePicture(TObject* /*Sender*/) {
   if (ImageTool == nullptr || !ImageTool->GetActive()) return;
-  if (NextNode < 3) {
+  if (!Contouring::Contourable(Mesh)) {
     // Nothing to contour: the picture and extent of earlier data go.
     FrameSeries->Clear();
     ClearPicture();
@@ -545,7 +545,7 @@ void TPseudoSection2d::ChartMouseMove(TShiftState /*Shift*/, int32_t X, int32_t 
 
 void TPseudoSection2d::ChartAfterDraw(TObject* /*Sender*/) {
   // Curves shown in place of the contours have no colour bar.
-  if (NextNode < 3 || !ColorBarVisible || ImageTool == nullptr || !ImageTool->GetActive()) return;
+  if (!Contouring::Contourable(Mesh) || !ColorBarVisible || ImageTool == nullptr || !ImageTool->GetActive()) return;
   const TRect& plot = ChartRect;
   // The caption sits in the title band above the bar; a view without a title keeps it
   // inside its own top edge.
@@ -601,6 +601,7 @@ void TPseudoSection2d::PopupClick(TObject* Sender) {
     case 5: {
       TSaveDialog dialog(this);
       dialog.Filter = "Meta files [*.emf]|*.emf";
+      dialog.Options.Include(TOpenOption::ofOverwritePrompt);
       // The dialog keeps the typed name and appends the type's extension where needed.
       if (dialog.Execute() && !SavePicture(dialog.FileName)) return;
       break;
@@ -608,6 +609,8 @@ void TPseudoSection2d::PopupClick(TObject* Sender) {
     case 6: {
       TSaveDialog dialog(this);
       dialog.Filter = "XYZ files [*.dat]|*.dat";
+      // An XYZ export named like the field data file must not replace it unasked.
+      dialog.Options.Include(TOpenOption::ofOverwritePrompt);
       if (dialog.Execute() && !SaveXYZ(dialog.FileName)) return;
       break;
     }

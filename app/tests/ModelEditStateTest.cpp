@@ -275,7 +275,7 @@ TEST_F(ModelEditStateTest, ASavedProjectHoldsEachPlaceOfAPolygonOnce) {
                 static_cast<int32_t>(chart.ModelNodes.size()) - 1);
     ASSERT_EQ(RepeatedNodes(chart.ModelPolygons, chart.ModelNodes), 1);
 
-    const fs::path saved = Dir / "repeated.k2d";
+    const fs::path saved = Dir / (std::string("repeated ") + c.Name + ".k2d");
     Seam.AnswerFileDialog(TFileDialogResult{{saved.string()}, Survey::saveProject});
     f.SpeedButton2->Click();
     ModelSection::TModelSection section;

@@ -34,7 +34,8 @@ std::string WennerProfile(bool ZeroAt7, bool AllZeroWithIP) {
   text += AllZeroWithIP ? "1\nChargeability\nmV/V\n0.0,1.0\n" : "0\n";
   for (int i = 0; i < 20; ++i) {
     const bool zero = AllZeroWithIP || (ZeroAt7 && i == 7);
-    text += std::to_string(i + 1.5) + " 1 " + (zero ? std::string("0") : std::to_string(100 + i));
+    // Written with a decimal point under any locale: a decimal comma is refused.
+    text += SysUtils::RoundTripText(i + 1.5) + " 1 " + (zero ? std::string("0") : std::to_string(100 + i));
     text += AllZeroWithIP ? " 5\n" : "\n";
   }
   return text + "0\n0\n0\n0\n";

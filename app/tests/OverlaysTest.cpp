@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -216,7 +218,8 @@ TEST_F(OverlaysAppTest, WorksheetStacksTheThreeChartsAtTheModelWidth) {
   f.PseudoSection2d2->SetBounds(800, 120);
   f.PolygonChart1->SetBounds(600, 200);
   const std::string file = (Dir / "sheet.bmp").string();
-  ASSERT_TRUE(f.SaveSectionPicture(file, false));
+  std::string problem;
+  ASSERT_TRUE(f.SaveSectionPicture(file, false, problem));
   QImage sheet;
   ASSERT_TRUE(sheet.load(QString::fromStdString(file)));
   EXPECT_EQ(sheet.width(), 600);
@@ -234,7 +237,8 @@ TEST_F(OverlaysAppTest, WorksheetStacksTheThreeChartsAtTheModelWidth) {
   // A file that cannot be written is said and the old one stays.
   const std::string locked = (Dir / "locked").string();
   fs::create_directories(locked);
-  EXPECT_FALSE(f.SaveSectionPicture(locked, false));
+  EXPECT_FALSE(f.SaveSectionPicture(locked, false, problem));
+  EXPECT_EQ(problem, "Cannot write the file \"" + locked + "\": " + std::strerror(EISDIR) + ".");
   EXPECT_TRUE(fs::is_directory(locked));
 }
 
@@ -254,7 +258,8 @@ TEST_F(OverlaysAppTest, SaveWritesTheWorksheetAndReportsAFileItCannotWrite) {
   Seam.AnswerFileDialog(TFileDialogResult{{unwritable}, Survey::saveWorksheetPicture});
   Seam.AnswerMessage(mrOk);
   f.SpeedButton2->Click();
-  EXPECT_EQ(Seam.Prompts().back().Text, "Cannot write the file \"" + unwritable + "\".");
+  EXPECT_EQ(Seam.Prompts().back().Text,
+            "Cannot write the file \"" + unwritable + "\": " + std::strerror(ENOENT) + ".");
   EXPECT_FALSE(fs::exists(unwritable));
 }
 

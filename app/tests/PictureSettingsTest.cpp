@@ -272,11 +272,11 @@ TEST_F(AppFixture, OutputSettingsAndTheModelPictureGoThroughThePictureSettings) 
   f.Outputsettings1->Click();
   ASSERT_TRUE(printsettings::prntset);
   const fs::path file = fs::temp_directory_path() / ("kv_model_picture_" + std::to_string(::getpid()) + ".k2d");
-  Seam.AnswerMessage(mrOk);
-  EXPECT_FALSE(f.Survey.Window->SaveSectionPicture(file.string(), true));
-  EXPECT_EQ(Seam.Prompts().back().Text.substr(0, 20), "The picture would be");
+  std::string problem;
+  EXPECT_FALSE(f.Survey.Window->SaveSectionPicture(file.string(), true, problem));
+  EXPECT_EQ(problem.substr(0, 20), "The picture would be");
   printsettings::prntset->CheckBox1->SetChecked(true);
-  EXPECT_TRUE(f.Survey.Window->SaveSectionPicture(file.string(), true));
+  EXPECT_TRUE(f.Survey.Window->SaveSectionPicture(file.string(), true, problem));
   const fs::path bmp = fs::path(file).replace_extension(".bmp");
   EXPECT_EQ(QImage(QString::fromStdString(bmp.string())).width(), f.PolygonChart1->PanelRect().Right);
   fs::remove(bmp);

@@ -13,8 +13,8 @@ namespace AppTest {
 
 class TTestModelChart : public TSurveyModelChart {
  public:
-  bool ReadModel(const std::string&) override { return false; }
-  bool WriteModel(const std::string&, int32_t) override { return false; }
+  bool ReadModel(const std::string&, std::string&) override { return false; }
+  bool WriteModel(const std::string&, int32_t, std::string&) override { return false; }
   double GetHostResistivity() const override { return FHostResistivity; }
   double GetHostPolarizability() const override { return FHostPolarizability; }
   void SetHostValues(double Resistivity, double Polarizability) override {

@@ -46,6 +46,18 @@ TModalResult Dialogs::MessageDlg(const std::string& Msg, TMsgDlgType DlgType, co
   return UserSeam::Current().MessageBox(MessageRequest(Msg, DlgType, Buttons));
 }
 
+TModalResult Dialogs::MessageDlg(const std::string& Msg, TMsgDlgType DlgType, const std::vector<TMsgDlgBtn>& Buttons,
+                                 int, TMsgDlgBtn DefaultButton) {
+  TMessageRequest request = MessageRequest(Msg, DlgType, Buttons);
+  const auto it = std::find(request.Buttons.begin(), request.Buttons.end(), DefaultButton);
+  if (it != request.Buttons.end()) request.DefaultButton = static_cast<int>(it - request.Buttons.begin());
+  return UserSeam::Current().MessageBox(request);
+}
+
+std::string Dialogs::ReplaceQuestion(const std::string& FileName) {
+  return SysUtils::ExtractFileName(FileName) + " already exists. Replace it?";
+}
+
 TModalResult Dialogs::MessageDlgPos(const std::string& Msg, TMsgDlgType DlgType,
                                     const std::vector<TMsgDlgBtn>& Buttons, int, int X, int Y) {
   TMessageRequest request = MessageRequest(Msg, DlgType, Buttons);
@@ -237,6 +249,12 @@ bool TOpenDialog::Execute() {
     bool accepted = true;
     if (Options.Contains(TOpenOption::ofEnableIncludeNotify) && OnIncludeItem)
       for (int i = 0; i < FFiles->Count() && accepted; ++i) OnIncludeItem(this, FFiles->Get(i), accepted);
+    if (accepted && request.Kind == TFileDialogKind::Save && Options.Contains(TOpenOption::ofOverwritePrompt)) {
+      std::error_code ec;
+      if (std::filesystem::exists(FileName, ec))
+        accepted = Dialogs::MessageDlg(Dialogs::ReplaceQuestion(FileName), TMsgDlgType::mtWarning,
+                                       {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0, TMsgDlgBtn::mbNo) == mrYes;
+    }
     if (accepted && OnCanClose) OnCanClose(this, accepted);
     if (accepted) {
       keepName.Keep(FileName);

@@ -46,6 +46,8 @@ class TOpenDialog : public TCommonDialog {
   TStringList* Files() const { return FFiles.get(); }
   // Runs the dialog. While it runs, FileName, Files and FilterIndex are the
   // person's current choice; a cancelled run gives them their old values back.
+  // A save with ofOverwritePrompt that names an existing file asks whether to
+  // replace it (No is the default); No shows the dialog again.
   bool Execute() override;
   // The person chose a name in another folder, another name, another filter.
   TNotifyEvent OnFolderChange;
@@ -116,6 +118,12 @@ namespace Dialogs {
 // "Confirm"); returns the modal result of the pressed button.
 TModalResult MessageDlg(const std::string& Msg, TMsgDlgType DlgType, const std::vector<TMsgDlgBtn>& Buttons,
                         int HelpCtx = 0);
+// The same with DefaultButton (one of Buttons) as the button Enter presses.
+TModalResult MessageDlg(const std::string& Msg, TMsgDlgType DlgType, const std::vector<TMsgDlgBtn>& Buttons,
+                        int HelpCtx, TMsgDlgBtn DefaultButton);
+// The question a save dialog with ofOverwritePrompt asks before it returns the name
+// of an existing file: "<name> already exists. Replace it?".
+std::string ReplaceQuestion(const std::string& FileName);
 TModalResult MessageDlgPos(const std::string& Msg, TMsgDlgType DlgType, const std::vector<TMsgDlgBtn>& Buttons,
                            int HelpCtx, int X, int Y);
 // A message box captioned with the application title and an OK button.

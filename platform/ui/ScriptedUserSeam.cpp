@@ -115,6 +115,8 @@ void TScriptedUserSeam::AnswerMail(bool Sent) {
 
 TModalResult TScriptedUserSeam::MessageBox(const TMessageRequest& Request) {
   auto answer = Take(TPromptKind::Message, Request.Caption, Request.Text);
+  if (Request.DefaultButton >= 0 && Request.DefaultButton < static_cast<int>(Request.Buttons.size()))
+    FPrompts.back().DefaultResult = UserSeam::ButtonResult(Request.Buttons[static_cast<size_t>(Request.DefaultButton)]);
   return answer ? std::get<0>(*answer) : mrCancel;
 }
 

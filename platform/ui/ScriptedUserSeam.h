@@ -25,6 +25,7 @@ struct TPromptRecord {
   TPromptKind Kind;
   std::string Caption;  // message/input caption, form caption, dialog title, menu name, mail subject
   std::string Text;     // message text, input prompt, URL or file to open, mail attachment
+  TModalResult DefaultResult = mrNone;  // a message box: the result of its default button
 };
 
 class TScriptedUserSeam : public IUserSeam {

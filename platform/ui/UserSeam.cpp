@@ -118,7 +118,9 @@ class TQtUserSeam : public IUserSeam {
       dialog.setFileMode(QFileDialog::ExistingFiles);
     else
       dialog.setFileMode(Request.FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !Request.OverwritePrompt);
+    // The replace question is asked by the dialog's caller, about the name with the
+    // extension of the chosen type, not about the name as typed.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (!Request.InitialDir.empty()) dialog.setDirectory(UiBridge::ToQ(Request.InitialDir));
     if (!Request.FileName.empty()) dialog.selectFile(UiBridge::ToQ(Request.FileName));
     if (!Request.DefaultExt.empty()) dialog.setDefaultSuffix(UiBridge::ToQ(Request.DefaultExt));

@@ -251,7 +251,9 @@ TEST_F(SurveySave, AFailedWriteIsReportedAndStopsTheSave) {
   t.Messages.clear();
   t.Chart->FailWriteModel = true;
   EXPECT_FALSE(t.Survey.SaveAs((Dir() / "y.k2d").string(), 4));
-  EXPECT_EQ(t.Messages.size(), 1u);
+  // The chart's reason is said once, as the chart gave it.
+  EXPECT_EQ(t.Messages, std::vector<std::string>{"Cannot write the model to the file \"" + (Dir() / "y.k2d").string() +
+                                                 "\": " + std::strerror(ENOSPC) + "."});
   EXPECT_FALSE(std::filesystem::exists(Dir() / "y.cfg"));
   // The configuration cannot be written: reported, the save is no success.
   t.Messages.clear();

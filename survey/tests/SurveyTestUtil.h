@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -60,16 +62,19 @@ class TFakeModelChart : public TSurveyModelChart {
   int NewModelCalls = 0;
   std::vector<bool> BoundsKeepFlags;
 
-  bool ReadModel(const std::string& fileName) override {
+  bool ReadModel(const std::string& fileName, std::string&) override {
     ++ReadCalls;
     if (ReadText(fileName).find("KelmPolyModelDescription2.0") == std::string::npos) return false;
     HostResistivity = 250.0;
     HostPolarizability = 3.0;
     return true;
   }
-  bool WriteModel(const std::string& fileName, int32_t linesToKeep) override {
+  bool WriteModel(const std::string& fileName, int32_t linesToKeep, std::string& message) override {
     EXPECT_EQ(linesToKeep, -1);
-    if (FailWriteModel) return false;
+    if (FailWriteModel) {
+      message = "Cannot write the model to the file \"" + fileName + "\": " + std::strerror(ENOSPC) + ".";
+      return false;
+    }
     std::ofstream(fileName, std::ios::binary | std::ios::app)
         << "KelmPolyModelDescription2.0\r\nEndPolyModelDescription2.0\r\n";
     return true;
@@ -204,7 +209,7 @@ class TFakeWindow : public TSurveyWindow {
     Quantity = quantity;
     QuantityChanges.push_back(quantity);
   }
-  bool SaveSectionPicture(const std::string& fileName, bool model) override {
+  bool SaveSectionPicture(const std::string& fileName, bool model, std::string&) override {
     Pictures.emplace_back(fileName, model);
     return PictureOk;
   }

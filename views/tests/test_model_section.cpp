@@ -348,7 +348,6 @@ TEST(ModelSectionRead, DamagedSectionsAreRefusedAndChangeNothing) {
       {"end line missing", [](arofstrM& l) { l.resize(24); }},
       {"node index beyond the node list", [](arofstrM& l) { l[23] = "5 7 9 "; }},
       {"negative node index", [](arofstrM& l) { l[21] = "5 -1 7 "; }},
-      {"polygon of two nodes", [](arofstrM& l) { l[21] = "5 6 "; }},
       {"node count larger than the node lines", [](arofstrM& l) { l[5] = "12"; }},
       {"body count larger than the bodies", [](arofstrM& l) { l[15] = "3"; }},
       {"polygon count zero", [](arofstrM& l) { l[19] = "0"; }},

@@ -4,6 +4,12 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/tests/UiFixture.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/rtl/SysUtils.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -153,6 +159,55 @@ TEST_F(DialogsTest, OpenDialogReadsBackFileNameAndFilterIndex) {
   EXPECT_EQ(dialog->FileName, "/tmp/picture.png");
   EXPECT_EQ(dialog->FilterIndex, 2);
   dialog->Free();
+}
+
+// The replace question is about the name the dialog returns (with the extension of
+// the chosen type), No is its default and shows the dialog again, and a dialog
+// without the option, or an open dialog, asks nothing.
+TEST_F(DialogsTest, OverwritePromptAsksAboutTheReturnedNameAndNoShowsTheDialogAgain) {
+  const std::string folder = ::testing::TempDir();
+  const std::string existing = folder + "kv_replace_" + std::to_string(::getpid()) + ".dat";
+  FILE* f = std::fopen(existing.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  const std::string typed = existing.substr(0, existing.size() - 4);  // the type adds ".dat"
+  auto* dialog = Create<TSaveDialog>(nullptr);
+  dialog->Filter = "Data|*.dat";
+  dialog->Options.Include(TOpenOption::ofOverwritePrompt);
+  std::vector<std::string> offered;
+  auto answer = [&](const std::string& Name) {
+    seam.AnswerFileDialog([&offered, Name](const TFileDialogRequest& r) -> std::optional<TFileDialogResult> {
+      offered.push_back(r.FileName);
+      return TFileDialogResult{{Name}, 1};
+    });
+  };
+  answer(typed);
+  seam.AnswerMessage(mrNo);
+  answer(folder + "kv_new_name.dat");
+  ASSERT_TRUE(dialog->Execute());
+  EXPECT_EQ(dialog->FileName, folder + "kv_new_name.dat");
+  ASSERT_EQ(offered.size(), 2u);
+  EXPECT_EQ(offered[1], existing);  // the dialog comes back with the refused choice
+  const TPromptRecord& question = seam.Prompts()[1];
+  EXPECT_EQ(question.Text, SysUtils::ExtractFileName(existing) + " already exists. Replace it?");
+  EXPECT_EQ(question.DefaultResult, mrNo);
+  answer(existing);
+  seam.AnswerMessage(mrYes);
+  ASSERT_TRUE(dialog->Execute());
+  EXPECT_EQ(dialog->FileName, existing);
+  // Without the option, and in an open dialog, nothing is asked.
+  const size_t asked = seam.Prompts().size();
+  dialog->Options.Exclude(TOpenOption::ofOverwritePrompt);
+  answer(existing);
+  ASSERT_TRUE(dialog->Execute());
+  auto* open = Create<TOpenDialog>(nullptr);
+  open->Options.Include(TOpenOption::ofOverwritePrompt);
+  answer(existing);
+  ASSERT_TRUE(open->Execute());
+  EXPECT_EQ(seam.Prompts().size(), asked + 2);
+  open->Free();
+  dialog->Free();
+  std::remove(existing.c_str());
 }
 
 TEST_F(DialogsTest, SaveNameKeepsTheTypedExtension) {

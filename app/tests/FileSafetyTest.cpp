@@ -1,0 +1,331 @@
+// The file commands of the main window keep the user's files and screen safe: a
+// save never replaces a file unasked, a newly opened data file is offered as a
+// project beside it, a refused file leaves the earlier survey on screen whole, a
+// hand-edited model is computed only where it is sound, failed saves name the
+// system's reason, and the open dialog comes back where it was left.
+
+#include <QImage>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "app/tests/AppTestSupport.h"
+#include "numerics/Polygons.h"
+#include "platform/rtl/FileStore.h"
+#include "views/ModelSection.h"
+#include "views/PolygonChart.h"
+#include "views/PseudoSection2d.h"
+
+namespace FileSafetyTest {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string TestdataFile(const std::string& Name) { return std::string(KV_TESTDATA_DIR) + "/" + Name; }
+
+std::string Contents(const fs::path& File) {
+  std::string bytes;
+  return FileStore::ReadFile(File.string(), bytes) ? bytes : std::string("<unreadable>");
+}
+
+void WriteText(const fs::path& File, const std::string& Text) {
+  std::string error;
+  ASSERT_TRUE(FileStore::WriteFileAtomic(File.string(), Text, error)) << error;
+}
+
+// What a chart shows, as a picture.
+QImage Picture(TCustomPlotPanel& Chart) {
+  return Chart.MakeBitmap(clWhite, TRect(0, 0, Chart.GetWidth(), Chart.GetHeight()))
+      ->Image()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+// Everything the window shows of a survey: its caption and the pictures of the two
+// data sections and the model.
+struct TScreen {
+  std::string Caption;
+  QImage Observed, Calculated, Model;
+  bool operator==(const TScreen&) const = default;
+};
+
+TScreen ScreenOf(TMainForm& F) {
+  return {F.GetCaption(), Picture(*F.PseudoSection2d1), Picture(*F.PseudoSection2d2), Picture(*F.PolygonChart1)};
+}
+
+class FileSafetyTest : public AppTest::FolderFixture {
+ protected:
+  FileSafetyTest() : FolderFixture("kv_file_safety") {}
+  TMainForm& OpenSized() {
+    TMainForm& f = OpenForm();
+    f.SetBounds(0, 0, 900, 700);
+    return f;
+  }
+  // The Save button with the file and kind chosen in the dialog.
+  void SaveAs(TMainForm& F, const fs::path& File, int32_t Kind) {
+    Seam.AnswerFileDialog(TFileDialogResult{{File.string()}, Kind});
+    F.SpeedButton2->Click();
+  }
+};
+
+TEST_F(FileSafetyTest, SavingOntoAnExistingFileAsksFirstAndNoReturnsToTheDialog) {
+  TMainForm& f = OpenSized();
+  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  ASSERT_TRUE(f.Survey.ModelComputed);
+  const struct {
+    const char* Name;
+    int32_t Kind;
+  } kinds[] = {{"project.k2d", Survey::saveProject},       {"calculated.k2d", Survey::saveCalculated},
+               {"observed.k2d", Survey::saveObserved},     {"model.k2d", Survey::saveModelWithCalculated},
+               {"observed.dat", Survey::saveRes2dInvObserved}, {"calculated.dat", Survey::saveRes2dInvCalculated},
+               {"sheet.bmp", Survey::saveWorksheetPicture}, {"picture.bmp", Survey::saveModelPicture},
+               {"setup.cfg", Survey::saveConfiguration}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.Name);
+    const fs::path file = Dir / k.Name;
+    WriteText(file, "the user's own file\n");
+    // No: the question, then the dialog again with the same choice; cancelled there.
+    Seam.AnswerFileDialog(TFileDialogResult{{file.string()}, k.Kind});
+    Seam.AnswerMessage(mrNo);
+    std::optional<TFileDialogRequest> again;
+    Seam.AnswerFileDialog([&](const TFileDialogRequest& Request) -> std::optional<TFileDialogResult> {
+      again = Request;
+      return std::nullopt;
+    });
+    const size_t before = Seam.Prompts().size();
+    f.SpeedButton2->Click();
+    ASSERT_EQ(Seam.Prompts().size(), before + 3);
+    const TPromptRecord& question = Seam.Prompts()[before + 1];
+    EXPECT_EQ(question.Kind, TPromptKind::Message);
+    EXPECT_EQ(question.Text, std::string(k.Name) + " already exists. Replace it?");
+    EXPECT_EQ(question.DefaultResult, mrNo);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->FileName, file.string());
+    EXPECT_EQ(again->FilterIndex, k.Kind);
+    EXPECT_EQ(Contents(file), "the user's own file\n");
+    // Yes: written.
+    Seam.AnswerFileDialog(TFileDialogResult{{file.string()}, k.Kind});
+    Seam.AnswerMessage(mrYes);
+    f.SpeedButton2->Click();
+    EXPECT_NE(Contents(file), "the user's own file\n");
+  }
+  // A file that does not exist yet is written without a question.
+  const size_t before = Seam.Prompts().size();
+  SaveAs(f, Dir / "fresh.dat", Survey::saveRes2dInvObserved);
+  EXPECT_EQ(Seam.Prompts().size(), before + 1);
+  EXPECT_TRUE(fs::exists(Dir / "fresh.dat"));
+}
+
+// The sections' exports ask as well: an XYZ export may not replace the field data
+// file it is named after.
+TEST_F(FileSafetyTest, ASectionExportOntoTheFieldFileAsksFirst) {
+  const fs::path field = Dir / "field.dat";
+  WriteText(field, Contents(AppTest::ExampleFile("dipole-dipole.dat")));
+  TMainForm& f = OpenSized();
+  OpenThroughMenu(f, field.string());
+  const std::string raw = Contents(field);
+  for (int item : {5, 6}) {  // "Save picture", "Save XYZ"
+    SCOPED_TRACE(item);
+    const fs::path target = item == 5 ? Dir / "picture.emf" : field;
+    if (item == 5) WriteText(target, "the user's picture\n");
+    const std::string before = Contents(target);
+    Seam.AnswerFileDialog(TFileDialogResult{{target.string()}, 1});
+    Seam.AnswerMessage(mrNo);
+    Seam.AnswerFileDialog(std::nullopt);
+    f.PseudoSection2d1->PopupClick(f.PseudoSection2d1->PopupMenu->Items()->GetItem(item));
+    EXPECT_EQ(Seam.Prompts()[Seam.Prompts().size() - 2].Text, target.filename().string() + " already exists. Replace it?");
+    EXPECT_EQ(Contents(target), before);
+  }
+  EXPECT_EQ(Contents(field), raw);
+}
+
+TEST_F(FileSafetyTest, ANewlyOpenedDataFileIsOfferedAsAProjectBesideIt) {
+  TMainForm& f = OpenSized();
+  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  SaveAs(f, Dir / "export.dat", Survey::saveRes2dInvObserved);
+  ASSERT_TRUE(fs::exists(Dir / "export.dat"));
+  // The field file opened next is not offered as the target of another export.
+  const std::string field = TestdataFile("res2dinv/res2dinv-dd.dat");
+  OpenThroughMenu(f, field);
+  std::optional<TFileDialogRequest> offered;
+  Seam.AnswerFileDialog([&](const TFileDialogRequest& Request) -> std::optional<TFileDialogResult> {
+    offered = Request;
+    return std::nullopt;
+  });
+  f.SpeedButton2->Click();
+  ASSERT_TRUE(offered);
+  EXPECT_EQ(offered->FilterIndex, Survey::saveProject);
+  EXPECT_EQ(offered->FileName, "res2dinv-dd.k2d");
+  EXPECT_EQ(fs::path(offered->InitialDir), fs::path(field).parent_path());
+}
+
+// res2dinv-dd.dat with every decimal point written as a comma.
+std::string CommaDecimalCopy(const fs::path& Dir) {
+  std::string text = Contents(TestdataFile("res2dinv/res2dinv-dd.dat"));
+  std::replace(text.begin(), text.end(), '.', ',');
+  const fs::path file = Dir / "dd-comma.dat";
+  WriteText(file, text);
+  return file.string();
+}
+
+TEST_F(FileSafetyTest, ACommaDecimalFileIsRefusedAndTheEarlierSurveyStaysWhole) {
+  TMainForm& f = OpenSized();
+  OpenThroughMenu(f, TestdataFile("res2dinv/res2dinv-ipgeneral.dat"));
+  ASSERT_TRUE(f.Survey.ModelComputed);
+  const TScreen before = ScreenOf(f);
+  const std::string comma = CommaDecimalCopy(Dir);
+  Seam.AnswerFileDialog(TFileDialogResult{{comma}, 1});
+  Seam.AnswerMessage(mrOk);
+  f.Openfile1->Click();
+  EXPECT_EQ(Seam.Prompts().back().Text,
+            "Error in data file!\ndd-comma.dat, line 2: the number \"3,0\" is written with a decimal comma; the file "
+            "must write its numbers with a decimal point");
+  EXPECT_EQ(f.Survey.DataFileName, TestdataFile("res2dinv/res2dinv-ipgeneral.dat"));
+  EXPECT_TRUE(f.Survey.ModelComputed);
+  EXPECT_TRUE(ScreenOf(f) == before) << "the window no longer shows the earlier survey as it was";
+
+  // A comma decimal in the data lines alone is refused the same way.
+  std::string text = Contents(TestdataFile("res2dinv/res2dinv-dd.dat"));
+  const size_t row = text.find("1264.926766");
+  ASSERT_NE(row, std::string::npos);
+  text[row + 4] = ',';
+  WriteText(Dir / "one-comma.dat", text);
+  Seam.AnswerFileDialog(TFileDialogResult{{(Dir / "one-comma.dat").string()}, 1});
+  Seam.AnswerMessage(mrOk);
+  f.Openfile1->Click();
+  EXPECT_EQ(Seam.Prompts().back().Text,
+            "Error in data file!\none-comma.dat, line 7: the number \"1264,926766\" is written with a decimal comma; "
+            "the file must write its numbers with a decimal point");
+  EXPECT_TRUE(ScreenOf(f) == before);
+}
+
+// Files with fewer than three usable data: what the window shows of them does not
+// depend on what was open before.
+TEST_F(FileSafetyTest, AFileWithFewerThanThreeDataShowsWhatAFreshStartShows) {
+  const struct {
+    const char* Name;
+    const char* Text;
+  } files[] = {
+      {"two-wenner.dat", "two rows\n1.0\n1\n2\n0\n0\n0 1 45\n3 2 52\n0\n0\n0\n0\n"},
+      {"four-bad.dat", "six lines\n1.0\n1\n6\n0\n0\n0 1 45\nx y z\n3 2 52\n2 1\n3 a 50\n4\n0\n0\n0\n0\n"},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.Name);
+    const fs::path path = Dir / file.Name;
+    WriteText(path, file.Text);
+    auto openSmall = [&](TMainForm& F) {
+      Seam.AnswerFileDialog(TFileDialogResult{{path.string()}, 1});
+      if (std::string(file.Name) == "four-bad.dat") Seam.AnswerMessage(mrOk);  // the skipped lines
+      AppTest::AcceptModelConstructor(Seam);
+      F.Openfile1->Click();
+    };
+    TMainForm& fresh = OpenSized();
+    openSmall(fresh);
+    const TScreen expected = ScreenOf(fresh);
+    CloseForm();
+    TMainForm& f = OpenSized();
+    OpenThroughMenu(f, TestdataFile("res2dinv/res2dinv-ipgeneral.dat"));
+    openSmall(f);
+    const TScreen shown = ScreenOf(f);
+    EXPECT_EQ(shown.Caption, expected.Caption);
+    EXPECT_TRUE(shown.Observed == expected.Observed) << "the observed section differs from a fresh start's";
+    EXPECT_TRUE(shown.Calculated == expected.Calculated) << "the calculated section differs from a fresh start's";
+    CloseForm();
+  }
+}
+
+TEST_F(FileSafetyTest, AModelWithUnsoundBodiesIsComputedWithoutThemAndSaysWhichWereLeftOut) {
+  // wenner.k2d's data with a model section of three bodies, the first a bow-tie.
+  ModelSection::TModelSection model;
+  model.StartResistivity = 100.0;
+  model.XMin = -10.0;
+  model.XMax = 70.0;
+  model.ZMin = 0.0;
+  model.ZMax = 20.0;
+  SPolygon host;
+  Polygons::BuildStartModel(model.ModelNodes, host, {}, model.XMin, model.XMax, model.ZMin, model.ZMax, false);
+  model.ModelPolygons.push_back(host);
+  for (double left : {5.0, 25.0, 45.0})
+    ASSERT_TRUE(Polygons::AddPolygon({{left, 2.0}, {left + 10.0, 2.0}, {left + 10.0, 6.0}, {left, 6.0}},
+                                     model.ModelPolygons, model.ModelNodes));
+  model.ModelPolygons[1][0].Props[Polygons::PropResistivity] = 1000.0;
+  std::swap(model.ModelPolygons[1][0].Nodes[1], model.ModelPolygons[1][0].Nodes[2]);
+  // The third body's second node rises above the ground.
+  model.ModelNodes[static_cast<size_t>(model.ModelPolygons[3][0].Nodes[1])].Depth = -3.0;
+  const fs::path file = Dir / "bowtie.k2d";
+  WriteText(file, Contents(AppTest::ExampleFile("wenner.k2d")) + ModelSection::SectionText(model));
+
+  TMainForm& f = OpenSized();
+  Seam.AnswerFileDialog(TFileDialogResult{{file.string()}, 1});
+  Seam.AnswerMessage(mrOk);
+  f.Openfile1->Click();
+  ASSERT_FALSE(Seam.Prompts().empty());
+  const std::string& said = Seam.Prompts().back().Text;
+  EXPECT_NE(said.find("bowtie.k2d"), std::string::npos) << said;
+  EXPECT_NE(said.find("body 1, polygon 0: its outline crosses itself."), std::string::npos) << said;
+  EXPECT_NE(said.find("body 3, polygon 0: node "), std::string::npos) << said;
+  EXPECT_NE(said.find("lies outside the model or above the ground."), std::string::npos) << said;
+  EXPECT_EQ(said.find("body 2"), std::string::npos) << said;
+  // The sound body is kept and computed; nothing unsound reaches the solver.
+  const TPolygonChart& chart = *f.PolygonChart1;
+  ASSERT_EQ(chart.ModelPolygons.size(), 2u);
+  AllSpolygon computed = chart.ModelPolygons;
+  Tnodes nodes = chart.ModelNodes;
+  EXPECT_TRUE(Polygons::RemoveUnsoundBodies(computed, nodes).empty());
+  EXPECT_TRUE(f.Survey.ModelComputed);
+  EXPECT_EQ(f.Survey.DataFileName, file.string());
+}
+
+TEST_F(FileSafetyTest, FailedSavesNameTheSystemsReason) {
+  TMainForm& f = OpenSized();
+  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  const std::string missing = (Dir / "no" / "such" / "sheet.bmp").string();
+  Seam.AnswerFileDialog(TFileDialogResult{{missing}, Survey::saveWorksheetPicture});
+  Seam.AnswerMessage(mrOk);
+  f.SpeedButton2->Click();
+  EXPECT_EQ(Seam.Prompts().back().Text, "Cannot write the file \"" + missing + "\": " + std::strerror(ENOENT) + ".");
+  // The model section of a project, written after its data.
+  std::string message;
+  ModelSection::TModelSection section;
+  SPolygon host;
+  Polygons::BuildStartModel(section.ModelNodes, host, {}, 0.0, 10.0, 0.0, 5.0, false);
+  section.ModelPolygons.push_back(host);
+  const std::string target = (Dir / "gone" / "model.k2d").string();
+  EXPECT_FALSE(ModelSection::WriteSectionFile(target, -1, section, message));
+  EXPECT_EQ(message, "Cannot write the model to the file \"" + target + "\": " + std::strerror(ENOENT) + ".");
+}
+
+TEST_F(FileSafetyTest, TheOpenDialogStartsWhereItWasLeftAfterARestart) {
+  const fs::path folder = Dir / "field data";
+  fs::create_directories(folder);
+  {
+    TMainForm& f = OpenSized();
+    f.OpenDialog1->FileName = (folder / "line7.dat").string();
+    ASSERT_TRUE(QueryClose());
+    CloseForm();
+  }
+  Registry::ReloadStore();
+  // A restart with a file given on the command line: the dialog still starts where
+  // the user last chose a file in it.
+  Application->SetParams({"kelmvev2er", "-ns", AppTest::ExampleFile("wenner.k2d")});
+  TMainForm& f = OpenSized();
+  AppTest::AcceptModelConstructor(Seam);
+  f.Timer1Timer(f.Timer1);
+  ASSERT_EQ(f.Survey.DataFileName, AppTest::ExampleFile("wenner.k2d"));
+  std::optional<TFileDialogRequest> open;
+  Seam.AnswerFileDialog([&](const TFileDialogRequest& Request) -> std::optional<TFileDialogResult> {
+    open = Request;
+    return std::nullopt;
+  });
+  f.Openfile1->Click();
+  ASSERT_TRUE(open);
+  EXPECT_EQ(fs::path(open->InitialDir), folder);
+  // Cancelled: the choice is kept for the next time and the next restart.
+  EXPECT_EQ(f.OpenDialog1->FileName, (folder / "line7.dat").string());
+}
+
+}  // namespace
+
+}  // namespace FileSafetyTest
