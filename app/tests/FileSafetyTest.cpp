@@ -52,6 +52,13 @@ struct TScreen {
 };
 
 TScreen ScreenOf(TMainForm& F) {
+  // The three charts share their plot columns, each learning the others' from their
+  // last drawing: one drawing of all three settles the columns, as the repaints
+  // that a window's first paint asks for settle them on screen.
+  for (TCustomPlotPanel* chart : {static_cast<TCustomPlotPanel*>(F.PseudoSection2d1),
+                                  static_cast<TCustomPlotPanel*>(F.PseudoSection2d2),
+                                  static_cast<TCustomPlotPanel*>(F.PolygonChart1)})
+    Picture(*chart);
   return {F.GetCaption(), Picture(*F.PseudoSection2d1), Picture(*F.PseudoSection2d2), Picture(*F.PolygonChart1)};
 }
 

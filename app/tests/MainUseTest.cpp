@@ -427,7 +427,12 @@ TEST_F(MainUseTest, SavedNumbersAreTheShortestTextsThatReadBack) {
       std::istringstream fields(line);
       std::vector<std::string> row;
       for (std::string t; fields >> t;) row.push_back(t);
-      if (row.size() == heads.size()) values.push_back(row[static_cast<size_t>(at)]);
+      // The measurement columns of a project follow the locale's decimal separator.
+      if (row.size() == heads.size()) {
+        std::string value = row[static_cast<size_t>(at)];
+        std::replace(value.begin(), value.end(), FormatSettings.DecimalSeparator, '.');
+        values.push_back(value);
+      }
     }
     return values;
   };
@@ -444,7 +449,7 @@ TEST_F(MainUseTest, SavedNumbersAreTheShortestTextsThatReadBack) {
   ASSERT_GT(read.size(), 20u);
   EXPECT_EQ(saved, read);
   for (const char* name : {"res", "weight"})
-    for (const std::string& text : column(file, name)) EXPECT_EQ(text, SysUtils::RoundTripText(std::stod(text)));
+    for (const std::string& text : column(file, name)) EXPECT_EQ(text, SysUtils::RoundTripText(SysUtils::StrToFloat(text, SysUtils::TFormatSettings::Invariant())));
 }
 
 TEST_F(MainUseTest, ResistanceLabelsKeepTheirSignificantDigits) {
