@@ -19,6 +19,7 @@
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/SysUtils.h"
 #include "views/Multigraphics.h"
+#include "views/PolygonChart.h"
 #include "platform/ui/ScriptedUserSeam.h"
 #include "platform/ui/tests/EventLoop.h"
 
@@ -52,6 +53,24 @@ inline void AcceptModelConstructor(TScriptedUserSeam& Seam) {
     dialog.abcPicBtn1->Click();
     return dialog.GetModalResult();
   });
+}
+
+// Appends a rectangle as a new polygon of Body (a new body when Body is the body count)
+// with the default properties, and answers that polygon.
+inline Polygon& AddRectangle(TPolygonChart& C, size_t Body, double X0, double Z0, double X1, double Z1) {
+  const int32_t first = static_cast<int32_t>(C.ModelNodes.size());
+  for (auto [x, z] : {std::pair{X0, Z0}, {X1, Z0}, {X1, Z1}, {X0, Z1}}) {
+    Tnode n;
+    n.X = x;
+    n.Depth = z;
+    C.ModelNodes.push_back(n);
+  }
+  Polygon p;
+  p.Nodes = {first, first + 1, first + 2, first + 3};
+  p.Props = Polygons::DefaultProps;
+  if (Body == C.ModelPolygons.size()) C.ModelPolygons.emplace_back();
+  C.ModelPolygons[Body].push_back(p);
+  return C.ModelPolygons[Body].back();
 }
 
 // One measurement row (C1, C2, P1, P2 in m; NoValue for an electrode at

@@ -96,17 +96,7 @@ class DialogNumberFieldsTest : public AppFixture {
   }
 
   static void AddBody(TPolygonChart& C) {
-    const int32_t first = static_cast<int32_t>(C.ModelNodes.size());
-    for (auto [x, z] : {std::pair{10.0, 5.0}, {30.0, 5.0}, {30.0, 15.0}, {10.0, 15.0}}) {
-      Tnode n;
-      n.X = x;
-      n.Depth = z;
-      C.ModelNodes.push_back(n);
-    }
-    Polygon p;
-    p.Nodes = {first, first + 1, first + 2, first + 3};
-    p.Props = Polygons::DefaultProps;
-    C.ModelPolygons.push_back({p});
+    AppTest::AddRectangle(C, C.ModelPolygons.size(), 10.0, 5.0, 30.0, 15.0);
     C.RedrawModel();
   }
 

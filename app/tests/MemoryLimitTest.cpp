@@ -31,18 +31,7 @@ void DrawBody(TPolygonChart& Chart) {
   }
   const double x0 = left + 0.3 * (right - left), x1 = left + 0.6 * (right - left);
   const double z0 = 0.1 * bottom, z1 = 0.4 * bottom;
-  const auto first = static_cast<int32_t>(Chart.ModelNodes.size());
-  for (auto [x, z] : {std::pair{x0, z0}, std::pair{x1, z0}, std::pair{x1, z1}, std::pair{x0, z1}}) {
-    Tnode n;
-    n.X = x;
-    n.Depth = z;
-    Chart.ModelNodes.push_back(n);
-  }
-  Polygon p;
-  p.Nodes = {first, first + 1, first + 2, first + 3};
-  p.Props = Polygons::DefaultProps;
-  p.Props[Polygons::PropResistivity] = 5.0;
-  Chart.ModelPolygons.push_back(SPolygon{p});
+  AppTest::AddRectangle(Chart, Chart.ModelPolygons.size(), x0, z0, x1, z1).Props[Polygons::PropResistivity] = 5.0;
   Chart.RedrawModel();
 }
 

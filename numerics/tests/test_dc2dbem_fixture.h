@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,17 @@ inline void UseSurvey(TSurvey& survey, double host, double hostEta = 0.0) {
 inline void ForEachDatum(const TSurvey& survey, const std::function<void(const osource&, size_t)>& f) {
   for (const osource& s : survey.Sources)
     for (size_t k = 0; k < s.P1.size(); ++k) f(s, k);
+}
+
+// A random n x n system with a strong diagonal and `count` random right-hand sides.
+inline void RandomSystem(int32_t n, int32_t count, unsigned seed, DC2dBEM::TMatrix& A, arofdoubleM& rhs) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  A.Resize(n);
+  for (double& v : A.Data) v = u(random);
+  for (int32_t i = 0; i < n; ++i) A(i, i) += 3.0;
+  rhs.assign(static_cast<size_t>(n) * count, 0.0);
+  for (double& v : rhs) v = u(random);
 }
 
 }  // namespace bemtest

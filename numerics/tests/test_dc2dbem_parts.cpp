@@ -20,16 +20,6 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 
-// A random n x n system with a strong diagonal and `count` random right-hand sides.
-void RandomSystem(int32_t n, int32_t count, unsigned seed, DC2dBEM::TMatrix& A, arofdoubleM& rhs) {
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<double> u(-1.0, 1.0);
-  A.Resize(n);
-  for (double& v : A.Data) v = u(random);
-  for (int32_t i = 0; i < n; ++i) A(i, i) += 3.0;
-  rhs.assign(static_cast<size_t>(n) * count, 0.0);
-  for (double& v : rhs) v = u(random);
-}
 
 // The register widths wider than 2 doubles that the processor has, to compare with
 // 2; `missing` names those it lacks, which a test cannot compare here.
@@ -146,7 +136,7 @@ TEST_F(PartsTest, ColumnThreadsGiveTheSingleThreadFactorsAndSolutions) {
     SCOPED_TRACE(k.n);
     DC2dBEM::TMatrix A;
     arofdoubleM rhs;
-    RandomSystem(k.n, k.count, static_cast<unsigned>(k.n), A, rhs);
+    bemtest::RandomSystem(k.n, k.count, static_cast<unsigned>(k.n), A, rhs);
     auto solve = [&](int32_t threads, DC2dBEM::TMatrix& M, arofdoubleM& d, arofdoubleM& c, arofdoubleM& x,
                      arofdoubleM& y) {
       DC2dBEM::internal::PoolThreads = threads;
@@ -185,7 +175,7 @@ TEST_F(PartsTest, EveryRegisterWidthGivesTheSameFactorsAndSolutions) {
     missing.clear();
     DC2dBEM::TMatrix A;
     arofdoubleM rhs;
-    RandomSystem(k.n, k.count, static_cast<unsigned>(k.n) + 7, A, rhs);
+    bemtest::RandomSystem(k.n, k.count, static_cast<unsigned>(k.n) + 7, A, rhs);
     struct Result {
       DC2dBEM::TMatrix M;
       arofdoubleM d, c, x, y;

@@ -82,16 +82,6 @@ class ResourceTest : public ::testing::Test {
   int32_t steps = 0, ends = 0;
 };
 
-// A random n x n system with a strong diagonal and `count` right-hand sides.
-void RandomSystem(int32_t n, int32_t count, DC2dBEM::TMatrix& A, arofdoubleM& rhs) {
-  std::mt19937 random(static_cast<unsigned>(n));
-  std::uniform_real_distribution<double> u(-1.0, 1.0);
-  A.Resize(n);
-  for (double& v : A.Data) v = u(random);
-  for (int32_t i = 0; i < n; ++i) A(i, i) += 3.0;
-  rhs.assign(static_cast<size_t>(n) * count, 0.0);
-  for (double& v : rhs) v = u(random);
-}
 
 struct TSolved {
   DC2dBEM::TMatrix M;
@@ -122,7 +112,7 @@ TEST_F(ResourceTest, ColumnRangesOfARefusedThreadRunOnTheCallingThread) {
   const int32_t n = 300, count = 13;
   DC2dBEM::TMatrix A;
   arofdoubleM rhs;
-  RandomSystem(n, count, A, rhs);
+  bemtest::RandomSystem(n, count, static_cast<unsigned>(n), A, rhs);
   const TSolved single = Solve(A, rhs, count, 1);
   EXPECT_EQ(internal::ColumnWorkerCount(), 0);
   const struct {
