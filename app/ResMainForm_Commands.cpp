@@ -331,7 +331,12 @@ void TMainForm::SpeedButton22Click(TObject*) {
     CalculatedReady = true;
   }
   // An inversion that found no better values leaves the user's model as it was.
-  if (BodyValues(PolygonChart1->ModelPolygons) != before) ModelChanged = true;
+  if (BodyValues(PolygonChart1->ModelPolygons) != before) {
+    ModelChanged = true;
+    // The inverted values are the model an edit starts from: a refused edit puts back
+    // this working copy, not the model the inversion started from.
+    PolygonChart1->BackupModel();
+  }
 }
 
 void TMainForm::Editfile1Click(TObject*) {

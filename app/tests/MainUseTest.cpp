@@ -696,4 +696,25 @@ TEST_F(MainUseTest, KeysReachTheWindowAfterAnInversion) {
   CloseForm();
 }
 
+TEST_F(MainUseTest, AnEditRefusedAfterAnInversionKeepsTheInvertedValues) {
+  // A refused edit puts back the model as it was before it: after an inversion that is
+  // the model with the inverted values, not the one the inversion started from.
+  TMainForm& f = OpenWenner();
+  TPolygonChart& chart = *f.PolygonChart1;
+  DrawBody(f, 0.35, 0.6, 0.2, 0.6);
+  ASSERT_EQ(chart.ModelPolygons.size(), 2u);
+  f.SpeedButton20->Click();  // "Move node", chosen before the run
+  const std::string drawn = ModelText(chart);
+  f.SpeedButton22->Click();  // inversion
+  const std::string inverted = ModelText(chart);
+  ASSERT_NE(inverted, drawn);
+  // The top left corner dragged past the right edge: the outline would cross itself.
+  Click(chart, At(chart, 0.35, 0.2), false);
+  chart.CursorMoved(0, 0, At(chart, 0.7, 0.4).x, At(chart, 0.7, 0.4).z, true);
+  chart.ButtonPressed(TMouseButton::mbRight);
+  chart.ClearSelection();
+  EXPECT_EQ(ModelText(chart), inverted);
+  CloseForm();
+}
+
 }  // namespace MainUseTest
