@@ -24,15 +24,27 @@
 namespace {
 
 // Disables a window for the life of the guard; enabled again on every way out.
+// Disabling takes the keyboard from the control that had it, and enabling does not
+// give it back: the control gets it again (the window itself when none had it), so
+// that the window's keys (Ctrl+Z, Escape, Space) work without a click first.
 class [[nodiscard]] TDisabledWindow {
  public:
-  explicit TDisabledWindow(TForm& Form) : FForm(Form) { FForm.SetEnabled(false); }
-  ~TDisabledWindow() { FForm.SetEnabled(true); }
+  explicit TDisabledWindow(TForm& Form) : FForm(Form), FActive(Form.GetActiveControl()) { FForm.SetEnabled(false); }
+  ~TDisabledWindow() {
+    FForm.SetEnabled(true);
+    if (!FForm.GetVisible()) return;
+    TWinControl* active = FActive.Get();
+    if (active && active->CanFocus())
+      active->SetFocus();
+    else
+      FForm.SetFocus();
+  }
   TDisabledWindow(const TDisabledWindow&) = delete;
   TDisabledWindow& operator=(const TDisabledWindow&) = delete;
 
  private:
   TForm& FForm;
+  WeakRef<TWinControl> FActive;
 };
 
 // A file dialog starts in the folder of the window's file and offers only the
@@ -329,7 +341,12 @@ void TMainForm::SpeedButton22Click(TObject*) {
     CalculatedReady = true;
   }
   // An inversion that found no better values leaves the user's model as it was.
-  if (BodyValues(PolygonChart1->ModelPolygons) != before) ModelChanged = true;
+  if (BodyValues(PolygonChart1->ModelPolygons) != before) {
+    ModelChanged = true;
+    // The inverted values are the model an edit starts from: a refused edit puts back
+    // this working copy, not the model the inversion started from.
+    PolygonChart1->BackupModel();
+  }
 }
 
 void TMainForm::Editfile1Click(TObject*) {

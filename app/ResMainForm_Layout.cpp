@@ -52,9 +52,14 @@ int32_t TMainForm::AlignedAxisRoom(size_t Chart, const TChartAxis& Axis, int32_t
   if (!isKnown || known != edge) {
     known = edge;
     isKnown = true;
-    // The others may have to make room for this one, or may take less now.
+    // The others may have to make room for this one, or may take less now. Their
+    // windows would only show their last picture again: that is dropped, so that
+    // they lay themselves out anew.
     for (size_t k = 0; k < 3; ++k)
-      if (k != Chart && windows[k]) windows[k]->Invalidate();
+      if (k != Chart && windows[k]) {
+        if (TPlotCanvas3D* canvas = charts[k]->Canvas()) canvas->InvalidateBuffer();
+        windows[k]->Invalidate();
+      }
   }
   int32_t target = edge;
   for (size_t k = 0; k < 3; ++k) {

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -670,6 +672,54 @@ TEST_F(MainUseTest, DenseValueLabelsSkipThoseThatWouldOverlap) {
   draw();
   EXPECT_TRUE(grid->DrawnLabels().empty());
   marks->SetVisible(true);
+  CloseForm();
+}
+
+TEST_F(MainUseTest, KeysReachTheWindowAfterAnInversion) {
+  // The window is disabled while the inversion runs; afterwards Ctrl+Z, Escape and
+  // Space must work again without a click first, as they did before the run.
+  TMainForm& f = OpenWenner();
+  f.Show();
+  for (int i = 0; i < 10; ++i) Application->ProcessMessages();
+  TPolygonChart& chart = *f.PolygonChart1;
+  DrawBody(f, 0.35, 0.6, 0.2, 0.6);
+  ASSERT_EQ(chart.ModelPolygons.size(), 2u);
+  // The user clicked in the model section: its window has the keyboard.
+  f.PolygonChart1Window->Handle()->setFocus(Qt::MouseFocusReason);
+  for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+  const std::string drawn = ModelText(chart);
+  f.SpeedButton22->Click();
+  for (int i = 0; i < 10; ++i) Application->ProcessMessages();
+  ASSERT_NE(ModelText(chart), drawn);
+  // A key goes where the platform sends it: to the widget with the keyboard, else the window.
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : f.Handle()->window();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, "\x1a");
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Z, Qt::ControlModifier, "\x1a");
+  QApplication::sendEvent(target, &press);
+  QApplication::sendEvent(target, &release);
+  for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+  EXPECT_EQ(ModelText(chart), drawn);
+  CloseForm();
+}
+
+TEST_F(MainUseTest, AnEditRefusedAfterAnInversionKeepsTheInvertedValues) {
+  // A refused edit puts back the model as it was before it: after an inversion that is
+  // the model with the inverted values, not the one the inversion started from.
+  TMainForm& f = OpenWenner();
+  TPolygonChart& chart = *f.PolygonChart1;
+  DrawBody(f, 0.35, 0.6, 0.2, 0.6);
+  ASSERT_EQ(chart.ModelPolygons.size(), 2u);
+  f.SpeedButton20->Click();  // "Move node", chosen before the run
+  const std::string drawn = ModelText(chart);
+  f.SpeedButton22->Click();  // inversion
+  const std::string inverted = ModelText(chart);
+  ASSERT_NE(inverted, drawn);
+  // The top left corner dragged past the right edge: the outline would cross itself.
+  Click(chart, At(chart, 0.35, 0.2), false);
+  chart.CursorMoved(0, 0, At(chart, 0.7, 0.4).x, At(chart, 0.7, 0.4).z, true);
+  chart.ButtonPressed(TMouseButton::mbRight);
+  chart.ClearSelection();
+  EXPECT_EQ(ModelText(chart), inverted);
   CloseForm();
 }
 

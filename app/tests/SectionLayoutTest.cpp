@@ -8,6 +8,7 @@
 #include <utility>
 
 #include <QImage>
+#include <QWidget>
 
 #include "app/tests/AppTestSupport.h"
 #include "chart/engine/PlotProcs.h"
@@ -125,6 +126,46 @@ TEST_F(SectionLayoutTest, AnEmptiedCalculatedSectionShowsNoDepthLabel) {
   // The observed section keeps its depth labels.
   EXPECT_EQ(f.PseudoSection2d1->LeftAxis()->LabelValue(2.0), "2");
   EXPECT_GT(MarksBesideThePlot(*f.PseudoSection2d1), 0);
+}
+
+TEST_F(SectionLayoutTest, ChartsDrawnByTheirWindowsShareTheirPlotColumns) {
+  // The windows draw as on screen: a chart asked to repaint by another that changed its
+  // room must lay itself out again, not show its last picture. Once after opening
+  // (the sections need different room for their labels), and again after a drawn body
+  // empties the calculated section, whose labels go.
+  TMainForm& f = OpenForm();
+  f.SetBounds(0, 0, 1000, 800);
+  f.Show();
+  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  QWidget* window = f.Handle()->window();
+  const auto paint = [&] {
+    for (int pass = 0; pass < 3; ++pass) {
+      for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+      window->grab();
+    }
+  };
+  TPolygonChart& chart = *f.PolygonChart1;
+  const auto expectAligned = [&](const char* when) {
+    const double xMin = chart.BottomAxis()->GetMinimum(), xMax = chart.BottomAxis()->GetMaximum();
+    for (double x : {xMin, xMax}) {
+      const int32_t model = ScreenColumn(chart, *f.PolygonChart1Window, x);
+      for (auto [c, w] : LowerPane(f))
+        EXPECT_EQ(ScreenColumn(*c, *w, x), model) << when << ": " << c->GetName() << " x " << x;
+    }
+  };
+  paint();
+  expectAligned("opened");
+  f.SpeedButton9->Click();  // "Add polygon"
+  const double xs[4] = {10, 30, 30, 10}, zs[4] = {1, 1, 4, 4};
+  for (int i = 0; i < 4; ++i) {
+    chart.CursorMoved(0, 0, xs[i], zs[i], true);
+    chart.ButtonPressed(i == 3 ? TMouseButton::mbRight : TMouseButton::mbLeft);
+  }
+  ASSERT_EQ(chart.ModelPolygons.size(), 2u);
+  paint();
+  ASSERT_EQ(f.PseudoSection2d2->LeftAxis()->LabelValue(2.0), "");  // emptied
+  expectAligned("body drawn");
+  CloseForm();
 }
 
 TEST_F(SectionLayoutTest, AfterARestartTheColourScaleComesBackWithTheUserLimitsSwitchedOff) {
