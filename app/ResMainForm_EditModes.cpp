@@ -170,7 +170,11 @@ void TMainForm::Savepicture1Click(TObject*) {
   dialog->Filter = "Meta files [*.emf]|*.emf";
   dialog->Options.Include(TOpenOption::ofOverwritePrompt);
   const bool confirmed = dialog->Execute();
-  const std::string fileName = SysUtils::ChangeFileExt(dialog->FileName, ".emf");
+  // A name typed as "Model.EMF" is kept as typed: the file written is the one the
+  // replace question named.
+  const std::string fileName = SysUtils::SameText(SysUtils::ExtractFileExt(dialog->FileName), ".emf")
+                                   ? dialog->FileName
+                                   : SysUtils::ChangeFileExt(dialog->FileName, ".emf");
   dialog->Free();
   if (!confirmed) return;
   try {

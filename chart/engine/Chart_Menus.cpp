@@ -153,14 +153,16 @@ bool TCustomChart::ExportSeriesPoints(TChartSeries* Series, const std::string& F
 void TCustomChart::SaveClickedSeries() {
   TChartSeries* s = ClickedSeries;
   if (!s) return;
-  TFileDialogRequest request;
-  request.Kind = TFileDialogKind::Save;
-  request.Filters = {{"Text files", "*.txt"}};
-  const std::optional<TFileDialogResult> answer = UserSeam::Current().FileDialog(request);
-  if (!answer || answer->Files.empty()) return;
-  // The typed name is kept; a name without the text extension gets it appended.
-  int filterIndex = 1;
-  const std::string fileName = Dialogs::ResolveSaveName(answer->Files.front(), request.Filters, filterIndex);
+  std::string fileName;
+  {
+    // The dialog keeps the typed name and appends ".txt" to a name without it, and
+    // asks before the points replace a file that exists.
+    TSaveDialog dialog(this);
+    dialog.Filter = "Text files|*.txt";
+    dialog.Options.Include(TOpenOption::ofOverwritePrompt);
+    if (!dialog.Execute()) return;
+    fileName = dialog.FileName;
+  }
   if (ExportSeriesPoints(s, fileName)) return;
   TMessageRequest box;
   box.Caption = Application->Title;

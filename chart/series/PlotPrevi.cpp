@@ -410,7 +410,12 @@ void TChartPreview::SaveClick() {
   Dialog.Options.Include(TOpenOption::ofOverwritePrompt);
   if (!Dialog.Execute()) return;
   const bool AsPng = Dialog.FilterIndex == 2;
-  const std::string Target = SysUtils::ChangeFileExt(Dialog.FileName, AsPng ? ".png" : ".bmp");
+  // The dialog has given the name its type's extension; a typed "Sheet.PNG" is kept
+  // as typed, so that the file written is the one the replace question named.
+  const std::string Extension = AsPng ? ".png" : ".bmp";
+  const std::string Target = SysUtils::SameText(SysUtils::ExtractFileExt(Dialog.FileName), Extension)
+                                 ? Dialog.FileName
+                                 : SysUtils::ChangeFileExt(Dialog.FileName, Extension);
   Application->ProcessMessages();
   // The page is written as a BMP file; for PNG that file is then rewritten as
   // a PNG of 16 bits per sample under the same name.
