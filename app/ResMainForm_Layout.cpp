@@ -101,7 +101,9 @@ int32_t TMainForm::PageAlignedRoom(size_t Chart, bool Right, int32_t Used) {
   // the chart keeps its own room.
   if (FPageColumns.empty() || !dc) return Used;
   // The page's device columns: a chart printed under its own scaling from its window's
-  // size onto the page stands in the same columns as the others.
+  // size onto the page stands in the same columns as the others. On the preview's sheet
+  // each band is drawn into a picture of its own whose left edge is the band's, and the
+  // bands share their side margins, so the pictures' columns are the sheet's.
   const TRect& before = chart.ChartRect;
   const int32_t inner = Right ? before.Right - Used : before.Left + Used;
   bool changed = false;

@@ -32,7 +32,9 @@ struct TBand {
   const char* Name;
   int Top, Bottom;
 };
-constexpr TBand ThreeBands[3] = {{"observed section", 5, 70}, {"calculated section", 35, 40}, {"model", 65, 10}};
+const std::vector<TBand> ThreeBands = {{"observed section", 5, 70}, {"calculated section", 35, 40}, {"model", 65, 10}};
+// A survey without observed data: the calculated section and the model.
+const std::vector<TBand> TwoBands = {{"calculated section", 5, 60}, {"model", 60, 5}};
 
 // A pixel of a line or a tick of the axes: black or grey, not a colour of the data.
 bool AxisInk(QRgb Pixel) {
@@ -113,16 +115,34 @@ protected:
     EXPECT_EQ(Seam.Pending(), 0u);
     return file;
   }
-  // Every band's bottom axis has its ticks (one x each) in the same columns, within Tolerance.
-  static void ExpectBandsAligned(const QImage& Page, int Tolerance, const char* What) {
-    const std::vector<int> model = BottomTicks(Page, ThreeBands[2]);
+  // Every band's bottom axis has its ticks (one x each) in the same columns as the
+  // model's (the last band), within Tolerance.
+  static void ExpectBandsAligned(const QImage& Page, const std::vector<TBand>& Bands, int Tolerance, const char* What) {
+    const std::vector<int> model = BottomTicks(Page, Bands.back());
     ASSERT_GE(model.size(), 3u) << What;
-    for (int k = 0; k < 2; ++k) {
-      const std::vector<int> section = BottomTicks(Page, ThreeBands[k]);
-      ASSERT_EQ(section.size(), model.size()) << What << ": " << ThreeBands[k].Name;
+    for (size_t k = 0; k + 1 < Bands.size(); ++k) {
+      const std::vector<int> section = BottomTicks(Page, Bands[k]);
+      ASSERT_EQ(section.size(), model.size()) << What << ": " << Bands[k].Name;
       for (size_t i = 0; i < model.size(); ++i)
-        EXPECT_NEAR(section[i], model[i], Tolerance) << What << ": " << ThreeBands[k].Name << " tick " << i;
+        EXPECT_NEAR(section[i], model[i], Tolerance) << What << ": " << Bands[k].Name << " tick " << i;
     }
+  }
+  // The page printed and shown on the sheet has its bands lined up.
+  void ExpectPageAligned(TMainForm& F, const std::vector<TBand>& Bands, const std::string& Name) {
+    QImage sheet;
+    const std::string pdf = PrintPage(F, Name + ".pdf", sheet);
+    ASSERT_TRUE(fs::exists(pdf));
+    // Rendered at the printer's 300 dpi, one pixel of the picture is one device pixel.
+    ASSERT_EQ(Printer().GetResolution(), 300);
+    const QImage page = PdfRender::RenderPdf(pdf, 300);
+    ASSERT_FALSE(page.isNull());
+    if (const char* shots = std::getenv("KV_PRINT_SHOTS")) {
+      page.save(QString(shots) + "/" + QString::fromStdString(Name) + "-page.png");
+      sheet.save(QString(shots) + "/" + QString::fromStdString(Name) + "-sheet.png");
+    }
+    ExpectBandsAligned(page, Bands, 1, "printed page");
+    ASSERT_FALSE(sheet.isNull());
+    ExpectBandsAligned(sheet, Bands, 1, "preview sheet");
   }
   fs::path Dir;
 };
@@ -137,20 +157,17 @@ TEST_F(PrintAlignmentTest, OneXStandsAtOnePlaceInEveryBandOfThePrintedPageAndThe
     EXPECT_EQ(section->BottomAxis()->GetMinimum(), xMin);
     EXPECT_EQ(section->BottomAxis()->GetMaximum(), xMax);
   }
-  QImage sheet;
-  const std::string pdf = PrintPage(f, "aligned.pdf", sheet);
-  ASSERT_TRUE(fs::exists(pdf));
-  // Rendered at the printer's 300 dpi, one pixel of the picture is one device pixel.
-  ASSERT_EQ(Printer().GetResolution(), 300);
-  const QImage page = PdfRender::RenderPdf(pdf, 300);
-  ASSERT_FALSE(page.isNull());
-  if (const char* shots = std::getenv("KV_PRINT_SHOTS")) {
-    page.save(QString(shots) + "/print-aligned-page.png");
-    sheet.save(QString(shots) + "/print-aligned-sheet.png");
-  }
-  ExpectBandsAligned(page, 1, "printed page");
-  ASSERT_FALSE(sheet.isNull());
-  ExpectBandsAligned(sheet, 1, "preview sheet");
+  ExpectPageAligned(f, ThreeBands, "three-bands");
+}
+
+TEST_F(PrintAlignmentTest, ACreatedSurveyPrintsItsCalculatedSectionOverTheModel) {
+  if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) GTEST_SKIP() << "poppler-utils are not installed";
+  TMainForm& f = OpenForm();
+  f.SetBounds(0, 0, 1000, 800);
+  CreateSurveyThroughMenu(f);
+  ASSERT_TRUE(f.CalculatedReady);
+  ASSERT_FALSE(f.ObservedLoaded);
+  ExpectPageAligned(f, TwoBands, "two-bands");
 }
 
 }  // namespace PrintAlignmentTest
