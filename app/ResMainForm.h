@@ -463,6 +463,8 @@ class TMainForm : public TForm {
   // columns, so that one x stands in one column in all three: each widens its left
   // and right room to the widest that one of them takes.
   void InstallPlotAlignment();
+  // The print preview's page layout handler: a page of the charts starts (true) or ends.
+  void PageLayout(bool Starting);
   void FormMouseWheelDown(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled);
   void FormMouseWheelUp(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled);
 
@@ -505,7 +507,12 @@ class TMainForm : public TForm {
     bool LeftKnown = false, RightKnown = false;
   };
   TPlotColumns FPlotColumns[3];
+  // The same for the page being drawn on paper or in the print preview, in the page's
+  // device columns: one set per page under way (a page may be drawn while another
+  // one is printed), learnt in the page's layout pass.
+  std::vector<std::array<TPlotColumns, 3>> FPageColumns;
   int32_t AlignedAxisRoom(size_t Chart, const TChartAxis& Axis, int32_t Used);
+  int32_t PageAlignedRoom(size_t Chart, bool Right, int32_t Used);
   // Modifier keys held down, oldest first; the base mode returns with the last one.
   std::vector<uint16_t> FHeldModifiers;
   TPoint FModelMouseDown{-1, -1};

@@ -360,10 +360,12 @@ void TMainForm::Editfile1Click(TObject*) {
 
 void TMainForm::Printpreview1Click(TObject*) {
   if (!CalculatedReady) return;
+  // The page's charts line their plot areas up as the window's do.
+  auto pageLayout = [this](bool Starting) { PageLayout(Starting); };
   if (ObservedLoaded)
-    PlotPrevi::PreviewThreeCharts(this, PseudoSection2d1, PseudoSection2d2, PolygonChart1);
+    PlotPrevi::PreviewThreeCharts(this, PseudoSection2d1, PseudoSection2d2, PolygonChart1, pageLayout);
   else
-    PlotPrevi::PreviewTwoCharts(this, PseudoSection2d2, PolygonChart1);
+    PlotPrevi::PreviewTwoCharts(this, PseudoSection2d2, PolygonChart1, pageLayout);
 }
 
 void TMainForm::GraphicsSetupClick(multigraph* Graph) {

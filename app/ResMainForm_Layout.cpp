@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "app/ResMainForm.h"
 #include "chart/engine/PlotProcs.h"
@@ -12,6 +13,7 @@
 #include "views/Multigraphics.h"
 #include "views/PolygonChart.h"
 #include "views/PseudoSection2d.h"
+#include "platform/gdi/DeviceContext.h"
 
 // ---- plot columns shared by the sections and the model chart ----
 
@@ -20,6 +22,25 @@ namespace {
 // A chart shown high enough to be read takes part in the alignment; one squeezed to a
 // sliver by the splitters does not hold the others back.
 constexpr int32_t SmallestAlignedHeight = 20;
+
+// Notes where a chart's plot area would end by itself (Edge, in columns all the charts
+// share) and answers where all of them end theirs: the left edge furthest right, the
+// right edge furthest left, of the charts Counts admits. Changed tells whether the
+// chart's own edge moved.
+template <class TColumns, class TCounts>
+int32_t SharedEdge(TColumns& Columns, size_t Chart, bool Right, int32_t Edge, TCounts Counts, bool& Changed) {
+  int32_t& known = Right ? Columns[Chart].Right : Columns[Chart].Left;
+  bool& isKnown = Right ? Columns[Chart].RightKnown : Columns[Chart].LeftKnown;
+  Changed = !isKnown || known != Edge;
+  known = Edge;
+  isKnown = true;
+  int32_t target = Edge;
+  for (size_t k = 0; k < std::size(Columns); ++k) {
+    if (k == Chart || !(Right ? Columns[k].RightKnown : Columns[k].LeftKnown) || !Counts(k)) continue;
+    target = Right ? std::min(target, Columns[k].Right) : std::max(target, Columns[k].Left);
+  }
+  return target;
+}
 
 }  // namespace
 
@@ -31,27 +52,34 @@ void TMainForm::InstallPlotAlignment() {
     };
 }
 
+void TMainForm::PageLayout(bool Starting) {
+  if (Starting)
+    FPageColumns.emplace_back();
+  else if (!FPageColumns.empty())
+    FPageColumns.pop_back();
+}
+
 int32_t TMainForm::AlignedAxisRoom(size_t Chart, const TChartAxis& Axis, int32_t Used) {
   TCustomAxisPanel* charts[3] = {PseudoSection2d1, PseudoSection2d2, PolygonChart1};
   TPlotPanelControl* windows[3] = {PseudoSection2d1Window, PseudoSection2d2Window, PolygonChart1Window};
-  // Only the chart's own left and right axes, drawn or not, set where its plot area ends;
-  // and only in a drawing of the chart as its window shows it, not on paper or in a
-  // picture of another size.
+  // Only the chart's own left and right axes, drawn or not, set where its plot area ends.
   TCustomAxisPanel& chart = *charts[Chart];
-  if (!windows[Chart] || (&Axis != chart.LeftAxis() && &Axis != chart.RightAxis()) || chart.Printing ||
-      !(chart.ViewRect == chart.PanelRect()) || chart.GetWidth() != windows[Chart]->GetWidth())
-    return Used;
+  if (!windows[Chart] || (&Axis != chart.LeftAxis() && &Axis != chart.RightAxis())) return Used;
   const bool right = &Axis == chart.RightAxis();
+  // On paper and in the print preview the charts of one page line up with each other.
+  if (chart.Printing) return PageAlignedRoom(Chart, right, Used);
+  // On screen only in a drawing of the chart as its window shows it, not in a picture
+  // of another size.
+  if (!(chart.ViewRect == chart.PanelRect()) || chart.GetWidth() != windows[Chart]->GetWidth()) return Used;
   // The chart rectangle is still the one before the axes took their room.
   const TRect& before = chart.ChartRect;
   const int32_t origin = windows[Chart]->ClientToScreen(TPoint(0, 0)).X;
-  TPlotColumns& own = FPlotColumns[Chart];
   const int32_t edge = right ? origin + before.Right - Used : origin + before.Left + Used;
-  int32_t& known = right ? own.Right : own.Left;
-  bool& isKnown = right ? own.RightKnown : own.LeftKnown;
-  if (!isKnown || known != edge) {
-    known = edge;
-    isKnown = true;
+  bool changed = false;
+  const int32_t target = SharedEdge(FPlotColumns, Chart, right, edge, [&](size_t k) {
+    return windows[k] && windows[k]->GetVisible() && windows[k]->GetHeight() >= SmallestAlignedHeight;
+  }, changed);
+  if (changed) {
     // The others may have to make room for this one, or may take less now. Their
     // windows would only show their last picture again: that is dropped, so that
     // they lay themselves out anew.
@@ -61,15 +89,28 @@ int32_t TMainForm::AlignedAxisRoom(size_t Chart, const TChartAxis& Axis, int32_t
         windows[k]->Invalidate();
       }
   }
-  int32_t target = edge;
-  for (size_t k = 0; k < 3; ++k) {
-    const TPlotColumns& other = FPlotColumns[k];
-    if (k == Chart || !(right ? other.RightKnown : other.LeftKnown) || !windows[k] || !windows[k]->GetVisible() ||
-        windows[k]->GetHeight() < SmallestAlignedHeight)
-      continue;
-    target = right ? std::min(target, other.Right) : std::max(target, other.Left);
-  }
   return right ? origin + before.Right - target : target - origin - before.Left;
+}
+
+int32_t TMainForm::PageAlignedRoom(size_t Chart, bool Right, int32_t Used) {
+  TCustomAxisPanel* charts[3] = {PseudoSection2d1, PseudoSection2d2, PolygonChart1};
+  TCustomAxisPanel& chart = *charts[Chart];
+  TCanvas* target = chart.Canvas() ? chart.Canvas()->Target : nullptr;
+  TDeviceContext* dc = target ? target->GetHandle() : nullptr;
+  // Outside a page laid out by the print preview (a chart printed or exported alone)
+  // the chart keeps its own room.
+  if (FPageColumns.empty() || !dc) return Used;
+  // The page's device columns: a chart printed under its own scaling from its window's
+  // size onto the page stands in the same columns as the others. On the preview's sheet
+  // each band is drawn into a picture of its own whose left edge is the band's, and the
+  // bands share their side margins, so the pictures' columns are the sheet's.
+  const TRect& before = chart.ChartRect;
+  const int32_t inner = Right ? before.Right - Used : before.Left + Used;
+  bool changed = false;
+  const int32_t edge = dc->LPtoDP(TPoint(inner, 0)).X;
+  const int32_t shared = SharedEdge(FPageColumns.back(), Chart, Right, edge, [](size_t) { return true; }, changed);
+  const int32_t column = dc->DPtoLP(TPoint(shared, 0)).X;
+  return std::max(Used, Right ? before.Right - column : column - before.Left);
 }
 
 // ---- display switches ----

@@ -487,9 +487,10 @@ TOwned<TChartPreview> PageDialog(TForm* MainForm) {
 }  // namespace
 
 void PreviewThreeCharts(TForm* MainForm, TCustomPlotPanel* Section1, TCustomPlotPanel* Section2,
-                        TCustomPlotPanel* Model) {
+                        TCustomPlotPanel* Model, std::function<void(bool Starting)> PageLayout) {
   for (TCustomPlotPanel* C : {Section1, Section2, Model}) C->PrintProportional = false;
   TOwned<TChartPreview> Dialog = PageDialog(MainForm);
+  Dialog->PlotPreviewPanel1->OnPageLayout = std::move(PageLayout);
   Dialog->PlotPreviewPanel1->SetSmoothBitmap(false);
   Section1->PrintMargins = TRect(10, 5, 10, 70);
   Section2->PrintMargins = TRect(10, 35, 10, 40);
@@ -500,9 +501,11 @@ void PreviewThreeCharts(TForm* MainForm, TCustomPlotPanel* Section1, TCustomPlot
   ShowPage(*Dialog, {Section1, Section2, Model}, {Section1, Section2, Model});
 }
 
-void PreviewTwoCharts(TForm* MainForm, TCustomPlotPanel* Section, TCustomPlotPanel* Model) {
+void PreviewTwoCharts(TForm* MainForm, TCustomPlotPanel* Section, TCustomPlotPanel* Model,
+                      std::function<void(bool Starting)> PageLayout) {
   for (TCustomPlotPanel* C : {Section, Model}) C->PrintProportional = false;
   TOwned<TChartPreview> Dialog = PageDialog(MainForm);
+  Dialog->PlotPreviewPanel1->OnPageLayout = std::move(PageLayout);
   Dialog->PlotPreviewPanel1->SetAsBitmap(false);
   Dialog->PlotPreviewPanel1->SetSmoothBitmap(false);
   Section->PrintMargins = TRect(10, 5, 10, 60);

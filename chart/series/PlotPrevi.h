@@ -117,11 +117,14 @@ private:
 
 // One chart; the chart is repainted afterwards, also after an error.
 void ShowChartPreview(TComponent* Owner, TCustomPlotPanel* Chart);
-// A page stacking two section views and the model chart.
+// A page stacking two section views and the model chart. PageLayout, when given, is
+// the page's layout handler (TPlotPreviewPanel::OnPageLayout), with which the charts
+// line their plot areas up on the sheet and on paper.
 void PreviewThreeCharts(TForm* MainForm, TCustomPlotPanel* Section1, TCustomPlotPanel* Section2,
-                        TCustomPlotPanel* Model);
+                        TCustomPlotPanel* Model, std::function<void(bool Starting)> PageLayout = {});
 // A page stacking one section view and the model chart.
-void PreviewTwoCharts(TForm* MainForm, TCustomPlotPanel* Section, TCustomPlotPanel* Model);
+void PreviewTwoCharts(TForm* MainForm, TCustomPlotPanel* Section, TCustomPlotPanel* Model,
+                      std::function<void(bool Starting)> PageLayout = {});
 // For a dialog embedded in another form.
 void HideCloseButtonPanel(TChartPreview* Dialog);
 }  // namespace PlotPrevi

@@ -20,6 +20,22 @@ using PlotProcs::MulDiv;
 namespace {
 
 bool IsEmptyRect(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
+
+// Tells the page layout handler that a page starts and, on every way out, that it ended.
+class [[nodiscard]] TPageLayoutScope {
+public:
+  explicit TPageLayoutScope(const std::function<void(bool)>& Handler) : FHandler(Handler) {
+    if (FHandler) FHandler(true);
+  }
+  ~TPageLayoutScope() {
+    if (FHandler) FHandler(false);
+  }
+  TPageLayoutScope(const TPageLayoutScope&) = delete;
+  TPageLayoutScope& operator=(const TPageLayoutScope&) = delete;
+
+private:
+  std::function<void(bool)> FHandler;
+};
 }  // namespace
 
 bool PlotPreviewPanel::HavePrinters() {
@@ -212,7 +228,11 @@ void TPlotPreviewPanel::DrawContent(const TRect& Rect) {
   if (OnGetPaperRect) OnGetPaperRect(this, PaperRect);
   DrawPaper();
   MarginRect = PanelPaperRect(GetPanel());
-  for (int32_t i = FPanels.Count() - 1; i >= 0; --i) DrawPanel(FPanels.Get(i));
+  {
+    TPageLayoutScope Layout(OnPageLayout);
+    if (OnPageLayout) LayOutPage(false);
+    for (int32_t i = FPanels.Count() - 1; i >= 0; --i) DrawPanel(FPanels.Get(i));
+  }
   if (Canvas()->Target) DrawMargins(*Canvas()->Target);
   Canvas()->ResetState();
   if (OnAfterDraw) OnAfterDraw(this);
@@ -271,17 +291,40 @@ void TPlotPreviewPanel::DrawPanelDirect(TCustomPlotPanel* Panel, const TRect& R)
   PC.Brush->SetStyle(bsSolid);
   PC.Brush->SetColor(clWhite);
   PC.FillRect(TRect(0, 0, W, H));
-  {
-    const bool Buffered = Panel->GetBufferedDisplay();
-    Panel->SetBufferedDisplay(false);
-    struct TRestoreBuffered {
-      TCustomPlotPanel* P;
-      bool V;
-      ~TRestoreBuffered() { P->SetBufferedDisplay(V); }
-    } Restore{Panel, Buffered};
-    Panel->DrawTo(PC, TRect(0, 0, W, H));
-  }
+  DrawPanelUnbuffered(Panel, PC, W, H);
   Canvas()->DrawGraphic(R.Left, R.Top, &Picture);
+}
+
+void TPlotPreviewPanel::DrawPanelUnbuffered(TCustomPlotPanel* Panel, TCanvas& Target, int32_t W, int32_t H) {
+  const bool Buffered = Panel->GetBufferedDisplay();
+  Panel->SetBufferedDisplay(false);
+  struct TRestoreBuffered {
+    TCustomPlotPanel* P;
+    bool V;
+    ~TRestoreBuffered() { P->SetBufferedDisplay(V); }
+  } Restore{Panel, Buffered};
+  Panel->DrawTo(Target, TRect(0, 0, W, H));
+}
+
+void TPlotPreviewPanel::LayOutPage(bool OnPrinter) {
+  // Everything drawn falls outside the single pixel; the layout, texts measured
+  // included, is the one the page gets, as the device mapping is the same.
+  TBitmap Scratch(1, 1);
+  for (int32_t i = FPanels.Count() - 1; i >= 0; --i) {
+    TCustomPlotPanel* Panel = FPanels.Get(i);
+    TRestore PrintingFlag(Panel->Printing, true);
+    if (OnPrinter) {
+      TRect Target;
+      Panel->PrintPageRect(Target);
+      if (!IsEmptyRect(Target)) Panel->PrintToCanvas(*Scratch.GetCanvas(), Target);
+    } else {
+      // The sheet draws a panel at its band's size, also when it shows it as a
+      // picture: the picture is made at that size too.
+      const TRect R = PanelPaperRect(Panel);
+      if (FShowImage && !IsEmptyRect(R))
+        DrawPanelUnbuffered(Panel, *Scratch.GetCanvas(), R.Right - R.Left, R.Bottom - R.Top);
+    }
+  }
 }
 
 std::unique_ptr<TBitmap> TPlotPreviewPanel::RenderPanelBitmap(TCustomPlotPanel* Panel) {
@@ -470,6 +513,8 @@ void TPlotPreviewPanel::Print() {
   if (P.Title.empty()) P.Title = GetPanel()->GetName();
   P.BeginDoc();
   try {
+    TPageLayoutScope Layout(OnPageLayout);
+    if (OnPageLayout) LayOutPage(true);
     for (int32_t i = FPanels.Count() - 1; i >= 0; --i) {
       // Pending messages may have freed a panel meanwhile.
       if (i >= FPanels.Count()) continue;

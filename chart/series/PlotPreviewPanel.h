@@ -84,6 +84,12 @@ public:
   std::string Title;
   TOnChangeMarginsEvent OnChangeMargins;
   TOnGetPaperRect OnGetPaperRect;
+  // Called with true before the panels of a page are drawn, on the sheet or on the
+  // printer, and with false once they are. In between, every panel is first laid out
+  // off the page exactly as it is then drawn (same size, same mapping): a handler
+  // that lines the panels' plot areas up learns each panel's own room in that pass
+  // and gives every panel the common room when the page is drawn.
+  std::function<void(bool Starting)> OnPageLayout;
   // The cursor the mouse position asks for; the window showing the panel follows it.
   TCursor GetCursor() const { return FCursor; }
   std::function<void(TCursor)> OnCursorChange;
@@ -123,6 +129,11 @@ private:
   void DrawPanel(TCustomPlotPanel* Panel);
   void DrawPanelAsBitmap(TCustomPlotPanel* Panel, const TRect& R);
   void DrawPanelDirect(TCustomPlotPanel* Panel, const TRect& R);
+  // Draws a panel at its band's size with no buffer, as the sheet shows it.
+  void DrawPanelUnbuffered(TCustomPlotPanel* Panel, TCanvas& Target, int32_t W, int32_t H);
+  // The layout pass of OnPageLayout: each panel drawn into a scratch picture of one
+  // pixel, through the route the page then takes.
+  void LayOutPage(bool OnPrinter);
   // Margin lines in not-xor mode on the panel's canvas (while painting) or on
   // the window (while dragging); drawing them twice erases them.
   void DrawMargins(TCanvas& Target);
