@@ -73,6 +73,13 @@ const bool GToolkitFactoryInstalled = [] {
 }();
 }  // namespace
 
+bool Forms::StayOnTopFormShown() {
+  for (const TForm* form : Screen->Forms())
+    if (form && form->GetFormStyle() == TFormStyle::fsStayOnTop && !form->GetParent() && form->IsShowing())
+      return true;
+  return false;
+}
+
 void Forms::EnsureToolkit() {
   if (QCoreApplication::instance()) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))

@@ -102,6 +102,24 @@ TEST_F(FormsTest, ModalLoopLeftByAnExceptionLeavesTheFormHiddenAndNotModal) {
   dialog->Free();
 }
 
+// Boxes and file dialogs opened while a stay-on-top form (the electrode editor) is
+// shown are kept on top too; otherwise they open beneath it, out of sight.
+TEST_F(FormsTest, AShownStayOnTopFormIsKnownToTheDialogs) {
+  ASSERT_FALSE(Forms::StayOnTopFormShown());
+  auto* normal = Create<TForm>(nullptr);
+  auto* editor = Create<TForm>(nullptr);
+  editor->SetFormStyle(TFormStyle::fsStayOnTop);
+  normal->Show();
+  EXPECT_FALSE(Forms::StayOnTopFormShown());
+  editor->Show();
+  EXPECT_TRUE(Forms::StayOnTopFormShown());
+  editor->Hide();
+  EXPECT_FALSE(Forms::StayOnTopFormShown());
+  normal->Hide();
+  editor->Free();
+  normal->Free();
+}
+
 TEST_F(FormsTest, MessageBoxesAreAnsweredByTheScriptAndShowTheirTexts) {
   seam.AnswerMessage(mrNo);
   seam.AnswerMessage(mrOk);
