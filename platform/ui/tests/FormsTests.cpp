@@ -113,8 +113,27 @@ TEST_F(FormsTest, AShownStayOnTopFormIsKnownToTheDialogs) {
   EXPECT_FALSE(Forms::StayOnTopFormShown());
   editor->Show();
   EXPECT_TRUE(Forms::StayOnTopFormShown());
+  // A modal dialog run meanwhile stays on top for the time it is shown, and only then.
+  auto* dialog = Create<TValueDialog>(nullptr);
+  bool onTopWhileShown = false;
+  QTimer::singleShot(0, [dialog, &onTopWhileShown] {
+    onTopWhileShown = dialog->Handle()->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    dialog->Value = 1;
+    dialog->SetModalResult(mrOk);
+  });
+  EXPECT_EQ(dialog->RunModalLoop(), mrOk);
+  EXPECT_TRUE(onTopWhileShown);
+  EXPECT_FALSE(dialog->Handle()->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   editor->Hide();
   EXPECT_FALSE(Forms::StayOnTopFormShown());
+  dialog->Value = 2;
+  QTimer::singleShot(0, [dialog, &onTopWhileShown] {
+    onTopWhileShown = dialog->Handle()->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    dialog->SetModalResult(mrOk);
+  });
+  EXPECT_EQ(dialog->RunModalLoop(), mrOk);
+  EXPECT_FALSE(onTopWhileShown);
+  dialog->Free();
   normal->Hide();
   editor->Free();
   normal->Free();
