@@ -73,6 +73,13 @@ const bool GToolkitFactoryInstalled = [] {
 }();
 }  // namespace
 
+bool Forms::StayOnTopFormShown() {
+  for (const TForm* form : Screen->Forms())
+    if (form && form->GetFormStyle() == TFormStyle::fsStayOnTop && !form->GetParent() && form->IsShowing())
+      return true;
+  return false;
+}
+
 void Forms::EnsureToolkit() {
   if (QCoreApplication::instance()) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -342,8 +349,15 @@ TModalResult TForm::RunModalLoop() {
         Application->HandleException(Form);
       }
       if (Form->FWidget) Form->FWidget->window()->setWindowModality(Qt::NonModal);
+      if (Form->FWidget && OnTopForLoop) Form->FWidget->window()->setWindowFlag(Qt::WindowStaysOnTopHint, false);
     }
+    bool OnTopForLoop = false;
   } restore{this, wasModal};
+  // Opened while a stay-on-top form is shown, the dialog would open beneath it.
+  if (FFormStyle != TFormStyle::fsStayOnTop && Forms::StayOnTopFormShown()) {
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    restore.OnTopForLoop = true;
+  }
   SetVisible(true);
   for (;;) {
     // -1: the toolkit is leaving every loop; the dialog ends as cancelled.
@@ -362,6 +376,7 @@ TModalResult TForm::RunModalLoop() {
   restore.Normal = true;
   SetVisible(false);
   if (FWidget) FWidget->window()->setWindowModality(Qt::NonModal);
+  if (FWidget && restore.OnTopForLoop) FWidget->window()->setWindowFlag(Qt::WindowStaysOnTopHint, false);
   const TModalResult result = FModalResult;
   if (FReleaseAfterModal) {
     FReleaseAfterModal = false;

@@ -215,6 +215,9 @@ class [[nodiscard]] TCursorGuard {
 };
 // Starts the toolkit when no one has (tests use widgets without Initialize).
 void EnsureToolkit();
+// Whether a shown form stays on top of the others (fsStayOnTop): a modal box or
+// dialog opened then must stay on top as well, or it opens beneath that form.
+bool StayOnTopFormShown();
 }  // namespace Forms
 
 // Message box flags and answers.

@@ -41,6 +41,12 @@ QWidget* ActiveWindow() {
   return QApplication::activeWindow();
 }
 
+// A box or dialog opened while a stay-on-top form (the electrode editor) is shown
+// would open beneath that form, out of sight, and hold the program modal.
+void KeepAboveStayOnTopForms(QWidget& Dialog) {
+  if (Forms::StayOnTopFormShown()) Dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
 QMessageBox::Icon IconOf(TMsgDlgType Type) {
   switch (Type) {
     case TMsgDlgType::mtWarning: return QMessageBox::Warning;
@@ -84,6 +90,7 @@ class TQtUserSeam : public IUserSeam {
     }
     if (escape) box.setEscapeButton(escape);
     if (Request.Position) box.move(Request.Position->X, Request.Position->Y);
+    KeepAboveStayOnTopForms(box);
     box.exec();
     for (auto& [button, result] : buttons)
       if (box.clickedButton() == button) return result;
@@ -126,6 +133,7 @@ class TQtUserSeam : public IUserSeam {
     if (!Request.DefaultExt.empty()) dialog.setDefaultSuffix(UiBridge::ToQ(Request.DefaultExt));
     if (Request.FilterIndex >= 1 && Request.FilterIndex <= filters.size())
       dialog.selectNameFilter(filters[Request.FilterIndex - 1]);
+    KeepAboveStayOnTopForms(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     TFileDialogResult result;
     for (const QString& f : dialog.selectedFiles()) result.Files.push_back(UiBridge::FromQ(f));

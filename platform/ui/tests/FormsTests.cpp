@@ -102,6 +102,43 @@ TEST_F(FormsTest, ModalLoopLeftByAnExceptionLeavesTheFormHiddenAndNotModal) {
   dialog->Free();
 }
 
+// Boxes and file dialogs opened while a stay-on-top form (the electrode editor) is
+// shown are kept on top too; otherwise they open beneath it, out of sight.
+TEST_F(FormsTest, AShownStayOnTopFormIsKnownToTheDialogs) {
+  ASSERT_FALSE(Forms::StayOnTopFormShown());
+  auto* normal = Create<TForm>(nullptr);
+  auto* editor = Create<TForm>(nullptr);
+  editor->SetFormStyle(TFormStyle::fsStayOnTop);
+  normal->Show();
+  EXPECT_FALSE(Forms::StayOnTopFormShown());
+  editor->Show();
+  EXPECT_TRUE(Forms::StayOnTopFormShown());
+  // A modal dialog run meanwhile stays on top for the time it is shown, and only then.
+  auto* dialog = Create<TValueDialog>(nullptr);
+  bool onTopWhileShown = false;
+  QTimer::singleShot(0, [dialog, &onTopWhileShown] {
+    onTopWhileShown = dialog->Handle()->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    dialog->Value = 1;
+    dialog->SetModalResult(mrOk);
+  });
+  EXPECT_EQ(dialog->RunModalLoop(), mrOk);
+  EXPECT_TRUE(onTopWhileShown);
+  EXPECT_FALSE(dialog->Handle()->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  editor->Hide();
+  EXPECT_FALSE(Forms::StayOnTopFormShown());
+  dialog->Value = 2;
+  QTimer::singleShot(0, [dialog, &onTopWhileShown] {
+    onTopWhileShown = dialog->Handle()->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    dialog->SetModalResult(mrOk);
+  });
+  EXPECT_EQ(dialog->RunModalLoop(), mrOk);
+  EXPECT_FALSE(onTopWhileShown);
+  dialog->Free();
+  normal->Hide();
+  editor->Free();
+  normal->Free();
+}
+
 TEST_F(FormsTest, MessageBoxesAreAnsweredByTheScriptAndShowTheirTexts) {
   seam.AnswerMessage(mrNo);
   seam.AnswerMessage(mrOk);
