@@ -8,9 +8,7 @@ bool TPolygonChartAdapter::ReadModel(const std::string& FileName, std::string& M
   return FChart.ReadModel(FileName, Message);
 }
 
-bool TPolygonChartAdapter::WriteModel(const std::string& FileName, int32_t LinesToKeep, std::string& Message) {
-  return FChart.WriteModel(FileName, LinesToKeep, Message);
-}
+std::string TPolygonChartAdapter::ModelSectionText() const { return FChart.ModelSectionText(); }
 
 double TPolygonChartAdapter::GetHostResistivity() const { return FChart.StartResistivity; }
 

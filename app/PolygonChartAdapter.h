@@ -13,7 +13,7 @@ class TPolygonChartAdapter : public TSurveyModelChart {
 
   // A section that is refused is told in a message box; the model stays.
   bool ReadModel(const std::string& FileName, std::string& Message) override;
-  bool WriteModel(const std::string& FileName, int32_t LinesToKeep, std::string& Message) override;
+  std::string ModelSectionText() const override;
   double GetHostResistivity() const override;
   double GetHostPolarizability() const override;
   void SetHostValues(double Resistivity, double Polarizability) override;

@@ -58,6 +58,14 @@ void PrepareFileDialog(TOpenDialog& Dialog, const TSurvey& S, const std::string&
   Dialog.FileName = SuggestedName;
 }
 
+// Whether the two names lead to one file.
+bool SameFile(const std::filesystem::path& A, const std::string& B) {
+  if (B.empty()) return false;
+  std::error_code ec;
+  if (std::filesystem::equivalent(A, B, ec)) return true;
+  return A.lexically_normal() == std::filesystem::path(B).lexically_normal();
+}
+
 // The user's editor ($VISUAL, then $EDITOR, a command with optional arguments),
 // else the desktop's program for the file.
 bool OpenInTextEditor(const std::string& FileName) {
@@ -233,6 +241,13 @@ bool TMainForm::SaveWork(int32_t OfferedKind) {
       suggested = SysUtils::ChangeFileExt(suggested, pattern.substr(1, pattern.find(';') - 1));
   }
   PrepareFileDialog(*SaveDialog1, Survey, suggested);
+  // Never the data file the survey was read from (an export kind chosen earlier would
+  // name the field file): the project beside it is proposed instead.
+  if (!suggested.empty() &&
+      SameFile(std::filesystem::path(SaveDialog1->InitialDir) / suggested, Survey.OpenedFileName)) {
+    offered = WorkKeepingKind();
+    SaveDialog1->FileName = SysUtils::ChangeFileExt(suggested, ".k2d");
+  }
   SaveDialog1->FilterIndex = offered;
   if (!SaveDialog1->Execute()) return false;
   const int32_t index = SaveDialog1->FilterIndex;

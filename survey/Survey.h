@@ -41,10 +41,9 @@ class TSurveyModelChart {
   // message); the chart is then unchanged. True with a message when unsound bodies
   // were left out.
   virtual bool ReadModel(const std::string& fileName, std::string& message) = 0;
-  // Keeps the first linesToKeep lines of the file (all of them with -1) and appends
-  // the model section from "KelmPolyModelDescription2.0" to "EndPolyModelDescription2.0".
-  // False, with the reason in message, when the file could not be written.
-  virtual bool WriteModel(const std::string& fileName, int32_t linesToKeep, std::string& message) = 0;
+  // The model section from "KelmPolyModelDescription2.0" to "EndPolyModelDescription2.0",
+  // every line ended by CR LF, as a project file holds it after its data.
+  virtual std::string ModelSectionText() const = 0;
   // Host resistivity (ohm m) and polarizability (%) stored with the model.
   virtual double GetHostResistivity() const = 0;
   virtual double GetHostPolarizability() const = 0;
@@ -353,6 +352,9 @@ class TSurvey {
   // ---- The Save dialog's file name and filter index ----
   std::string SaveFileName;
   int32_t SaveFilterIndex = 1;
+  // The data file the survey was last read from: the Save dialog never proposes it,
+  // so that confirming a proposal cannot replace the raw data with an export.
+  std::string OpenedFileName;
 
   // ---- Hooks installed by the main window ----
   // The polygon model chart; without it a k2d file carries no model.
@@ -382,8 +384,9 @@ class TSurvey {
   // completely before anything is applied; a rejected file leaves the survey as it was.
   int32_t ReadSurveyFile(const std::string& fileName);
   // Writes the analysed survey in the canonical k2d layout (observed or calculated
-  // values), the model section when withModel is set, then the companion cfg file.
-  // False, with a message, when the file cannot be written.
+  // values), the model section when withModel is set, in one write, then the
+  // companion cfg file. False, with a message, when the file cannot be written; an
+  // existing file is then left as it was.
   bool WriteSurveyFile(const std::string& fileName, bool observed, bool withModel);
   // Reads the solver and mesh settings; a file without the header changes nothing,
   // a value that is no number or out of range keeps its current value (reported).

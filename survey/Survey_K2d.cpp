@@ -7,6 +7,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include <unistd.h>
+
 #include "platform/rtl/SysUtils.h"
 #include "survey/Survey.h"
 #include "survey/SurveyText.h"
@@ -383,14 +385,21 @@ bool TSurvey::WriteSurveyFile(const std::string& fileName, bool observed, bool w
                          : "topo" + eol;
     for (const complexM& p : Topography) text += ExactText(p.x) + " " + ExactText(p.z) + eol;
   }
+  std::error_code ec;
+  const bool existed = std::filesystem::is_regular_file(fileName, ec);
+  if (withModel && ModelChart) {
+    // A project is written in one piece, data and model together: a save that fails
+    // leaves the old project whole, its model included.
+    if (existed && ::access(fileName.c_str(), W_OK) != 0) {
+      Message("The file \"" + fileName +
+              "\" is write-protected. The project was not saved and the file was left as it was.");
+      return false;
+    }
+    text += ModelChart->ModelSectionText();
+  }
   std::string error;
   if (!SurveyText::WriteFile(fileName, text, error)) {
-    Message(SurveyText::CannotWrite(fileName, error));
-    return false;
-  }
-  std::string reason;
-  if (withModel && ModelChart && !ModelChart->WriteModel(fileName, -1, reason)) {
-    Message(reason.empty() ? SurveyText::CannotWrite(fileName, "") : reason);
+    Message(SurveyText::CannotWrite(fileName, error) + (existed ? " The file was left as it was." : ""));
     return false;
   }
   return WriteConfigFile(SurveyText::ChangeExtension(fileName, ".cfg"));

@@ -152,6 +152,7 @@ void TSurvey::OpenData(const std::string& fileName) {
   // A new file is saved as a project beside it first: the kind of an earlier export
   // would offer to overwrite the field data just opened.
   SaveFilterIndex = Survey::saveProject;
+  OpenedFileName = fileName;
   AnalyseSurvey();
   if (Window) {
     Window->SetPseudoSectionEnabled(true);

@@ -170,6 +170,8 @@ class TPolygonModelEditor {
   // section; the file is replaced in one rename. False, with the reason in Message and
   // the file as it was, on failure.
   bool WriteModel(const std::string& FileName, int32_t LinesToKeep, std::string& Message) const;
+  // The model section as WriteModel appends it, from its first line to its end line.
+  std::string ModelSectionText() const;
   // Reads the model section; the model is replaced only when the whole section can be
   // read. False with an empty Message: the file holds no section; false with a
   // Message: the section was refused; true with a Message: bodies that break the

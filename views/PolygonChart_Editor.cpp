@@ -391,22 +391,33 @@ bool TPolygonModelEditor::EditBodyAtCursor() {
 
 // ---------------------------------------------------------------- model section
 
-bool TPolygonModelEditor::WriteModel(const std::string& FileName, int32_t LinesToKeep, std::string& Message) const {
+namespace {
+
+// The model as the section of a file holds it.
+ModelSection::TModelSection SectionOf(const TPolygonModelEditor& Editor) {
   ModelSection::TModelSection s;
-  s.StartResistivity = StartResistivity;
-  s.StartPolarizability = StartPolarizability;
-  s.XMin = XMin;
-  s.XMax = XMax;
-  s.ZMin = ZMin;
-  s.ZMax = ZMax;
-  s.HasRelief = HasRelief;
-  s.Relief = Relief;
-  s.ModelNodes = ModelNodes;
-  s.ModelPolygons = ModelPolygons;
+  s.StartResistivity = Editor.StartResistivity;
+  s.StartPolarizability = Editor.StartPolarizability;
+  s.XMin = Editor.XMin;
+  s.XMax = Editor.XMax;
+  s.ZMin = Editor.ZMin;
+  s.ZMax = Editor.ZMax;
+  s.HasRelief = Editor.HasRelief;
+  s.Relief = Editor.Relief;
+  s.ModelNodes = Editor.ModelNodes;
+  s.ModelPolygons = Editor.ModelPolygons;
   // A file never holds an edge without length: two nodes at one place are written as one.
   Polygons::MergeRepeatedNodes(s.ModelPolygons, s.ModelNodes);
-  return ModelSection::WriteSectionFile(FileName, LinesToKeep, s, Message);
+  return s;
 }
+
+}  // namespace
+
+bool TPolygonModelEditor::WriteModel(const std::string& FileName, int32_t LinesToKeep, std::string& Message) const {
+  return ModelSection::WriteSectionFile(FileName, LinesToKeep, SectionOf(*this), Message);
+}
+
+std::string TPolygonModelEditor::ModelSectionText() const { return ModelSection::SectionText(SectionOf(*this)); }
 
 bool TPolygonModelEditor::ReadModel(const std::string& FileName, std::string& Message) {
   Message.clear();

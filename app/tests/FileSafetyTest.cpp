@@ -2,14 +2,17 @@
 // save never replaces a file unasked, a newly opened data file is offered as a
 // project beside it, a refused file leaves the earlier survey on screen whole, a
 // hand-edited model is computed only where it is sound, failed saves name the
-// system's reason, and the open dialog comes back where it was left.
+// system's reason and keep the old project whole, and the open dialog comes back
+// where it was left.
 
 #include <QImage>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "app/tests/AppTestSupport.h"
 #include "numerics/Polygons.h"
@@ -166,6 +169,97 @@ TEST_F(FileSafetyTest, ANewlyOpenedDataFileIsOfferedAsAProjectBesideIt) {
   EXPECT_EQ(offered->FilterIndex, Survey::saveProject);
   EXPECT_EQ(offered->FileName, "res2dinv-dd.k2d");
   EXPECT_EQ(fs::path(offered->InitialDir), fs::path(field).parent_path());
+}
+
+// The scenario of a day's work: the field file saved as a project beside it, then
+// exported as Res2dInv data; File > Save then proposes the project, never the field
+// file under the export kind, and confirming the proposal leaves the field file.
+TEST_F(FileSafetyTest, SaveNeverProposesTheOpenedFieldFileAfterAnExport) {
+  auto emptyFolder = [this] {
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+  };
+  for (int32_t exportKind : {Survey::saveRes2dInvObserved, Survey::saveRes2dInvCalculated}) {
+    SCOPED_TRACE(exportKind);
+    emptyFolder();
+    const fs::path field = Dir / "res2dinv-wenner32.dat";
+    WriteText(field, Contents(TestdataFile("res2dinv/res2dinv-wenner32.dat")));
+    const std::string raw = Contents(field);
+    TMainForm& f = OpenSized();
+    OpenThroughMenu(f, field.string());
+    ASSERT_EQ(f.Survey.DataFileName, field.string());
+    SaveAs(f, Dir / "res2dinv-wenner32.k2d", Survey::saveProject);
+    ASSERT_EQ(f.Survey.DataFileName, (Dir / "res2dinv-wenner32.k2d").string());
+    SaveAs(f, Dir / "export.dat", exportKind);
+    ASSERT_TRUE(fs::exists(Dir / "export.dat"));
+    std::optional<TFileDialogRequest> offered;
+    Seam.AnswerFileDialog([&](const TFileDialogRequest& Request) -> std::optional<TFileDialogResult> {
+      offered = Request;
+      return TFileDialogResult{{(fs::path(Request.InitialDir) / Request.FileName).string()}, Request.FilterIndex};
+    });
+    Seam.AnswerMessage(mrYes);  // the project exists: replaced
+    f.SpeedButton2->Click();
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(offered->FilterIndex, Survey::saveProject);
+    EXPECT_EQ(offered->FileName, "res2dinv-wenner32.k2d");
+    EXPECT_EQ(fs::path(offered->InitialDir), Dir);
+    EXPECT_EQ(Contents(field), raw);
+    CloseForm();
+  }
+  // A proposal that names another file than the one opened stays as it was.
+  emptyFolder();
+  TMainForm& f = OpenSized();
+  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  SaveAs(f, Dir / "export.dat", Survey::saveRes2dInvObserved);
+  std::optional<TFileDialogRequest> offered;
+  Seam.AnswerFileDialog([&](const TFileDialogRequest& Request) -> std::optional<TFileDialogResult> {
+    offered = Request;
+    return std::nullopt;
+  });
+  f.SpeedButton2->Click();
+  ASSERT_TRUE(offered);
+  EXPECT_EQ(offered->FilterIndex, Survey::saveRes2dInvObserved);
+  EXPECT_EQ(offered->FileName, "wenner.dat");
+}
+
+// A project is written in one piece: a save that fails once the data are written
+// leaves the old project whole, its model section included, and says so; a save that
+// succeeds writes the bytes of the data part followed by the model section.
+TEST_F(FileSafetyTest, AFailedProjectSaveKeepsTheWholeOldProject) {
+  TMainForm& f = OpenSized();
+  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  const fs::path project = Dir / "line.k2d";
+  SaveAs(f, project, Survey::saveProject);
+  const std::string old = Contents(project);
+  const size_t section = old.find(ModelSection::SectionHeader);
+  ASSERT_NE(section, std::string::npos);
+  // Another host value: the next save has the same data and another model section.
+  f.PolygonChart1->StartResistivity *= 2.0;
+  Seam.AnswerFileDialog(TFileDialogResult{{project.string()}, Survey::saveProject});
+  Seam.AnswerMessage(mrYes);  // replace it
+  Seam.AnswerMessage(mrOk);   // the failure
+  FileStore::SetWriteFailureForTests(static_cast<int64_t>(section));
+  f.SpeedButton2->Click();
+  FileStore::SetWriteFailureForTests(-1);
+  EXPECT_EQ(Contents(project), old);
+  EXPECT_EQ(Seam.Prompts().back().Text, "Cannot write the file \"" + project.string() + "\": " +
+                                            std::strerror(ENOSPC) + ". The file was left as it was.");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(Dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"line.cfg", "line.k2d"}));
+
+  // The same save without the failure: the data part and then the model section,
+  // as the data writer and the model chart write them.
+  Seam.AnswerFileDialog(TFileDialogResult{{project.string()}, Survey::saveProject});
+  Seam.AnswerMessage(mrYes);
+  f.SpeedButton2->Click();
+  const fs::path reference = Dir / "reference.k2d";
+  ASSERT_TRUE(f.Survey.WriteSurveyFile(reference.string(), true, false));
+  std::string message;
+  ASSERT_TRUE(f.PolygonChart1->WriteModel(reference.string(), -1, message)) << message;
+  EXPECT_NE(Contents(project), old);
+  EXPECT_EQ(Contents(project), Contents(reference));
 }
 
 // res2dinv-dd.dat with every decimal point written as a comma.

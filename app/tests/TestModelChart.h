@@ -14,7 +14,7 @@ namespace AppTest {
 class TTestModelChart : public TSurveyModelChart {
  public:
   bool ReadModel(const std::string&, std::string&) override { return false; }
-  bool WriteModel(const std::string&, int32_t, std::string&) override { return false; }
+  std::string ModelSectionText() const override { return {}; }
   double GetHostResistivity() const override { return FHostResistivity; }
   double GetHostPolarizability() const override { return FHostPolarizability; }
   void SetHostValues(double Resistivity, double Polarizability) override {

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <algorithm>
 
+#include "platform/rtl/FileStore.h"
 #include "platform/rtl/SysUtils.h"
 #include "survey/tests/SurveyTestUtil.h"
 
@@ -247,17 +248,26 @@ TEST_F(SurveySave, AFailedWriteIsReportedAndStopsTheSave) {
   EXPECT_FALSE(t.Survey.SaveAs(missing, 1));
   EXPECT_EQ(t.Messages, std::vector<std::string>{"Cannot write the file \"" + missing + "\": " + std::strerror(ENOENT) + "."});
   EXPECT_FALSE(std::filesystem::exists(Dir() / "missing"));
-  // The model section cannot be appended: the configuration is not written.
+  // The project cannot be written (a full disk halfway through): the old project is
+  // kept whole, model section included, the message says so and the configuration
+  // is not written.
+  const std::filesystem::path project = Dir() / "y.k2d";
+  ASSERT_TRUE(t.Survey.SaveAs(project.string(), 1));
+  const std::string old = ReadText(project.string());
+  const size_t section = old.find("KelmPolyModelDescription2.0");
+  ASSERT_NE(section, std::string::npos);
+  std::filesystem::remove(Dir() / "y.cfg");
   t.Messages.clear();
-  t.Chart->FailWriteModel = true;
-  EXPECT_FALSE(t.Survey.SaveAs((Dir() / "y.k2d").string(), 4));
-  // The chart's reason is said once, as the chart gave it.
-  EXPECT_EQ(t.Messages, std::vector<std::string>{"Cannot write the model to the file \"" + (Dir() / "y.k2d").string() +
-                                                 "\": " + std::strerror(ENOSPC) + "."});
+  FileStore::SetWriteFailureForTests(static_cast<int64_t>(section));
+  const bool saved = t.Survey.SaveAs(project.string(), 1);
+  FileStore::SetWriteFailureForTests(-1);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(ReadText(project.string()), old);
+  EXPECT_EQ(t.Messages, std::vector<std::string>{"Cannot write the file \"" + project.string() + "\": " +
+                                                 std::strerror(ENOSPC) + ". The file was left as it was."});
   EXPECT_FALSE(std::filesystem::exists(Dir() / "y.cfg"));
   // The configuration cannot be written: reported, the save is no success.
   t.Messages.clear();
-  t.Chart->FailWriteModel = false;
   std::filesystem::create_directories(Dir() / "z.cfg");
   EXPECT_FALSE(t.Survey.SaveAs((Dir() / "z.k2d").string(), 3));
   EXPECT_EQ(t.Messages, std::vector<std::string>{"Cannot write the file \"" + (Dir() / "z.cfg").string() + "\": " +

@@ -41,8 +41,8 @@ inline std::string ReadText(const std::string& path) {
 
 // A model chart without a display that holds a real model: the start model, refits
 // and the computation mesh come from the numerics routines. A model section is
-// "found" when the file holds the section's first line; written sections are
-// appended as two marker lines.
+// "found" when the file holds the section's first line; the section it gives for a
+// project is two marker lines.
 class TFakeModelChart : public TSurveyModelChart {
  public:
   double HostResistivity = 0.0;
@@ -53,7 +53,6 @@ class TFakeModelChart : public TSurveyModelChart {
   int MeshPreviewShows = 0;
   size_t MeshPreviewPoints = 0;
   bool MeshPreviewLabelled = false;
-  bool FailWriteModel = false;
   AllSpolygon Model;
   Tnodes Nodes;
   TModelBounds Bounds;
@@ -69,15 +68,8 @@ class TFakeModelChart : public TSurveyModelChart {
     HostPolarizability = 3.0;
     return true;
   }
-  bool WriteModel(const std::string& fileName, int32_t linesToKeep, std::string& message) override {
-    EXPECT_EQ(linesToKeep, -1);
-    if (FailWriteModel) {
-      message = "Cannot write the model to the file \"" + fileName + "\": " + std::strerror(ENOSPC) + ".";
-      return false;
-    }
-    std::ofstream(fileName, std::ios::binary | std::ios::app)
-        << "KelmPolyModelDescription2.0\r\nEndPolyModelDescription2.0\r\n";
-    return true;
+  std::string ModelSectionText() const override {
+    return "KelmPolyModelDescription2.0\r\nEndPolyModelDescription2.0\r\n";
   }
   double GetHostResistivity() const override { return HostResistivity; }
   double GetHostPolarizability() const override { return HostPolarizability; }
