@@ -8,6 +8,11 @@
 #include "platform/ui/Themes.h"
 #include "platform/ui/tests/UiFixture.h"
 
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QWidget>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -537,6 +542,51 @@ TEST_F(GridPaintTest, GraphicSizesByType) {
     EXPECT_EQ(l.TextBeside, c.Beside) << int(c.Type);
   }
   g->CellObject = nullptr;
+}
+
+// What the window shows while the user types into a cell: the in-place editor
+// over the cell draws the typed text, the caret and the cell's colours.
+TEST_F(GridPaintTest, TypedTextShowsInTheCellWhileEditing) {
+  ConfigureElectrodeTable();
+  form->Show();
+  grid->SetFocus();
+  for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+  grid->SetCol(8);
+  for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+  auto type = [](const QString& T) {
+    for (QChar ch : T) {
+      QWidget* target = QApplication::focusWidget();
+      ASSERT_NE(target, nullptr);
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(target, &press);
+      QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(target, &release);
+      for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+    }
+  };
+  type("888");
+  ASSERT_TRUE(grid->GetEditorMode());
+  ASSERT_NE(grid->InplaceEditor(), nullptr);
+  EXPECT_EQ(grid->InplaceEditor()->GetText(), "888");
+  const TRect b = Body(8, 2);
+  auto count = [&](const QImage& I, TColor C) {
+    int n = 0;
+    for (int y = b.Top; y < b.Bottom; ++y)
+      for (int x = b.Left; x < b.Right; ++x) {
+        const QRgb p = I.pixel(x, y);
+        n += qRed(p) == int(GetRValue(C)) && qGreen(p) == int(GetGValue(C)) && qBlue(p) == int(GetBValue(C));
+      }
+    return n;
+  };
+  const QImage shown = grid->Handle()->grab().toImage();
+  ASSERT_GE(shown.width(), b.Right);
+  // The typed text in the row's text colour on the row's colour.
+  EXPECT_GT(count(shown, clNavy), 20);
+  EXPECT_GT(count(shown, kCurrentRow), b.Width() * b.Height() / 3);
+  // More text typed shows at once.
+  const int before = count(shown, clNavy);
+  type("88");
+  EXPECT_GT(count(grid->Handle()->grab().toImage(), clNavy), before);
 }
 
 }  // namespace GridPaintTests

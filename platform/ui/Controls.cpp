@@ -435,8 +435,17 @@ void TControl::DestroyWidget() {
 }
 
 void TControl::BoundsFromWidget(int ALeft, int ATop, int AWidth, int AHeight) {
-  TRestore<bool> guard(FSettingFromWidget, true);
-  SetBounds(ALeft, ATop, AWidth, AHeight);
+  {
+    TRestore<bool> guard(FSettingFromWidget, true);
+    SetBounds(ALeft, ATop, AWidth, AHeight);
+  }
+  // A child control may keep other bounds than its widget reported (its
+  // constraints, or a control that places itself, as a grid's cell editor
+  // does). The widget then goes where the control stands: left where it was,
+  // it would show nothing of the control, and a later SetBounds to the same
+  // bounds changes nothing that would move it.
+  if (FWidget && FParent && (FLeft != ALeft || FTop != ATop || FWidth != AWidth || FHeight != AHeight))
+    ApplyBoundsToWidget();
 }
 
 // ---------------------------------------------------------------- TWinControl

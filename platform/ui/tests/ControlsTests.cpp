@@ -97,6 +97,29 @@ TEST_F(ControlsTest, WidgetShowsThePicturePaintedIntoTheBitmap) {
   EXPECT_EQ(square->Paints, paints + 1);
 }
 
+// A control that keeps its own place whatever it is given (as a grid's cell
+// editor does), made while hidden and shown later: its widget stands where the
+// control does, not where the widget was first made.
+TEST_F(ControlsTest, ControlThatPlacesItselfMovesItsWidgetThere) {
+  class TPlaced : public TSquare {
+   public:
+    using TSquare::TSquare;
+    void SetBounds(int, int, int, int) override { TSquare::SetBounds(20, 30, 40, 12); }
+  };
+  form->SetBounds(0, 0, 200, 100);
+  form->Show();
+  auto* placed = Create<TPlaced>(form);
+  placed->SetVisible(false);
+  placed->SetParent(form);
+  ASSERT_TRUE(placed->HandleAllocated());
+  placed->SetVisible(true);
+  for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+  placed->SetBounds(0, 0, 0, 0);
+  const QRect g = placed->Handle()->geometry();
+  EXPECT_EQ(placed->GetBoundsRect(), Rect(20, 30, 60, 42));
+  EXPECT_EQ(g, QRect(20, 30, 40, 12));
+}
+
 TEST_F(ControlsTest, PaintThatFailsHalfwayLeavesItsClipAndMappingOutOfTheNextPaint) {
   // The first paint narrows the clip, moves the origin and fails; the next
   // paint must start from a fresh device state, as every paint does.
