@@ -73,6 +73,16 @@ class FileSafetyTest : public AppTest::FolderFixture {
     f.SetBounds(0, 0, 900, 700);
     return f;
   }
+  // What the Save button proposes in its dialog, which is then cancelled.
+  std::optional<TFileDialogRequest> OfferedSave(TMainForm& F) {
+    std::optional<TFileDialogRequest> offered;
+    Seam.AnswerFileDialog([&](const TFileDialogRequest& Request) -> std::optional<TFileDialogResult> {
+      offered = Request;
+      return std::nullopt;
+    });
+    F.SpeedButton2->Click();
+    return offered;
+  }
   // The Save button with the file and kind chosen in the dialog.
   void SaveAs(TMainForm& F, const fs::path& File, int32_t Kind) {
     Seam.AnswerFileDialog(TFileDialogResult{{File.string()}, Kind});
@@ -159,12 +169,7 @@ TEST_F(FileSafetyTest, ANewlyOpenedDataFileIsOfferedAsAProjectBesideIt) {
   // The field file opened next is not offered as the target of another export.
   const std::string field = TestdataFile("res2dinv/res2dinv-dd.dat");
   OpenThroughMenu(f, field);
-  std::optional<TFileDialogRequest> offered;
-  Seam.AnswerFileDialog([&](const TFileDialogRequest& Request) -> std::optional<TFileDialogResult> {
-    offered = Request;
-    return std::nullopt;
-  });
-  f.SpeedButton2->Click();
+  const std::optional<TFileDialogRequest> offered = OfferedSave(f);
   ASSERT_TRUE(offered);
   EXPECT_EQ(offered->FilterIndex, Survey::saveProject);
   EXPECT_EQ(offered->FileName, "res2dinv-dd.k2d");
@@ -211,12 +216,7 @@ TEST_F(FileSafetyTest, SaveNeverProposesTheOpenedFieldFileAfterAnExport) {
   TMainForm& f = OpenSized();
   OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
   SaveAs(f, Dir / "export.dat", Survey::saveRes2dInvObserved);
-  std::optional<TFileDialogRequest> offered;
-  Seam.AnswerFileDialog([&](const TFileDialogRequest& Request) -> std::optional<TFileDialogResult> {
-    offered = Request;
-    return std::nullopt;
-  });
-  f.SpeedButton2->Click();
+  const std::optional<TFileDialogRequest> offered = OfferedSave(f);
   ASSERT_TRUE(offered);
   EXPECT_EQ(offered->FilterIndex, Survey::saveRes2dInvObserved);
   EXPECT_EQ(offered->FileName, "wenner.dat");
