@@ -20,17 +20,7 @@ class ProgramSetupTest : public AppFixture {
     TPolygonChart& c = *f.PolygonChart1;
     c.NewModel({}, false, 0, 100, 0, 40);
     // One body, so that the mesh is refined around it.
-    const int32_t first = static_cast<int32_t>(c.ModelNodes.size());
-    for (auto [x, z] : {std::pair{30.0, 5.0}, {60.0, 5.0}, {60.0, 20.0}, {30.0, 20.0}}) {
-      Tnode n;
-      n.X = x;
-      n.Depth = z;
-      c.ModelNodes.push_back(n);
-    }
-    Polygon p;
-    p.Nodes = {first, first + 1, first + 2, first + 3};
-    p.Props = Polygons::DefaultProps;
-    c.ModelPolygons.push_back({p});
+    AppTest::AddRectangle(c, c.ModelPolygons.size(), 30.0, 5.0, 60.0, 20.0);
     f.Survey.ModelComputed = true;  // the preview shows the mesh of a computed model
     f.Survey.ElectrodeSpacing = 5.0;
     Dialog = Create<TSetupForm>(nullptr);
