@@ -2,6 +2,7 @@
 #include "app/DialogFields.h"
 
 #include <cmath>
+#include <span>
 
 #include "app/ResMainForm.h"
 #include "chart/series/Series.h"
@@ -19,7 +20,7 @@ using Supermath2d::NoValue;
 
 constexpr TColor CurrentRowColor = 0x90FFFF;  // pale yellow
 
-double At(const arofdoubleM& Values, size_t Index) { return Index < Values.size() ? Values[Index] : NoValue; }
+double At(std::span<const double> Values, size_t Index) { return Index < Values.size() ? Values[Index] : NoValue; }
 
 bool Usable(double Value) { return Value != NoValue && std::isfinite(Value); }
 
@@ -329,7 +330,7 @@ std::string TEditForm::StoreObservedValue(int ACol, int ARow, int32_t Pair, int3
   if (eta && form.DataQuantity != 1)
     return "The table shows the apparent polarizability, the window the apparent resistivity: open the electrode "
            "editor again to edit the value.";
-  arofdoubleM& edited = ACol == colResistance ? source.Res : eta ? source.EtaA : source.RhoA;
+  SourceList<double>& edited = ACol == colResistance ? source.Res : eta ? source.EtaA : source.RhoA;
   const std::string name = ACol == colResistance ? "Resistance" : eta ? "Apparent polarizability"
                                                                        : "Apparent resistivity";
   if (j >= edited.size()) return name + ": this measurement has no value to edit.";

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <span>
 
 #include "app/ResMainForm.h"
 #include "chart/editors/PlotEditCha.h"
@@ -30,7 +31,7 @@ namespace {
 using Supermath2d::NoValue;
 
 // Entry Index of an array, NoValue where the array does not reach it.
-double At(const arofdoubleM& Values, int32_t Index) {
+double At(std::span<const double> Values, int32_t Index) {
   return Index >= 0 && static_cast<size_t>(Index) < Values.size() ? Values[static_cast<size_t>(Index)] : NoValue;
 }
 
@@ -50,7 +51,7 @@ double LogOf(double Value) {
   return std::log10(std::abs(Value));
 }
 
-bool Flag(const arofboolM& Flags, int32_t Index) {
+bool Flag(std::span<const uint8_t> Flags, int32_t Index) {
   return Index >= 0 && static_cast<size_t>(Index) < Flags.size() && Flags[static_cast<size_t>(Index)] != 0;
 }
 

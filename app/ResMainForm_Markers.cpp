@@ -3,6 +3,8 @@
 // curve highlight of a press on a curve point, and the electrodes on the model
 // chart.
 
+#include <span>
+
 #include "app/ResMainForm.h"
 #include "chart/engine/Chart.h"
 #include "chart/series/Series.h"
@@ -18,7 +20,7 @@ constexpr TColor CurrentMarkerColor = 0x0000FF;    // red
 constexpr TColor PotentialMarkerColor = 0xFF0000;  // blue
 constexpr TColor DataPointColor = 0x00FF00;        // lime
 
-double At(const arofdoubleM& Values, size_t Index) { return Index < Values.size() ? Values[Index] : NoValue; }
+double At(std::span<const double> Values, size_t Index) { return Index < Values.size() ? Values[Index] : NoValue; }
 
 int32_t ReceiverCount(const osource& Source) { return static_cast<int32_t>(Source.RhoA.size()); }
 

@@ -8,8 +8,8 @@
 // Beside the elapsed time the processor time is printed: on a busy machine it shows
 // the analysis's own share; and the page faults, the first touches of fresh memory.
 //
-// With "plain" the records get neither the huge-page room for their lists nor huge
-// pages for their table, to show what those buy.
+// With "plain" the records' lists come from the heap instead of the analysis's
+// arena, and their table gets no huge pages, to show what those buy.
 //
 //   bench_survey [measurements] [plain]
 #include <chrono>
@@ -27,7 +27,6 @@
 #include <unistd.h>
 #endif
 
-#include "survey/HeapRoom.h"
 #include "survey/Survey.h"
 
 namespace {
@@ -97,9 +96,10 @@ std::string WriteMixedSurvey(int measurements) {
   return path.string();
 }
 
-void Run(int measurements, bool mixed) {
+void Run(int measurements, bool mixed, bool plain) {
   const std::string file = mixed ? WriteMixedSurvey(measurements) : WriteSurvey(measurements);
   TSurvey survey;
+  survey.UseSourceArena = !plain;
   auto start = Clock::now();
   const int32_t result = survey.ReadSurveyFile(file);
   const double read = Seconds(start);
@@ -123,11 +123,11 @@ void Run(int measurements, bool mixed) {
 }
 
 // Run in a child process where there is one.
-void RunFresh(int measurements, bool mixed) {
+void RunFresh(int measurements, bool mixed, bool plain) {
 #if defined(__unix__)
   const pid_t child = fork();
   if (child == 0) {
-    Run(measurements, mixed);
+    Run(measurements, mixed, plain);
     std::_Exit(0);
   }
   int status = 0;
@@ -135,7 +135,7 @@ void RunFresh(int measurements, bool mixed) {
   std::printf("%s %6d measurements: the run failed\n", mixed ? "mixed " : "Wenner", measurements);
   std::exit(1);
 #else
-  Run(measurements, mixed);
+  Run(measurements, mixed, plain);
 #endif
 }
 
@@ -143,10 +143,10 @@ void RunFresh(int measurements, bool mixed) {
 
 int main(int argc, char** argv) {
   const int measurements = argc > 1 ? std::atoi(argv[1]) : 20000;
-  if (argc > 2 && std::string(argv[2]) == "plain") HeapRoom::Enabled = false;
+  const bool plain = argc > 2 && std::string(argv[2]) == "plain";
   for (const bool mixed : {false, true}) {
-    RunFresh(measurements, mixed);
-    RunFresh(2 * measurements, mixed);
+    RunFresh(measurements, mixed, plain);
+    RunFresh(2 * measurements, mixed, plain);
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory_resource>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,12 @@ struct TIntPair {
 using Points = std::vector<TIntPair>;
 using arPoints = std::vector<Points>;
 
+// A per-measurement list of a source. Its storage comes from the survey
+// analysis's arena where the analysis made the list, from the heap otherwise; a
+// copy always takes its storage from the heap.
+template <class T>
+using SourceList = std::pmr::vector<T>;
+
 // One electrode of the survey, indexed by electrode number.
 struct TElectrode {
   double X = 0.0;           // horizontal position along the profile
@@ -43,54 +50,64 @@ using elecarray = std::vector<TElectrode>;
 // Measurement k is entry k of every per-measurement array; all those arrays
 // have the same length as P1.
 struct osource {
+  osource() = default;
+  // A record whose lists of the survey analysis take their storage from `lists`;
+  // the lists the solver sizes (the potentials and calculated values) take theirs
+  // from the heap.
+  explicit osource(std::pmr::memory_resource* lists)
+      : P1(lists), P2(lists), FlagsA(lists), FlagsB(lists), LevelIndex(lists), GroupIndex(lists), PairsA(lists),
+        PairsB(lists), FlagsC(lists), P1x(lists), P2x(lists), P1y(lists), P2y(lists), P1z(lists), P2z(lists),
+        Res(lists), RhoA(lists), EtaA(lists), Weight(lists), K(lists), EffectiveSpacing(lists), PseudoDepth(lists),
+        PlotX(lists), PlotX0(lists) {}
+
   int32_t C1 = -1;  // electrode number of the first current electrode; -1 at infinity
   int32_t C2 = -1;  // electrode number of the second current electrode; -1 at infinity
-  arofintM P1;      // first potential electrode per measurement; -1 at infinity
-  arofintM P2;      // second potential electrode per measurement; -1 at infinity
+  SourceList<int32_t> P1;  // first potential electrode per measurement; -1 at infinity
+  SourceList<int32_t> P2;  // second potential electrode per measurement; -1 at infinity
   // Display bookkeeping of the survey analysis and the plotting; the solver
   // neither reads nor writes these.
-  arofboolM FlagsA;       // head of a plot-point group by spacing level
-  arofboolM FlagsB;       // head of a plot-point group by pseudo-depth level
-  arofintM LevelIndex;    // spacing-level number
-  arofintM GroupIndex;    // index into the pseudo-depth levels
-  arPoints PairsA;        // (source, measurement) pairs sharing this plot point by spacing
-  arPoints PairsB;        // (source, measurement) pairs sharing this plot point by depth
-  arofboolM FlagsC;       // measurement in use (0 = switched off by the user)
+  SourceList<uint8_t> FlagsA;  // head of a plot-point group by spacing level
+  SourceList<uint8_t> FlagsB;  // head of a plot-point group by pseudo-depth level
+  SourceList<int32_t> LevelIndex;  // spacing-level number
+  SourceList<int32_t> GroupIndex;  // index into the pseudo-depth levels
+  SourceList<Points> PairsA;  // (source, measurement) pairs sharing this plot point by spacing
+  SourceList<Points> PairsB;  // (source, measurement) pairs sharing this plot point by depth
+  SourceList<uint8_t> FlagsC;  // measurement in use (0 = switched off by the user)
   double C1x = 0.0;
   double C2x = 0.0;
-  arofdoubleM P1x;
-  arofdoubleM P2x;
+  SourceList<double> P1x;
+  SourceList<double> P2x;
   double C1y = 0.0;  // off-profile coordinates
   double C2y = 0.0;
-  arofdoubleM P1y;
-  arofdoubleM P2y;
+  SourceList<double> P1y;
+  SourceList<double> P2y;
   double C1z = 0.0;  // depths
   double C2z = 0.0;
-  arofdoubleM P1z;
-  arofdoubleM P2z;
+  SourceList<double> P1z;
+  SourceList<double> P2z;
   // Potentials of a unit current, accumulated over the wavenumbers.
-  arofdoubleM UC1P1;    // at P1 from C1
-  arofdoubleM UC2P1;    // at P1 from C2; 0 when C2 is at true infinity (InfinityDistance 0)
-  arofdoubleM UC1P2;    // at P2 from C1; 0 when P2 is at true infinity
-  arofdoubleM UC2P2;    // at P2 from C2
-  arofdoubleM UC1P1IP;  // the same four of the IP model
-  arofdoubleM UC2P1IP;
-  arofdoubleM UC1P2IP;
-  arofdoubleM UC2P2IP;
-  arofdoubleM Res;        // observed voltage per unit current
-  arofdoubleM ResCalc;    // calculated voltage per unit current
-  arofdoubleM ResIP;      // observed voltage per unit current of the IP model
-  arofdoubleM ResCalcIP;  // calculated voltage per unit current of the IP model
-  arofdoubleM RhoA;       // observed apparent resistivity, ohm m
-  arofdoubleM RhoACalc;   // calculated apparent resistivity, ohm m
-  arofdoubleM EtaA;       // observed apparent polarizability, %
-  arofdoubleM EtaACalc;   // calculated apparent polarizability, %
-  arofdoubleM Weight;     // weight of the measurement
-  arofdoubleM K;          // geometric factor
-  arofdoubleM EffectiveSpacing;  // level key (1.2345678 where its formula degenerates)
-  arofdoubleM PseudoDepth;
-  arofdoubleM PlotX;
-  arofdoubleM PlotX0;  // copy of PlotX
+  SourceList<double> UC1P1;  // at P1 from C1
+  SourceList<double> UC2P1;  // at P1 from C2; 0 when C2 is at true infinity (InfinityDistance 0)
+  SourceList<double> UC1P2;  // at P2 from C1; 0 when P2 is at true infinity
+  SourceList<double> UC2P2;  // at P2 from C2
+  SourceList<double> UC1P1IP;  // the same four of the IP model
+  SourceList<double> UC2P1IP;
+  SourceList<double> UC1P2IP;
+  SourceList<double> UC2P2IP;
+  SourceList<double> Res;  // observed voltage per unit current
+  SourceList<double> ResCalc;  // calculated voltage per unit current
+  SourceList<double> ResIP;  // observed voltage per unit current of the IP model
+  SourceList<double> ResCalcIP;  // calculated voltage per unit current of the IP model
+  SourceList<double> RhoA;  // observed apparent resistivity, ohm m
+  SourceList<double> RhoACalc;  // calculated apparent resistivity, ohm m
+  SourceList<double> EtaA;  // observed apparent polarizability, %
+  SourceList<double> EtaACalc;  // calculated apparent polarizability, %
+  SourceList<double> Weight;  // weight of the measurement
+  SourceList<double> K;  // geometric factor
+  SourceList<double> EffectiveSpacing;  // level key (1.2345678 where its formula degenerates)
+  SourceList<double> PseudoDepth;
+  SourceList<double> PlotX;
+  SourceList<double> PlotX0;  // copy of PlotX
 };
 using Asource = std::vector<osource>;
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <barrier>
 #include <condition_variable>
 #include <functional>
@@ -42,7 +43,7 @@ complexM ElectrodePoint(size_t e) {
   return {el.X, ElectrodeSourceDepth(el)};
 }
 
-double ValueAt(const arofdoubleM& values, size_t k) {
+double ValueAt(std::span<const double> values, size_t k) {
   return k < values.size() ? values[k] : Supermath2d::NoValue;
 }
 
@@ -947,10 +948,10 @@ double Receiver(const ararofdoubleM& V, int32_t pole, int32_t receiver) {
 void SizeResults() {
   for (osource& s : *Survey) {
     const size_t n = s.P1.size();
-    for (arofdoubleM* a : {&s.UC1P1, &s.UC2P1, &s.UC1P2, &s.UC2P2, &s.ResCalc, &s.RhoACalc})
+    for (SourceList<double>* a : {&s.UC1P1, &s.UC2P1, &s.UC1P2, &s.UC2P2, &s.ResCalc, &s.RhoACalc})
       if (a->size() != n) a->resize(n, 0.0);
     if (IPOn)
-      for (arofdoubleM* a : {&s.UC1P1IP, &s.UC2P1IP, &s.UC1P2IP, &s.UC2P2IP, &s.ResCalcIP, &s.EtaACalc})
+      for (SourceList<double>* a : {&s.UC1P1IP, &s.UC2P1IP, &s.UC1P2IP, &s.UC2P2IP, &s.ResCalcIP, &s.EtaACalc})
         if (a->size() != n) a->resize(n, 0.0);
   }
 }
@@ -1006,10 +1007,10 @@ double PrimaryCorrection(int32_t pole, int32_t receiver, double yPole, double yR
 // 1 the IP model).
 void AddPrimaryCorrections(osource& s, int32_t mode) {
   const bool ip = mode == 1;
-  arofdoubleM& c1p1 = ip ? s.UC1P1IP : s.UC1P1;
-  arofdoubleM& c2p1 = ip ? s.UC2P1IP : s.UC2P1;
-  arofdoubleM& c1p2 = ip ? s.UC1P2IP : s.UC1P2;
-  arofdoubleM& c2p2 = ip ? s.UC2P2IP : s.UC2P2;
+  SourceList<double>& c1p1 = ip ? s.UC1P1IP : s.UC1P1;
+  SourceList<double>& c2p1 = ip ? s.UC2P1IP : s.UC2P1;
+  SourceList<double>& c1p2 = ip ? s.UC1P2IP : s.UC1P2;
+  SourceList<double>& c2p2 = ip ? s.UC2P2IP : s.UC2P2;
   for (size_t t = 0; t < s.P1.size(); ++t) {
     const int32_t p1 = s.P1[t], p2 = s.P2[t];
     c1p1[t] += PrimaryCorrection(s.C1, p1, s.C1y, s.P1y[t], ip);
@@ -1061,9 +1062,9 @@ TRemoteElectrodes RemoteElectrodes(int32_t mode) {
 // Puts the potentials of the record's remote electrodes into its pair sums.
 void AddRemoteElectrodes(osource& s, int32_t mode, const TRemoteElectrodes& remote) {
   const bool ip = mode == 1;
-  arofdoubleM& c2p1 = ip ? s.UC2P1IP : s.UC2P1;
-  arofdoubleM& c1p2 = ip ? s.UC1P2IP : s.UC1P2;
-  arofdoubleM& c2p2 = ip ? s.UC2P2IP : s.UC2P2;
+  SourceList<double>& c2p1 = ip ? s.UC2P1IP : s.UC2P1;
+  SourceList<double>& c1p2 = ip ? s.UC1P2IP : s.UC1P2;
+  SourceList<double>& c2p2 = ip ? s.UC2P2IP : s.UC2P2;
   for (size_t t = 0; t < s.P1.size(); ++t) {
     const int32_t p2 = s.P2[t];
     if (p2 == -1) c1p2[t] = remote.At(s.C1, s.C1y, 1.0);
@@ -1081,13 +1082,13 @@ void ApparentValues(const ararofdoubleM& V, const ararofintM& /*receivers*/, int
   std::optional<TRemoteElectrodes> remote;
   if (j == 0 && InfinityDistance > 0.0) remote = RemoteElectrodes(mode);
   for (osource& s : *Survey) {
-    arofdoubleM& c1p1 = mode == 0 ? s.UC1P1 : s.UC1P1IP;
-    arofdoubleM& c2p1 = mode == 0 ? s.UC2P1 : s.UC2P1IP;
-    arofdoubleM& c1p2 = mode == 0 ? s.UC1P2 : s.UC1P2IP;
-    arofdoubleM& c2p2 = mode == 0 ? s.UC2P2 : s.UC2P2IP;
+    SourceList<double>& c1p1 = mode == 0 ? s.UC1P1 : s.UC1P1IP;
+    SourceList<double>& c2p1 = mode == 0 ? s.UC2P1 : s.UC2P1IP;
+    SourceList<double>& c1p2 = mode == 0 ? s.UC1P2 : s.UC1P2IP;
+    SourceList<double>& c2p2 = mode == 0 ? s.UC2P2 : s.UC2P2IP;
     const size_t n = s.P1.size();
     if (j == last)
-      for (arofdoubleM* a : {&c1p1, &c2p1, &c1p2, &c2p2}) std::fill(a->begin(), a->end(), 0.0);
+      for (SourceList<double>* a : {&c1p1, &c2p1, &c1p2, &c2p2}) std::fill(a->begin(), a->end(), 0.0);
     for (size_t t = 0; t < n; ++t) {
       const int32_t p1 = s.P1[t], p2 = s.P2[t];
       c1p1[t] += StrikeFactor(s.C1y, s.P1y[t]) * Receiver(V, s.C1, p1);

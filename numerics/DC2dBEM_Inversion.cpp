@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -41,7 +42,7 @@ double MeasurementWeight(const osource& s, size_t k) {
   return Finite(w) && w > 0.0 ? w : 0.0;
 }
 
-double ValueOf(const arofdoubleM& values, size_t k) {
+double ValueOf(std::span<const double> values, size_t k) {
   return k < values.size() ? values[k] : Supermath2d::NoValue;
 }
 
@@ -381,10 +382,10 @@ TFit EvaluateTrial(const TStepData& d, const TModelValues& values) {
 }
 
 // The calculated values a forward run writes into the survey.
-constexpr arofdoubleM osource::* CalculatedFields[] = {
+constexpr SourceList<double> osource::* CalculatedFields[] = {
     &osource::UC1P1,   &osource::UC2P1,   &osource::UC1P2,   &osource::UC2P2,    &osource::UC1P1IP, &osource::UC2P1IP,
     &osource::UC1P2IP, &osource::UC2P2IP, &osource::ResCalc, &osource::ResCalcIP, &osource::RhoACalc, &osource::EtaACalc};
-using TCalculatedData = std::vector<std::vector<arofdoubleM>>;
+using TCalculatedData = std::vector<std::vector<SourceList<double>>>;
 
 TCalculatedData SaveCalculated() {
   TCalculatedData saved;

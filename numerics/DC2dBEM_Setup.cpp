@@ -377,7 +377,7 @@ void BuildPoles(ararofintM& poleReceivers) {
   }
   for (osource& s : survey) {
     const size_t n = s.P1.size();
-    for (arofdoubleM* a : {&s.UC1P1, &s.UC2P1, &s.UC1P2, &s.UC2P2, &s.UC1P1IP, &s.UC2P1IP,
+    for (SourceList<double>* a : {&s.UC1P1, &s.UC2P1, &s.UC1P2, &s.UC2P2, &s.UC1P1IP, &s.UC2P1IP,
                            &s.UC1P2IP, &s.UC2P2IP})
       a->assign(n, 0.0);
   }

@@ -454,7 +454,7 @@ void BuildFitDistances(arofdoubleM& distances) {
     for (const osource& s : *Survey) {
       for (int32_t e : {s.C1, s.C2})
         if (e >= 0) used.at(static_cast<size_t>(e)) = 1;
-      for (const arofintM* list : {&s.P1, &s.P2})
+      for (const SourceList<int32_t>* list : {&s.P1, &s.P2})
         for (int32_t e : *list)
           if (e >= 0) used.at(static_cast<size_t>(e)) = 1;
     }

@@ -21,6 +21,7 @@
 #include "numerics/ComputationMesh.h"
 #include "numerics/DC2dBEM.h"
 #include "numerics/Supermath2d.h"
+#include "survey/SourceArena.h"
 
 // Bounds of the polygon model: left x, right x, top depth, bottom depth (m).
 struct TModelBounds {
@@ -279,6 +280,12 @@ class TSurvey {
 
   // ---- Electrodes, sources and derived lists (shared with the solver) ----
   ::elecarray elecarray;
+  // Storage of the analysis's lists of the sources; it outlives every record.
+  TSourceArena SourceArena;
+  // Whether the analysis makes the lists in SourceArena and backs a large table of
+  // records with huge pages; off, both come from the heap as any list's does (for
+  // tests and the benchmark, which show that the two give the same survey).
+  bool UseSourceArena = true;
   ::Asource Asource;
   arofintM CurrentElectrodes;
   arofdoubleM SpacingLevels;
@@ -446,6 +453,8 @@ class TSurvey {
   void DeriveHeights();
   void BuildNodePositions();
   void BuildSources();
+  void MakeSourceRecords(const std::vector<size_t>& starts);
+  void ReserveTable(size_t count);
   void FindSourceElectrodes();
   void ComputeSpacings();
   void BuildLevels();

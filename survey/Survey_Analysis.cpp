@@ -13,7 +13,7 @@
 #include <numeric>
 #include <utility>
 
-#include "survey/HeapRoom.h"
+#include "numerics/HugePages.h"
 #include "survey/Survey.h"
 #include "survey/SurveyLookup.h"
 
@@ -376,6 +376,64 @@ void TSurvey::BuildNodePositions() {
   ElectrodePositions = NodePositions;
 }
 
+namespace {
+
+// The storage a source of m measurements takes in the arena: its lists of the
+// analysis, each rounded up as the arena aligns them.
+size_t SourceListBytes(size_t m, bool ip) {
+  auto list = [m](size_t entry) { return (std::max<size_t>(m * entry, 1) + 7) & ~size_t{7}; };
+  return 4 * list(sizeof(int32_t)) + 3 * list(sizeof(uint8_t)) + 2 * list(sizeof(Points)) +
+         (ip ? 15 : 14) * list(sizeof(double));
+}
+
+}  // namespace
+
+// Sizes the table of sources to one record per source. The records of the previous
+// analysis are filled again where each still fits its source: their lists keep
+// their storage, so that analysing the same survey again allocates nothing. Else
+// every record is made afresh, with its lists in the arena: the storage of the
+// previous records goes back to it whole and the new lists follow each other in
+// its blocks, which it keeps, so that their pages are touched already.
+void TSurvey::MakeSourceRecords(const std::vector<size_t>& starts) {
+  const size_t count = starts.size() - 1;
+  bool fits = Asource.size() >= count;
+  size_t bytes = 0;
+  for (size_t s = 0; s < count; ++s) {
+    const size_t m = starts[s + 1] - starts[s];
+    bytes += SourceListBytes(m, HasIPData);
+    if (fits && (Asource[s].P1.capacity() < m || Asource[s].P1.capacity() > 4 * m + 16)) fits = false;
+  }
+  if (fits) {
+    Asource.resize(count);
+    return;
+  }
+  Asource.clear();
+  if (!UseSourceArena) {
+    Asource.reserve(count);
+    Asource.resize(count);
+    return;
+  }
+  SourceArena.Release(bytes);
+  SourceArena.Reserve(bytes);
+  ReserveTable(count);
+  for (size_t s = 0; s < count; ++s) Asource.emplace_back(&SourceArena);
+}
+
+// A table of many records is backed by huge pages, with the records faulted in at
+// once.
+void TSurvey::ReserveTable(size_t count) {
+  if (Asource.capacity() >= count) return;
+  const size_t bytes = count * sizeof(osource);
+  if (bytes < TSourceArena::HugeBlock) {
+    Asource.reserve(count);
+    return;
+  }
+  // One huge page's worth of records more, so that the last records lie in whole
+  // huge pages as well.
+  Asource.reserve(count + HugePageBytes / sizeof(osource) + 1);
+  AdviseHugePages(Asource.data(), Asource.capacity() * sizeof(osource), count * sizeof(osource));
+}
+
 void TSurvey::BuildSources() {
   auto samePair = [](const arofdoubleM& row, const arofdoubleM& previous) {
     return row[colC1] == previous[colC1] && row[colC2] == previous[colC2] && row[colC1z] == previous[colC1z] &&
@@ -387,29 +445,11 @@ void TSurvey::BuildSources() {
     if (i == 0 || !samePair(MeasurementRows[i], MeasurementRows[i - 1])) starts.push_back(i);
   starts.push_back(MeasurementRows.size());
   const size_t count = starts.size() - 1;
-  HeapRoom::ReserveTable(Asource, count);
-  // The records of the previous analysis are filled again: their lists keep their
-  // storage, so that analysing again allocates nothing for them. A survey may hold
-  // tens of thousands of sources, and the time goes into making their lists: those
-  // that are made anew get room in huge pages first.
-  size_t listBytes = 0;
-  for (size_t s = 0; s < count; ++s) {
-    const size_t m = starts[s + 1] - starts[s];
-    if (s < Asource.size() && Asource[s].P1.capacity() >= m && Asource[s].P1.capacity() <= 4 * m + 16) continue;
-    // The lists made below, by the size of their entries.
-    listBytes += 4 * HeapRoom::ListBytes(m, sizeof(int32_t)) + 3 * HeapRoom::ListBytes(m, sizeof(uint8_t)) +
-                 2 * HeapRoom::ListBytes(m, sizeof(Points)) +
-                 (HasIPData ? 20 : 16) * HeapRoom::ListBytes(m, sizeof(double));
-  }
-  const HeapRoom::THeapRoom room(listBytes);
-  Asource.resize(count);
+  MakeSourceRecords(starts);
   auto fill = [&](size_t s) {
     osource& src = Asource[s];
     const size_t first = starts[s], m = starts[s + 1] - first;
     const arofdoubleM& head = MeasurementRows[first];
-    // A record with room for far more receivers starts afresh, so that a survey
-    // analysed after a larger one does not keep the larger one's memory.
-    if (src.P1.capacity() > 4 * m + 16) src = osource();
     // Every field of the record is set here or by the steps after this one.
     src.C1 = -1;
     src.C2 = -1;
@@ -426,7 +466,7 @@ void TSurvey::BuildSources() {
     src.FlagsC.assign(m, 1);
     src.LevelIndex.assign(m, 0);
     src.GroupIndex.assign(m, 0);
-    for (arPoints* groups : {&src.PairsA, &src.PairsB}) {
+    for (SourceList<Points>* groups : {&src.PairsA, &src.PairsB}) {
       groups->resize(m);
       for (Points& group : *groups) group.clear();
     }
@@ -437,7 +477,7 @@ void TSurvey::BuildSources() {
     for (auto* list : {&src.ResCalc, &src.RhoACalc, &src.K, &src.EffectiveSpacing, &src.PseudoDepth, &src.PlotX,
                        &src.PlotX0})
       list->assign(m, 0.0);
-    const std::pair<arofdoubleM*, int> columns[] = {
+    const std::pair<SourceList<double>*, int> columns[] = {
         {&src.P1x, colP1}, {&src.P2x, colP2},   {&src.P1y, colP1y}, {&src.P2y, colP2y},    {&src.P1z, colP1z},
         {&src.P2z, colP2z}, {&src.Res, colRes}, {&src.RhoA, colRhoA}, {&src.Weight, colWeight}};
     for (const auto& [list, column] : columns) {

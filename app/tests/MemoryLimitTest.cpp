@@ -14,8 +14,8 @@ namespace MemoryLimitTest {
 
 namespace {
 
-std::vector<arofdoubleM> CalculatedValues(const TMainForm& Form) {
-  std::vector<arofdoubleM> values;
+std::vector<SourceList<double>> CalculatedValues(const TMainForm& Form) {
+  std::vector<SourceList<double>> values;
   for (const osource& s : Form.Survey.Asource) values.push_back(s.RhoACalc);
   return values;
 }

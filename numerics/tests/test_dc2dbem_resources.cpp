@@ -49,7 +49,7 @@ class ResourceTest : public ::testing::Test {
     DC2dBEM::OnProgressEnd = nullptr;
   }
   struct TValues {
-    std::vector<arofdoubleM> Rho, Eta;
+    std::vector<SourceList<double>> Rho, Eta;
   };
   TValues Calculated() const {
     TValues v;

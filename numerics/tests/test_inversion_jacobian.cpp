@@ -140,9 +140,9 @@ TEST_F(JacobianTest, StepChecksReadTheCachedIntegrals) {
   box.Props[Polygons::PropResistivity] = 35.0;
   box.Props[Polygons::PropPolarizability] = 7.0;
   auto calculated = [&] {
-    std::vector<arofdoubleM> values;
+    std::vector<SourceList<double>> values;
     for (const osource& s : survey.Sources)
-      for (const arofdoubleM* a : {&s.ResCalc, &s.RhoACalc, &s.ResCalcIP, &s.EtaACalc}) values.push_back(*a);
+      for (const SourceList<double>* a : {&s.ResCalc, &s.RhoACalc, &s.ResCalcIP, &s.EtaACalc}) values.push_back(*a);
     return values;
   };
   DC2dBEM::internal::CheckingSteps = true;

@@ -100,13 +100,13 @@ TEST(SurveyAnalysisRecords, MixedArraysGiveTheirRecords) {
   }
   for (const osource& src : s.Asource) {
     const size_t m = src.P1.size();
-    for (const arofdoubleM* list : {&src.P2x, &src.P1y, &src.P2y, &src.P1z, &src.P2z, &src.Res, &src.ResCalc,
+    for (const SourceList<double>* list : {&src.P2x, &src.P1y, &src.P2y, &src.P1z, &src.P2z, &src.Res, &src.ResCalc,
                                     &src.ResIP, &src.ResCalcIP, &src.RhoA, &src.RhoACalc, &src.EtaA, &src.EtaACalc,
                                     &src.Weight, &src.K, &src.EffectiveSpacing, &src.PseudoDepth, &src.PlotX,
                                     &src.PlotX0})
       EXPECT_EQ(list->size(), m);
     // The solver sizes the potentials when it runs.
-    for (const arofdoubleM* list : {&src.UC1P1, &src.UC2P1, &src.UC1P2, &src.UC2P2, &src.UC1P1IP, &src.UC2P1IP,
+    for (const SourceList<double>* list : {&src.UC1P1, &src.UC2P1, &src.UC1P2, &src.UC2P2, &src.UC1P1IP, &src.UC2P1IP,
                                     &src.UC1P2IP, &src.UC2P2IP})
       EXPECT_TRUE(list->empty());
   }
@@ -147,7 +147,7 @@ ararofdoubleM RandomRows(size_t count, uint32_t seed) {
 
 void ExpectSameRecords(const TSurvey& got, const TSurvey& want) {
   ASSERT_EQ(got.Asource.size(), want.Asource.size());
-  static const std::pair<const char*, arofdoubleM osource::*> reals[] = {
+  static const std::pair<const char*, SourceList<double> osource::*> reals[] = {
       {"P1x", &osource::P1x},         {"P2x", &osource::P2x},
       {"P1y", &osource::P1y},         {"P2y", &osource::P2y},
       {"P1z", &osource::P1z},         {"P2z", &osource::P2z},
@@ -163,9 +163,9 @@ void ExpectSameRecords(const TSurvey& got, const TSurvey& want) {
       {"EffectiveSpacing", &osource::EffectiveSpacing},
       {"PseudoDepth", &osource::PseudoDepth},
       {"PlotX", &osource::PlotX},     {"PlotX0", &osource::PlotX0}};
-  static const std::pair<const char*, arofintM osource::*> integers[] = {
+  static const std::pair<const char*, SourceList<int32_t> osource::*> integers[] = {
       {"P1", &osource::P1}, {"P2", &osource::P2}, {"LevelIndex", &osource::LevelIndex}, {"GroupIndex", &osource::GroupIndex}};
-  static const std::pair<const char*, arofboolM osource::*> flags[] = {
+  static const std::pair<const char*, SourceList<uint8_t> osource::*> flags[] = {
       {"FlagsA", &osource::FlagsA}, {"FlagsB", &osource::FlagsB}, {"FlagsC", &osource::FlagsC}};
   for (size_t i = 0; i < want.Asource.size(); ++i) {
     const osource& a = got.Asource[i];
@@ -225,7 +225,7 @@ TEST(SurveyAnalysisRecords, AnalysingAgainGivesTheRecordsOfAFreshSurvey) {
     SurveyTest::Analyse(again, c.Before);
     for (osource& src : again.Asource) {
       const size_t m = src.P1.size();
-      for (arofdoubleM* list : {&src.UC1P1, &src.UC2P1, &src.UC1P2, &src.UC2P2, &src.UC1P1IP, &src.UC2P1IP,
+      for (SourceList<double>* list : {&src.UC1P1, &src.UC2P1, &src.UC1P2, &src.UC2P2, &src.UC1P1IP, &src.UC2P1IP,
                                 &src.UC1P2IP, &src.UC2P2IP, &src.ResCalc, &src.RhoACalc, &src.EtaACalc, &src.ResCalcIP})
         list->assign(m, 3.0);
       src.FlagsC[0] = 0;

@@ -1,9 +1,9 @@
 #include <bit>
 #include <cmath>
 #include <random>
+#include <span>
 
 #include "numerics/Supermath2d.h"
-#include "survey/HeapRoom.h"
 #include "survey/tests/SurveyTestUtil.h"
 
 namespace SurveyAnalysisReferenceTests {
@@ -186,14 +186,14 @@ void ReferenceSources(TSurvey& s) {
       s.Asource.push_back(src);
     }
     osource& src = s.Asource.back();
-    for (arofintM* list : {&src.P1, &src.P2, &src.LevelIndex, &src.GroupIndex}) list->push_back(0);
-    for (arofboolM* list : {&src.FlagsA, &src.FlagsB, &src.FlagsC}) list->push_back(1);
+    for (SourceList<int32_t>* list : {&src.P1, &src.P2, &src.LevelIndex, &src.GroupIndex}) list->push_back(0);
+    for (SourceList<uint8_t>* list : {&src.FlagsA, &src.FlagsB, &src.FlagsC}) list->push_back(1);
     src.PairsA.emplace_back();
     src.PairsB.emplace_back();
-    for (arofdoubleM* list : {&src.ResCalc, &src.RhoACalc, &src.K, &src.EffectiveSpacing, &src.PseudoDepth, &src.PlotX,
+    for (SourceList<double>* list : {&src.ResCalc, &src.RhoACalc, &src.K, &src.EffectiveSpacing, &src.PseudoDepth, &src.PlotX,
                               &src.PlotX0})
       list->push_back(0.0);
-    const std::pair<arofdoubleM*, int> columns[] = {{&src.P1x, colP1}, {&src.P2x, colP2},     {&src.P1y, colP1y},
+    const std::pair<SourceList<double>*, int> columns[] = {{&src.P1x, colP1}, {&src.P2x, colP2},     {&src.P1y, colP1y},
                                                     {&src.P2y, colP2y}, {&src.P1z, colP1z},   {&src.P2z, colP2z},
                                                     {&src.Res, colRes}, {&src.RhoA, colRhoA}, {&src.Weight, colWeight}};
     for (const auto& [list, column] : columns) list->push_back(row[column]);
@@ -371,7 +371,7 @@ void ReferenceAnalysis(TSurvey& s) {
 
 bool Same(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
 
-testing::AssertionResult SameList(const arofdoubleM& got, const arofdoubleM& want) {
+testing::AssertionResult SameList(std::span<const double> got, std::span<const double> want) {
   if (got.size() != want.size())
     return testing::AssertionFailure() << got.size() << " entries instead of " << want.size();
   for (size_t i = 0; i < got.size(); ++i)
@@ -477,7 +477,7 @@ TEST(SurveyAnalysisReference, RandomSurveysMatchTheReferenceToTheBit) {
       EXPECT_GT(fast.Levels.size(), 3u);
       size_t grouped = 0;
       for (const osource& src : fast.Asource)
-        for (const arPoints* groups : {&src.PairsA, &src.PairsB})
+        for (const SourceList<Points>* groups : {&src.PairsA, &src.PairsB})
           for (const Points& group : *groups) grouped += group.size();
       EXPECT_GT(grouped, 10u);
     }
@@ -510,54 +510,49 @@ ararofdoubleM WennerLine(size_t count) {
   return rows;
 }
 
-// Switches the huge-page room off for the life of the guard.
-class TWithoutHeapRoom {
- public:
-  TWithoutHeapRoom() { HeapRoom::Enabled = false; }
-  ~TWithoutHeapRoom() { HeapRoom::Enabled = true; }
-};
-
 // A survey whose table of source records and whose lists are beyond the size from
-// which they get room in huge pages: the survey is the same with and without, when
-// analysed afresh, analysed again (the records keep their lists) and analysed after
-// a larger survey (records with too much room start afresh).
-TEST(SurveyAnalysisReference, LargeSurveyIsTheSameWithAndWithoutHeapRoom) {
+// which they get huge pages: the survey is the same with its lists in the arena and
+// with them on the heap, when analysed afresh, analysed again (the records keep
+// their lists) and analysed after a larger survey (every record is made afresh).
+// The arena holds every list of the analysis, and a survey analysed again and again
+// does not make it grow.
+TEST(SurveyAnalysisReference, LargeSurveyIsTheSameWithAndWithoutTheArena) {
   const size_t count = 12000;
-  ASSERT_GE(count * sizeof(osource), HeapRoom::Threshold);
-  const size_t listBytes = 4 * HeapRoom::ListBytes(1, sizeof(int32_t)) + 3 * HeapRoom::ListBytes(1, sizeof(uint8_t)) +
-                           2 * HeapRoom::ListBytes(1, sizeof(Points)) + 20 * HeapRoom::ListBytes(1, sizeof(double));
-  ASSERT_GE(count * listBytes, HeapRoom::Threshold);
+  ASSERT_GE(count * sizeof(osource), TSourceArena::HugeBlock);
   const ararofdoubleM rows = WennerLine(count);
   ararofdoubleM longer = WennerLine(count + 3000);
   // The larger survey has sources of many receivers: one current pair for all.
   for (arofdoubleM& row : longer) row[colC1] = -1000, row[colC2] = 1000;
-  auto prepare = [](TSurvey& s, const ararofdoubleM& r) {
+  auto analyse = [](TSurvey& s, const ararofdoubleM& r) {
     s.HasIPData = true;
     s.HasObservedData = true;
     s.StartResistivity = 0.0;
     s.MeasurementRows = r;
+    s.AnalyseSurvey();
   };
   TSurvey with, without;
-  for (int round = 0; round < 3; ++round) {
+  without.UseSourceArena = false;
+  size_t held = 0;
+  for (int round = 0; round < 4; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    if (round == 2) {
-      prepare(with, longer);
-      with.AnalyseSurvey();
-      TWithoutHeapRoom off;
-      prepare(without, longer);
-      without.AnalyseSurvey();
+    if (round >= 2) {
+      analyse(with, longer);
+      analyse(without, longer);
     }
-    prepare(with, rows);
-    with.AnalyseSurvey();
-    {
-      TWithoutHeapRoom off;
-      prepare(without, rows);
-      without.AnalyseSurvey();
-    }
+    analyse(with, rows);
+    analyse(without, rows);
     ASSERT_EQ(with.Asource.size(), count);
+    ASSERT_GE(with.SourceArena.Held(), TSourceArena::HugeBlock);
     ExpectSameSurvey(with, without);
+    for (size_t s = 0; s < count; s += 997) {
+      EXPECT_TRUE(with.SourceArena.Owns(with.Asource[s].RhoA.data()));
+      EXPECT_TRUE(with.SourceArena.Owns(with.Asource[s].PairsB.data()));
+      EXPECT_FALSE(without.SourceArena.Owns(without.Asource[s].RhoA.data()));
+    }
+    if (round == 2) held = with.SourceArena.Held();
   }
-  EXPECT_TRUE(HeapRoom::Enabled);
+  EXPECT_EQ(without.SourceArena.Held(), 0u);
+  EXPECT_EQ(with.SourceArena.Held(), held);
 }
 
 }  // namespace SurveyAnalysisReferenceTests

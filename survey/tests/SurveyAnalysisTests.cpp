@@ -30,7 +30,7 @@ TEST(SurveyAnalysis, RowsOrderedBySourceThenPotentialElectrode) {
   ASSERT_EQ(s.Asource.size(), 3u);
   EXPECT_EQ(s.Asource[0].C1x, 0);
   EXPECT_EQ(s.Asource[0].C2x, 30);
-  EXPECT_EQ(s.Asource[0].P1x, (arofdoubleM{10, 15}));
+  EXPECT_EQ(s.Asource[0].P1x, (SourceList<double>{10, 15}));
   EXPECT_EQ(s.Asource[1].C2x, 3);
   EXPECT_EQ(s.Asource[2].C1x, 10);
   // Electrode indices point at the right positions; current electrodes ascending, once each.

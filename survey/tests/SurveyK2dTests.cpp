@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <span>
 
 #include "platform/rtl/SysUtils.h"
 #include "survey/tests/SurveyTestUtil.h"
@@ -211,7 +212,7 @@ TEST(SurveyK2dRead, ModelSectionAndCompanionConfig) {
   EXPECT_EQ(t.Survey.StartResistivity, 0);
 }
 
-bool SameBits(const arofdoubleM& a, const arofdoubleM& b) {
+bool SameBits(std::span<const double> a, std::span<const double> b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 
