@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <atomic>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -98,7 +99,15 @@ class TAlsaSoundService : public ISoundService {
     FStop = false;
     if (Mode == TSoundPlayMode::spSync) return Output(pcm, w, false);
     std::lock_guard lock(FMutex);
-    FWorker = std::thread([this, pcm, w = std::move(w), loop = Mode == TSoundPlayMode::spLoop] { Output(pcm, w, loop); });
+    try {
+      if (Sound::internal::RefuseWorker)
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+      FWorker = std::thread([this, pcm, w = std::move(w), loop = Mode == TSoundPlayMode::spLoop] { Output(pcm, w, loop); });
+    } catch (const std::system_error&) {
+      // No thread to play on: the sound is silent, and the device is free for the next one.
+      snd_pcm_close(pcm);
+      return false;
+    }
     return true;
   }
 

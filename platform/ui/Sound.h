@@ -61,4 +61,10 @@ bool DecodeWave(const std::vector<uint8_t>& Wave, TWave& Out, std::string& Error
 ISoundService& Current();
 // Installs Service (none: back to the ALSA player); answers the previous one.
 ISoundService* Install(ISoundService* Service);
+
+namespace internal {
+// When set, the ALSA player cannot start the thread that plays an asynchronous or
+// looped sound, as on a system out of threads (for tests).
+inline bool RefuseWorker = false;
+}  // namespace internal
 }  // namespace Sound

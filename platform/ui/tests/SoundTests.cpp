@@ -182,6 +182,27 @@ TEST(SoundTest, DeviceThatCannotBeOpenedAnswersFalseAtOnce) {
   }
 }
 
+// Where no thread can be started for a sound, the sound is silent and raises
+// nothing; the device it had opened is given back, so the next sound plays.
+TEST(SoundTest, ASoundWithoutAThreadIsSilentAndLeavesTheDeviceFree) {
+  TSoundDeviceScope null("null");
+  const std::vector<uint8_t> wave = MakeWave({.Data = Tone(800)});
+  for (TSoundPlayMode mode : {TSoundPlayMode::spAsync, TSoundPlayMode::spLoop}) {
+    Sound::internal::RefuseWorker = true;
+    bool played = true;
+    EXPECT_NO_THROW(played = Sound::Current().Play(wave, mode)) << static_cast<int>(mode);
+    Sound::internal::RefuseWorker = false;
+    EXPECT_FALSE(played) << static_cast<int>(mode);
+    EXPECT_NO_THROW(Sound::Current().Stop());
+    EXPECT_TRUE(Sound::Current().Play(wave, mode)) << static_cast<int>(mode);
+    Sound::Current().Stop();
+  }
+  // A synchronous sound needs no thread of its own.
+  Sound::internal::RefuseWorker = true;
+  EXPECT_TRUE(Sound::Current().Play(MakeWave({.Data = Tone(400)}), TSoundPlayMode::spSync));
+  Sound::internal::RefuseWorker = false;
+}
+
 TEST(SoundTest, PlayerWithoutADeviceIsSilentAndStops) {
   // With no service installed the ALSA player plays; on a machine without a
   // sound device every mode returns at once and raises nothing.
