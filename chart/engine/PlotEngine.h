@@ -568,6 +568,7 @@ private:
   TCanvas3D* DrawCanvas() const;
   int32_t AxisWallSize(const TChartAxis* Axis) const;
   void DrawTitle(TCanvas3D& C);
+  int32_t MeasureWidestLabel();
   void DrawValueLabels(double Inc, int32_t DateStep);
   void DrawValueLabel(double Value);
   void DrawDecadeLabels();
@@ -581,6 +582,11 @@ private:
   void DrawAxisLine(TCanvas3D& C);
   void DrawLines(TCanvas3D& C);
   bool FAlternateRow = false;  // the next alternating label goes to the outer row
+  // While the labels are drawn, the widest label's width once measured (-1 before):
+  // every label of one drawing has the same room, and measuring it runs the label
+  // step's search over the whole axis.
+  bool FDrawingLabels = false;
+  int32_t FDrawnWidestLabel = -1;
 
   TAxisChart* FChart;
   bool FAutomatic = true, FAutomaticMaximum = true, FAutomaticMinimum = true;

@@ -93,6 +93,8 @@ void TChartAxis::Draw(bool CalcPosAxis) {
   DrawTitle(*c);
   TickPixels.clear();
   FAlternateRow = false;
+  FDrawnWidestLabel = -1;
+  const TRestore<bool> measuredOnce(FDrawingLabels, true);
   if (FItems->Count() > 0) {
     DrawCustomLabels();
   } else {

@@ -213,6 +213,13 @@ int32_t ShrinkSide(const TChartAxis& Axis, TRect& Rect, int32_t By) {
 }  // namespace
 
 int32_t TChartAxis::WidestLabelWidth() {
+  if (FDrawingLabels && FDrawnWidestLabel >= 0) return FDrawnWidestLabel;
+  const int32_t width = MeasureWidestLabel();
+  if (FDrawingLabels) FDrawnWidestLabel = width;
+  return width;
+}
+
+int32_t TChartAxis::MeasureWidestLabel() {
   TCanvas3D* canvas = FChart ? FChart->GetCanvas() : nullptr;
   if (!canvas) return 0;
   if (FItems->Count() > 0) {

@@ -22,8 +22,10 @@ public:
     NextLabel(Index, Value, Stop);
     return true;
   }
+  void GetAxisLabel(TChartAxis*, TChartSeries*, int32_t, std::string&) override { ++LabelTexts; }
   TCanvas3D* Canvas = nullptr;
   std::function<void(int32_t Index, double& Value, bool& Stop)> NextLabel;
+  int LabelTexts = 0;  // label texts made, measured or drawn
 };
 
 class AxisDrawTest : public CanvasFixture {
@@ -144,6 +146,48 @@ TEST_F(AxisDrawTest, NextLabelEventStoppingAtOnceDrawsTheDefaultLabels) {
   Chart.NextLabel = [](int32_t, double&, bool& Stop) { Stop = true; };
   Axis->Draw(false);
   EXPECT_EQ(Texts().size(), 5u);
+}
+
+// Labels on the far side of a vertical axis, or in two rows, are placed by the
+// widest label's room. One drawing measures that room once, whatever the number
+// of labels: measuring runs the label step's search over the whole axis, and once
+// per label a chart of a few hundred labels took seconds to draw.
+TEST_F(AxisDrawTest, OneDrawingMeasuresTheLabelsRoomOnce) {
+  Reset(240, 960);
+  struct TCase {
+    const char* Name;
+    TAxisLabelAlign Align;
+    bool Alternate;
+  };
+  for (const TCase& c : {TCase{"far side", TAxisLabelAlign::alOpposite, false},
+                         TCase{"two rows", TAxisLabelAlign::alDefault, true}}) {
+    SCOPED_TRACE(c.Name);
+    Chart.Axes.Clear();
+    Chart.Canvas = Canvas.get();
+    Chart.Rect = TRect(60, 10, 220, 950);
+    Axis = new TChartAxis(nullptr, &Chart, false);
+    Axis->SetLabelStyle(talValue);
+    Axis->SetMinMax(0, 1000);
+    Axis->SetIncrement(1);
+    Axis->SetRoundFirstLabel(true);
+    Axis->SetLabelsAlign(c.Align);
+    Axis->SetLabelsAlternate(c.Alternate);
+    Axis->SetAxisPositions();
+    Axis->CalcAxisRange();
+    TRect r = Chart.Rect;
+    Axis->LayoutAxis(r, false);
+    Chart.LabelTexts = 0;
+    const int32_t room = Axis->WidestLabelWidth();
+    const int measure = Chart.LabelTexts;
+    Canvas->Texts.clear();
+    Chart.LabelTexts = 0;
+    Axis->Draw(false);
+    const int drawn = static_cast<int>(Canvas->Texts.size());
+    ASSERT_GT(drawn, 20);
+    // The drawing's own step search, one measurement and the labels drawn.
+    EXPECT_LE(Chart.LabelTexts, 2 * measure + 2 * drawn) << drawn << " labels, " << measure << " texts to measure";
+    EXPECT_EQ(Axis->WidestLabelWidth(), room);
+  }
 }
 
 TEST_F(AxisDrawTest, PlacedTitleSitsBesideTheChartRectangle) {
