@@ -715,19 +715,21 @@ bool TRasterBackend::BitBlt(const TRect& Dest, const TBitmap& Source, const TRec
   const auto [yFrom, yTo] = VisibleRange(dy0, adh, Height());
   const auto [xFrom, xTo] = VisibleRange(dx0, adw, Width());
   const QImage& si = src.Image();
-  if (t == 0xCC && !palette_ && !monoSource && Img().depth() == 32 &&
-      (si.format() == QImage::Format_RGB32 || si.format() == QImage::Format_ARGB32)) {
-    // Plain copies between 32-bit images (double buffering, cached pictures), the
-    // common case, a row at a time: the same pixels as the general path below.
+  const bool source24 = si.format() == QImage::Format_BGR888;
+  if (t == 0xCC && !palette_ && !monoSource &&
+      (si.format() == QImage::Format_RGB32 || si.format() == QImage::Format_ARGB32 || source24)) {
+    // Plain copies between 32-bit and 24-bit pictures (double buffering, cached
+    // pictures, pictures loaded from files), the common case, a row at a time: the
+    // same pixels as the general path below.
     const bool sameWidth = aw == adw && !mirrorX;
+    const bool dest24 = Img().format() == QImage::Format_BGR888;
     for (int32_t y = yFrom; y < yTo; ++y) {
       const int32_t py = dy0 + y;
       int64_t syi = int64_t(y) * ah / adh;
       if (mirrorY) syi = ah - 1 - syi;
       const int64_t qy = sy0 + syi;
-      const uint32_t* srow = qy >= 0 && qy < si.height() ? reinterpret_cast<const uint32_t*>(si.constScanLine(int(qy)))
-                                                         : nullptr;
-      uint32_t* row = reinterpret_cast<uint32_t*>(Img().scanLine(py));
+      const uchar* srow = qy >= 0 && qy < si.height() ? si.constScanLine(int(qy)) : nullptr;
+      uchar* row = Img().scanLine(py);
       const uint8_t* mask = hasClip_ ? &clipMask_[size_t(py) * size_t(clipW_)] : nullptr;
       for (int32_t x = xFrom; x < xTo; ++x) {
         const int32_t px = dx0 + x;
@@ -736,7 +738,23 @@ bool TRasterBackend::BitBlt(const TRect& Dest, const TBitmap& Source, const TRec
         if (mirrorX) sxi = aw - 1 - sxi;
         const int64_t qx = sx0 + sxi;
         // Pixels outside the source read as white.
-        row[px] = 0xFF000000u | (srow && qx >= 0 && qx < si.width() ? srow[qx] & 0xFFFFFF : 0xFFFFFF);
+        uint32_t rgb = 0xFFFFFF;
+        if (srow && qx >= 0 && qx < si.width()) {
+          if (source24) {
+            const uchar* q = srow + 3 * qx;
+            rgb = (uint32_t(q[2]) << 16) | (uint32_t(q[1]) << 8) | q[0];
+          } else {
+            rgb = reinterpret_cast<const uint32_t*>(srow)[qx] & 0xFFFFFF;
+          }
+        }
+        if (dest24) {
+          uchar* p = row + 3 * px;
+          p[0] = uchar(rgb);
+          p[1] = uchar(rgb >> 8);
+          p[2] = uchar(rgb >> 16);
+        } else {
+          reinterpret_cast<uint32_t*>(row)[px] = 0xFF000000u | rgb;
+        }
       }
     }
     B_.Modified();

@@ -273,11 +273,15 @@ TEST_F(PictureTest, BlitsCopyInvertAndStretch) {
   EXPECT_EQ(At(3, 3), before[3 * 40 + 2]);
 }
 
-// Copies into a 32-bit picture go a row at a time; into a 24-bit one pixel by
-// pixel through the raster operation. Both must give the same pixels for
-// mirrored, stretched, clipped copies and sources that reach past their picture.
-TEST_F(PictureTest, CopiesInto32BitPicturesMatchThePixelByPixelPath) {
+// Plain copies between 32-bit and 24-bit pictures go a row at a time; other raster
+// operations pixel by pixel. A copy must give the pixels of the general path, here
+// a black fill and then the source or-ed onto it, for mirrored, stretched, clipped
+// copies and sources that reach past their picture, from and into either kind.
+TEST_F(PictureTest, PlainCopiesMatchThePixelByPixelPath) {
   Scenery(*c);
+  TBitmap source24(40, 40);
+  source24.SetPixelFormat(pf24bit);
+  ASSERT_TRUE(source24.GetCanvas()->GetHandle()->BitBlt(0, 0, 40, 40, dc(), 0, 0, SRCCOPY));
   struct Case {
     const char* name;
     int32_t x, y, w, h, sx, sy, sw, sh;
@@ -292,20 +296,27 @@ TEST_F(PictureTest, CopiesInto32BitPicturesMatchThePixelByPixelPath) {
       {"source past its picture", -3, -3, 45, 45, -10, 20, 45, 45, false},
       {"clipped", 0, 0, 40, 40, 0, 0, 40, 40, true},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.name);
-    TBitmap fast(40, 40), slow(40, 40);
-    slow.SetPixelFormat(pf24bit);
-    for (TBitmap* b : {&fast, &slow}) {
-      b->GetCanvas()->Brush->SetColor(clTeal);
-      b->GetCanvas()->FillRect(Rect(0, 0, 40, 40));
-      TDeviceContext* d = b->GetCanvas()->GetHandle();
-      if (k.clip) d->IntersectClipRect(5, 7, 31, 22);
-      ASSERT_TRUE(d->StretchBlt(k.x, k.y, k.w, k.h, dc(), k.sx, k.sy, k.sw, k.sh, SRCCOPY));
-    }
-    for (int y = 0; y < 40; ++y)
-      for (int x = 0; x < 40; ++x) ASSERT_EQ(fast.GetPixelColor(x, y), slow.GetPixelColor(x, y)) << x << "," << y;
-  }
+  for (const TPixelFormat from : {pfDevice, pf24bit})
+    for (const TPixelFormat into : {pfDevice, pf24bit})
+      for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.name) + (from == pf24bit ? ", from 24 bits" : ", from 32 bits") +
+                     (into == pf24bit ? " into 24 bits" : " into 32 bits"));
+        TDeviceContext* s = from == pf24bit ? source24.GetCanvas()->GetHandle() : dc();
+        TBitmap copy(40, 40), reference(40, 40);
+        for (TBitmap* b : {&copy, &reference}) {
+          b->SetPixelFormat(into);
+          b->GetCanvas()->Brush->SetColor(clTeal);
+          b->GetCanvas()->FillRect(Rect(0, 0, 40, 40));
+          if (k.clip) b->GetCanvas()->GetHandle()->IntersectClipRect(5, 7, 31, 22);
+        }
+        ASSERT_TRUE(copy.GetCanvas()->GetHandle()->StretchBlt(k.x, k.y, k.w, k.h, s, k.sx, k.sy, k.sw, k.sh, SRCCOPY));
+        TDeviceContext* r = reference.GetCanvas()->GetHandle();
+        ASSERT_TRUE(r->PatBlt(k.x, k.y, k.w, k.h, BLACKNESS));
+        ASSERT_TRUE(r->StretchBlt(k.x, k.y, k.w, k.h, s, k.sx, k.sy, k.sw, k.sh, SRCPAINT));
+        for (int y = 0; y < 40; ++y)
+          for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(copy.GetPixelColor(x, y), reference.GetPixelColor(x, y)) << x << "," << y;
+      }
 }
 
 TEST_F(PictureTest, AlphaBlendMixesWithTheConstantAlpha) {
