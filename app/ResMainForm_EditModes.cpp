@@ -172,9 +172,7 @@ void TMainForm::Savepicture1Click(TObject*) {
   const bool confirmed = dialog->Execute();
   // A name typed as "Model.EMF" is kept as typed: the file written is the one the
   // replace question named.
-  const std::string fileName = SysUtils::SameText(SysUtils::ExtractFileExt(dialog->FileName), ".emf")
-                                   ? dialog->FileName
-                                   : SysUtils::ChangeFileExt(dialog->FileName, ".emf");
+  const std::string fileName = SysUtils::EnsureFileExt(dialog->FileName, ".emf");
   dialog->Free();
   if (!confirmed) return;
   try {

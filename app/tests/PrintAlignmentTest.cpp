@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/tests/AppTestSupport.h"
@@ -24,7 +23,6 @@
 namespace PrintAlignmentTest {
 
 namespace fs = std::filesystem;
-using AppTest::AppFixture;
 
 // The band of rows each chart takes on the page: its top and bottom print margins
 // in percent of the page height.
@@ -72,19 +70,16 @@ std::vector<int> BottomTicks(const QImage& Page, const TBand& Band) {
   return ticks;
 }
 
-class PrintAlignmentTest : public AppFixture {
+class PrintAlignmentTest : public AppTest::FolderFixture {
 protected:
+  PrintAlignmentTest() : FolderFixture("kv_printalign") {}
   void SetUp() override {
-    AppFixture::SetUp();
-    Dir = fs::temp_directory_path() / ("kv_printalign_" + std::to_string(::getpid()));
-    fs::create_directories(Dir);
+    FolderFixture::SetUp();
     SetPrinter(nullptr);
   }
   void TearDown() override {
     SetPrinter(nullptr);
-    AppFixture::TearDown();
-    std::error_code ec;
-    fs::remove_all(Dir, ec);
+    FolderFixture::TearDown();
   }
   // A gradient-array field file whose section and model axes take different room.
   TMainForm& OpenWenner() {
@@ -144,7 +139,6 @@ protected:
     ASSERT_FALSE(sheet.isNull());
     ExpectBandsAligned(sheet, Bands, 1, "preview sheet");
   }
-  fs::path Dir;
 };
 
 TEST_F(PrintAlignmentTest, OneXStandsAtOnePlaceInEveryBandOfThePrintedPageAndTheSheet) {

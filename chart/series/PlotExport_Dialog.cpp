@@ -462,12 +462,7 @@ void TPlotExportFormBase::SaveClick() {
     if (!SaveDialogNative->Execute()) return;
     // A name typed with the extension in other letters is kept: the file written is
     // the one the replace question named.
-    const std::string& Chosen = SaveDialogNative->FileName;
-    const std::string Extension = "." + NativeExtension;
-    SaveCurrentPage(SysUtils::SameText(SysUtils::ExtractFileExt(Chosen), Extension)
-                        ? Chosen
-                        : SysUtils::ChangeFileExt(Chosen, Extension),
-                    0);
+    SaveCurrentPage(SysUtils::EnsureFileExt(SaveDialogNative->FileName, "." + NativeExtension), 0);
   } else if (Page == TabData) {
     SaveDialogData->FileName.clear();
     SaveDialogData->DefaultExt = "txt";

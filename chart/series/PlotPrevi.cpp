@@ -412,10 +412,7 @@ void TChartPreview::SaveClick() {
   const bool AsPng = Dialog.FilterIndex == 2;
   // The dialog has given the name its type's extension; a typed "Sheet.PNG" is kept
   // as typed, so that the file written is the one the replace question named.
-  const std::string Extension = AsPng ? ".png" : ".bmp";
-  const std::string Target = SysUtils::SameText(SysUtils::ExtractFileExt(Dialog.FileName), Extension)
-                                 ? Dialog.FileName
-                                 : SysUtils::ChangeFileExt(Dialog.FileName, Extension);
+  const std::string Target = SysUtils::EnsureFileExt(Dialog.FileName, AsPng ? ".png" : ".bmp");
   Application->ProcessMessages();
   // The page is written as a BMP file; for PNG that file is then rewritten as
   // a PNG of 16 bits per sample under the same name.

@@ -460,6 +460,10 @@ std::string ChangeFileExt(std::string_view fileName, std::string_view extension)
   return Str(fileName.substr(0, dot)) + Str(extension);
 }
 
+std::string EnsureFileExt(std::string_view fileName, std::string_view extension) {
+  return SameText(ExtractFileExt(fileName), extension) ? Str(fileName) : ChangeFileExt(fileName, extension);
+}
+
 std::string IncludeTrailingPathDelimiter(std::string_view path) {
   std::string r(path);
   if (r.empty() || r.back() != PathDelim) r += PathDelim;

@@ -237,6 +237,9 @@ std::string ExtractFileDir(std::string_view fileName);   // without trailing del
 std::string ExtractFileName(std::string_view fileName);
 std::string ExtractFileExt(std::string_view fileName);   // with the dot, "" when none
 std::string ChangeFileExt(std::string_view fileName, std::string_view extension);
+// fileName with the extension given: as it is where its extension is that one in
+// any letters ("Sheet.PNG" for ".png"), else with its extension changed.
+std::string EnsureFileExt(std::string_view fileName, std::string_view extension);
 std::string IncludeTrailingPathDelimiter(std::string_view path);
 std::string ExcludeTrailingPathDelimiter(std::string_view path);
 std::string ExpandFileName(std::string_view fileName);

@@ -306,6 +306,10 @@ TEST(StringHelpers, FileNameParts) {
     EXPECT_EQ(ExtractFileExt(c.Name), c.Ext) << c.Name;
     EXPECT_EQ(ChangeFileExt(c.Name, ".in"), c.Changed) << c.Name;
   }
+  // An extension that is already the one wanted, in any letters, is kept as typed.
+  EXPECT_EQ(EnsureFileExt("/a/Sheet.PNG", ".png"), "/a/Sheet.PNG");
+  EXPECT_EQ(EnsureFileExt("/a/Sheet.bmp", ".png"), "/a/Sheet.png");
+  EXPECT_EQ(EnsureFileExt("/a.b/Sheet", ".png"), "/a.b/Sheet.png");
   EXPECT_EQ(IncludeTrailingPathDelimiter("/a"), "/a/");
   EXPECT_EQ(ExcludeTrailingPathDelimiter("/a/"), "/a");
   EXPECT_EQ(ExpandFileName("/a/./b/../c"), "/a/c");
