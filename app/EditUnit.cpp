@@ -168,7 +168,7 @@ void TEditForm::LoadGrid() {
       auto put = [&](int Col, const std::string& Text) { g.SetCellAllRows(Col, row, Text); };
       put(colNumber, std::to_string(row));
       put(colUsed, "");
-      g.AddCellCheckBox(colUsed, row, j < source.FlagsC.size() && source.FlagsC[j] != 0, false);
+      g.AddCellCheckBox(colUsed, row, j < source.Enabled.size() && source.Enabled[j] != 0, false);
       put(colC1, PositionText(survey, source.C1));
       put(colC2, PositionText(survey, source.C2));
       put(colP1, PositionText(survey, j < source.P1.size() ? source.P1[j] : -1));
@@ -295,8 +295,8 @@ void TEditForm::GridView1CheckBoxClick(TObject*, int, int ARow, bool State) {
   if (!CanChangeSurvey() || !MeasurementOfRow(ARow, pair, receiver)) return;
   osource& source = form->Survey.Asource[static_cast<size_t>(pair)];
   const size_t j = static_cast<size_t>(receiver);
-  if (j >= source.FlagsC.size()) return;
-  source.FlagsC[j] = State ? 1 : 0;
+  if (j >= source.Enabled.size()) return;
+  source.Enabled[j] = State ? 1 : 0;
   form->DataChanged = true;
   form->RebuildUpper = true;
   form->RebuildLower = true;

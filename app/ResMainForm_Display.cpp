@@ -284,8 +284,8 @@ std::string TMainForm::UnitText(bool Upper) const {
 double TMainForm::LevelDepth(int32_t Pair, int32_t Receiver) const {
   const osource& source = Survey.Asource[static_cast<size_t>(Pair)];
   if (VerticalAxisType == 1) {
-    const size_t level = static_cast<size_t>(Receiver) < source.GroupIndex.size()
-                             ? static_cast<size_t>(source.GroupIndex[static_cast<size_t>(Receiver)])
+    const size_t level = static_cast<size_t>(Receiver) < source.DepthIndex.size()
+                             ? static_cast<size_t>(source.DepthIndex[static_cast<size_t>(Receiver)])
                              : Survey.Levels.size();
     if (level < Survey.Levels.size()) return Survey.Levels[level];
   }
@@ -372,12 +372,12 @@ void TMainForm::PlotSectionNodes(bool Upper, TPseudoSection2d* S, multigraph* G)
     for (size_t j = 0; j < source.P1.size(); ++j) {
       ++counter;
       const int32_t pair = static_cast<int32_t>(r), receiver = static_cast<int32_t>(j);
-      if (!Flag(source.FlagsB, receiver) || VerticalAxisType != 1 || counter % std::max(DisplayEvery, 1) != 0)
+      if (!Flag(source.DepthHead, receiver) || VerticalAxisType != 1 || counter % std::max(DisplayEvery, 1) != 0)
         continue;
       if (FilterSkips(source, receiver)) continue;
       double v = 0.0;
       int32_t n = 0;
-      if (Flag(source.FlagsC, receiver)) {
+      if (Flag(source.Enabled, receiver)) {
         v = SectionValue(Upper, pair, receiver);
         n = 1;
         if (v == NoValue) {
@@ -385,11 +385,11 @@ void TMainForm::PlotSectionNodes(bool Upper, TPseudoSection2d* S, multigraph* G)
           n = 0;
         }
       }
-      if (j < source.PairsB.size())
-        for (const auto& twin : source.PairsB[j]) {
+      if (j < source.DepthGroup.size())
+        for (const auto& twin : source.DepthGroup[j]) {
           const int32_t r2 = twin.A, j2 = twin.B;
           if (r2 < 0 || static_cast<size_t>(r2) >= Survey.Asource.size()) continue;
-          if (!Flag(Survey.Asource[static_cast<size_t>(r2)].FlagsC, j2)) continue;
+          if (!Flag(Survey.Asource[static_cast<size_t>(r2)].Enabled, j2)) continue;
           const double w = SectionValue(Upper, r2, j2);
           if (w == NoValue) continue;
           v += w;
@@ -446,17 +446,17 @@ void TMainForm::PlotCurves(bool Upper, TPseudoSection2d* S, multigraph* G) {
     const osource& source = Survey.Asource[r];
     for (size_t j = 0; j < source.P1.size(); ++j) {
       const int32_t receiver = static_cast<int32_t>(j);
-      if (!Flag(source.FlagsC, receiver)) continue;
+      if (!Flag(source.Enabled, receiver)) continue;
       const int32_t k = Survey.graphicstype == 0
                             ? static_cast<int32_t>(r)
-                            : (j < source.GroupIndex.size() ? source.GroupIndex[j] : -1);
+                            : (j < source.DepthIndex.size() ? source.DepthIndex[j] : -1);
       TLineSeries* curve = k >= 0 && k < G->CurveSlots() ? G->Curve(k) : nullptr;
       if (!curve) continue;
       const double y = GraphValue(Upper, static_cast<int32_t>(r), receiver);
       if (y == NoValue || !std::isfinite(y)) continue;
       const double weight = At(source.Weight, receiver);
       const std::string label = weight != NoValue && weight <= 0.9 ? Supermath2d::FloatToStrDec(0, 1, weight) : "";
-      curve->AppendPoint(At(source.PlotX0, receiver), y, label);
+      curve->AppendPoint(At(source.PlotX2, receiver), y, label);
     }
   }
   // Each curve ends with its number.

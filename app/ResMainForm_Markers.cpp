@@ -81,7 +81,7 @@ void TMainForm::ShowMeasurementInGraphs(int32_t Pair, int32_t Receiver) {
   if (Survey.DataPlotType != 1 || !ValidMeasurement(Survey, Pair, Receiver)) return;
   const osource& source = Survey.Asource[static_cast<size_t>(Pair)];
   const size_t j = static_cast<size_t>(Receiver);
-  const double x = At(source.PlotX0, j);
+  const double x = At(source.PlotX2, j);
   const bool joint = WorksheetStyle == 1;
 
   TPseudoSection2d* upper = joint ? (HasIP ? PseudoSection2d1 : PseudoSection2d2) : (ObservedLoaded ? PseudoSection2d1 : nullptr);
@@ -198,8 +198,8 @@ void TMainForm::Chart1ClickSeries(TCustomChart*, TChartSeries* Series, int32_t V
     const osource& source = Survey.Asource[r];
     for (size_t j = 0; j < source.P1.size(); ++j) {
       const int32_t curve = Survey.graphicstype == 0 ? static_cast<int32_t>(r)
-                                                     : (j < source.GroupIndex.size() ? source.GroupIndex[j] : -1);
-      if (curve == k && At(source.PlotX0, j) == x) {
+                                                     : (j < source.DepthIndex.size() ? source.DepthIndex[j] : -1);
+      if (curve == k && At(source.PlotX2, j) == x) {
         pair = static_cast<int32_t>(r);
         receiver = static_cast<int32_t>(j);
         break;

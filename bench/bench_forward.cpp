@@ -52,7 +52,7 @@ void AddDatum(TBenchSurvey& s, int32_t a, int32_t b, int32_t m, int32_t n) {
   src->RhoA.push_back(100.0);
   src->Res.push_back(100.0 * g / (2.0 * M_PI));
   src->Weight.push_back(1.0);
-  src->FlagsC.push_back(1);
+  src->Enabled.push_back(1);
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ set(KV_TEST_ENVIRONMENT
 # An object library, so that the environment's self-registering object file is
 # linked in although nothing refers to it.
 if(KV_BUILD_TESTS)
-  add_library(kv_test_support OBJECT ${CMAKE_SOURCE_DIR}/testsupport/TestEnvironment.cpp)
+  add_library(kv_test_support OBJECT ${CMAKE_SOURCE_DIR}/testsupport/TestEnvironment.cpp
+              ${CMAKE_SOURCE_DIR}/testsupport/FailingDisk.cpp)
   target_include_directories(kv_test_support PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(kv_test_support PUBLIC kv_rtl GTest::gtest)
 endif()

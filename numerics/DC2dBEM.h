@@ -55,10 +55,10 @@ struct osource {
   // the lists the solver sizes (the potentials and calculated values) take theirs
   // from the heap.
   explicit osource(std::pmr::memory_resource* lists)
-      : P1(lists), P2(lists), FlagsA(lists), FlagsB(lists), LevelIndex(lists), GroupIndex(lists), PairsA(lists),
-        PairsB(lists), FlagsC(lists), P1x(lists), P2x(lists), P1y(lists), P2y(lists), P1z(lists), P2z(lists),
-        Res(lists), RhoA(lists), EtaA(lists), Weight(lists), K(lists), EffectiveSpacing(lists), PseudoDepth(lists),
-        PlotX(lists), PlotX0(lists) {}
+      : P1(lists), P2(lists), SpacingHead(lists), DepthHead(lists), SpacingIndex(lists), DepthIndex(lists), SpacingGroup(lists),
+        DepthGroup(lists), Enabled(lists), P1x(lists), P2x(lists), P1y(lists), P2y(lists), P1z(lists), P2z(lists),
+        Res(lists), RhoA(lists), EtaA(lists), Weight(lists), K(lists), Spacing(lists), PseudoDepth(lists),
+        PlotX(lists), PlotX2(lists) {}
 
   int32_t C1 = -1;  // electrode number of the first current electrode; -1 at infinity
   int32_t C2 = -1;  // electrode number of the second current electrode; -1 at infinity
@@ -66,13 +66,13 @@ struct osource {
   SourceList<int32_t> P2;  // second potential electrode per measurement; -1 at infinity
   // Display bookkeeping of the survey analysis and the plotting; the solver
   // neither reads nor writes these.
-  SourceList<uint8_t> FlagsA;  // head of a plot-point group by spacing level
-  SourceList<uint8_t> FlagsB;  // head of a plot-point group by pseudo-depth level
-  SourceList<int32_t> LevelIndex;  // spacing-level number
-  SourceList<int32_t> GroupIndex;  // index into the pseudo-depth levels
-  SourceList<Points> PairsA;  // (source, measurement) pairs sharing this plot point by spacing
-  SourceList<Points> PairsB;  // (source, measurement) pairs sharing this plot point by depth
-  SourceList<uint8_t> FlagsC;  // measurement in use (0 = switched off by the user)
+  SourceList<uint8_t> SpacingHead;  // head of a plot-point group by spacing level
+  SourceList<uint8_t> DepthHead;  // head of a plot-point group by pseudo-depth level
+  SourceList<int32_t> SpacingIndex;  // spacing-level number
+  SourceList<int32_t> DepthIndex;  // index into the pseudo-depth levels
+  SourceList<Points> SpacingGroup;  // (source, measurement) pairs sharing this plot point by spacing
+  SourceList<Points> DepthGroup;  // (source, measurement) pairs sharing this plot point by depth
+  SourceList<uint8_t> Enabled;  // measurement in use (0 = switched off by the user)
   double C1x = 0.0;
   double C2x = 0.0;
   SourceList<double> P1x;
@@ -104,10 +104,10 @@ struct osource {
   SourceList<double> EtaACalc;  // calculated apparent polarizability, %
   SourceList<double> Weight;  // weight of the measurement
   SourceList<double> K;  // geometric factor
-  SourceList<double> EffectiveSpacing;  // level key (1.2345678 where its formula degenerates)
+  SourceList<double> Spacing;  // level key (1.2345678 where its formula degenerates)
   SourceList<double> PseudoDepth;
   SourceList<double> PlotX;
-  SourceList<double> PlotX0;  // copy of PlotX
+  SourceList<double> PlotX2;  // copy of PlotX
 };
 using Asource = std::vector<osource>;
 

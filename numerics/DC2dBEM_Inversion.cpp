@@ -36,7 +36,7 @@ bool Finite(double v) { return std::isfinite(v); }
 // Weight of a measurement for the step: its Weight (1 when unset) when the user
 // has it switched on, else 0.
 double MeasurementWeight(const osource& s, size_t k) {
-  if (k < s.FlagsC.size() && s.FlagsC[k] == 0) return 0.0;
+  if (k < s.Enabled.size() && s.Enabled[k] == 0) return 0.0;
   if (k >= s.Weight.size() || s.Weight[k] == Supermath2d::NoValue) return 1.0;
   const double w = s.Weight[k];
   return Finite(w) && w > 0.0 ? w : 0.0;

@@ -461,12 +461,12 @@ void TSurvey::BuildSources() {
     src.C2z = head[colC2z];
     src.P1.assign(m, -1);
     src.P2.assign(m, -1);
-    src.FlagsA.assign(m, 1);
-    src.FlagsB.assign(m, 1);
-    src.FlagsC.assign(m, 1);
-    src.LevelIndex.assign(m, 0);
-    src.GroupIndex.assign(m, 0);
-    for (SourceList<Points>* groups : {&src.PairsA, &src.PairsB}) {
+    src.SpacingHead.assign(m, 1);
+    src.DepthHead.assign(m, 1);
+    src.Enabled.assign(m, 1);
+    src.SpacingIndex.assign(m, 0);
+    src.DepthIndex.assign(m, 0);
+    for (SourceList<Points>* groups : {&src.SpacingGroup, &src.DepthGroup}) {
       groups->resize(m);
       for (Points& group : *groups) group.clear();
     }
@@ -474,8 +474,8 @@ void TSurvey::BuildSources() {
     for (auto* list : {&src.UC1P1, &src.UC2P1, &src.UC1P2, &src.UC2P2, &src.UC1P1IP, &src.UC2P1IP, &src.UC1P2IP,
                        &src.UC2P2IP})
       list->clear();
-    for (auto* list : {&src.ResCalc, &src.RhoACalc, &src.K, &src.EffectiveSpacing, &src.PseudoDepth, &src.PlotX,
-                       &src.PlotX0})
+    for (auto* list : {&src.ResCalc, &src.RhoACalc, &src.K, &src.Spacing, &src.PseudoDepth, &src.PlotX,
+                       &src.PlotX2})
       list->assign(m, 0.0);
     const std::pair<SourceList<double>*, int> columns[] = {
         {&src.P1x, colP1}, {&src.P2x, colP2},   {&src.P1y, colP1y}, {&src.P2y, colP2y},    {&src.P1z, colP1z},
@@ -547,7 +547,7 @@ void TSurvey::ComputeSpacings() {
         const double s = std::abs(1 / am - 1 / an - 1 / bm + 1 / bn);
         if (s != 0) spacing = 1 / s;
       }
-      src.EffectiveSpacing[j] = spacing;
+      src.Spacing[j] = spacing;
       spacings.push_back(spacing);
     }
   // The level list as AddUniqueValue makes it from the spacings in survey order.
@@ -564,7 +564,7 @@ void TSurvey::ComputeSpacings() {
     for (size_t j = 0; j < src.P1.size(); ++j, ++receiver) {
       levelsSoFar += listed[receiver];
       const int32_t level = first[receiver];
-      src.LevelIndex[j] = level >= 0 && level < levelsSoFar ? level : -1;
+      src.SpacingIndex[j] = level >= 0 && level < levelsSoFar ? level : -1;
     }
   SurveyLookup::SortValuesFast(SpacingLevels);
 }
@@ -584,7 +584,7 @@ void TSurvey::BuildLevels() {
   const arofintM first = SurveyLookup::TRelativeFinder(Levels, 0.05).FindAll(depths);
   size_t receiver = 0;
   for (osource& src : Asource)
-    for (size_t j = 0; j < src.PseudoDepth.size(); ++j) src.GroupIndex[j] = first[receiver++];
+    for (size_t j = 0; j < src.PseudoDepth.size(); ++j) src.DepthIndex[j] = first[receiver++];
 }
 
 // Receivers on one plot point: each head receiver takes every later head receiver
@@ -613,7 +613,7 @@ void TSurvey::GroupReceivers(bool byDepth) {
     for (size_t j = 0; j < src.P1.size(); ++j) {
       // A plot position that is no number is closer to none.
       if (std::isfinite(src.PlotX[j]))
-        places.push_back({src.PlotX[j], byDepth ? src.GroupIndex[j] : src.LevelIndex[j],
+        places.push_back({src.PlotX[j], byDepth ? src.DepthIndex[j] : src.SpacingIndex[j],
                           static_cast<uint32_t>(order.size())});
       order.push_back({static_cast<int32_t>(s), static_cast<int32_t>(j)});
     }
@@ -667,7 +667,7 @@ void TSurvey::GroupReceivers(bool byDepth) {
 
   auto headFlag = [&](const TReceiver& r) -> uint8_t& {
     osource& src = Asource[static_cast<size_t>(r.Source)];
-    return byDepth ? src.FlagsB[static_cast<size_t>(r.Index)] : src.FlagsA[static_cast<size_t>(r.Index)];
+    return byDepth ? src.DepthHead[static_cast<size_t>(r.Index)] : src.SpacingHead[static_cast<size_t>(r.Index)];
   };
   std::vector<uint32_t> members;
   for (size_t g = 0; g < order.size(); ++g) {
@@ -687,7 +687,7 @@ void TSurvey::GroupReceivers(bool byDepth) {
       }
     std::sort(members.begin(), members.end());
     osource& src = Asource[static_cast<size_t>(r.Source)];
-    Points& group = byDepth ? src.PairsB[static_cast<size_t>(r.Index)] : src.PairsA[static_cast<size_t>(r.Index)];
+    Points& group = byDepth ? src.DepthGroup[static_cast<size_t>(r.Index)] : src.SpacingGroup[static_cast<size_t>(r.Index)];
     for (uint32_t m : members) {
       headFlag(order[m]) = 0;
       group.push_back({order[m].Source, order[m].Index});

@@ -125,5 +125,5 @@ void TSurvey::GeometricFactor(int32_t sourceIndex, int32_t receiverIndex) {
   }
   src.PseudoDepth[j] = depth;
   src.PlotX[j] = plotX;
-  src.PlotX0[j] = plotX;
+  src.PlotX2[j] = plotX;
 }

@@ -63,7 +63,7 @@ TEST_F(DisplayTest, CommandLineFileIsDrawnObservedAboveAndCalculatedBelow) {
   ASSERT_EQ(lower.size(), upper.size());
   const osource& first = f.Survey.Asource[0];
   EXPECT_DOUBLE_EQ(upper[0].x0, first.PlotX[0]);
-  EXPECT_DOUBLE_EQ(upper[0].y0, f.Survey.Levels[static_cast<size_t>(first.GroupIndex[0])]);
+  EXPECT_DOUBLE_EQ(upper[0].y0, f.Survey.Levels[static_cast<size_t>(first.DepthIndex[0])]);
   EXPECT_NEAR(upper[0].value, first.RhoA[0], 1e-9 * first.RhoA[0]);
   EXPECT_NEAR(lower[0].value, first.RhoACalc[0], 1e-9 * first.RhoACalc[0]);
   EXPECT_DOUBLE_EQ(lower[0].x0, upper[0].x0);
@@ -158,12 +158,12 @@ TEST_F(DisplayTest, DuplicatesAverageGeometricallyAndStandInForAnUnusedMeasureme
   osource& b = f.Survey.Asource[1];
   a.RhoA[0] = 10.0;
   b.RhoA[0] = 1000.0;
-  b.FlagsB[0] = 0;
-  a.PairsB[0] = {{1, 0}};
+  b.DepthHead[0] = 0;
+  a.DepthGroup[0] = {{1, 0}};
   f.PlotData(true);
   ASSERT_FALSE(NodesOf(*f.PseudoSection2d1).empty());
   EXPECT_NEAR(NodesOf(*f.PseudoSection2d1)[0].value, 100.0, 1e-9);
-  a.FlagsC[0] = 0;
+  a.Enabled[0] = 0;
   f.RebuildUpper = true;
   f.PlotData(true);
   EXPECT_NEAR(NodesOf(*f.PseudoSection2d1)[0].value, 1000.0, 1e-9);

@@ -270,7 +270,7 @@ TEST_F(ElectrodeEditorTest, PaintsTheCurrentRowCentredTextsSymbolHeaderAndBoxes)
   TGridView& g = *e.GridView1;
   g.SetRow(2);
   // Measurement 3 switched off: its box is drawn unticked.
-  f.Survey.Asource[0].FlagsC[2] = 0;
+  f.Survey.Asource[0].Enabled[2] = 0;
   e.LoadGrid();
   g.SetRow(2);
   TBitmap bmp;
@@ -415,7 +415,7 @@ TEST_F(ElectrodeEditorTest, CurvePressesAndSectionClicksMoveTheRowThroughTheSort
   ASSERT_NE(curve, nullptr);
   int32_t index = -1;
   for (int32_t i = 0; i < curve->Count(); ++i)
-    if (curve->GetXValue(i) == f.Survey.Asource[1].PlotX0[1]) index = i;
+    if (curve->GetXValue(i) == f.Survey.Asource[1].PlotX2[1]) index = i;
   ASSERT_GE(index, 0);
   f.Chart1ClickSeries(f.PseudoSection2d1, curve, index, TMouseButton::mbLeft);
   EXPECT_EQ(g.GetRow(), 1);  // flat index 4 is displayed in row 1
@@ -428,7 +428,7 @@ TEST_F(ElectrodeEditorTest, CurvePressesAndSectionClicksMoveTheRowThroughTheSort
   osource& a = f.Survey.Asource[0];
   osource& b = f.Survey.Asource[1];
   b.PlotX[1] = a.PlotX[1];
-  b.GroupIndex[1] = a.GroupIndex[1];
+  b.DepthIndex[1] = a.DepthIndex[1];
   TPointSeries& markers = *f.PseudoSection2d1->MarkerSeries;
   std::vector<int32_t> shown;
   for (int click = 0; click < 3; ++click) {
@@ -630,12 +630,12 @@ TEST_F(ElectrodeEditorTest, UnusedMeasurementLeavesTheUpperSection) {
   bool used = true;
   g.GetCheckBoxState(1, 2, used);
   EXPECT_FALSE(used);
-  EXPECT_EQ(f.Survey.Asource[0].FlagsC[1], 0);
+  EXPECT_EQ(f.Survey.Asource[0].Enabled[1], 0);
   EXPECT_EQ(UpperRedraws, 1);
   EXPECT_EQ(f.PseudoSection2d1->NextNode, nodes - 1);
   EXPECT_TRUE(f.DataChanged);
   ClickCell(g, 1, 2);
-  EXPECT_EQ(f.Survey.Asource[0].FlagsC[1], 1);
+  EXPECT_EQ(f.Survey.Asource[0].Enabled[1], 1);
   EXPECT_EQ(f.PseudoSection2d1->NextNode, nodes);
 }
 
@@ -671,7 +671,7 @@ TEST_F(ElectrodeEditorTest, WithoutObservedDataOrWhileBusyNothingChanges) {
     e.GridView1CellValidate(&g, 8, 2, value, valid);
     EXPECT_FALSE(valid) << c.Name;
     e.GridView1CheckBoxClick(&g, 1, 2, false);
-    EXPECT_EQ(f.Survey.Asource[0].FlagsC, before[0].FlagsC) << c.Name;
+    EXPECT_EQ(f.Survey.Asource[0].Enabled, before[0].Enabled) << c.Name;
     EXPECT_EQ(f.Survey.Asource[0].Weight, before[0].Weight) << c.Name;
     f.SetEnabled(true);
     e.Free();
@@ -696,8 +696,8 @@ TEST_F(ElectrodeEditorTest, AfterAHeaderSortEveryActionReachesTheShownMeasuremen
   g.SetRow(1);
   EXPECT_EQ(Labels(*f.PseudoSection2d1->MarkerSeries), (std::vector<std::string>{"", "c1", "p1", "p2"}));
   ClickCell(g, 1, 1);
-  EXPECT_EQ(f.Survey.Asource[1].FlagsC[1], 0);
-  EXPECT_EQ(f.Survey.Asource[0].FlagsC[0], 1);
+  EXPECT_EQ(f.Survey.Asource[1].Enabled[1], 0);
+  EXPECT_EQ(f.Survey.Asource[0].Enabled[0], 1);
   TypeInto(g, 8, 1, "0.75");
   EXPECT_EQ(f.Survey.Asource[1].Weight[1], 0.75);
   EXPECT_EQ(f.Survey.Asource[0].Weight[0], 1.0);
@@ -710,8 +710,8 @@ TEST_F(ElectrodeEditorTest, AfterAHeaderSortEveryActionReachesTheShownMeasuremen
     EXPECT_EQ(e.RowOfFlatIndex(r), r);
   }
   ClickCell(g, 1, 1);
-  EXPECT_EQ(f.Survey.Asource[0].FlagsC[0], 0);
-  EXPECT_EQ(f.Survey.Asource[1].FlagsC[1], 0);  // untouched by the second click
+  EXPECT_EQ(f.Survey.Asource[0].Enabled[0], 0);
+  EXPECT_EQ(f.Survey.Asource[1].Enabled[1], 0);  // untouched by the second click
   bool used = true;
   g.GetCheckBoxState(1, 5, used);
   EXPECT_FALSE(used);

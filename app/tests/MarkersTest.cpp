@@ -169,7 +169,7 @@ TEST_F(MarkersTest, ClickOnASharedPointAlternatesBetweenItsMeasurements) {
   osource& a = f.Survey.Asource[0];
   osource& b = f.Survey.Asource[1];
   b.PlotX[0] = a.PlotX[0];
-  b.GroupIndex[0] = a.GroupIndex[0];
+  b.DepthIndex[0] = a.DepthIndex[0];
   const int32_t first = f.FlatIndex(0, 0) + 1, second = f.FlatIndex(1, 0) + 1;
   TPointSeries& markers = *f.PseudoSection2d1->MarkerSeries;
   markers.Clear();

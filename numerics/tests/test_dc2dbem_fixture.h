@@ -123,7 +123,7 @@ inline void BuildSurvey(TSurvey& survey, const std::vector<TDatum>& data, double
     s->Weight.push_back(1.0);
     s->EtaA.push_back(Supermath2d::NoValue);
     s->ResIP.push_back(Supermath2d::NoValue);
-    s->FlagsC.push_back(1);
+    s->Enabled.push_back(1);
   }
   survey.Poles.clear();
   for (const osource& s : survey.Sources) {

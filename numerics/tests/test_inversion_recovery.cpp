@@ -84,7 +84,7 @@ TEST_F(InversionTest, RecoversABlockAndItsPolarizability) {
   src[0].RhoA[0] = Supermath2d::NoValue;
   src[4].Res[0] = -src[4].Res[0];
   src[1].Res[0] *= 5.0;
-  src[1].FlagsC[0] = 0;
+  src[1].Enabled[0] = 0;
   src[2].Res[0] *= 0.2;
   src[2].Weight[0] = 0.0;
   src[3].EtaA[0] = Supermath2d::NoValue;
@@ -284,7 +284,7 @@ TEST_F(InversionTest, StopsWithAStatusTextWhenNoDatumIsUsable) {
   BlockModel(40.0, 0.0);
   Mesh(0.0);
   Observe();
-  for (osource& s : survey.Sources) std::fill(s.FlagsC.begin(), s.FlagsC.end(), 0);
+  for (osource& s : survey.Sources) std::fill(s.Enabled.begin(), s.Enabled.end(), 0);
   BlockModel(100.0, 0.0);
   ends = 0;
   ASSERT_TRUE(DC2dBEM::Inversion());

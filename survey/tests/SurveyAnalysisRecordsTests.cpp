@@ -78,17 +78,17 @@ TEST(SurveyAnalysisRecords, MixedArraysGiveTheirRecords) {
     EXPECT_EQ(src.P1[j], c.P1);
     EXPECT_EQ(src.P2[j], c.P2);
     EXPECT_TRUE(Near(src.K[j], c.KOverPi * Pi)) << src.K[j] / Pi;
-    EXPECT_TRUE(Near(src.EffectiveSpacing[j], c.Spacing)) << src.EffectiveSpacing[j];
+    EXPECT_TRUE(Near(src.Spacing[j], c.Spacing)) << src.Spacing[j];
     EXPECT_EQ(src.PseudoDepth[j], c.Depth);
     EXPECT_EQ(src.PlotX[j], c.PlotX);
-    EXPECT_EQ(src.PlotX0[j], c.PlotX);
-    EXPECT_EQ(src.LevelIndex[j], c.Level);
-    EXPECT_EQ(src.GroupIndex[j], c.Group);
-    EXPECT_EQ(src.FlagsA[j], c.SpacingHead);
-    EXPECT_EQ(src.FlagsB[j], c.DepthHead);
-    EXPECT_EQ(src.FlagsC[j], 1);
-    EXPECT_EQ(src.PairsA[j], c.SpacingGroup);
-    EXPECT_EQ(src.PairsB[j], c.DepthGroup);
+    EXPECT_EQ(src.PlotX2[j], c.PlotX);
+    EXPECT_EQ(src.SpacingIndex[j], c.Level);
+    EXPECT_EQ(src.DepthIndex[j], c.Group);
+    EXPECT_EQ(src.SpacingHead[j], c.SpacingHead);
+    EXPECT_EQ(src.DepthHead[j], c.DepthHead);
+    EXPECT_EQ(src.Enabled[j], 1);
+    EXPECT_EQ(src.SpacingGroup[j], c.SpacingGroup);
+    EXPECT_EQ(src.DepthGroup[j], c.DepthGroup);
     // Voltages completed from the apparent values read.
     EXPECT_EQ(src.RhoA[j], c.RhoA);
     EXPECT_EQ(src.EtaA[j], c.EtaA);
@@ -102,8 +102,8 @@ TEST(SurveyAnalysisRecords, MixedArraysGiveTheirRecords) {
     const size_t m = src.P1.size();
     for (const SourceList<double>* list : {&src.P2x, &src.P1y, &src.P2y, &src.P1z, &src.P2z, &src.Res, &src.ResCalc,
                                     &src.ResIP, &src.ResCalcIP, &src.RhoA, &src.RhoACalc, &src.EtaA, &src.EtaACalc,
-                                    &src.Weight, &src.K, &src.EffectiveSpacing, &src.PseudoDepth, &src.PlotX,
-                                    &src.PlotX0})
+                                    &src.Weight, &src.K, &src.Spacing, &src.PseudoDepth, &src.PlotX,
+                                    &src.PlotX2})
       EXPECT_EQ(list->size(), m);
     // The solver sizes the potentials when it runs.
     for (const SourceList<double>* list : {&src.UC1P1, &src.UC2P1, &src.UC1P2, &src.UC2P2, &src.UC1P1IP, &src.UC2P1IP,
@@ -160,13 +160,13 @@ void ExpectSameRecords(const TSurvey& got, const TSurvey& want) {
       {"RhoA", &osource::RhoA},       {"RhoACalc", &osource::RhoACalc},
       {"EtaA", &osource::EtaA},       {"EtaACalc", &osource::EtaACalc},
       {"Weight", &osource::Weight},   {"K", &osource::K},
-      {"EffectiveSpacing", &osource::EffectiveSpacing},
+      {"Spacing", &osource::Spacing},
       {"PseudoDepth", &osource::PseudoDepth},
-      {"PlotX", &osource::PlotX},     {"PlotX0", &osource::PlotX0}};
+      {"PlotX", &osource::PlotX},     {"PlotX2", &osource::PlotX2}};
   static const std::pair<const char*, SourceList<int32_t> osource::*> integers[] = {
-      {"P1", &osource::P1}, {"P2", &osource::P2}, {"LevelIndex", &osource::LevelIndex}, {"GroupIndex", &osource::GroupIndex}};
+      {"P1", &osource::P1}, {"P2", &osource::P2}, {"SpacingIndex", &osource::SpacingIndex}, {"DepthIndex", &osource::DepthIndex}};
   static const std::pair<const char*, SourceList<uint8_t> osource::*> flags[] = {
-      {"FlagsA", &osource::FlagsA}, {"FlagsB", &osource::FlagsB}, {"FlagsC", &osource::FlagsC}};
+      {"SpacingHead", &osource::SpacingHead}, {"DepthHead", &osource::DepthHead}, {"Enabled", &osource::Enabled}};
   for (size_t i = 0; i < want.Asource.size(); ++i) {
     const osource& a = got.Asource[i];
     const osource& b = want.Asource[i];
@@ -179,8 +179,8 @@ void ExpectSameRecords(const TSurvey& got, const TSurvey& want) {
     for (const auto& [name, list] : reals) ASSERT_EQ(a.*list, b.*list) << name;
     for (const auto& [name, list] : integers) ASSERT_EQ(a.*list, b.*list) << name;
     for (const auto& [name, list] : flags) ASSERT_EQ(a.*list, b.*list) << name;
-    ASSERT_EQ(a.PairsA, b.PairsA);
-    ASSERT_EQ(a.PairsB, b.PairsB);
+    ASSERT_EQ(a.SpacingGroup, b.SpacingGroup);
+    ASSERT_EQ(a.DepthGroup, b.DepthGroup);
   }
   EXPECT_EQ(got.CurrentElectrodes, want.CurrentElectrodes);
   EXPECT_EQ(got.SpacingLevels, want.SpacingLevels);
@@ -228,8 +228,8 @@ TEST(SurveyAnalysisRecords, AnalysingAgainGivesTheRecordsOfAFreshSurvey) {
       for (SourceList<double>* list : {&src.UC1P1, &src.UC2P1, &src.UC1P2, &src.UC2P2, &src.UC1P1IP, &src.UC2P1IP,
                                 &src.UC1P2IP, &src.UC2P2IP, &src.ResCalc, &src.RhoACalc, &src.EtaACalc, &src.ResCalcIP})
         list->assign(m, 3.0);
-      src.FlagsC[0] = 0;
-      src.PairsA[0].push_back({0, 0});
+      src.Enabled[0] = 0;
+      src.SpacingGroup[0].push_back({0, 0});
     }
     again.HasIPData = c.IPAfter;
     again.StartResistivity = 0;

@@ -186,12 +186,12 @@ void ReferenceSources(TSurvey& s) {
       s.Asource.push_back(src);
     }
     osource& src = s.Asource.back();
-    for (SourceList<int32_t>* list : {&src.P1, &src.P2, &src.LevelIndex, &src.GroupIndex}) list->push_back(0);
-    for (SourceList<uint8_t>* list : {&src.FlagsA, &src.FlagsB, &src.FlagsC}) list->push_back(1);
-    src.PairsA.emplace_back();
-    src.PairsB.emplace_back();
-    for (SourceList<double>* list : {&src.ResCalc, &src.RhoACalc, &src.K, &src.EffectiveSpacing, &src.PseudoDepth, &src.PlotX,
-                              &src.PlotX0})
+    for (SourceList<int32_t>* list : {&src.P1, &src.P2, &src.SpacingIndex, &src.DepthIndex}) list->push_back(0);
+    for (SourceList<uint8_t>* list : {&src.SpacingHead, &src.DepthHead, &src.Enabled}) list->push_back(1);
+    src.SpacingGroup.emplace_back();
+    src.DepthGroup.emplace_back();
+    for (SourceList<double>* list : {&src.ResCalc, &src.RhoACalc, &src.K, &src.Spacing, &src.PseudoDepth, &src.PlotX,
+                              &src.PlotX2})
       list->push_back(0.0);
     const std::pair<SourceList<double>*, int> columns[] = {{&src.P1x, colP1}, {&src.P2x, colP2},     {&src.P1y, colP1y},
                                                     {&src.P2y, colP2y}, {&src.P1z, colP1z},   {&src.P2z, colP2z},
@@ -231,11 +231,11 @@ void ReferenceGroups(TSurvey& s, bool byDepth) {
     for (size_t j = 0; j < s.Asource[a].P1.size(); ++j) order.push_back({a, j});
   auto head = [&](const TRef& r) -> uint8_t& {
     osource& src = s.Asource[r.Source];
-    return (byDepth ? src.FlagsB : src.FlagsA)[r.Index];
+    return (byDepth ? src.DepthHead : src.SpacingHead)[r.Index];
   };
   auto level = [&](const TRef& r) {
     const osource& src = s.Asource[r.Source];
-    return (byDepth ? src.GroupIndex : src.LevelIndex)[r.Index];
+    return (byDepth ? src.DepthIndex : src.SpacingIndex)[r.Index];
   };
   auto plotX = [&](const TRef& r) { return s.Asource[r.Source].PlotX[r.Index]; };
   for (size_t k = 0; k < order.size(); ++k) {
@@ -244,7 +244,7 @@ void ReferenceGroups(TSurvey& s, bool byDepth) {
       if (head(order[m]) && std::abs(plotX(order[k]) - plotX(order[m])) < tol && level(order[k]) == level(order[m])) {
         head(order[m]) = 0;
         osource& src = s.Asource[order[k].Source];
-        (byDepth ? src.PairsB : src.PairsA)[order[k].Index].push_back(
+        (byDepth ? src.DepthGroup : src.SpacingGroup)[order[k].Index].push_back(
             {static_cast<int32_t>(order[m].Source), static_cast<int32_t>(order[m].Index)});
       }
   }
@@ -274,8 +274,8 @@ void ReferenceLevels(TSurvey& s) {
         if (sum != 0) spacing = 1 / sum;
       }
       AddUniqueValue(s.SpacingLevels, 1e-5, spacing);
-      src.EffectiveSpacing[j] = spacing;
-      src.LevelIndex[j] = FindRelative(s.SpacingLevels, 0.05, spacing);
+      src.Spacing[j] = spacing;
+      src.SpacingIndex[j] = FindRelative(s.SpacingLevels, 0.05, spacing);
     }
   SortValues(s.SpacingLevels);
   for (size_t a = 0; a < s.Asource.size(); ++a)
@@ -287,7 +287,7 @@ void ReferenceLevels(TSurvey& s) {
   SortValues(s.SpacingLevels);
   SortValues(s.Levels);
   for (osource& src : s.Asource)
-    for (size_t j = 0; j < src.P1.size(); ++j) src.GroupIndex[j] = FindRelative(s.Levels, 0.05, src.PseudoDepth[j]);
+    for (size_t j = 0; j < src.P1.size(); ++j) src.DepthIndex[j] = FindRelative(s.Levels, 0.05, src.PseudoDepth[j]);
 }
 
 void ReferenceDistancesAndValues(TSurvey& s) {
@@ -416,19 +416,19 @@ void ExpectSameSurvey(const TSurvey& got, const TSurvey& want) {
     ASSERT_TRUE(Same(g.C1x, w.C1x) && Same(g.C2x, w.C2x) && Same(g.C1y, w.C1y) && Same(g.C2y, w.C2y) &&
                 Same(g.C1z, w.C1z) && Same(g.C2z, w.C2z))
         << "source " << a;
-    for (const auto member : {&osource::P1, &osource::P2, &osource::LevelIndex, &osource::GroupIndex})
+    for (const auto member : {&osource::P1, &osource::P2, &osource::SpacingIndex, &osource::DepthIndex})
       ASSERT_EQ(g.*member, w.*member) << "source " << a;
-    for (const auto member : {&osource::FlagsA, &osource::FlagsB, &osource::FlagsC})
+    for (const auto member : {&osource::SpacingHead, &osource::DepthHead, &osource::Enabled})
       ASSERT_EQ(g.*member, w.*member) << "source " << a;
-    ASSERT_EQ(g.PairsA, w.PairsA) << "source " << a;
-    ASSERT_EQ(g.PairsB, w.PairsB) << "source " << a;
+    ASSERT_EQ(g.SpacingGroup, w.SpacingGroup) << "source " << a;
+    ASSERT_EQ(g.DepthGroup, w.DepthGroup) << "source " << a;
     const auto lists = {
         &osource::P1x,         &osource::P2x,      &osource::P1y,       &osource::P2y,     &osource::P1z,
         &osource::P2z,         &osource::UC1P1,    &osource::UC2P1,     &osource::UC1P2,   &osource::UC2P2,
         &osource::UC1P1IP,     &osource::UC2P1IP,  &osource::UC1P2IP,   &osource::UC2P2IP, &osource::Res,
         &osource::ResCalc,     &osource::ResIP,    &osource::ResCalcIP, &osource::RhoA,    &osource::RhoACalc,
-        &osource::EtaA,        &osource::EtaACalc, &osource::Weight,    &osource::K,       &osource::EffectiveSpacing,
-        &osource::PseudoDepth, &osource::PlotX,    &osource::PlotX0};
+        &osource::EtaA,        &osource::EtaACalc, &osource::Weight,    &osource::K,       &osource::Spacing,
+        &osource::PseudoDepth, &osource::PlotX,    &osource::PlotX2};
     size_t field = 0;
     for (const auto member : lists)
       ASSERT_TRUE(SameList(g.*member, w.*member)) << "source " << a << ", list " << field++;
@@ -477,7 +477,7 @@ TEST(SurveyAnalysisReference, RandomSurveysMatchTheReferenceToTheBit) {
       EXPECT_GT(fast.Levels.size(), 3u);
       size_t grouped = 0;
       for (const osource& src : fast.Asource)
-        for (const SourceList<Points>* groups : {&src.PairsA, &src.PairsB})
+        for (const SourceList<Points>* groups : {&src.SpacingGroup, &src.DepthGroup})
           for (const Points& group : *groups) grouped += group.size();
       EXPECT_GT(grouped, 10u);
     }
@@ -546,7 +546,7 @@ TEST(SurveyAnalysisReference, LargeSurveyIsTheSameWithAndWithoutTheArena) {
     ExpectSameSurvey(with, without);
     for (size_t s = 0; s < count; s += 997) {
       EXPECT_TRUE(with.SourceArena.Owns(with.Asource[s].RhoA.data()));
-      EXPECT_TRUE(with.SourceArena.Owns(with.Asource[s].PairsB.data()));
+      EXPECT_TRUE(with.SourceArena.Owns(with.Asource[s].DepthGroup.data()));
       EXPECT_FALSE(without.SourceArena.Owns(without.Asource[s].RhoA.data()));
     }
     if (round == 2) held = with.SourceArena.Held();

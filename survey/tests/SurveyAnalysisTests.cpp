@@ -128,11 +128,11 @@ TEST(SurveyAnalysis, SpacingIndexFollowsFirstAppearance) {
   EXPECT_NEAR(s.SpacingLevels[0], 5, 1e-12);
   EXPECT_NEAR(s.SpacingLevels[1], 10, 1e-12);
   EXPECT_NEAR(s.SpacingLevels[2], 20, 1e-12);
-  EXPECT_EQ(s.Asource[0].LevelIndex[0], 0);
-  EXPECT_EQ(s.Asource[1].LevelIndex[0], 1);
-  EXPECT_EQ(s.Asource[2].LevelIndex[0], 2);
+  EXPECT_EQ(s.Asource[0].SpacingIndex[0], 0);
+  EXPECT_EQ(s.Asource[1].SpacingIndex[0], 1);
+  EXPECT_EQ(s.Asource[2].SpacingIndex[0], 2);
   EXPECT_EQ(s.Levels, (arofdoubleM{2.5, 5, 10}));
-  EXPECT_EQ(s.Asource[2].GroupIndex[0], 2);
+  EXPECT_EQ(s.Asource[2].DepthIndex[0], 2);
   EXPECT_EQ(s.DataXMin, 5);
   EXPECT_EQ(s.DataXMax, 210);
 }
@@ -146,14 +146,14 @@ TEST(SurveyAnalysis, ReceiversOnOnePlotPointAreGrouped) {
   ASSERT_EQ(s.Asource.size(), 4u);
   ASSERT_NEAR(s.GroupingSpacing, 0.4, 1e-12);
   // Sorted by C1, the source of C1 10 is the last.
-  EXPECT_EQ(s.Asource[0].FlagsB[0], 1);
-  EXPECT_EQ(s.Asource[0].PairsB[0], (Points{{3, 0}}));
-  EXPECT_EQ(s.Asource[3].FlagsB[0], 0);
-  EXPECT_EQ(s.Asource[1].FlagsB[0], 1);
-  EXPECT_TRUE(s.Asource[1].PairsB[0].empty());
-  EXPECT_EQ(s.Asource[0].PairsA[0], (Points{{3, 0}}));
-  EXPECT_EQ(s.Asource[3].FlagsA[0], 0);
-  EXPECT_EQ(s.Asource[2].FlagsA[0], 1);
+  EXPECT_EQ(s.Asource[0].DepthHead[0], 1);
+  EXPECT_EQ(s.Asource[0].DepthGroup[0], (Points{{3, 0}}));
+  EXPECT_EQ(s.Asource[3].DepthHead[0], 0);
+  EXPECT_EQ(s.Asource[1].DepthHead[0], 1);
+  EXPECT_TRUE(s.Asource[1].DepthGroup[0].empty());
+  EXPECT_EQ(s.Asource[0].SpacingGroup[0], (Points{{3, 0}}));
+  EXPECT_EQ(s.Asource[3].SpacingHead[0], 0);
+  EXPECT_EQ(s.Asource[2].SpacingHead[0], 1);
 }
 
 // Within the depth tolerance (0.1 of the electrode spacing) a head takes only the
@@ -173,9 +173,9 @@ TEST(SurveyAnalysis, GroupingIsNotTransitive) {
       if (src.C1x == c1) return src;
     return s.Asource.front();
   };
-  EXPECT_EQ(find(0).PairsB[0].size(), 1u);
-  EXPECT_EQ(find(0.12).FlagsB[0], 0);
-  EXPECT_EQ(find(0.24).FlagsB[0], 1);
+  EXPECT_EQ(find(0).DepthGroup[0].size(), 1u);
+  EXPECT_EQ(find(0.12).DepthHead[0], 0);
+  EXPECT_EQ(find(0.24).DepthHead[0], 1);
 }
 
 TEST(SurveyAnalysis, LineOffsetBetweenParallelLines) {

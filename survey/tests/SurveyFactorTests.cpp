@@ -91,7 +91,7 @@ TEST(SurveyGeometricFactor, PseudoDepthAndPlotPosition) {
     Analyse(s, {c.row});
     EXPECT_DOUBLE_EQ(s.Asource[0].PseudoDepth[0], c.depth) << c.name;
     EXPECT_DOUBLE_EQ(s.Asource[0].PlotX[0], c.plotX) << c.name;
-    EXPECT_DOUBLE_EQ(s.Asource[0].PlotX0[0], c.plotX) << c.name;
+    EXPECT_DOUBLE_EQ(s.Asource[0].PlotX2[0], c.plotX) << c.name;
   }
 }
 

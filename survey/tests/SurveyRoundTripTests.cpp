@@ -80,8 +80,8 @@ void ExpectSameSurvey(const TSurvey& a, const TSurvey& b, const std::string& wha
       EXPECT_TRUE(Near(y.RhoA[j], x.RhoA[j])) << at << ": rho_a " << y.RhoA[j] << " instead of " << x.RhoA[j];
       EXPECT_TRUE(Near(y.PseudoDepth[j], x.PseudoDepth[j])) << at;
       EXPECT_TRUE(Near(y.PlotX[j], x.PlotX[j])) << at;
-      EXPECT_TRUE(Near(b.Levels.at(static_cast<size_t>(y.GroupIndex[j])),
-                       a.Levels.at(static_cast<size_t>(x.GroupIndex[j]))))
+      EXPECT_TRUE(Near(b.Levels.at(static_cast<size_t>(y.DepthIndex[j])),
+                       a.Levels.at(static_cast<size_t>(x.DepthIndex[j]))))
           << at << ": level";
       if (a.HasIPData) {
         EXPECT_TRUE(Near(y.EtaA.at(j), x.EtaA.at(j))) << at << ": eta_a";

@@ -1,0 +1,78 @@
+#include "testsupport/FailingDisk.h"
+
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#include <vector>
+
+namespace FailingDisk {
+
+TSmallDisk::TSmallDisk(long Bytes) {
+  std::error_code ec;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  std::string pattern = ((ec ? std::filesystem::path("/tmp") : base) / "smalldisk_XXXXXX").string();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (!::mkdtemp(name.data())) return;
+  Folder = name.data();
+  const std::string options = "size=" + std::to_string(Bytes) + ",mode=0777";
+  IsMounted = ::geteuid() == 0 && ::mount("tmpfs", Folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+TSmallDisk::~TSmallDisk() {
+  if (IsMounted) ::umount2(Folder.c_str(), MNT_DETACH);
+  if (!Folder.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(Folder, ec);
+  }
+}
+
+void TSmallDisk::Fill(const std::string& Name, long Bytes) const {
+  const int fd = ::open(File(Name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return;
+  const std::vector<char> block(4096, '\0');
+  for (long left = Bytes; left > 0;) {
+    const ssize_t n = ::write(fd, block.data(), static_cast<size_t>(std::min<long>(left, 4096)));
+    if (n <= 0) break;
+    left -= n;
+  }
+  ::close(fd);
+}
+
+void TSmallDisk::FillUp(const std::string& Name) const {
+  struct statvfs s {};
+  if (::statvfs(Folder.c_str(), &s) != 0) return;
+  // Write a little more than the free room: the last write fails with ENOSPC and
+  // leaves no free block behind.
+  Fill(Name, static_cast<long>(s.f_bavail * s.f_frsize) + 8192);
+}
+
+TFileSizeLimit::TFileSizeLimit(long Bytes) {
+  ::getrlimit(RLIMIT_FSIZE, &Old);
+  OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = Old;
+  limit.rlim_cur = static_cast<rlim_t>(Bytes);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TFileSizeLimit::~TFileSizeLimit() {
+  ::setrlimit(RLIMIT_FSIZE, &Old);
+  std::signal(SIGXFSZ, OldHandler);
+}
+
+bool RunsAsRoot() { return ::geteuid() == 0; }
+
+std::string ContentOf(const std::string& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  if (!in) return "<missing>";
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace FailingDisk
