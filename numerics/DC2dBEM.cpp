@@ -16,7 +16,7 @@ namespace DC2dBEM {
 namespace {
 
 using internal::InvTwoPi;
-constexpr double Pi = 3.14159265358979323846;
+using internal::Pi;
 
 struct TGaussRule {
   arofdoubleM Xi;  // abscissae on [0, 1], increasing
@@ -120,6 +120,7 @@ void ResetState() {
   ReceiverFreeTerm.clear();
   ReceiverFreeTermIP.clear();
   ElectrodeBody.clear();
+  ElectrodeShares.clear();
   PoleReceivers.clear();
   ReceiverSlot.clear();
   PoleIndex.clear();

@@ -185,6 +185,16 @@ inline Points ElectrodeNodes;      // per electrode: frame edge (a, b), (node, -
 inline arofdoubleM ReceiverFreeTerm;
 inline arofdoubleM ReceiverFreeTermIP;
 inline arofintM ElectrodeBody;     // per electrode: parameter index of the holding polygon, -1
+// A polygon that meets an integrated receiver's point and the share of the full
+// angle around the point it fills there: 1 for a point inside it, 1/2 on one of its
+// edges, the corner's share at one of its nodes (on flat ground the mirror image
+// doubles the angle under the surface).
+struct TAngleShare {
+  int32_t Param = -1;
+  double Share = 0.0;
+};
+// Per electrode: the polygons its receiver free term weighs, with their shares.
+inline std::vector<std::vector<TAngleShare>> ElectrodeShares;
 inline ararofintM PoleReceivers;   // per pole: receiver electrodes, ascending
 inline ararofintM ReceiverSlot;    // [pole electrode][receiver electrode] -> slot, -1
 inline arofintM PoleIndex;         // per electrode: row in Poles, -1
@@ -341,7 +351,10 @@ void FitWavenumbers();
 double StrikeFactor(double a, double b);
 
 // Element integral of k K1(k r) cos / (2 pi) over A-B against 1 - xi and xi, for the
-// collocation point P, wavenumber k and quadrature order `order`.
+// collocation point P, wavenumber k and quadrature order `order`. An element that
+// passes closer to P (or to its image) than its own length is integrated in pieces
+// graded toward P, so that a body corner beside an electrode or a node of another
+// boundary is integrated as accurately as a far element.
 void ElementIntegralK(const complexM& P, const complexM& A, const complexM& B, double& I0,
                       double& I1, bool surface, double k, int32_t order);
 // ElementIntegralK for `count` wavenumbers at once: I0[j], I1[j] belong to ks[j]. The
@@ -422,6 +435,10 @@ double PolygonPolarizability(const Polygon& polygon);
 // Puts every polygon except the frame into the orientation the free terms and the
 // normals assume (clockwise with x to the right and depth downward).
 void NormaliseOrientation(AllSpolygon& model, const Tnodes& nodes);
+// Makes the polygons that have nodes at one place (up to rounding) share one node
+// there, the one of lowest index, and drops the repeats this leaves in a polygon.
+// The frame's corners 0 to 3 are left alone. True when a polygon changed.
+bool JoinCoincidentNodes(AllSpolygon& model, const Tnodes& nodes);
 
 }  // namespace detail
 

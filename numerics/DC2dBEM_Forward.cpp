@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <functional>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <string>
@@ -395,6 +396,15 @@ void ReceiverPotentialsAll(const TWaveWork& work, TWaveResult& res) {
   }
 }
 
+// The share of the angle around electrode e's point that polygon q fills (0 when q
+// does not meet the point).
+double AngleShare(size_t e, int32_t q) {
+  double share = 0.0;
+  for (const TAngleShare& a : ElectrodeShares[e])
+    if (a.Param == q) share += a.Share;
+  return share;
+}
+
 // Derivatives of the pole potentials at the receivers with respect to the
 // conductivity of every polygon (and its IP-model conductivity).
 void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res) {
@@ -521,14 +531,15 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res) {
             s -= HostResistivity * (I0 * up[ca] + I1 * up[cb]);
             if (IPOn) sIP -= HostResistivityIP * (I0 * upIP[ca] + I1 * upIP[cb]);
           }
-          if (ElectrodeBody[e] != q) {
+          // The receiver's free term itself depends on the conductivity of the
+          // polygons that meet at its point, by their shares of the angle there.
+          const double share = AngleShare(e, q);
+          if (share == 0.0) {
             s /= ReceiverFreeTerm[e];
             if (IPOn) sIP /= ReceiverFreeTermIP[e];
           } else {
-            // The receiver's free term itself depends on the conductivity of q.
-            const double phi = ((*Electrodes)[e].Depth > 0.0 || !ReliefOn) ? 1.0 : 0.5;
-            s = (s - res.Potential[p][r] * HostResistivity * phi) / ReceiverFreeTerm[e];
-            if (IPOn) sIP = (sIP - res.PotentialIP[p][r] * HostResistivityIP * phi) / ReceiverFreeTermIP[e];
+            s = (s - res.Potential[p][r] * HostResistivity * share) / ReceiverFreeTerm[e];
+            if (IPOn) sIP = (sIP - res.PotentialIP[p][r] * HostResistivityIP * share) / ReceiverFreeTermIP[e];
           }
         } else {
           s = internal::Dot(lambdaOf(e), gp, 0, static_cast<int32_t>(N));
@@ -789,6 +800,86 @@ inline double Cosine(double dx, double dz, double r, const complexM& n, double L
   return (dx * n.x + dz * n.z) / len;
 }
 
+// What a quadrature point contributes apart from its Bessel factors.
+struct TQuadraturePoint {
+  double R = 0.0, RImage = 0.0;  // distances from P and from its image
+  double E = 0.0, H = 0.0;       // normal cosines seen from P and from its image
+  double W0 = 0.0, W1 = 0.0;     // weights against 1 - xi and xi
+  bool UseE = false, UseH = false;
+  bool Shared = false;  // the image is as far as P: one Bessel value serves both
+};
+
+// A piece [From, To] of an element's parameter range.
+struct TPiece {
+  double From = 0.0, To = 1.0;
+};
+
+// Distance from P to the part of the element A + xi (B - A) with xi in [a, b], and
+// the parameter of its nearest point.
+double PieceDistance(const complexM& P, const complexM& A, const complexM& B, double a, double b, double& foot) {
+  const double ux = B.x - A.x, uz = B.z - A.z;
+  const double length2 = ux * ux + uz * uz;
+  foot = std::clamp(((P.x - A.x) * ux + (P.z - A.z) * uz) / length2, a, b);
+  const double dx = A.x + foot * ux - P.x, dz = A.z + foot * uz - P.z;
+  return std::sqrt(dx * dx + dz * dz);
+}
+
+// Whether the element A-B is seen from P at all: a point on the element's own line
+// sees it under a normal cosine of 0 everywhere (its own elements, collinear
+// neighbours), and one whose cosines all stay within the 1e-10 that the rule passes
+// unchanged gains nothing from a finer rule.
+bool SeesElement(const complexM& P, const complexM& A, const complexM& B) {
+  if (internal::OnElement(P, A, B)) return false;
+  const double ux = B.x - A.x, uz = B.z - A.z;
+  const double height = std::fabs(ux * (P.z - A.z) - uz * (P.x - A.x)) / std::sqrt(ux * ux + uz * uz);
+  double foot = 0.0;
+  return height > 1e-10 * PieceDistance(P, A, B, 0.0, 1.0, foot);
+}
+
+// The pieces of the element A-B on which the rule is used, in increasing order:
+// the whole element where every point that sees it lies at least the element's
+// length away; otherwise pieces graded toward the nearest point, each at least its
+// own length away from the points. A rule of a few points integrates a piece as
+// well as a far element, where over the whole element it would miss the peak of
+// the kernel beside a point close to the element (a body corner near a node of
+// another boundary, an electrode beside a body).
+void ElementPieces(const complexM* points, size_t count, const complexM& A, const complexM& B,
+                   std::vector<TPiece>& pieces) {
+  pieces.clear();
+  const double length = Distance(A, B);
+  // Ends the grading toward a point at the distance below which OnElement puts it on
+  // the element.
+  const double shortest = 1e-9 * length;
+  TPiece stack[64];
+  size_t depth = 0;
+  stack[depth++] = TPiece{};
+  while (depth > 0) {
+    const TPiece piece = stack[--depth];
+    const double span = (piece.To - piece.From) * length;
+    double nearest = std::numeric_limits<double>::infinity(), foot = 0.5 * (piece.From + piece.To);
+    for (size_t i = 0; i < count; ++i) {
+      double f = 0.0;
+      const double d = PieceDistance(points[i], A, B, piece.From, piece.To, f);
+      if (d < nearest) {
+        nearest = d;
+        foot = f;
+      }
+    }
+    if (nearest >= span || span <= shortest || depth + 2 > std::size(stack)) {
+      pieces.push_back(piece);
+      continue;
+    }
+    // Split at the foot of the nearest point when it lies well inside, so that the
+    // point faces the ends of the two halves; otherwise halve.
+    const double width = piece.To - piece.From;
+    const double split = (foot > piece.From + 0.1 * width && foot < piece.To - 0.1 * width)
+                             ? foot
+                             : 0.5 * (piece.From + piece.To);
+    stack[depth++] = TPiece{split, piece.To};
+    stack[depth++] = TPiece{piece.From, split};
+  }
+}
+
 // ElementIntegralsK for the wavenumbers of one set.
 void EdgeIntegralsOfSet(const complexM& P, const complexM& A, const complexM& B, double* I0, double* I1,
                         bool surface, const Supermath2d::TBesselK1Set& set, int32_t order) {
@@ -802,63 +893,75 @@ void EdgeIntegralsOfSet(const complexM& P, const complexM& A, const complexM& B,
   const bool image = !ReliefOn && !surface;
   const complexM Pimage{P.x, -P.z};
   const double near = 0.1 * RMin;
-  // The order drops by one while a quadrature point lies near the collocation point.
+  thread_local std::vector<TPiece> pieces;
+  pieces.assign(1, TPiece{});
+  double foot = 0.0;
+  if (PieceDistance(P, A, B, 0.0, 1.0, foot) < d || (image && PieceDistance(Pimage, A, B, 0.0, 1.0, foot) < d)) {
+    // The points that see the element: P, and its image where the image term is formed.
+    complexM seeing[2];
+    size_t seeingCount = 0;
+    if (SeesElement(P, A, B)) seeing[seeingCount++] = P;
+    if (image && SeesElement(Pimage, A, B)) seeing[seeingCount++] = Pimage;
+    ElementPieces(seeing, seeingCount, A, B, pieces);
+  }
   const arofdoubleM* xs = nullptr;
   const arofdoubleM* ws = nullptr;
   int32_t o = order;
-  for (bool restart = true; restart;) {
-    restart = false;
+  if (pieces.size() == 1) {
+    // The order drops by one while a quadrature point lies near the collocation point.
+    for (bool restart = true; restart;) {
+      restart = false;
+      detail::GaussRule(o, xs, ws);
+      for (double x : *xs) {
+        const double dx = A.x + (B.x - A.x) * x - P.x, dz = A.z + (B.z - A.z) * x - P.z;
+        if (near >= std::sqrt(dx * dx + dz * dz) && o != 2) {
+          --o;
+          restart = true;
+          break;
+        }
+      }
+    }
+  } else {
+    // No piece comes nearer to the points than its own length.
     detail::GaussRule(o, xs, ws);
-    for (double x : *xs) {
-      const double dx = A.x + (B.x - A.x) * x - P.x, dz = A.z + (B.z - A.z) * x - P.z;
-      if (near >= std::sqrt(dx * dx + dz * dz) && o != 2) {
-        --o;
-        restart = true;
-        break;
-      }
-    }
   }
-  // What a quadrature point contributes apart from its Bessel factors.
-  struct TPoint {
-    double R = 0.0, RImage = 0.0;  // distances from P and from its image
-    double E = 0.0, H = 0.0;       // normal cosines seen from P and from its image
-    double W0 = 0.0, W1 = 0.0;     // weights against 1 - xi and xi
-    bool UseE = false, UseH = false;
-    bool Shared = false;  // the image is as far as P: one Bessel value serves both
-  };
-  std::array<TPoint, 16> points;
-  const size_t np = std::min(points.size(), xs->size());
-  for (size_t i = 0; i < np; ++i) {
-    const double x = (*xs)[i];
-    const complexM Q{A.x + (B.x - A.x) * x, A.z + (B.z - A.z) * x};
-    TPoint& t = points[i];
-    const double dx = Q.x - P.x, dz = Q.z - P.z;
-    t.R = std::sqrt(dx * dx + dz * dz);
-    t.E = Cosine(dx, dz, t.R, n, L);
-    if (image) {
-      const double dzs = Q.z - Pimage.z;
-      t.RImage = std::sqrt(dx * dx + dzs * dzs);
-      if (t.RImage > near) t.H = Cosine(dx, dzs, t.RImage, n, L);
-      if (t.RImage == t.R && t.H == -t.E) {
-        // A point of a surface edge seen from a surface point: the terms cancel.
-        t.E = 0.0;
-        t.H = 0.0;
-      } else {
-        t.Shared = t.RImage == t.R;
-        t.UseH = std::fabs(t.H) > 1e-10;
+  thread_local std::vector<TQuadraturePoint> points;
+  points.clear();
+  for (const TPiece& piece : pieces) {
+    const double width = piece.To - piece.From;
+    for (size_t i = 0; i < xs->size(); ++i) {
+      const double x = piece.From + width * (*xs)[i];
+      const complexM Q{A.x + (B.x - A.x) * x, A.z + (B.z - A.z) * x};
+      TQuadraturePoint& t = points.emplace_back();
+      const double dx = Q.x - P.x, dz = Q.z - P.z;
+      t.R = std::sqrt(dx * dx + dz * dz);
+      t.E = Cosine(dx, dz, t.R, n, L);
+      if (image) {
+        const double dzs = Q.z - Pimage.z;
+        t.RImage = std::sqrt(dx * dx + dzs * dzs);
+        // On pieces no quadrature point comes near the image, so its term is kept
+        // however close the element passes by.
+        if (t.RImage > near || pieces.size() > 1) t.H = Cosine(dx, dzs, t.RImage, n, L);
+        if (t.RImage == t.R && t.H == -t.E) {
+          // A point of a surface edge seen from a surface point: the terms cancel.
+          t.E = 0.0;
+          t.H = 0.0;
+        } else {
+          t.Shared = t.RImage == t.R;
+          t.UseH = std::fabs(t.H) > 1e-10;
+        }
       }
+      t.UseE = std::fabs(t.E) > 1e-10;
+      const double w = (*ws)[i] * width;
+      t.W0 = (1.0 - x) * w;
+      t.W1 = x * w;
     }
-    t.UseE = std::fabs(t.E) > 1e-10;
-    const double w = (*ws)[i];
-    t.W0 = (1.0 - x) * w;
-    t.W1 = x * w;
   }
   // Points outside, wavenumbers inside: the branches of a point hold for all of its
   // wavenumbers, and its Bessel factors come in one pass over the wavenumbers. Every
   // wavenumber still sums its points in their order.
   std::array<double, Supermath2d::TBesselK1Set::Capacity> kr, kh;
-  for (size_t i = 0; i < np; ++i) {
-    const TPoint& t = points[i];
+  for (const TQuadraturePoint& t : points) {
     if (t.Shared) {
       if (t.UseE || t.UseH) set.Evaluate(t.R, kr.data());
       for (size_t j = 0; j < count; ++j) {
@@ -1149,17 +1252,19 @@ void DataSensitivities(const std::vector<ararofdoubleM>& S, int32_t mode) {
   }
   if (j != 0) return;
   const auto& edges = detail::Edges;
-  // The primary correction of a receiver inside a polygon is divided by its free
-  // term, which is proportional to the polygon's conductivity: its derivative is
-  // minus the correction times the resistivity.
+  // The primary correction of a receiver is divided by its free term, in which the
+  // polygons meeting at the receiver weigh with their conductivity times their share
+  // of the angle there: its derivative is minus the correction times that share times
+  // the host resistivity, over the free term.
+  const double host = mode == 1 ? HostResistivityIP : HostResistivity;
+  const arofdoubleM& freeTerms = mode == 1 ? ReceiverFreeTermIP : ReceiverFreeTerm;
   for (size_t q = 0; q < P; ++q) {
-    const auto [body, poly] = edges.ParamPolygon[q];
-    const Polygon& polygon = Model[static_cast<size_t>(body)][static_cast<size_t>(poly)];
-    double rho = detail::PolygonResistivity(polygon);
-    if (mode == 1) rho /= 1.0 - detail::PolygonPolarizability(polygon) / 100.0;
     auto term = [&](int32_t pole, int32_t receiver, double yPole, double yReceiver) {
-      if (pole < 0 || receiver < 0 || ElectrodeBody[static_cast<size_t>(receiver)] != static_cast<int32_t>(q)) return 0.0;
-      return -rho * PrimaryCorrection(pole, receiver, yPole, yReceiver, mode == 1);
+      if (pole < 0 || receiver < 0) return 0.0;
+      const size_t e = static_cast<size_t>(receiver);
+      const double share = AngleShare(e, static_cast<int32_t>(q));
+      if (share == 0.0) return 0.0;
+      return -share * host / freeTerms[e] * PrimaryCorrection(pole, receiver, yPole, yReceiver, mode == 1);
     };
     size_t m = 0;
     for (const osource& s : *Survey)
@@ -1236,6 +1341,7 @@ void ComputeResponses(int32_t mode) {
   if (Iteration <= 1) WavenumberNote.clear();  // a forward run or the first inversion step
   if (GeometryChanged) BuildPoles(PoleReceivers);
   if (IPOn) HostResistivityIP = HostResistivity / (1.0 - HostPolarizability / 100.0);
+  detail::JoinCoincidentNodes(Model, Nodes);
   detail::NormaliseOrientation(Model, Nodes);
   BuildReliefNodes();
   SystemSize = NumberSystemNodes(SystemIndex);

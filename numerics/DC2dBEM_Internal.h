@@ -61,6 +61,18 @@ struct TEdgeTerm {
 void SubtractEdgeTerms(const double* mcache, size_t N, size_t E2, const std::vector<TEdgeTerm>& refs,
                        const double* UT, double* GT, size_t np, double rho);
 
+// Whether P lies on the element from A to B, up to the rounding of coordinates that
+// different routes give one point: there the element's normal cosine is 0 for P, so
+// that its integral vanishes and the angle it makes at P belongs to P's free term.
+inline bool OnElement(const complexM& P, const complexM& A, const complexM& B) {
+  const double ux = B.x - A.x, uz = B.z - A.z;
+  const double length2 = ux * ux + uz * uz;
+  const double t = length2 > 0.0 ? std::clamp(((P.x - A.x) * ux + (P.z - A.z) * uz) / length2, 0.0, 1.0) : 0.0;
+  const double dx = A.x + t * ux - P.x, dz = A.z + t * uz - P.z;
+  return dx * dx + dz * dz <= 1e-18 * length2;
+}
+
+constexpr double Pi = 3.14159265358979323846;
 constexpr double TwoPi = 6.283185307179586477;
 constexpr double InvTwoPi = 0.15915494309189533577;
 constexpr double TwoOverPi = 0.6366197723675813431;

@@ -13,6 +13,7 @@ namespace {
 
 using internal::TwoPi;
 using internal::InvTwoPi;
+using internal::Pi;
 
 
 complexM CheckedNodePoint(int32_t n) {
@@ -71,6 +72,59 @@ void NormaliseOrientation(AllSpolygon& model, const Tnodes& nodes) {
       // Positive area in (x, depth) is clockwise on a screen with depth downward.
       if (area < 0.0) std::reverse(list.begin(), list.end());
     }
+}
+
+bool JoinCoincidentNodes(AllSpolygon& model, const Tnodes& nodes) {
+  const size_t count = nodes.size();
+  if (count == 0) return false;
+  double minX = nodes[0].X, maxX = minX, minZ = nodes[0].Depth, maxZ = minZ;
+  for (const Tnode& n : nodes) {
+    minX = std::min(minX, n.X);
+    maxX = std::max(maxX, n.X);
+    minZ = std::min(minZ, n.Depth);
+    maxZ = std::max(maxZ, n.Depth);
+  }
+  // Far below any element length, far above the rounding of a coordinate.
+  const double tolerance = 1e-9 * std::hypot(maxX - minX, maxZ - minZ);
+  std::vector<int32_t> order;
+  for (size_t k = 4; k < count; ++k) order.push_back(static_cast<int32_t>(k));
+  std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return nodes[a].X < nodes[b].X; });
+  std::vector<int32_t> into(count);
+  for (size_t k = 0; k < count; ++k) into[k] = static_cast<int32_t>(k);
+  auto root = [&](int32_t n) {
+    while (into[static_cast<size_t>(n)] != n) n = into[static_cast<size_t>(n)];
+    return n;
+  };
+  bool found = false;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const Tnode& a = nodes[static_cast<size_t>(order[i])];
+    for (size_t j = i + 1; j < order.size() && nodes[static_cast<size_t>(order[j])].X - a.X <= tolerance; ++j) {
+      if (std::fabs(nodes[static_cast<size_t>(order[j])].Depth - a.Depth) > tolerance) continue;
+      const int32_t ra = root(order[i]), rb = root(order[j]);
+      if (ra == rb) continue;
+      into[static_cast<size_t>(std::max(ra, rb))] = std::min(ra, rb);
+      found = true;
+    }
+  }
+  if (!found) return false;
+  bool changed = false;
+  for (size_t b = 0; b < model.size(); ++b)
+    for (size_t p = 0; p < model[b].size(); ++p) {
+      arofintM& list = model[b][p].Nodes;
+      arofintM joined;
+      for (int32_t n : list) {
+        const int32_t m = n >= 0 && static_cast<size_t>(n) < count ? root(n) : n;
+        if (joined.empty() || joined.back() != m) joined.push_back(m);
+      }
+      // The frame over relief is an open line; a polygon is a ring.
+      const bool ring = !(b == 0 && p == 0 && ReliefOn);
+      while (ring && joined.size() > 1 && joined.back() == joined.front()) joined.pop_back();
+      if (joined != list && joined.size() >= (ring ? 3u : 2u)) {
+        list = std::move(joined);
+        changed = true;
+      }
+    }
+  return changed;
 }
 
 void BuildEdgeTable() {
@@ -246,7 +300,7 @@ void ComputeFreeTerms(arofdoubleM& freeTerm) {
   const size_t count = ReliefNodes.size();
   for (size_t i = 0; i < count; ++i) {
     const int32_t node = ReliefNodes[i];
-    double phi = 3.14159265358979323846;
+    double phi = Pi;
     if (i > 0 && i + 1 < count) {
       const complexM c = CheckedNodePoint(node);
       phi = CornerAngle(Sub(CheckedNodePoint(ReliefNodes[i - 1]), c), Sub(CheckedNodePoint(ReliefNodes[i + 1]), c));
@@ -282,12 +336,16 @@ void LocateElectrodes(arofboolM& offNode, Points& electrodeNodes) {
         break;
       }
     }
+    // The nearest surface node within a centimetre: where a body's corner stands a
+    // millimetre beside the electrode's own node, the electrode stays on its own.
+    double nearest = 0.01;
     for (int32_t node : surface) {
+      const double distance = std::fabs(el.X - CheckedNodePoint(node).x);
       // Only a node of the system carries a potential of its own.
-      if (std::fabs(el.X - CheckedNodePoint(node).x) < 0.01 && SystemIndex.at(static_cast<size_t>(node)) >= 0) {
+      if (distance < nearest && SystemIndex.at(static_cast<size_t>(node)) >= 0) {
+        nearest = distance;
         offNode[e] = 0;
         electrodeNodes[e] = {node, -1};
-        break;
       }
     }
   }
@@ -307,51 +365,101 @@ bool PointInPolygon(const complexM& P, const arofintM& nodes) {
   return inside;
 }
 
+namespace {
+
+// The angle polygon `list` fills around R where R lies on its boundary: its corner
+// angle at one of its nodes, a half turn on one of its edges; 0 elsewhere, with
+// `inside` telling whether R lies inside it.
+double PolygonAngleAt(const complexM& R, const arofintM& list, bool& inside) {
+  inside = false;
+  const size_t m = list.size();
+  for (size_t p = 0; p < m; ++p) {
+    const complexM node = CheckedNodePoint(list[p]);
+    const complexM prev = CheckedNodePoint(list[(p + m - 1) % m]);
+    const complexM next = CheckedNodePoint(list[(p + 1) % m]);
+    if (internal::OnElement(R, node, next) && internal::OnElement(R, prev, node))
+      return CornerAngle(Sub(prev, node), Sub(next, node));
+  }
+  for (size_t p = 0; p < m; ++p)
+    if (internal::OnElement(R, CheckedNodePoint(list[p]), CheckedNodePoint(list[(p + 1) % m])))
+      return Pi;
+  inside = PointInPolygon(R, list);
+  return 0.0;
+}
+
+// The angle the ground fills around a surface point R with relief: the corner angle
+// at a relief node, a half turn on a relief segment.
+double GroundAngleAt(const complexM& R) {
+  const size_t count = ReliefNodes.size();
+  for (size_t i = 1; i + 1 < count; ++i) {
+    const complexM c = CheckedNodePoint(ReliefNodes[i]);
+    const complexM prev = CheckedNodePoint(ReliefNodes[i - 1]), next = CheckedNodePoint(ReliefNodes[i + 1]);
+    if (internal::OnElement(R, prev, c) && internal::OnElement(R, c, next)) return CornerAngle(Sub(prev, c), Sub(next, c));
+  }
+  return Pi;
+}
+
+}  // namespace
+
 void ReceiverFreeTerms(const arofboolM& offNode, arofdoubleM& freeTerms, arofdoubleM& freeTermsIP) {
   const size_t ne = Electrodes->size();
   freeTerms.assign(ne, 0.0);
   freeTermsIP.assign(ne, 0.0);
   ElectrodeBody.assign(ne, -1);
+  ElectrodeShares.assign(ne, {});
   for (size_t e = 0; e < ne; ++e) {
     const TElectrode& el = (*Electrodes)[e];
-    if (el.Depth > 0.0) {
-      freeTerms[e] = 1.0;
-      freeTermsIP[e] = 1.0;
-      const complexM R{el.X, ElectrodeSourceDepth(el)};
-      ForEachParamPolygon([&](int32_t q, const Polygon& polygon) {
-        if (!PointInPolygon(R, polygon.Nodes)) return;
-        const double rho = detail::PolygonResistivity(polygon);
-        const double rhoIP = rho / (1.0 - detail::PolygonPolarizability(polygon) / 100.0);
-        freeTerms[e] = HostResistivity * 1.0 / rho;
-        freeTermsIP[e] = HostResistivityIP / rhoIP;
-        ElectrodeBody[e] = q;
-      });
-      continue;
-    }
-    if (!offNode[e]) continue;
-    const double half = ReliefOn ? 0.5 : 1.0;
-    freeTerms[e] = half;
-    freeTermsIP[e] = half;
-    bool found = false;
-    // The first surface edge of a polygon (in parameter order) under the electrode.
+    const bool buried = el.Depth > 0.0;
+    if (!buried && !offNode[e]) continue;
+    const complexM R{el.X, ElectrodeSourceDepth(el)};
+    // The full angle around R: a turn in the ground, the relief's angle at a surface
+    // point over relief. On flat ground a surface point sees its mirror image, which
+    // doubles every angle under the surface to a turn.
+    const bool mirrored = !buried && !ReliefOn;
+    const double full = (buried || !ReliefOn) ? TwoPi : GroundAngleAt(R);
+    // The polygons whose boundary R lies on share the angle around it; a point inside
+    // polygons alone takes the last of them.
+    double boundary = 0.0;
+    int32_t inside = -1;
+    double insideRho = 0.0, insideRhoIP = 0.0;
+    double sum = 0.0, sumIP = 0.0;
+    std::vector<TAngleShare>& shares = ElectrodeShares[e];
     ForEachParamPolygon([&](int32_t q, const Polygon& polygon) {
-      if (found) return;
-      const arofintM& list = polygon.Nodes;
-      for (size_t t = 0; t < list.size() && !found; ++t) {
-        const int32_t a = list[t], b = list[(t + 1) % list.size()];
-        const complexM pa = CheckedNodePoint(a), pb = CheckedNodePoint(b);
-        const bool onSurface = ReliefOn ? (ReliefNodeFlags.at(static_cast<size_t>(a)) &&
-                                           ReliefNodeFlags.at(static_cast<size_t>(b)))
-                                        : (pa.z <= 0.0 && pb.z <= 0.0);
-        if (!onSurface || el.X < std::min(pa.x, pb.x) || el.X > std::max(pa.x, pb.x)) continue;
-        const double rho = detail::PolygonResistivity(polygon);
-        const double rhoIP = rho / (1.0 - detail::PolygonPolarizability(polygon) / 100.0);
-        freeTerms[e] = half * HostResistivity / rho;
-        freeTermsIP[e] = half * HostResistivityIP / rhoIP;
-        ElectrodeBody[e] = q;
-        found = true;
+      bool within = false;
+      double theta = PolygonAngleAt(R, polygon.Nodes, within);
+      if (theta == 0.0 && !within) return;
+      const double rho = detail::PolygonResistivity(polygon);
+      const double rhoIP = rho / (1.0 - detail::PolygonPolarizability(polygon) / 100.0);
+      if (within) {
+        inside = q;
+        insideRho = rho;
+        insideRhoIP = rhoIP;
+        return;
       }
+      if (mirrored) theta *= 2.0;
+      boundary += theta;
+      sum += theta * HostResistivity / rho;
+      sumIP += theta * HostResistivityIP / rhoIP;
+      shares.push_back({q, theta * InvTwoPi});
     });
+    // What the boundaries leave belongs to the polygon R lies inside, else to the host.
+    const double rest = std::max(0.0, full - boundary);
+    if (inside >= 0) {
+      sum += rest * HostResistivity / insideRho;
+      sumIP += rest * HostResistivityIP / insideRhoIP;
+      shares.push_back({inside, rest * InvTwoPi});
+    } else {
+      sum += rest;
+      sumIP += rest;
+    }
+    freeTerms[e] = sum * InvTwoPi;
+    freeTermsIP[e] = sumIP * InvTwoPi;
+    double largest = 0.0;
+    for (const TAngleShare& share : shares)
+      if (share.Share > largest) {
+        largest = share.Share;
+        ElectrodeBody[e] = share.Param;
+      }
   }
 }
 

@@ -47,6 +47,49 @@ class JacobianTest : public ::testing::Test {
     });
   }
 
+  // The Jacobians of a sensitivity run of the current model against central
+  // differences of its forward responses, for each of its `count` parameters.
+  void ExpectCentralDifferences(int32_t count) {
+    DC2dBEM::Iteration = 1;
+    DC2dBEM::ComputeResponses(1);
+    const ararofdoubleM Jrho = DC2dBEM::JacobianRho, Jeta = DC2dBEM::JacobianEta, X = DC2dBEM::JacobianCross;
+    ASSERT_EQ(Jrho.size(), static_cast<size_t>(count));
+    const double h = 1e-4;
+    for (int32_t q = 0; q < count; ++q) {
+      SCOPED_TRACE(q);
+      const double rho = Param(q).Props[Polygons::PropResistivity].AsDouble();
+      const double eta = Param(q).Props[Polygons::PropPolarizability].AsDouble();
+      arofdoubleM lnUp, slUp, lnDown, slDown;
+      Param(q).Props[Polygons::PropResistivity] = rho * std::exp(h);
+      Responses(lnUp, slUp);
+      Param(q).Props[Polygons::PropResistivity] = rho * std::exp(-h);
+      Responses(lnDown, slDown);
+      Param(q).Props[Polygons::PropResistivity] = rho;
+      double scaleRho = 0.0, scaleX = 0.0;
+      for (size_t m = 0; m < lnUp.size(); ++m) {
+        scaleRho = std::max(scaleRho, std::fabs(Jrho[q][m]));
+        scaleX = std::max(scaleX, std::fabs(X[q][m]));
+      }
+      for (size_t m = 0; m < lnUp.size(); ++m) {
+        const double dRho = (lnUp[m] - lnDown[m]) / (2 * h), dX = (slUp[m] - slDown[m]) / (2 * h);
+        EXPECT_NEAR(Jrho[q][m], dRho, 1e-5 * std::fabs(dRho) + 1e-7 * scaleRho) << m;
+        EXPECT_NEAR(X[q][m], dX, 1e-5 * std::fabs(dX) + 1e-7 * scaleX) << m;
+      }
+      const double sl = Supermath2d::SignedLog(eta, DC2dBEM::IPScale);
+      Param(q).Props[Polygons::PropPolarizability] = Supermath2d::SignedLogInverse(sl + h, DC2dBEM::IPScale);
+      Responses(lnUp, slUp);
+      Param(q).Props[Polygons::PropPolarizability] = Supermath2d::SignedLogInverse(sl - h, DC2dBEM::IPScale);
+      Responses(lnDown, slDown);
+      Param(q).Props[Polygons::PropPolarizability] = eta;
+      double scaleEta = 0.0;
+      for (size_t m = 0; m < slUp.size(); ++m) scaleEta = std::max(scaleEta, std::fabs(Jeta[q][m]));
+      for (size_t m = 0; m < slUp.size(); ++m) {
+        const double dEta = (slUp[m] - slDown[m]) / (2 * h);
+        EXPECT_NEAR(Jeta[q][m], dEta, 1e-5 * std::fabs(dEta) + 1e-7 * scaleEta) << m;
+      }
+    }
+  }
+
   TSurvey survey;
 };
 
@@ -64,44 +107,27 @@ TEST_F(JacobianTest, AgreesWithCentralDifferences) {
   SetElectrodeDepth(survey.Electrodes[4], 3.0);
   ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, Left, Right, Bottom, 2.0));
   ASSERT_TRUE(DC2dBEM::ForwardModel());
-  DC2dBEM::Iteration = 1;
-  DC2dBEM::ComputeResponses(1);
-  const ararofdoubleM Jrho = DC2dBEM::JacobianRho, Jeta = DC2dBEM::JacobianEta, X = DC2dBEM::JacobianCross;
-  ASSERT_EQ(Jrho.size(), 3u);
-  const double h = 1e-4;
-  for (int32_t q = 0; q < 3; ++q) {
-    SCOPED_TRACE(q);
-    const double rho = Param(q).Props[Polygons::PropResistivity].AsDouble();
-    const double eta = Param(q).Props[Polygons::PropPolarizability].AsDouble();
-    arofdoubleM lnUp, slUp, lnDown, slDown;
-    Param(q).Props[Polygons::PropResistivity] = rho * std::exp(h);
-    Responses(lnUp, slUp);
-    Param(q).Props[Polygons::PropResistivity] = rho * std::exp(-h);
-    Responses(lnDown, slDown);
-    Param(q).Props[Polygons::PropResistivity] = rho;
-    double scaleRho = 0.0, scaleX = 0.0;
-    for (size_t m = 0; m < lnUp.size(); ++m) {
-      scaleRho = std::max(scaleRho, std::fabs(Jrho[q][m]));
-      scaleX = std::max(scaleX, std::fabs(X[q][m]));
-    }
-    for (size_t m = 0; m < lnUp.size(); ++m) {
-      const double dRho = (lnUp[m] - lnDown[m]) / (2 * h), dX = (slUp[m] - slDown[m]) / (2 * h);
-      EXPECT_NEAR(Jrho[q][m], dRho, 1e-5 * std::fabs(dRho) + 1e-7 * scaleRho) << m;
-      EXPECT_NEAR(X[q][m], dX, 1e-5 * std::fabs(dX) + 1e-7 * scaleX) << m;
-    }
-    const double sl = Supermath2d::SignedLog(eta, DC2dBEM::IPScale);
-    Param(q).Props[Polygons::PropPolarizability] = Supermath2d::SignedLogInverse(sl + h, DC2dBEM::IPScale);
-    Responses(lnUp, slUp);
-    Param(q).Props[Polygons::PropPolarizability] = Supermath2d::SignedLogInverse(sl - h, DC2dBEM::IPScale);
-    Responses(lnDown, slDown);
-    Param(q).Props[Polygons::PropPolarizability] = eta;
-    double scaleEta = 0.0;
-    for (size_t m = 0; m < slUp.size(); ++m) scaleEta = std::max(scaleEta, std::fabs(Jeta[q][m]));
-    for (size_t m = 0; m < slUp.size(); ++m) {
-      const double dEta = (slUp[m] - slDown[m]) / (2 * h);
-      EXPECT_NEAR(Jeta[q][m], dEta, 1e-5 * std::fabs(dEta) + 1e-7 * scaleEta) << m;
-    }
-  }
+  ExpectCentralDifferences(3);
+}
+
+// Receivers where bodies meet: a surface electrode on the outer corner of a body, one
+// where two bodies meet at the surface, and a buried electrode on a body's side. Their
+// free terms weigh each body by its share of the angle there, and so do their
+// derivatives.
+TEST_F(JacobianTest, AgreesWithCentralDifferencesAtElectrodesWhereBodiesMeet) {
+  DC2dBEM::IPOn = true;
+  DC2dBEM::IPScale = 4.0;
+  FrameModel(DC2dBEM::Model, DC2dBEM::Nodes, Left, Right, Bottom);
+  AddBox(DC2dBEM::Model, DC2dBEM::Nodes, 10, 0, 16, 3, 30.0, 8.0);  // corners at electrodes 5 and 8
+  const int32_t top = static_cast<int32_t>(DC2dBEM::Nodes.size()) - 3, bottom = top + 1;  // (16, 0) and (16, 3)
+  const int32_t a = AddNode(DC2dBEM::Nodes, 20.0, 0.0), b = AddNode(DC2dBEM::Nodes, 20.0, 3.0);
+  AddSubPolygon(DC2dBEM::Model, {top, a, b, bottom}, 300.0, 2.0);
+  AddBox(DC2dBEM::Model, DC2dBEM::Nodes, 6, 1, 9, 4, 60.0, 5.0);
+  SetElectrodeDepth(survey.Electrodes[3], 2.0);  // on the last box's side x = 6
+  ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, Left, Right, Bottom, 2.0));
+  ASSERT_TRUE(DC2dBEM::ForwardModel());
+  for (const int32_t e : {3, 5, 8}) ASSERT_GE(DC2dBEM::ElectrodeShares[static_cast<size_t>(e)].size(), 1u) << e;
+  ExpectCentralDifferences(3);
 }
 
 TEST_F(JacobianTest, SensitivitiesOfTilingBodiesSumToOne) {
