@@ -5,6 +5,7 @@
 // the dialogs.
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -384,6 +385,138 @@ TEST_F(ManualStatementsTest, ALevelFileChosenInTheSectionSetupGivesTheObservedDa
   if (PseudoSetup::PseudosetupForm) PseudoSetup::PseudosetupForm->Free();
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
+}
+
+// A file of the temporary folder with the text given.
+std::string WriteTemporary(const std::string& Name, const std::string& Text) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("kv_manual_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / Name).string();
+  std::ofstream(file, std::ios::binary) << Text;
+  return file;
+}
+
+std::vector<std::array<double, 3>> Stations(const ttdata& Data) {
+  std::vector<std::array<double, 3>> stations;
+  for (const tdata& s : Data) stations.push_back({s.Position, s.Observed, s.Level});
+  return stations;
+}
+
+// The blocks of a pgm file, their keywords anywhere in a line and in any letter
+// case, the columns of each block, and the levels with and without a ground line.
+TEST_F(ManualStatementsTest, APgmFileReadsAsTheManualDescribesIt) {
+  using TStations = std::vector<std::array<double, 3>>;
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    TStations Grav, Mag;
+    GravMag::TMagField Field;
+    bool Message;  // a station below the ground is told
+  };
+  TMainForm& f = OpenFile(AppTest::ExampleFile("wenner.k2d"));
+  // Whole metres, so that the numbers written read back as they are.
+  const double x0 = std::floor(f.PolygonChart1->XMin), x1 = std::ceil(f.PolygonChart1->XMax), mid = 0.5 * (x0 + x1);
+  const std::string ground = Number(x0) + " 100\n" + Number(x1) + " 90\n";
+  const TCase cases[] = {
+      {"any order, any case, tabs and commas, the last line of four numbers",
+       "START_CONFIG\n10 0 0 100\n60 10 40 50000\nEND_CONFIG\nStart_D Mag\n20\t5,5\t-1\n10 4 -1\n12 7\n"
+       "end_d mag\nstart_d grav\n15 0,25 -1\nEnd_D Grav\n",
+       {{15, 0.25, -1}}, {{10, 4, -1}, {20, 5.5, -1}}, {60, 10, 40, 50000}, false},
+      {"elevations below the highest ground point",
+       "start_d grav\n" + Number(x0) + " 0.1 101\nend_d grav\nstart_topo\n" + ground + "end_topo\n",
+       {{x0, 0.1, -1}}, {}, {60, 10, 40, 50000}, false},
+      {"\"#\": depths below the ground at the station",
+       "start_topo #\n" + ground + "end_topo\nstart_d grav\n" + Number(mid) + " 0.1 -2\nend_d grav\n",
+       {{mid, 0.1, 3}}, {}, {60, 10, 40, 50000}, false},
+      {"a station below the ground leaves the levels as read",
+       "start_d grav\n" + Number(x0) + " 0.1 101\n" + Number(mid) + " 0.2 94\nend_d grav\nstart_topo\n" + ground +
+           "end_topo\n",
+       {{x0, 0.1, 101}, {mid, 0.2, 94}}, {}, {60, 10, 40, 50000}, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Seam.AnswerFileDialog(TFileDialogResult{{WriteTemporary("profile.pgm", c.Text)}, 1});
+    if (c.Message) Seam.AnswerMessage(mrOk);
+    f.Addgravimagneticdata1->Click();
+    ASSERT_EQ(Seam.Pending(), 0u);
+    ASSERT_TRUE(f.GravMagLoaded);
+    EXPECT_EQ(f.GravMag.HasGravData, !c.Grav.empty());
+    EXPECT_EQ(f.GravMag.HasMagData, !c.Mag.empty());
+    if (!c.Grav.empty()) {
+      EXPECT_EQ(Stations(f.GravMag.GravData), c.Grav);
+    }
+    if (!c.Mag.empty()) {
+      EXPECT_EQ(Stations(f.GravMag.MagData), c.Mag);
+    }
+    EXPECT_EQ(f.GravMag.MagInclination, c.Field.Inclination);
+    EXPECT_EQ(f.GravMag.MagAzimuth1, c.Field.Azimuth1);
+    EXPECT_EQ(f.GravMag.MagAzimuth2, c.Field.Azimuth2);
+    EXPECT_EQ(f.GravMag.MagFieldIntensity, c.Field.Intensity);
+    EXPECT_EQ(f.Series1->Count(), static_cast<int32_t>(c.Grav.size()));
+    EXPECT_EQ(f.Series3->Count(), static_cast<int32_t>(c.Mag.size()));
+  }
+}
+
+// Observed curves solid, calculated ones dotted, gravity red on the left axis and
+// magnetics blue on the right one, no misfit number; the densities are saved with
+// the model, the gravity and magnetic data are not, and opening a file removes them.
+TEST_F(ManualStatementsTest, GravityAndMagneticCurvesShowTheFitAndOnlyTheModelIsSaved) {
+  TMainForm& f = OpenFile(AppTest::ExampleFile("wenner.k2d"));
+  TPolygonChart& c = *f.PolygonChart1;
+  const double w = c.XMax - c.XMin, h = c.ZMax - c.ZMin;
+  Polygon& body = AppTest::AddRectangle(c, 1, c.XMin + 0.4 * w, c.ZMin + 0.2 * h, c.XMin + 0.6 * w, c.ZMin + 0.5 * h);
+  body.Props[Polygons::PropDensity] = PropValue(0.3);
+  body.Props[Polygons::PropSusceptibility] = PropValue(500.0);
+  c.RedrawModel();
+  f.SpeedButton6->Click();
+  const std::string misfit = f.GetStatusText(3);
+  std::string pgm = "start_d grav\n", mag = "start_d mag\n";
+  for (int k = 0; k <= 20; ++k) {
+    const std::string x = Number(c.XMin + w * k / 20.0);
+    pgm += x + " 0.05 -1\n";
+    mag += x + " 10 -1\n";
+  }
+  pgm += "end_d grav\n" + mag + "end_d mag\nstart_config\n60 0 0 50000\nend_config\n";
+  Seam.AnswerFileDialog(TFileDialogResult{{WriteTemporary("profile.pgm", pgm)}, 1});
+  f.Addgravimagneticdata1->Click();
+  ASSERT_TRUE(f.GravMagLoaded);
+  f.Chart1DblClick();
+
+  struct TCurve {
+    TLineSeries* Series;
+    TPenStyle Style;
+    TColor Color;
+    TVertAxis Axis;
+  };
+  for (const TCurve& curve : {TCurve{f.Series1, psSolid, clRed, TVertAxis::aLeftAxis},
+                              TCurve{f.Series2, psDot, clRed, TVertAxis::aLeftAxis},
+                              TCurve{f.Series3, psSolid, clBlue, TVertAxis::aRightAxis},
+                              TCurve{f.Series4, psDot, clBlue, TVertAxis::aRightAxis}}) {
+    SCOPED_TRACE(curve.Series->GetName());
+    EXPECT_EQ(curve.Series->Count(), 21);
+    EXPECT_EQ(curve.Series->LinePen()->GetStyle(), curve.Style);
+    EXPECT_EQ(curve.Series->GetSeriesColor(), curve.Color);
+    EXPECT_EQ(curve.Series->GetVertAxis(), curve.Axis);
+  }
+  EXPECT_EQ(f.GetStatusText(3), misfit);
+
+  const std::string project = WriteTemporary("project.k2d", "");
+  std::filesystem::remove(project);
+  Seam.AnswerFileDialog(TFileDialogResult{{project}, Survey::saveProject});
+  f.SpeedButton2->Click();
+  const std::string saved = ReadAll(project);
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(SysUtils::LowerCase(saved).find("start_d"), std::string::npos);
+
+  Seam.AnswerFileDialog(TFileDialogResult{{project}, 1});
+  f.Openfile1->Click();
+  ASSERT_EQ(Seam.Pending(), 0u);
+  EXPECT_FALSE(f.GravMagLoaded);
+  EXPECT_EQ(f.abcSBiSplit1->GetSplitVPercent(), 0);
+  ASSERT_EQ(f.PolygonChart1->ModelPolygons.size(), 2u);
+  EXPECT_DOUBLE_EQ(f.PolygonChart1->ModelPolygons[1][0].Props[Polygons::PropDensity].AsDouble(), 0.3);
+  EXPECT_DOUBLE_EQ(f.PolygonChart1->ModelPolygons[1][0].Props[Polygons::PropSusceptibility].AsDouble(), 500.0);
 }
 
 // The manual reaches "Help" > "Context" whole: the help document is its Markdown
