@@ -365,9 +365,10 @@ class TMainForm : public TForm {
   // Opens a survey file the one way that "Open file", the recent-files list and
   // the command line share; a file the readers refuse leaves the survey, its file
   // name, the panes and the gravity and magnetic state as they were. An accepted
-  // file joins the recent-files list and is shown (ShowOpenedSurvey). True when
-  // the file was accepted.
-  bool OpenSurveyFile(const std::string& FileName);
+  // file is shown (ShowOpenedSurvey) and, with AddToRecent, joins the recent-files
+  // list; an entry of that list opens without reordering it. True when the file was
+  // accepted.
+  bool OpenSurveyFile(const std::string& FileName, bool AddToRecent = true);
   // Empties the status panels that describe a survey: the cursor position and the misfit.
   void ClearSurveyStatus();
   // The solver's misfit text in status panel 3 with its label and unit; the
