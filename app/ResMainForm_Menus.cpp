@@ -114,7 +114,7 @@ void TMainForm::CreateEditToolBar() {
     // Each button has a group of its own, so that pressing one releases no other
     // by itself; "Fix node" has none and never stays down.
     if (def.Button != &TMainForm::SpeedButton21) {
-      button->DepthIndex = group++;
+      button->GroupIndex = group++;
       button->AllowAllUp = true;
     }
     button->OnClick = [this](TObject* Sender) { ModeButtonClick(Sender); };
