@@ -7,8 +7,6 @@
 #include <string_view>
 #include <unordered_set>
 
-#include <unistd.h>
-
 #include "platform/rtl/SysUtils.h"
 #include "survey/Survey.h"
 #include "survey/SurveyText.h"
@@ -390,11 +388,6 @@ bool TSurvey::WriteSurveyFile(const std::string& fileName, bool observed, bool w
   if (withModel && ModelChart) {
     // A project is written in one piece, data and model together: a save that fails
     // leaves the old project whole, its model included.
-    if (existed && ::access(fileName.c_str(), W_OK) != 0) {
-      Message("The file \"" + fileName +
-              "\" is write-protected. The project was not saved and the file was left as it was.");
-      return false;
-    }
     text += ModelChart->ModelSectionText();
   }
   std::string error;

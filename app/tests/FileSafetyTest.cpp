@@ -17,6 +17,7 @@
 #include "app/tests/AppTestSupport.h"
 #include "numerics/Polygons.h"
 #include "platform/rtl/FileStore.h"
+#include "testsupport/FailingDisk.h"
 #include "views/ModelSection.h"
 #include "views/PolygonChart.h"
 #include "views/PseudoSection2d.h"
@@ -223,43 +224,66 @@ TEST_F(FileSafetyTest, SaveNeverProposesTheOpenedFieldFileAfterAnExport) {
 }
 
 // A project is written in one piece: a save that fails once the data are written
-// leaves the old project whole, its model section included, and says so; a save that
-// succeeds writes the bytes of the data part followed by the model section.
+// (the file-size limit cuts it at the model section) or at once (a full disk)
+// leaves the old project whole, its model section included, and says why in the
+// system's words; a save that succeeds writes the bytes of the data part followed
+// by the model section.
 TEST_F(FileSafetyTest, AFailedProjectSaveKeepsTheWholeOldProject) {
-  TMainForm& f = OpenSized();
-  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
-  const fs::path project = Dir / "line.k2d";
-  SaveAs(f, project, Survey::saveProject);
-  const std::string old = Contents(project);
-  const size_t section = old.find(ModelSection::SectionHeader);
-  ASSERT_NE(section, std::string::npos);
-  // Another host value: the next save has the same data and another model section.
-  f.PolygonChart1->StartResistivity *= 2.0;
-  Seam.AnswerFileDialog(TFileDialogResult{{project.string()}, Survey::saveProject});
-  Seam.AnswerMessage(mrYes);  // replace it
-  Seam.AnswerMessage(mrOk);   // the failure
-  FileStore::SetWriteFailureForTests(static_cast<int64_t>(section));
-  f.SpeedButton2->Click();
-  FileStore::SetWriteFailureForTests(-1);
-  EXPECT_EQ(Contents(project), old);
-  EXPECT_EQ(Seam.Prompts().back().Text, "Cannot write the file \"" + project.string() + "\": " +
-                                            std::strerror(ENOSPC) + ". The file was left as it was.");
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(Dir)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"line.cfg", "line.k2d"}));
+  const struct {
+    const char* Case;
+    bool FullDisk;
+    int Errno;
+  } cases[] = {{"full disk", true, ENOSPC}, {"file-size limit at the model section", false, EFBIG}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    FailingDisk::TSmallDisk disk(4 * 1024 * 1024);
+    if (c.FullDisk && !disk.Mounted()) continue;  // a small file system needs root
+    const fs::path folder = c.FullDisk ? fs::path(disk.Path()) : Dir;
+    TMainForm& f = OpenSized();
+    OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+    const fs::path project = folder / "line.k2d";
+    SaveAs(f, project, Survey::saveProject);
+    const std::string old = Contents(project);
+    const size_t section = old.find(ModelSection::SectionHeader);
+    ASSERT_NE(section, std::string::npos);
+    // Another host value: the next save has the same data and another model section.
+    f.PolygonChart1->StartResistivity *= 2.0;
+    if (c.FullDisk) disk.FillUp();
+    Seam.AnswerFileDialog(TFileDialogResult{{project.string()}, Survey::saveProject});
+    Seam.AnswerMessage(mrYes);  // replace it
+    Seam.AnswerMessage(mrOk);   // the failure
+    {
+      std::optional<FailingDisk::TFileSizeLimit> limit;
+      if (!c.FullDisk) limit.emplace(static_cast<long>(section));
+      f.SpeedButton2->Click();
+    }
+    EXPECT_EQ(Contents(project), old);
+    EXPECT_EQ(Seam.Prompts().back().Text, "Cannot write the file \"" + project.string() + "\": " +
+                                              std::strerror(c.Errno) + ". The file was left as it was.");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    const std::vector<std::string> expected =
+        c.FullDisk ? std::vector<std::string>{"filler", "line.cfg", "line.k2d"}
+                   : std::vector<std::string>{"line.cfg", "line.k2d"};
+    EXPECT_EQ(names, expected);
+    if (c.FullDisk) fs::remove(folder / "filler");
 
-  // The same save without the failure: the data part and then the model section,
-  // as the data writer and the model chart write them.
-  Seam.AnswerFileDialog(TFileDialogResult{{project.string()}, Survey::saveProject});
-  Seam.AnswerMessage(mrYes);
-  f.SpeedButton2->Click();
-  const fs::path reference = Dir / "reference.k2d";
-  ASSERT_TRUE(f.Survey.WriteSurveyFile(reference.string(), true, false));
-  std::string message;
-  ASSERT_TRUE(f.PolygonChart1->WriteModel(reference.string(), -1, message)) << message;
-  EXPECT_NE(Contents(project), old);
-  EXPECT_EQ(Contents(project), Contents(reference));
+    // The same save with room: the data part and then the model section, as the
+    // data writer and the model chart write them.
+    Seam.AnswerFileDialog(TFileDialogResult{{project.string()}, Survey::saveProject});
+    Seam.AnswerMessage(mrYes);
+    f.SpeedButton2->Click();
+    const fs::path reference = Dir / "reference.k2d";
+    ASSERT_TRUE(f.Survey.WriteSurveyFile(reference.string(), true, false));
+    std::string message;
+    ASSERT_TRUE(f.PolygonChart1->WriteModel(reference.string(), -1, message)) << message;
+    EXPECT_NE(Contents(project), old);
+    EXPECT_EQ(Contents(project), Contents(reference));
+    fs::remove(reference);
+    fs::remove(Dir / "reference.cfg");
+    CloseForm();
+  }
 }
 
 // res2dinv-dd.dat with every decimal point written as a comma.
