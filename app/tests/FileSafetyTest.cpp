@@ -403,6 +403,51 @@ TEST_F(FileSafetyTest, AModelWithUnsoundBodiesIsComputedWithoutThemAndSaysWhichW
   EXPECT_EQ(f.Survey.DataFileName, file.string());
 }
 
+// A save onto a link writes the file the link leads to and the link stays a
+// link; a save onto a write-protected file (mode 0444, also for the superuser),
+// or onto a link to one, is refused with the file's name and keeps the file.
+TEST_F(FileSafetyTest, ASaveFollowsALinkAndKeepsAWriteProtectedFile) {
+  TMainForm& f = OpenSized();
+  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  ASSERT_TRUE(f.Survey.ModelComputed);
+  const std::string old = "the user's own file\n";
+  const struct {
+    const char* Real;  // the file on disk
+    int32_t Kind;
+  } kinds[] = {{"Profil Süd 3.k2d", Survey::saveProject},
+               {"observed data.DAT", Survey::saveRes2dInvObserved},
+               {"sheet.bmp", Survey::saveWorksheetPicture},
+               {"setup.cfg", Survey::saveConfiguration}};
+  for (const auto& k : kinds)
+    for (const bool viaLink : {false, true})
+      for (const bool writable : {true, false}) {
+        if (!viaLink && writable) continue;  // a plain save is every other test's
+        SCOPED_TRACE(std::string(k.Real) + (viaLink ? ", through a link" : "") +
+                     (writable ? "" : ", write-protected"));
+        fs::remove_all(Dir);
+        fs::create_directories(Dir / "data");
+        const fs::path real = Dir / "data" / k.Real;
+        const fs::path chosen = viaLink ? Dir / ("link to " + std::string(k.Real)) : real;
+        WriteText(real, old);
+        if (!writable) fs::permissions(real, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        if (viaLink) fs::create_symlink(fs::path("data") / k.Real, chosen);
+        Seam.AnswerFileDialog(TFileDialogResult{{chosen.string()}, k.Kind});
+        Seam.AnswerMessage(mrYes);  // it exists: replace it
+        if (!writable) Seam.AnswerMessage(mrOk);
+        f.SpeedButton2->Click();
+        EXPECT_EQ(Seam.Pending(), 0u);
+        if (viaLink) EXPECT_TRUE(fs::is_symlink(chosen)) << "the link became a plain file";
+        if (writable) {
+          EXPECT_NE(Contents(real), old);
+        } else {
+          EXPECT_EQ(Contents(real), old);
+          const std::string& said = Seam.Prompts().back().Text;
+          EXPECT_NE(said.find(": " + std::string(k.Real) + " is write-protected."), std::string::npos) << said;
+          EXPECT_NE(said.find("\"" + chosen.string() + "\""), std::string::npos) << said;
+        }
+      }
+}
+
 TEST_F(FileSafetyTest, FailedSavesNameTheSystemsReason) {
   TMainForm& f = OpenSized();
   OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
