@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "platform/rtl/FileStore.h"
 #include "platform/rtl/SysUtils.h"
 #include "survey/Survey.h"
 #include "survey/SurveyText.h"
@@ -249,8 +250,9 @@ bool ParseK2d(const TLines& lines, TK2dContent& k) {
 int32_t TSurvey::ReadSurveyFile(const std::string& fileName) {
   std::string bytes;
   TK2dContent k;
-  if (!Supermath2d::ReadFileBytes(fileName, bytes)) {
-    ReadProblem = "the file cannot be read";
+  std::string error;
+  if (!FileStore::ReadFile(fileName, bytes, error)) {
+    ReadProblem = "the file cannot be read: " + error;
     return ReadError;
   }
   if (!ParseK2d(Supermath2d::SplitLineViews(bytes), k)) {
