@@ -1,9 +1,10 @@
-// The file commands of the main window keep the user's files and screen safe: a
-// save never replaces a file unasked, a newly opened data file is offered as a
-// project beside it, a refused file leaves the earlier survey on screen whole, a
-// hand-edited model is computed only where it is sound, failed saves name the
-// system's reason and keep the old project whole, and the open dialog comes back
-// where it was left.
+// The file commands of the main window keep the user's files and screen safe (the
+// question before a file is replaced is SaveDialogsAskTest's): a newly opened data
+// file is offered as a project beside it, a refused file leaves the earlier survey
+// on screen whole, a hand-edited model is computed only where it is sound, failed
+// saves name the system's reason and keep the old project whole, a save follows a
+// link and keeps a write-protected file, and the open dialog comes back where it
+// was left.
 
 #include <QImage>
 
@@ -90,77 +91,6 @@ class FileSafetyTest : public AppTest::FolderFixture {
     F.SpeedButton2->Click();
   }
 };
-
-TEST_F(FileSafetyTest, SavingOntoAnExistingFileAsksFirstAndNoReturnsToTheDialog) {
-  TMainForm& f = OpenSized();
-  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
-  ASSERT_TRUE(f.Survey.ModelComputed);
-  const struct {
-    const char* Name;
-    int32_t Kind;
-  } kinds[] = {{"project.k2d", Survey::saveProject},       {"calculated.k2d", Survey::saveCalculated},
-               {"observed.k2d", Survey::saveObserved},     {"model.k2d", Survey::saveModelWithCalculated},
-               {"observed.dat", Survey::saveRes2dInvObserved}, {"calculated.dat", Survey::saveRes2dInvCalculated},
-               {"sheet.bmp", Survey::saveWorksheetPicture}, {"picture.bmp", Survey::saveModelPicture},
-               {"setup.cfg", Survey::saveConfiguration}};
-  for (const auto& k : kinds) {
-    SCOPED_TRACE(k.Name);
-    const fs::path file = Dir / k.Name;
-    WriteText(file, "the user's own file\n");
-    // No: the question, then the dialog again with the same choice; cancelled there.
-    Seam.AnswerFileDialog(TFileDialogResult{{file.string()}, k.Kind});
-    Seam.AnswerMessage(mrNo);
-    std::optional<TFileDialogRequest> again;
-    Seam.AnswerFileDialog([&](const TFileDialogRequest& Request) -> std::optional<TFileDialogResult> {
-      again = Request;
-      return std::nullopt;
-    });
-    const size_t before = Seam.Prompts().size();
-    f.SpeedButton2->Click();
-    ASSERT_EQ(Seam.Prompts().size(), before + 3);
-    const TPromptRecord& question = Seam.Prompts()[before + 1];
-    EXPECT_EQ(question.Kind, TPromptKind::Message);
-    EXPECT_EQ(question.Text, std::string(k.Name) + " already exists. Replace it?");
-    EXPECT_EQ(question.DefaultResult, mrNo);
-    ASSERT_TRUE(again);
-    EXPECT_EQ(again->FileName, file.string());
-    EXPECT_EQ(again->FilterIndex, k.Kind);
-    EXPECT_EQ(Contents(file), "the user's own file\n");
-    // Yes: written.
-    Seam.AnswerFileDialog(TFileDialogResult{{file.string()}, k.Kind});
-    Seam.AnswerMessage(mrYes);
-    f.SpeedButton2->Click();
-    EXPECT_NE(Contents(file), "the user's own file\n");
-  }
-  // A file that does not exist yet is written without a question.
-  const size_t before = Seam.Prompts().size();
-  SaveAs(f, Dir / "fresh.dat", Survey::saveRes2dInvObserved);
-  EXPECT_EQ(Seam.Prompts().size(), before + 1);
-  EXPECT_TRUE(fs::exists(Dir / "fresh.dat"));
-}
-
-// The sections' exports ask as well: an XYZ export may not replace the field data
-// file it is named after.
-TEST_F(FileSafetyTest, ASectionExportOntoTheFieldFileAsksFirst) {
-  const fs::path field = Dir / "field.dat";
-  WriteText(field, Contents(AppTest::ExampleFile("dipole-dipole.dat")));
-  TMainForm& f = OpenSized();
-  OpenThroughMenu(f, field.string());
-  const std::string raw = Contents(field);
-  for (int item : {5, 6}) {  // "Save picture", "Save XYZ"
-    SCOPED_TRACE(item);
-    const fs::path target = item == 5 ? Dir / "picture.emf" : field;
-    if (item == 5) WriteText(target, "the user's picture\n");
-    const std::string before = Contents(target);
-    Seam.AnswerFileDialog(TFileDialogResult{{target.string()}, 1});
-    Seam.AnswerMessage(mrNo);
-    Seam.AnswerFileDialog(std::nullopt);
-    f.PseudoSection2d1->PopupClick(f.PseudoSection2d1->PopupMenu->Items()->GetItem(item));
-    EXPECT_EQ(Seam.Prompts()[Seam.Prompts().size() - 2].Text, target.filename().string() + " already exists. Replace it?");
-    EXPECT_EQ(Contents(target), before);
-  }
-  EXPECT_EQ(Contents(field), raw);
-}
 
 TEST_F(FileSafetyTest, ANewlyOpenedDataFileIsOfferedAsAProjectBesideIt) {
   TMainForm& f = OpenSized();
@@ -436,7 +366,9 @@ TEST_F(FileSafetyTest, ASaveFollowsALinkAndKeepsAWriteProtectedFile) {
         if (!writable) Seam.AnswerMessage(mrOk);
         f.SpeedButton2->Click();
         EXPECT_EQ(Seam.Pending(), 0u);
-        if (viaLink) EXPECT_TRUE(fs::is_symlink(chosen)) << "the link became a plain file";
+        if (viaLink) {
+          EXPECT_TRUE(fs::is_symlink(chosen)) << "the link became a plain file";
+        }
         if (writable) {
           EXPECT_NE(Contents(real), old);
         } else {
