@@ -380,6 +380,31 @@ TEST_F(FileSafetyTest, ASaveFollowsALinkAndKeepsAWriteProtectedFile) {
       }
 }
 
+// A project saved under a name of about 4000 characters, with blanks, letters
+// beyond ASCII and its extension typed in capitals, is written under that name,
+// its configuration beside it, and opens again.
+TEST_F(FileSafetyTest, AProjectUnderALongNameWithBlanksSavesAndOpensAgain) {
+  fs::path folder = Dir;
+  while (folder.string().size() < 3550) folder /= "Profil Süd " + std::string(230, 'x');
+  fs::create_directories(folder);
+  const fs::path project = folder / ("Linie 3 – Süd " + std::string(200, 'y') + ".K2D");
+  ASSERT_GT(project.string().size(), 3800u);
+  ASSERT_LT(project.string().size(), 4096u);  // the longest path the system takes
+  TMainForm& f = OpenSized();
+  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  SaveAs(f, project, Survey::saveProject);
+  EXPECT_EQ(Seam.Pending(), 0u);
+  ASSERT_TRUE(fs::exists(project));
+  EXPECT_TRUE(fs::exists(fs::path(project).replace_extension(".cfg")));
+  const std::string saved = Contents(project);
+  Seam.AnswerFileDialog(TFileDialogResult{{project.string()}, 1});  // a project: no start model asked for
+  f.Openfile1->Click();
+  EXPECT_EQ(Seam.Pending(), 0u);
+  EXPECT_EQ(f.Survey.DataFileName, project.string());
+  EXPECT_TRUE(f.Survey.ModelComputed);
+  EXPECT_EQ(Contents(project), saved);
+}
+
 TEST_F(FileSafetyTest, FailedSavesNameTheSystemsReason) {
   TMainForm& f = OpenSized();
   OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
