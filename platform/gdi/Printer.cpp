@@ -1,5 +1,5 @@
-// Printing through Qt's printer: each page's canvas draws through the printer
-// backend onto the printer's page.
+// Printing through Qt's printer or PDF writer: each page's canvas draws through
+// the printer backend onto the page.
 #include "platform/gdi/Printer.h"
 
 #include <QBuffer>

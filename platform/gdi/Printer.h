@@ -1,6 +1,6 @@
 #pragma once
-// The printer: a print job on a system printer or into a PDF file, through
-// Qt's printer. Each page has a canvas whose device context draws straight
+// The printer: a print job on a system printer, through Qt's printer, or into
+// a PDF file, through Qt's PDF writer. Each page has a canvas whose device context draws straight
 // onto the printer's page as vectors at the printer's resolution (with the
 // device context's mapping modes, so callers may scale a drawing with
 // MM_ANISOTROPIC); texts go to the page as text.
