@@ -129,14 +129,11 @@ void TFileMenuOpens::RebuildMenu() {
 
 void TFileMenuOpens::AddFile(const std::string& FileName) {
   if (FileName.empty() || FNumbers == 0) return;
-  // The slot the name leaves: its own when listed, else the oldest one.
-  uint32_t slot = FNumbers;
-  for (uint32_t k = 1; k <= FNumbers; ++k)
-    if (Entry(k) == FileName) {
-      slot = k;
-      break;
-    }
-  for (uint32_t k = slot; k >= 2; --k) SetEntry(k, Entry(k - 1));
+  // A listed file keeps its place. The oldest slot is not compared: its file comes to
+  // the top and leaves that slot as the others move down.
+  for (uint32_t k = 1; k < FNumbers; ++k)
+    if (Entry(k) == FileName) return;
+  for (uint32_t k = FNumbers; k >= 2; --k) SetEntry(k, Entry(k - 1));
   SetEntry(1, FileName);
   RebuildMenu();
 }

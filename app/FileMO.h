@@ -42,8 +42,9 @@ class TFileMenuOpens : public TComponent {
   uint32_t GetMenuIndex() const { return FMenuIndex; }
   void SetMenuIndex(uint32_t Value);
 
-  // Puts FileName at the top of the list: a listed file moves up from its
-  // place, another one pushes the oldest entry out. An empty name is ignored.
+  // Puts a new FileName at the top of the list, pushing the oldest entry out; a file
+  // listed in any slot but the oldest stays where it is, the oldest one moves to the
+  // top. An empty name is ignored.
   void AddFile(const std::string& FileName);
   // Replaces the items of the last rebuild by one item per filled key.
   void RebuildMenu();

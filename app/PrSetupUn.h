@@ -74,7 +74,7 @@ extern WeakRef<TSetupForm> SetupForm;
 void ShowProgramSetup(TMainForm& Form);
 // The hint of " Recalculate Etha_a", three lines.
 inline constexpr const char* RecalculateHint =
-    "When the data carry the apparent polarizability,\n"
-    "the forward run and the inversion compute it\n"
-    "for the model as well.";
+    "This option enables the program to automatically \n"
+    "switch the positions of the electrodes when the\n"
+    "program encounters a negative geometric factor.";
 }  // namespace PrSetupUn

@@ -32,6 +32,7 @@ class TChart;
 class TChartAxis;
 class TChartSeries;
 class TCustomChart;
+class TCustomAxisPanel;
 class TFileMenuOpens;
 class TChartImageTool;
 class TdfsStatusBar;
@@ -364,9 +365,10 @@ class TMainForm : public TForm {
   // Opens a survey file the one way that "Open file", the recent-files list and
   // the command line share; a file the readers refuse leaves the survey, its file
   // name, the panes and the gravity and magnetic state as they were. An accepted
-  // file joins the recent-files list and is shown (ShowOpenedSurvey). True when
-  // the file was accepted.
-  bool OpenSurveyFile(const std::string& FileName);
+  // file is shown (ShowOpenedSurvey) and, with AddToRecent, joins the recent-files
+  // list; an entry of that list opens without reordering it. True when the file was
+  // accepted.
+  bool OpenSurveyFile(const std::string& FileName, bool AddToRecent = true);
   // Empties the status panels that describe a survey: the cursor position and the misfit.
   void ClearSurveyStatus();
   // The solver's misfit text in status panel 3 with its label and unit; the
@@ -459,9 +461,9 @@ class TMainForm : public TForm {
   bool Splitter1CanResize(int32_t NewSize) const;
   bool Splitter2CanResize(int32_t NewSize) const;
   void RelayoutSections();
-  // Gives the two data sections and the model chart plot areas over the same screen
-  // columns, so that one x stands in one column in all three: each widens its left
-  // and right room to the widest that one of them takes.
+  // Gives the gravity and magnetic chart, the two data sections and the model chart
+  // plot areas over the same screen columns, so that one x stands in one column in all
+  // of them: each widens its left and right room to the widest that one of them takes.
   void InstallPlotAlignment();
   // The print preview's page layout handler: a page of the charts starts (true) or ends.
   void PageLayout(bool Starting);
@@ -500,17 +502,22 @@ class TMainForm : public TForm {
   bool TextFieldHasFocus() const;
   void ScrollCurves(TPoint MousePos, bool Down);
   bool FLayoutGuard = false;
-  // The screen columns where each of the three charts of the lower pane would start and
-  // end its plot area by itself (data sections, then the model chart).
+  // The charts whose plot areas share their columns: the data sections, the model
+  // chart and the gravity and magnetic chart, with the windows that show them.
+  static constexpr size_t AlignedChartCount = 4;
+  std::array<TCustomAxisPanel*, AlignedChartCount> AlignedCharts() const;
+  std::array<TPlotPanelControl*, AlignedChartCount> AlignedWindows() const;
+  // The screen columns where each aligned chart would start and end its plot area by
+  // itself.
   struct TPlotColumns {
     int32_t Left = 0, Right = 0;
     bool LeftKnown = false, RightKnown = false;
   };
-  TPlotColumns FPlotColumns[3];
+  TPlotColumns FPlotColumns[AlignedChartCount];
   // The same for the page being drawn on paper or in the print preview, in the page's
   // device columns: one set per page under way (a page may be drawn while another
   // one is printed), learnt in the page's layout pass.
-  std::vector<std::array<TPlotColumns, 3>> FPageColumns;
+  std::vector<std::array<TPlotColumns, AlignedChartCount>> FPageColumns;
   int32_t AlignedAxisRoom(size_t Chart, const TChartAxis& Axis, int32_t Used);
   int32_t PageAlignedRoom(size_t Chart, bool Right, int32_t Used);
   // Modifier keys held down, oldest first; the base mode returns with the last one.

@@ -144,16 +144,18 @@ void TMainForm::InstallGraphicsEvents(TPseudoSection2d* S) {
 }
 
 void TMainForm::InstallSectionEvents(TPseudoSection2d* S) {
-  if (S == PseudoSection2d2 && ObservedLoaded) {
-    // The upper section stays the master of the shared scale: its menu serves both.
-    S->OnDblClick = [this, S] {
-      if (S->MouseZone == 0) return;
-      PseudoSection2d1->MouseZone = S->MouseZone;
-      PseudoSection2d1->ChartDblClick(S);
-    };
-  } else {
-    S->OnDblClick = [S] { S->ChartDblClick(S); };
-  }
+  S->OnDblClick = [this, S] {
+    // While observed data are loaded the upper section stays the master of the shared
+    // scale: its menu serves both. Asked at the click, as a file opened after these
+    // events were installed loads them.
+    if (S != PseudoSection2d2 || !ObservedLoaded) {
+      S->ChartDblClick(S);
+      return;
+    }
+    if (S->MouseZone == 0) return;
+    PseudoSection2d1->MouseZone = S->MouseZone;
+    PseudoSection2d1->ChartDblClick(S);
+  };
   S->OnPopupDone = [this, S](TObject*) { SectionSettingsChanged(S); };
   S->LeftAxis()->OnAxisChange = [S](TObject* Sender) { S->UpdatePicture(Sender); };
   S->BottomAxis()->OnAxisChange = [S](TObject* Sender) { S->UpdatePicture(Sender); };

@@ -86,7 +86,7 @@ bool OpenInTextEditor(const std::string& FileName) {
 
 }  // namespace
 
-bool TMainForm::OpenSurveyFile(const std::string& FileName) {
+bool TMainForm::OpenSurveyFile(const std::string& FileName, bool AddToRecent) {
   // The readers name the survey's data file only when they accept it; a file
   // they refuse leaves the survey, the views and the panes as they were.
   const std::string previousFile = Survey.DataFileName;
@@ -110,7 +110,7 @@ bool TMainForm::OpenSurveyFile(const std::string& FileName) {
     SetStatusText(3, misfitBefore);
     return false;
   }
-  FileMenuOpens1->AddFile(FileName);
+  if (AddToRecent) FileMenuOpens1->AddFile(FileName);
   ShowOpenedSurvey();
   return true;
 }

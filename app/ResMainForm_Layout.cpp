@@ -44,9 +44,17 @@ int32_t SharedEdge(TColumns& Columns, size_t Chart, bool Right, int32_t Edge, TC
 
 }  // namespace
 
+std::array<TCustomAxisPanel*, TMainForm::AlignedChartCount> TMainForm::AlignedCharts() const {
+  return {PseudoSection2d1, PseudoSection2d2, PolygonChart1, Chart1};
+}
+
+std::array<TPlotPanelControl*, TMainForm::AlignedChartCount> TMainForm::AlignedWindows() const {
+  return {PseudoSection2d1Window, PseudoSection2d2Window, PolygonChart1Window, Chart1Window};
+}
+
 void TMainForm::InstallPlotAlignment() {
-  TCustomAxisPanel* charts[3] = {PseudoSection2d1, PseudoSection2d2, PolygonChart1};
-  for (size_t k = 0; k < 3; ++k)
+  const auto charts = AlignedCharts();
+  for (size_t k = 0; k < charts.size(); ++k)
     charts[k]->AxisMarginHook = [this, k](TChartAxis* Axis, int32_t Used) {
       return Axis ? AlignedAxisRoom(k, *Axis, Used) : Used;
     };
@@ -60,8 +68,8 @@ void TMainForm::PageLayout(bool Starting) {
 }
 
 int32_t TMainForm::AlignedAxisRoom(size_t Chart, const TChartAxis& Axis, int32_t Used) {
-  TCustomAxisPanel* charts[3] = {PseudoSection2d1, PseudoSection2d2, PolygonChart1};
-  TPlotPanelControl* windows[3] = {PseudoSection2d1Window, PseudoSection2d2Window, PolygonChart1Window};
+  const auto charts = AlignedCharts();
+  const auto windows = AlignedWindows();
   // Only the chart's own left and right axes, drawn or not, set where its plot area ends.
   TCustomAxisPanel& chart = *charts[Chart];
   if (!windows[Chart] || (&Axis != chart.LeftAxis() && &Axis != chart.RightAxis())) return Used;
@@ -83,7 +91,7 @@ int32_t TMainForm::AlignedAxisRoom(size_t Chart, const TChartAxis& Axis, int32_t
     // The others may have to make room for this one, or may take less now. Their
     // windows would only show their last picture again: that is dropped, so that
     // they lay themselves out anew.
-    for (size_t k = 0; k < 3; ++k)
+    for (size_t k = 0; k < charts.size(); ++k)
       if (k != Chart && windows[k]) {
         if (TPlotCanvas3D* canvas = charts[k]->Canvas()) canvas->InvalidateBuffer();
         windows[k]->Invalidate();
@@ -93,8 +101,7 @@ int32_t TMainForm::AlignedAxisRoom(size_t Chart, const TChartAxis& Axis, int32_t
 }
 
 int32_t TMainForm::PageAlignedRoom(size_t Chart, bool Right, int32_t Used) {
-  TCustomAxisPanel* charts[3] = {PseudoSection2d1, PseudoSection2d2, PolygonChart1};
-  TCustomAxisPanel& chart = *charts[Chart];
+  TCustomAxisPanel& chart = *AlignedCharts()[Chart];
   TCanvas* target = chart.Canvas() ? chart.Canvas()->Target : nullptr;
   TDeviceContext* dc = target ? target->GetHandle() : nullptr;
   // Outside a page laid out by the print preview (a chart printed or exported alone)

@@ -23,7 +23,7 @@ void TMainForm::FileMenuOpens1Action(TObject* Sender) {
   const std::string fileName = item->FileName;
   // A changed model or changed data are offered for saving first, as Open does.
   if (!ConfirmDiscardWork()) return;
-  OpenSurveyFile(fileName);
+  OpenSurveyFile(fileName, false);
 }
 
 void TMainForm::Checkforupdates1Click(TObject*) { ResMainForm::CheckForUpdates(ResMainForm::UpdateUrl()); }

@@ -152,12 +152,12 @@ void WriteSetting(TRegistry& reg, const TSetting& s, const TSettingValue& v) {
 }  // namespace
 
 void TMainForm::LoadProgramSettings() {
-  // Each value that is there is read, even when another is missing; a key that
-  // cannot be opened leaves every default.
+  // A key that cannot be opened, or one without "LastPath" (which every close writes
+  // first), leaves every default; otherwise each value that is there is read.
   try {
     TRegistry reg;
     reg.SetRootKey(HKEY_CURRENT_USER);
-    if (!reg.OpenKeyReadOnly(ResMainForm::SettingsKey)) return;
+    if (!reg.OpenKeyReadOnly(ResMainForm::SettingsKey) || !reg.ValueExists("LastPath")) return;
     for (const TSetting& s : Settings()) {
       if (!s.ReadAtStart) continue;
       if (const auto value = ReadSetting(reg, s)) s.Set(*this, *value);

@@ -849,9 +849,15 @@ void TLocCustomLang::ClearExcludedLists() {
 }
 
 bool TLocCustomLang::HasTabDelimitedData() const {
-  auto first = [](const TStringList* l) { return l->Count() > 0 ? l->Get(0) : std::string(); };
-  if (GetDlgsCaptions()->Count() > 0 && first(GetDlgsCaptions()).find('\t') != std::string::npos) return true;
-  if (GetLocales()->Count() > 0 && first(GetLocales()).find('\t') != std::string::npos) return true;
+  // An entry that holds the component's own delimiter was written with it: a TAB in it
+  // is part of a text and stays.
+  const char d = Delim();
+  auto first = [d](const TStringList* l) {
+    const std::string entry = l->Count() > 0 ? l->Get(0) : std::string();
+    return entry.find(d) == std::string::npos ? entry : std::string();
+  };
+  if (first(GetDlgsCaptions()).find('\t') != std::string::npos) return true;
+  if (first(GetLocales()).find('\t') != std::string::npos) return true;
   if (GetCaptions()->Count() > 0 && CountChar(first(GetCaptions()), '\t') == FNumOfLanguages + 1) return true;
   if (GetHints()->Count() > 0 && CountChar(first(GetHints()), '\t') == FNumOfLanguages + 1) return true;
   return false;

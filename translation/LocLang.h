@@ -269,7 +269,7 @@ class TLocCustomLang : public TComponent {
   // The translation component of the form this one's form inherits from,
   // while forms are written (none: the form has no ancestor).
   TLocCustomLang* Ancestor = nullptr;
-  // Loaded has met TAB data with no format marker.
+  // The data read carried the line naming their delimiter that earlier versions wrote.
   bool LoadedFromMarkedData() const { return FMarkerDelim >= 0; }
 
   // ---- entries

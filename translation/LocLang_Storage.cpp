@@ -9,9 +9,9 @@ using namespace LocLangDetail;
 
 namespace {
 
-// First line of data written here: it names the delimiter, so reading never
-// has to guess it from the texts. Lines before the first section are not
-// entries, so readers that do not know it skip it.
+// A line that data written by earlier versions carry before their first section; it
+// names the delimiter of their entries. Data are written without it now, and it is
+// still read where it stands.
 constexpr std::string_view kMarker = "#TranslationData format 2, delimiter ";
 
 std::string JoinEntries(const TStrings* List) {
@@ -63,7 +63,6 @@ void TLocCustomLang::DefineProperties(TFiler& Filer) {
 }
 
 void TLocCustomLang::WriteTranslationData(TStream& Stream) {
-  Stream.WriteString(std::string(kMarker) + IntToStr(FLangDelim) + "\r\n");
   for (int t = 0; t < StringsTypeCount; ++t) {
     TStringList* list = ListOfType(static_cast<TStringsType>(t));
     if (!list) continue;

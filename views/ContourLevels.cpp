@@ -235,9 +235,9 @@ bool ReadLevelFile(TSectionContours& s, const std::string& fileName, std::string
   if (!bad.empty())
     warning = "Level file \"" + fileName + "\": line" + (bad.size() > 1 ? "s " : " ") + LineList(bad) +
               (bad.size() > 1 ? " were" : " was") +
-              " skipped (a level line holds the level, an isoline flag (integer), the isoline colour, "
-              "two further fields and the fill colour; a colour is a name of \"attrib.ini\" or R, G "
-              "and B 0..255).";
+              " skipped (a level line holds at least seven fields: the level, an isoline flag (integer), "
+              "the isoline colour, two further fields, the fill colour and one more; a colour is a name of "
+              "\"attrib.ini\" or R, G and B 0..255).";
   if (accepted.empty()) {
     warning += std::string(warning.empty() ? "" : "\n") + "The level file \"" + fileName +
                "\" holds no usable level; evenly spaced levels are used.";

@@ -103,9 +103,12 @@ class DefaultArrayTest : public AppFixture {
 TEST_F(DefaultArrayTest, StartsWithWennerAndTheDesignedLayout) {
   TDefarray& d = *Dearsetup::Defarray;
   EXPECT_EQ(d.GetCaption(), "Default array");
-  EXPECT_EQ(d.ComboBox6->Items()->Count(), 9);
+  const std::vector<std::string> arrays = {"Wenner", "Pole-Dipole forward", "Pole-Dipole revers",
+                                            "Dipole-Dipole forward", "Dipole-Dipole revers", "Gradient",
+                                            "Pole-Pole forward", "Pole-Pole revers", "VES"};
+  ASSERT_EQ(d.ComboBox6->Items()->Count(), 9);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(d.ComboBox6->Items()->Get(i), arrays[static_cast<size_t>(i)]) << i;
   EXPECT_EQ(d.ComboBox6->GetItemIndex(), 0);
-  EXPECT_EQ(d.ComboBox6->Items()->Get(8), "VES");
   EXPECT_EQ(d.SpinEdit3->GetText(), "10");
   EXPECT_EQ(d.Edit1->GetText(), "1");
   EXPECT_EQ(d.SpinEdit1->GetText(), "3");

@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <QMenu>
 
+#include "app/FileMO.h"
 #include "app/tests/AppTestSupport.h"
 #include "chart/engine/PlotEngine_Marks.h"
 #include "views/PolygonChart.h"
@@ -243,8 +244,15 @@ TEST_F(MainUseTest, ChangedWorkIsOfferedForSavingBeforeExitOrOpen) {
       proceeded = QueryClose();
     } else {
       if (c.Recent) {
-        ASSERT_GT(f.Recent1->Count(), 0);
-        f.Recent1->GetItem(0)->Click();
+        // The entry of the file; earlier cases listed saved copies too, and reopening
+        // a listed file does not move it.
+        TMenuItem* entry = nullptr;
+        for (int i = 0; i < f.Recent1->Count(); ++i)
+          if (auto* item = dynamic_cast<TFileMenuItem*>(f.Recent1->GetItem(i));
+              item && item->FileName == AppTest::ExampleFile("wenner.k2d"))
+            entry = item;
+        ASSERT_NE(entry, nullptr);
+        entry->Click();
       } else {
         f.Openfile1->Click();
       }

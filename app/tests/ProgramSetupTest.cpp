@@ -66,8 +66,8 @@ TEST_F(ProgramSetupTest, LoadsTheSettingsInTheirCanonicalTexts) {
   EXPECT_EQ(Dialog->GetCaption(), "Program setup");
   EXPECT_EQ(Dialog->ForwardPage->GetCaption(), "Forward modelling");
   EXPECT_EQ(Dialog->CheckBox1->GetHint(),
-            "When the data carry the apparent polarizability,\nthe forward run and the inversion compute it\n"
-            "for the model as well.");
+            "This option enables the program to automatically \nswitch the positions of the electrodes when the\n"
+            "program encounters a negative geometric factor.");
 }
 
 TEST_F(ProgramSetupTest, LiveEditsStoreValidValuesOnlyWhileTheEditHasTheFocus) {

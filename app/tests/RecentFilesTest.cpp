@@ -59,7 +59,7 @@ class RecentListTest : public ::testing::Test {
 
 using Strings = std::vector<std::string>;
 
-TEST_F(RecentListTest, OpensListNewestFirstAndMoveAListedFileToTheTop) {
+TEST_F(RecentListTest, OpensListNewestFirstAndAListedFileKeepsItsPlace) {
   struct TCase {
     Strings Added;
     Strings Expected;
@@ -68,11 +68,12 @@ TEST_F(RecentListTest, OpensListNewestFirstAndMoveAListedFileToTheTop) {
       {{"/a", "/b", "/c", "/d", "/e"}, {"/e", "/d", "/c", "/b", "/a"}},
       // A sixth file pushes the oldest out.
       {{"/a", "/b", "/c", "/d", "/e", "/f"}, {"/f", "/e", "/d", "/c", "/b"}},
-      // Entry 3, entry 2 and entry 5 move to the top without a second listing.
-      {{"/a", "/b", "/c", "/d", "/e", "/c"}, {"/c", "/e", "/d", "/b", "/a"}},
-      {{"/a", "/b", "/c", "/d", "/e", "/d"}, {"/d", "/e", "/c", "/b", "/a"}},
+      // Entry 3 and entry 2 stay where they are; entry 5, which is not compared,
+      // moves to the top without a second listing.
+      {{"/a", "/b", "/c", "/d", "/e", "/c"}, {"/e", "/d", "/c", "/b", "/a"}},
+      {{"/a", "/b", "/c", "/d", "/e", "/d"}, {"/e", "/d", "/c", "/b", "/a"}},
       {{"/a", "/b", "/c", "/d", "/e", "/a"}, {"/a", "/e", "/d", "/c", "/b"}},
-      {{"/a", "/a", "/b", "/a"}, {"/a", "/b"}},
+      {{"/a", "/a", "/b", "/a"}, {"/b", "/a"}},
       {{"/a", ""}, {"/a"}},
   };
   for (const TCase& c : cases) {
@@ -241,11 +242,37 @@ TEST_F(RecentMenuTest, AnEntryOpensItsFileWithThePanePresets) {
     EXPECT_EQ(RecentCaptions(f), (Strings{TFileMenuOpens::CaptionOf(amp), older}));
     CloseForm();
   }
-  // Reopening entry 2 moves it up.
+  // Reopening entry 2 leaves the list as it is.
   TMainForm& f = OpenForm();
   AppTest::AcceptModelConstructor(Seam);
   f.Recent1->GetItem(1)->Click();
-  EXPECT_EQ(RecentCaptions(f), (Strings{older, TFileMenuOpens::CaptionOf(amp)}));
+  EXPECT_EQ(f.Survey.DataFileName, older);
+  EXPECT_EQ(RecentCaptions(f), (Strings{TFileMenuOpens::CaptionOf(amp), older}));
+}
+
+// A recent entry opens its file without touching the list, even the oldest one; a file
+// opened through File > Open that is already listed keeps its place, except the
+// oldest, which is not compared and comes to the top.
+TEST_F(RecentMenuTest, OpeningAListedFileLeavesTheListUnchanged) {
+  Strings files;
+  for (int k = 1; k <= 5; ++k) files.push_back(CopyOfWenner("f" + std::to_string(k) + ".k2d"));
+  {
+    TIniFile ini(Chart::SettingsFileName());
+    for (int k = 1; k <= 5; ++k) ini.WriteString("FileOpen", std::to_string(k), files[static_cast<size_t>(k - 1)]);
+  }
+  TMainForm& f = OpenForm();
+  ASSERT_EQ(RecentCaptions(f), files);
+  AppTest::AcceptModelConstructor(Seam);
+  f.Recent1->GetItem(4)->Click();
+  EXPECT_EQ(f.Survey.DataFileName, files[4]);
+  EXPECT_EQ(RecentCaptions(f), files);
+  for (size_t entry : {1u, 3u}) {
+    OpenThroughMenu(f, files[entry]);
+    EXPECT_EQ(f.Survey.DataFileName, files[entry]);
+    EXPECT_EQ(RecentCaptions(f), files) << entry;
+  }
+  OpenThroughMenu(f, files[4]);
+  EXPECT_EQ(RecentCaptions(f), (Strings{files[4], files[0], files[1], files[2], files[3]}));
 }
 
 TEST_F(RecentMenuTest, AVanishedEntryIsReportedAndChangesNothing) {

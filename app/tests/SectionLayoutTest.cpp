@@ -1,9 +1,12 @@
 // What the sections of the main window show around their data: one x at one
-// screen column in the data sections and the model chart, the electrodes on the
-// ground, an emptied section without stray labels, and the colour limits a user
-// set coming back after a restart.
+// screen column in the data sections, the model chart and the gravity and magnetic
+// chart, the electrodes on the ground, an emptied section without stray labels, and
+// the colour limits a user set coming back after a restart.
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 
@@ -54,6 +57,57 @@ TEST_F(SectionLayoutTest, OneXStandsInOneScreenColumnInEverySection) {
     for (double x : {xMin, xMin + (xMax - xMin) * 0.37, xMax}) {
       const int32_t model = ScreenColumn(*f.PolygonChart1, *f.PolygonChart1Window, x);
       for (auto [chart, window] : LowerPane(f)) EXPECT_EQ(ScreenColumn(*chart, *window, x), model) << chart->GetName() << " x " << x;
+    }
+  }
+}
+
+// A gravity and magnetic profile over the model with a peak of each in its middle, so
+// that the chart above the sections has labels on its left and on its right axis.
+std::string WritePeakProfile(const TPolygonChart& C) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("kv_section_layout_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const double mid = 0.5 * (C.XMin + C.XMax), width = 0.1 * (C.XMax - C.XMin);
+  std::string grav = "start_d grav\n", mag = "start_d mag\n";
+  for (int k = 0; k <= 40; ++k) {
+    const double x = C.XMin + (C.XMax - C.XMin) * k / 40.0;
+    const double shape = std::exp(-((x - mid) / width) * ((x - mid) / width));
+    grav += std::to_string(x) + " " + std::to_string(0.25 * shape) + " -1\n";
+    mag += std::to_string(x) + " " + std::to_string(1500.0 * shape) + " -1\n";
+  }
+  const std::string file = (dir / "peaks.pgm").string();
+  std::ofstream(file, std::ios::binary) << grav << "end_d grav\n"
+                                        << mag << "end_d mag\nstart_config\n60 0 0 50000\nend_config\n";
+  return file;
+}
+
+// The gravity and magnetic chart has axes with labels on both sides, the sections a
+// colour bar on their right: its curves still stand over the same x as the sections and
+// the model, in the first drawing after the data are added and after the window is
+// resized.
+TEST_F(SectionLayoutTest, OneXStandsInOneScreenColumnInTheGravityMagneticChartToo) {
+  TMainForm& f = OpenForm();
+  f.SetBounds(0, 0, 1000, 800);
+  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  f.SpeedButton6->Click();
+  Seam.AnswerFileDialog(TFileDialogResult{{WritePeakProfile(*f.PolygonChart1)}, 1});
+  f.Addgravimagneticdata1->Click();
+  ASSERT_TRUE(f.GravMagLoaded);
+  ASSERT_GT(f.Series3->Count(), 0);
+  for (const int32_t width : {1000, 1300}) {
+    SCOPED_TRACE(width);
+    f.SetBounds(0, 0, width, 800);
+    ASSERT_GE(f.Chart1Window->GetHeight(), 20);
+    const std::pair<TChart*, TPlotPanelControl*> charts[] = {
+        {f.Chart1, f.Chart1Window}, {f.PseudoSection2d1, f.PseudoSection2d1Window},
+        {f.PseudoSection2d2, f.PseudoSection2d2Window}, {f.PolygonChart1, f.PolygonChart1Window}};
+    for (int pass = 0; pass < 2; ++pass)
+      for (auto [chart, window] : charts) chart->MakeBitmap(clWhite, TRect(0, 0, chart->GetWidth(), chart->GetHeight()));
+    const double xMin = f.PolygonChart1->BottomAxis()->GetMinimum(), xMax = f.PolygonChart1->BottomAxis()->GetMaximum();
+    for (double x : {xMin, 1.0, xMin + (xMax - xMin) * 0.37, 46.0, xMax}) {
+      const int32_t model = ScreenColumn(*f.PolygonChart1, *f.PolygonChart1Window, x);
+      for (auto [chart, window] : charts)
+        EXPECT_EQ(ScreenColumn(*chart, *window, x), model) << chart->GetName() << " x " << x;
     }
   }
 }

@@ -111,17 +111,28 @@ TEST_F(SettingsTest, SettingsSurviveARestart) {
   EXPECT_EQ(reg.GetDataType("nkuser"), TRegDataType::rdInteger);
 }
 
-TEST_F(SettingsTest, EachStoredValueIsReadWhenLastPathIsMissing) {
+TEST_F(SettingsTest, NoStoredValueIsReadWhenLastPathIsMissingAndTheCloseWritesThemAll) {
   Store([](TRegistry& reg) {
     reg.WriteInteger("DataType", 1);
     reg.WriteInteger("numqp", 3);
     reg.WriteBool("recetha", false);
+    reg.WriteInteger("FilterIndex", 2);
   });
   TMainForm& f = OpenForm();
-  EXPECT_EQ(f.DataType, 1);
-  EXPECT_EQ(f.Survey.numqp, 3);
-  EXPECT_FALSE(f.Survey.recetha);
+  EXPECT_EQ(f.DataType, 0);
+  EXPECT_EQ(f.Survey.numqp, 7);
+  EXPECT_TRUE(f.Survey.recetha);
+  EXPECT_EQ(f.OpenDialog1->FilterIndex, 1);
   EXPECT_EQ(f.OpenDialog1->FileName, "");
+
+  ASSERT_TRUE(QueryClose());
+  TRegistry reg;
+  reg.SetRootKey(HKEY_CURRENT_USER);
+  ASSERT_TRUE(reg.OpenKeyReadOnly(ResMainForm::SettingsKey));
+  EXPECT_TRUE(reg.ValueExists("LastPath"));
+  EXPECT_EQ(reg.ReadInteger("DataType"), 0);
+  EXPECT_EQ(reg.ReadInteger("numqp"), 7);
+  EXPECT_TRUE(reg.ReadBool("recetha"));
 }
 
 TEST_F(SettingsTest, BadStoredValuesFallBackToTheirDefaults) {

@@ -444,22 +444,21 @@ void TPlotPreviewPanel::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
 }
 
 void TPlotPreviewPanel::DragTo(int32_t X, int32_t Y) {
-  // Every edge stays on the sheet and before the opposite edge, so the margins
-  // never add up to the whole page.
+  // The mouse stays on the sheet. An edge follows it even past the opposite edge (the
+  // panel then has no place on the page and is left out until the edge comes back);
+  // a moved rectangle keeps its size and may leave the sheet in part; a corner stops
+  // at the paper and before the opposite edges.
   const TRect& P = PaperRect;
   TRect& M = MarginRect;
-  auto ClampX = [&](int32_t V, int32_t Lo, int32_t Hi) { return std::clamp(V, Lo, std::max(Lo, Hi)); };
   switch (DragCode) {
-    case 1: M.Left = ClampX(X, P.Left, M.Right - 1); break;
-    case 2: M.Top = ClampX(Y, P.Top, M.Bottom - 1); break;
-    case 3: M.Right = ClampX(X, M.Left + 1, P.Right); break;
-    case 4: M.Bottom = ClampX(Y, M.Top + 1, P.Bottom); break;
+    case 1: M.Left = X; break;
+    case 2: M.Top = Y; break;
+    case 3: M.Right = X; break;
+    case 4: M.Bottom = Y; break;
     case 5: {
       const TRect& S = DragStartRect;
-      const int32_t W = S.Right - S.Left, H = S.Bottom - S.Top;
-      const int32_t L = ClampX(S.Left + X - DragStartPoint.X, P.Left, P.Right - W);
-      const int32_t T = ClampX(S.Top + Y - DragStartPoint.Y, P.Top, P.Bottom - H);
-      M = TRect(L, T, L + W, T + H);
+      const int32_t DX = X - DragStartPoint.X, DY = Y - DragStartPoint.Y;
+      M = TRect(S.Left + DX, S.Top + DY, S.Right + DX, S.Bottom + DY);
       break;
     }
     case 6:
@@ -482,11 +481,8 @@ void TPlotPreviewPanel::MarginsFromRect() {
   const TRect& P = PaperRect;
   const TRect& M = MarginRect;
   const double PW = std::max(1, P.Right - P.Left), PH = std::max(1, P.Bottom - P.Top);
-  TRect N(Pixels::Round((M.Left - P.Left) * 100.0 / PW), Pixels::Round((M.Top - P.Top) * 100.0 / PH),
-          Pixels::Round((P.Right - M.Right) * 100.0 / PW), Pixels::Round((P.Bottom - M.Bottom) * 100.0 / PH));
-  // Rounding a rectangle of a pixel or two may still add up to 100 %.
-  if (N.Left + N.Right >= 100) N.Right = 99 - N.Left;
-  if (N.Top + N.Bottom >= 100) N.Bottom = 99 - N.Top;
+  const TRect N(Pixels::Round((M.Left - P.Left) * 100.0 / PW), Pixels::Round((M.Top - P.Top) * 100.0 / PH),
+                Pixels::Round((P.Right - M.Right) * 100.0 / PW), Pixels::Round((P.Bottom - M.Bottom) * 100.0 / PH));
   TCustomPlotPanel* Current = GetPanel();
   Current->PrintProportional = false;
   Current->PrintMargins = N;

@@ -85,8 +85,8 @@ TEST(TranslationDataTest, WrittenInSectionsAndReadBackInBothForms) {
   TMemoryStream data;
   f.Lang->WriteTranslationData(data);
   const std::string text = data.DataString();
-  EXPECT_NE(text.find("stCaptions\r\nTTestForm1\x01Title\x01\x01\r\nButton1\x01OK\x01Gut\x01\r\nstHints\r\n"),
-            std::string::npos);
+  // No header: the data begin with the first section.
+  EXPECT_EQ(text.rfind("stCaptions\r\nTTestForm1\x01Title\x01\x01\r\nButton1\x01OK\x01Gut\x01\r\nstHints\r\n", 0), 0u);
   EXPECT_NE(text.find("Button1\x01two\x19\x1alines\x01"), std::string::npos);
   int sections = 0;
   for (int t = 0; t < StringsTypeCount; ++t)
@@ -161,13 +161,16 @@ TEST(TranslationDataTest, InheritedFormsMergeAndMayWriteNothing) {
   EXPECT_EQ(Streaming::ComponentToText(f.Form).find("TranslationData"), std::string::npos);
 }
 
-TEST(TranslationDataTest, TabsAreConvertedOnlyInUnmarkedData) {
+TEST(TranslationDataTest, TabsAreConvertedOnlyInTabDelimitedData) {
   struct Case {
     std::string data;
     std::string dialog;
   };
   const std::vector<Case> cases = {
       {"stDlgsCaptions\r\nWarning\tWarn\tWarnung\t\r\n", "Warning\x01Warn\x01Warnung\x01"},
+      // An entry written with the component's delimiter keeps the TAB of its text.
+      {"stDlgsCaptions\r\nWarning\x01Warn\tX\x01\x01\r\n", "Warning\x01Warn\tX\x01\x01"},
+      // Data written with the delimiter line of earlier versions read as before.
       {"#TranslationData format 2, delimiter 1\r\nstDlgsCaptions\r\nWarning\x01Warn\tX\x01\x01\r\n",
        "Warning\x01Warn\tX\x01\x01"},
       {"#TranslationData format 2, delimiter 9\r\nstDlgsCaptions\r\nWarning\tA\tB\t\r\n", "Warning\x01" "A\x01" "B\x01"}};
@@ -181,6 +184,23 @@ TEST(TranslationDataTest, TabsAreConvertedOnlyInUnmarkedData) {
     ASSERT_GE(f.Lang->GetDlgsCaptions()->Count(), 1);
     EXPECT_EQ(f.Lang->GetDlgsCaptions()->Get(0), c.dialog);
   }
+}
+
+// A text with as many TABs as a TAB-delimited entry has fields comes back as it was
+// written: the data carry no header naming their delimiter, the entries hold it.
+TEST(TranslationDataTest, ATextWithTabsReadsBackAsWritten) {
+  TForm1 f;
+  f.Lang->SetEntryText(f.Lang->GetCaptions(), "a\tb\tc\td", 2, "TTestForm1");
+  ASSERT_EQ(LocLang::CountChar(f.Lang->GetCaptions()->Get(0), '\t'), f.Lang->GetNumOfLanguages() + 1);
+  TMemoryStream s;
+  Streaming::WriteComponent(s, f.Form);
+  s.SetPosition(0);
+  auto* copy = Create<TTestForm1>(nullptr);
+  Streaming::ReadComponent(s, copy);
+  auto* lang = dynamic_cast<TLocLang*>(copy->FindComponent("LocLang1"));
+  ASSERT_NE(lang, nullptr);
+  EXPECT_EQ(AllLists(lang), AllLists(f.Lang));
+  copy->Free();
 }
 
 // ---------------------------------------------------------------- text files

@@ -3,6 +3,7 @@
 #include "chart/series/tests/ExportFixture.h"
 
 #include "chart/series/PlotPreviewPanel.h"
+#include "platform/gdi/Pixels.h"
 
 namespace PreviewPanelTests {
 
@@ -119,7 +120,16 @@ TEST_F(PreviewPanel, HitTestFindsEdgesCornersAndTheInside) {
   EXPECT_EQ(P.HitTest(150, 140), 0);
 }
 
-TEST_F(PreviewPanel, DraggedMarginsStayOnTheSheetAndReachTheChart) {
+// Pixels that are not white strictly inside R of the painted preview.
+int32_t InkInside(TBitmap& B, const TRect& R) {
+  int32_t ink = 0;
+  for (int32_t y = R.Top + 2; y < R.Bottom - 2; ++y)
+    for (int32_t x = R.Left + 2; x < R.Right - 2; ++x)
+      if ((B.Image().pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) ++ink;
+  return ink;
+}
+
+TEST_F(PreviewPanel, DraggedMarginsFollowTheMouseAndReachTheChart) {
   UsePdf();
   TPlotPreviewPanel P;  // sheet (4, 8, 427, 303)
   SamplePanel Chart;
@@ -139,24 +149,31 @@ TEST_F(PreviewPanel, DraggedMarginsStayOnTheSheetAndReachTheChart) {
     P.MouseMove({TShiftStateItem::ssLeft}, To.X, To.Y);
     P.MouseUp(TMouseButton::mbLeft, {}, To.X, To.Y);
   };
-  // The left edge dragged past the right one stops just before it.
-  Drag({Start.Left, (Start.Top + Start.Bottom) / 2}, {Start.Right + 40, (Start.Top + Start.Bottom) / 2});
+  const int32_t MidY = (Start.Top + Start.Bottom) / 2;
+  ASSERT_GT(InkInside(*Paint(P), Start), 0);
+  // The left edge follows the mouse past the right one: the margins add up to more
+  // than the page, the panel is left out of the sheet and of the printed page, and the
+  // edge can be dragged back.
+  Drag({Start.Left, MidY}, {Start.Right + 40, MidY});
   ASSERT_EQ(Reported.size(), 1u);
-  EXPECT_LT(Reported[0].Left + Reported[0].Right, 100);
+  EXPECT_EQ(Reported[0].Left, Pixels::Round((Start.Right + 40 - P.PaperRect.Left) * 100.0 / 423));
+  EXPECT_EQ(Reported[0].Right, 20);
+  EXPECT_GT(Reported[0].Left + Reported[0].Right, 100);
   EXPECT_EQ(Chart.PrintMargins, Reported[0]);
   EXPECT_FALSE(Chart.PrintProportional);
+  EXPECT_EQ(InkInside(*Paint(P), Start), 0);
+  P.Print();
+  Drag({Start.Right + 40, MidY}, {Start.Left, MidY});
+  EXPECT_EQ(Chart.PrintMargins, TRect(20, 20, 20, 20));
+  EXPECT_GT(InkInside(*Paint(P), Start), 0);
 
-  // A move towards a corner keeps the whole rectangle on the sheet.
-  Chart.PrintMargins = TRect(20, 20, 20, 20);
+  // A move keeps the size and may carry the rectangle off the sheet: negative margins.
   const TRect R = P.PanelPaperRect(&Chart);
   const TPoint Mid((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
-  Drag(Mid, {Mid.X + 150, Mid.Y + 100});  // inside the sheet, but the rectangle would leave it
-  EXPECT_GE(Chart.PrintMargins.Left, 0);
-  EXPECT_GE(Chart.PrintMargins.Top, 0);
-  EXPECT_EQ(Chart.PrintMargins.Right, 0);
-  EXPECT_EQ(Chart.PrintMargins.Bottom, 0);
-  EXPECT_EQ(Chart.PrintMargins.Left, 40);  // the size is kept: 60 % wide, 60 % high
-  EXPECT_EQ(Chart.PrintMargins.Top, 40);
+  Drag(Mid, {Mid.X + 150, Mid.Y + 100});
+  EXPECT_EQ(Chart.PrintMargins, TRect(56, 54, -15, -14));
+  Paint(P);
+  P.Print();
 
   // A corner drag beyond the opposite corner is refused.
   Chart.PrintMargins = TRect(20, 20, 20, 20);
