@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/rtl/FileStore.h"
 #include "survey/SurveyValues.h"
 
 namespace WellLogs {
@@ -153,9 +154,9 @@ void AlignLevels(arofcarotagedata& Logs) {
 }
 
 arofcarotagedata ReadCarotageFile(const std::string& CrtFile, std::vector<std::string>& Notes) {
-  std::string text;
-  if (!Supermath2d::ReadFileBytes(CrtFile, text)) {
-    Notes.push_back("The file \"" + CrtFile + "\" cannot be read");
+  std::string text, error;
+  if (!FileStore::ReadFile(CrtFile, text, error)) {
+    Notes.push_back("The file \"" + CrtFile + "\" cannot be read: " + error);
     return {};
   }
   auto exists = [](const std::string& Path) {
@@ -166,8 +167,8 @@ arofcarotagedata ReadCarotageFile(const std::string& CrtFile, std::vector<std::s
   arofcarotagedata logs;
   for (carotagedata& log : listed) {
     std::string data;
-    if (!Supermath2d::ReadFileBytes(log.FileName, data)) {
-      Notes.push_back("\"" + log.Caption + "\": the data file \"" + log.FileName + "\" cannot be read");
+    if (!FileStore::ReadFile(log.FileName, data, error)) {
+      Notes.push_back("\"" + log.Caption + "\": the data file \"" + log.FileName + "\" cannot be read: " + error);
       continue;
     }
     if (ParseLogData(data, log, Notes)) logs.push_back(std::move(log));

@@ -241,16 +241,15 @@ bool printsettings::PatchBitmapResolution(std::string& Bytes, double Dpi) {
 }
 
 bool printsettings::SetBitmapResolution(const std::string& FileName, double Dpi, std::string& Problem) {
-  std::string bytes;
-  if (!FileStore::ReadFile(FileName, bytes)) {
-    Problem = "Cannot read the picture \"" + FileName + "\".";
+  std::string bytes, error;
+  if (!FileStore::ReadFile(FileName, bytes, error)) {
+    Problem = "Cannot read the picture \"" + FileName + "\": " + error + ".";
     return false;
   }
   if (!PatchBitmapResolution(bytes, Dpi)) {
     Problem = "\"" + FileName + "\" is no bitmap file with a 40-byte info header; its resolution stays.";
     return false;
   }
-  std::string error;
   if (!FileStore::WriteFileAtomic(FileName, bytes, error)) {
     Problem = "Cannot write the picture \"" + FileName + "\": " + error;
     return false;

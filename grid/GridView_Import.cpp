@@ -2,10 +2,10 @@
 // grid changes, so a file that cannot be read leaves the grid as it was.
 #include "grid/GridView.h"
 #include "platform/rtl/CodePage437.h"
+#include "platform/rtl/FileStore.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 
 namespace {
@@ -129,12 +129,7 @@ std::vector<std::string> SplitLines(const std::string& Data) {
 
 void TGridView::LoadCSVFile(const std::string& FileName, bool Append) {
   std::string data;
-  {
-    std::ifstream in(FileName, std::ios::binary);
-    if (!in) throw EGridViewError("Cannot open file " + FileName);
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) throw EGridViewError("Cannot read file " + FileName);
-  }
+  if (!FileStore::ReadFile(FileName, data)) throw EGridViewError("Cannot open file " + FileName);
   std::vector<std::string> lines = SplitLines(data);
   data.clear();
   if (OemConvert)

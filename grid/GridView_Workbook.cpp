@@ -2,6 +2,7 @@
 // that converts a workbook's sheets to text with a headless office suite.
 #include "grid/GridView.h"
 #include "grid/GridWorkbook.h"
+#include "platform/rtl/FileStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <iterator>
 
 // ================================================================ addresses and text
@@ -112,8 +112,9 @@ std::vector<std::vector<std::string>> GridWorkbook::ParseCsv(const std::string& 
 namespace {
 
 std::string ReadFile(const QString& Path) {
-  std::ifstream in(Path.toStdString(), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes;
+  FileStore::ReadFile(Path.toStdString(), bytes);
+  return bytes;
 }
 
 class TOfficeSuiteServer : public TSpreadsheetServer {

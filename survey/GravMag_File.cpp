@@ -176,8 +176,9 @@ bool ConvertLevels(ttdata& grav, ttdata& mag, const arofcomplexM& ground, bool l
 
 bool TGravMag::ReadGravMagFile(const std::string& fileName) {
   arofstrM lines;
-  if (!SurveyText::ReadLines(fileName, lines)) {
-    Message("The file " + fileName + " cannot be read.");
+  std::string error;
+  if (!SurveyText::ReadLines(fileName, lines, error)) {
+    Message("The file " + fileName + " cannot be read: " + error + ".");
     return false;
   }
   return ReadGravMagLines(lines);

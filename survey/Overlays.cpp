@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/rtl/FileStore.h"
 #include "survey/SurveyText.h"
 
 namespace Overlays {
@@ -90,8 +91,9 @@ bool ParsePictureOverlay(const std::string& SecFile, const std::string& Text, TP
 
 bool ReadPictureOverlay(const std::string& SecFile, TPictureOverlay& Overlay, std::string& Problem) {
   std::string text;
-  if (!Supermath2d::ReadFileBytes(SecFile, text)) {
-    Problem = "Cannot read the file " + SecFile;
+  std::string error;
+  if (!FileStore::ReadFile(SecFile, text, error)) {
+    Problem = "Cannot read the file " + SecFile + ": " + error;
     return false;
   }
   return ParsePictureOverlay(SecFile, text, Overlay, Problem);

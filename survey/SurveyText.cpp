@@ -11,9 +11,14 @@
 namespace SurveyText {
 
 bool ReadLines(const std::string& fileName, arofstrM& lines) {
+  std::string error;
+  return ReadLines(fileName, lines, error);
+}
+
+bool ReadLines(const std::string& fileName, arofstrM& lines, std::string& error) {
   lines.clear();
   std::string bytes;
-  if (!Supermath2d::ReadFileBytes(fileName, bytes)) return false;
+  if (!FileStore::ReadFile(fileName, bytes, error)) return false;
   lines = Supermath2d::SplitLines(bytes);
   return true;
 }

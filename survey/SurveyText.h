@@ -10,8 +10,10 @@
 
 namespace SurveyText {
 
-// Lines of a text file; line ends CR LF, LF or CR. False when the file cannot be read.
+// Lines of a text file; line ends CR LF, LF or CR. False when the file cannot be
+// read, with the system's reason in error in the second form.
 bool ReadLines(const std::string& fileName, arofstrM& lines);
+bool ReadLines(const std::string& fileName, arofstrM& lines, std::string& error);
 // Writes the text as the whole file. False, with the system's reason in error,
 // when the file cannot be written.
 bool WriteFile(const std::string& fileName, const std::string& text, std::string& error);

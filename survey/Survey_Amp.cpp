@@ -128,8 +128,9 @@ bool ParseAmp(const arofstrM& lines, TAmpContent& a) {
 int32_t TSurvey::ReadAmpFile(const std::string& fileName) {
   arofstrM lines;
   TAmpContent a;
-  if (!SurveyText::ReadLines(fileName, lines)) {
-    ReadProblem = "the file cannot be read";
+  std::string error;
+  if (!SurveyText::ReadLines(fileName, lines, error)) {
+    ReadProblem = "the file cannot be read: " + error;
     return ReadError;
   }
   if (!ParseAmp(lines, a)) {

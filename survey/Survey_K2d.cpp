@@ -7,8 +7,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include <unistd.h>
-
+#include "platform/rtl/FileStore.h"
 #include "platform/rtl/SysUtils.h"
 #include "survey/Survey.h"
 #include "survey/SurveyText.h"
@@ -251,8 +250,9 @@ bool ParseK2d(const TLines& lines, TK2dContent& k) {
 int32_t TSurvey::ReadSurveyFile(const std::string& fileName) {
   std::string bytes;
   TK2dContent k;
-  if (!Supermath2d::ReadFileBytes(fileName, bytes)) {
-    ReadProblem = "the file cannot be read";
+  std::string error;
+  if (!FileStore::ReadFile(fileName, bytes, error)) {
+    ReadProblem = "the file cannot be read: " + error;
     return ReadError;
   }
   if (!ParseK2d(Supermath2d::SplitLineViews(bytes), k)) {
@@ -390,11 +390,6 @@ bool TSurvey::WriteSurveyFile(const std::string& fileName, bool observed, bool w
   if (withModel && ModelChart) {
     // A project is written in one piece, data and model together: a save that fails
     // leaves the old project whole, its model included.
-    if (existed && ::access(fileName.c_str(), W_OK) != 0) {
-      Message("The file \"" + fileName +
-              "\" is write-protected. The project was not saved and the file was left as it was.");
-      return false;
-    }
     text += ModelChart->ModelSectionText();
   }
   std::string error;

@@ -2,6 +2,7 @@
 // becomes the current survey, and the writer of each kind of the Save dialog.
 #include <filesystem>
 
+#include "platform/rtl/FileStore.h"
 #include "platform/rtl/SysUtils.h"
 #include "survey/Survey.h"
 #include "survey/SurveyText.h"
@@ -68,15 +69,16 @@ void Restore(TSurvey& s, const TResetFields& f) {
 std::string FileNameOnly(const std::string& fileName) { return std::filesystem::path(fileName).filename().string(); }
 
 // What keeps a data file from being read at all, said plainly: it does not exist,
-// cannot be read, or holds bytes no text file has (a zero byte or mostly control
-// characters). Empty when it is a readable text file.
+// cannot be read (with the system's reason: a link loop, a folder, no permission),
+// or holds bytes no text file has (a zero byte or mostly control characters).
+// Empty when it is a readable text file.
 std::string FileProblem(const std::string& fileName) {
   std::error_code ec;
   const std::string quoted = "\"" + fileName + "\"";
-  if (!std::filesystem::exists(fileName, ec)) return "The file " + quoted + " does not exist.";
-  std::string bytes;
-  if (std::filesystem::is_directory(fileName, ec) || !Supermath2d::ReadFileBytes(fileName, bytes))
-    return "The file " + quoted + " cannot be read.";
+  // A name that cannot even be looked at (a link loop) is no missing file.
+  if (!std::filesystem::exists(fileName, ec) && !ec) return "The file " + quoted + " does not exist.";
+  std::string bytes, error;
+  if (!FileStore::ReadFile(fileName, bytes, error)) return "The file " + quoted + " cannot be read: " + error + ".";
   size_t control = 0;
   for (const char ch : bytes) {
     const auto b = static_cast<unsigned char>(ch);
@@ -97,6 +99,10 @@ void TSurvey::OpenData(const std::string& fileName) {
     Message("The file \"" + fileName + "\" cannot be opened: its extension is not one of k2d, dat, seq, amp, qlf and cfg.");
     return;
   }
+  if (const std::string problem = FileProblem(fileName); !problem.empty()) {
+    Message(problem);
+    return;
+  }
   // A conversion or a configuration leaves the current survey as it is.
   if (kind == TFileKind::Sounding) {
     ConvertSoundingFile(fileName);
@@ -104,11 +110,6 @@ void TSurvey::OpenData(const std::string& fileName) {
   }
   if (kind == TFileKind::Config) {
     ReadConfigFile(fileName);
-    return;
-  }
-
-  if (const std::string problem = FileProblem(fileName); !problem.empty()) {
-    Message(problem);
     return;
   }
   const TResetFields previous = ResetFieldsOf(*this);

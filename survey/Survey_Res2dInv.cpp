@@ -525,8 +525,9 @@ int32_t TSurvey::ReadRes2dInvFile(const std::string& fileName) {
   ReadProblem.clear();
   FirstSkippedLine.clear();
   ReadNotes.clear();
-  if (!SurveyText::ReadLines(fileName, lines)) {
-    ReadProblem = "the file cannot be read";
+  std::string error;
+  if (!SurveyText::ReadLines(fileName, lines, error)) {
+    ReadProblem = "the file cannot be read: " + error;
     return ReadError;
   }
   if (!ParseRes2dInv(lines, c)) {

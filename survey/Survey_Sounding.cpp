@@ -43,8 +43,9 @@ std::string PositionText(double x) { return Supermath2d::FloatToStrDec(1, 1, x);
 
 int32_t TSurvey::ConvertSoundingFile(const std::string& fileName) {
   arofstrM lines;
-  if (!SurveyText::ReadLines(fileName, lines)) {
-    Message("Cannot read the file \"" + fileName + "\".");
+  std::string reason;
+  if (!SurveyText::ReadLines(fileName, lines, reason)) {
+    Message("Cannot read the file \"" + fileName + "\": " + reason + ".");
     return Survey::ReadError;
   }
   bool withEta = false;

@@ -1,7 +1,5 @@
 #include "views/ModelSection.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -330,19 +328,13 @@ std::string SectionText(const TModelSection& s) {
 bool WriteSectionFile(const std::string& fileName, int32_t linesToKeep, const TModelSection& section,
                       std::string& message) {
   std::error_code ec;
-  fs::path target(fileName);
-  // Through a link the file it points to is replaced, not the link.
-  if (fs::is_symlink(target, ec)) target = fs::weakly_canonical(target, ec);
-  const bool exists = fs::exists(target, ec);
-  if (exists && ::access(target.c_str(), W_OK) != 0) {
-    message = "The file " + Quoted(fileName) + " is write-protected. The model was not saved and the file was left as it was.";
-    return false;
-  }
+  // Through a link: the file it leads to, which the writer replaces.
+  const bool exists = fs::exists(fileName, ec);
   std::string text;
   if (exists) {
-    std::string bytes;
-    if (!Supermath2d::ReadFileBytes(target.string(), bytes)) {
-      message = "Cannot read the file " + Quoted(fileName) + " to add the model. The file was not changed.";
+    std::string bytes, error;
+    if (!FileStore::ReadFile(fileName, bytes, error)) {
+      message = "Cannot read the file " + Quoted(fileName) + " to add the model: " + error + ". The file was not changed.";
       return false;
     }
     text = KeptLines(bytes, linesToKeep);
@@ -350,7 +342,7 @@ bool WriteSectionFile(const std::string& fileName, int32_t linesToKeep, const TM
   text += SectionText(section);
 
   std::string error;
-  if (FileStore::WriteFileAtomic(target.string(), text, error)) return true;
+  if (FileStore::WriteFileAtomic(fileName, text, error)) return true;
   message = "Cannot write the model to the file " + Quoted(fileName) + (error.empty() ? "" : ": " + error) +
             (exists ? ". The file was left as it was." : ".");
   return false;
@@ -390,9 +382,9 @@ TReadResult ParseSection(const arofstrM& lines, const std::string& fileName, TMo
 }
 
 TReadResult ReadSectionFile(const std::string& fileName, TModelSection& section, std::string& message) {
-  std::string bytes;
-  if (!Supermath2d::ReadFileBytes(fileName, bytes)) {
-    message = "Cannot read the file " + Quoted(fileName) + ". The model was not read.";
+  std::string bytes, error;
+  if (!FileStore::ReadFile(fileName, bytes, error)) {
+    message = "Cannot read the file " + Quoted(fileName) + ": " + error + ". The model was not read.";
     return TReadResult::Refused;
   }
   return ParseSection(Supermath2d::SplitLines(SysUtils::DecodeText(bytes)), fileName, section, message);

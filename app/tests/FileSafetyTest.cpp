@@ -1,9 +1,10 @@
-// The file commands of the main window keep the user's files and screen safe: a
-// save never replaces a file unasked, a newly opened data file is offered as a
-// project beside it, a refused file leaves the earlier survey on screen whole, a
-// hand-edited model is computed only where it is sound, failed saves name the
-// system's reason and keep the old project whole, and the open dialog comes back
-// where it was left.
+// The file commands of the main window keep the user's files and screen safe (the
+// question before a file is replaced is SaveDialogsAskTest's): a newly opened data
+// file is offered as a project beside it, a refused file leaves the earlier survey
+// on screen whole, a hand-edited model is computed only where it is sound, failed
+// saves name the system's reason and keep the old project whole, a save follows a
+// link and keeps a write-protected file, and the open dialog comes back where it
+// was left.
 
 #include <QImage>
 
@@ -17,6 +18,7 @@
 #include "app/tests/AppTestSupport.h"
 #include "numerics/Polygons.h"
 #include "platform/rtl/FileStore.h"
+#include "testsupport/FailingDisk.h"
 #include "views/ModelSection.h"
 #include "views/PolygonChart.h"
 #include "views/PseudoSection2d.h"
@@ -90,77 +92,6 @@ class FileSafetyTest : public AppTest::FolderFixture {
   }
 };
 
-TEST_F(FileSafetyTest, SavingOntoAnExistingFileAsksFirstAndNoReturnsToTheDialog) {
-  TMainForm& f = OpenSized();
-  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
-  ASSERT_TRUE(f.Survey.ModelComputed);
-  const struct {
-    const char* Name;
-    int32_t Kind;
-  } kinds[] = {{"project.k2d", Survey::saveProject},       {"calculated.k2d", Survey::saveCalculated},
-               {"observed.k2d", Survey::saveObserved},     {"model.k2d", Survey::saveModelWithCalculated},
-               {"observed.dat", Survey::saveRes2dInvObserved}, {"calculated.dat", Survey::saveRes2dInvCalculated},
-               {"sheet.bmp", Survey::saveWorksheetPicture}, {"picture.bmp", Survey::saveModelPicture},
-               {"setup.cfg", Survey::saveConfiguration}};
-  for (const auto& k : kinds) {
-    SCOPED_TRACE(k.Name);
-    const fs::path file = Dir / k.Name;
-    WriteText(file, "the user's own file\n");
-    // No: the question, then the dialog again with the same choice; cancelled there.
-    Seam.AnswerFileDialog(TFileDialogResult{{file.string()}, k.Kind});
-    Seam.AnswerMessage(mrNo);
-    std::optional<TFileDialogRequest> again;
-    Seam.AnswerFileDialog([&](const TFileDialogRequest& Request) -> std::optional<TFileDialogResult> {
-      again = Request;
-      return std::nullopt;
-    });
-    const size_t before = Seam.Prompts().size();
-    f.SpeedButton2->Click();
-    ASSERT_EQ(Seam.Prompts().size(), before + 3);
-    const TPromptRecord& question = Seam.Prompts()[before + 1];
-    EXPECT_EQ(question.Kind, TPromptKind::Message);
-    EXPECT_EQ(question.Text, std::string(k.Name) + " already exists. Replace it?");
-    EXPECT_EQ(question.DefaultResult, mrNo);
-    ASSERT_TRUE(again);
-    EXPECT_EQ(again->FileName, file.string());
-    EXPECT_EQ(again->FilterIndex, k.Kind);
-    EXPECT_EQ(Contents(file), "the user's own file\n");
-    // Yes: written.
-    Seam.AnswerFileDialog(TFileDialogResult{{file.string()}, k.Kind});
-    Seam.AnswerMessage(mrYes);
-    f.SpeedButton2->Click();
-    EXPECT_NE(Contents(file), "the user's own file\n");
-  }
-  // A file that does not exist yet is written without a question.
-  const size_t before = Seam.Prompts().size();
-  SaveAs(f, Dir / "fresh.dat", Survey::saveRes2dInvObserved);
-  EXPECT_EQ(Seam.Prompts().size(), before + 1);
-  EXPECT_TRUE(fs::exists(Dir / "fresh.dat"));
-}
-
-// The sections' exports ask as well: an XYZ export may not replace the field data
-// file it is named after.
-TEST_F(FileSafetyTest, ASectionExportOntoTheFieldFileAsksFirst) {
-  const fs::path field = Dir / "field.dat";
-  WriteText(field, Contents(AppTest::ExampleFile("dipole-dipole.dat")));
-  TMainForm& f = OpenSized();
-  OpenThroughMenu(f, field.string());
-  const std::string raw = Contents(field);
-  for (int item : {5, 6}) {  // "Save picture", "Save XYZ"
-    SCOPED_TRACE(item);
-    const fs::path target = item == 5 ? Dir / "picture.emf" : field;
-    if (item == 5) WriteText(target, "the user's picture\n");
-    const std::string before = Contents(target);
-    Seam.AnswerFileDialog(TFileDialogResult{{target.string()}, 1});
-    Seam.AnswerMessage(mrNo);
-    Seam.AnswerFileDialog(std::nullopt);
-    f.PseudoSection2d1->PopupClick(f.PseudoSection2d1->PopupMenu->Items()->GetItem(item));
-    EXPECT_EQ(Seam.Prompts()[Seam.Prompts().size() - 2].Text, target.filename().string() + " already exists. Replace it?");
-    EXPECT_EQ(Contents(target), before);
-  }
-  EXPECT_EQ(Contents(field), raw);
-}
-
 TEST_F(FileSafetyTest, ANewlyOpenedDataFileIsOfferedAsAProjectBesideIt) {
   TMainForm& f = OpenSized();
   OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
@@ -223,43 +154,66 @@ TEST_F(FileSafetyTest, SaveNeverProposesTheOpenedFieldFileAfterAnExport) {
 }
 
 // A project is written in one piece: a save that fails once the data are written
-// leaves the old project whole, its model section included, and says so; a save that
-// succeeds writes the bytes of the data part followed by the model section.
+// (the file-size limit cuts it at the model section) or at once (a full disk)
+// leaves the old project whole, its model section included, and says why in the
+// system's words; a save that succeeds writes the bytes of the data part followed
+// by the model section.
 TEST_F(FileSafetyTest, AFailedProjectSaveKeepsTheWholeOldProject) {
-  TMainForm& f = OpenSized();
-  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
-  const fs::path project = Dir / "line.k2d";
-  SaveAs(f, project, Survey::saveProject);
-  const std::string old = Contents(project);
-  const size_t section = old.find(ModelSection::SectionHeader);
-  ASSERT_NE(section, std::string::npos);
-  // Another host value: the next save has the same data and another model section.
-  f.PolygonChart1->StartResistivity *= 2.0;
-  Seam.AnswerFileDialog(TFileDialogResult{{project.string()}, Survey::saveProject});
-  Seam.AnswerMessage(mrYes);  // replace it
-  Seam.AnswerMessage(mrOk);   // the failure
-  FileStore::SetWriteFailureForTests(static_cast<int64_t>(section));
-  f.SpeedButton2->Click();
-  FileStore::SetWriteFailureForTests(-1);
-  EXPECT_EQ(Contents(project), old);
-  EXPECT_EQ(Seam.Prompts().back().Text, "Cannot write the file \"" + project.string() + "\": " +
-                                            std::strerror(ENOSPC) + ". The file was left as it was.");
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(Dir)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"line.cfg", "line.k2d"}));
+  const struct {
+    const char* Case;
+    bool FullDisk;
+    int Errno;
+  } cases[] = {{"full disk", true, ENOSPC}, {"file-size limit at the model section", false, EFBIG}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    FailingDisk::TSmallDisk disk(4 * 1024 * 1024);
+    if (c.FullDisk && !disk.Mounted()) continue;  // a small file system needs root
+    const fs::path folder = c.FullDisk ? fs::path(disk.Path()) : Dir;
+    TMainForm& f = OpenSized();
+    OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+    const fs::path project = folder / "line.k2d";
+    SaveAs(f, project, Survey::saveProject);
+    const std::string old = Contents(project);
+    const size_t section = old.find(ModelSection::SectionHeader);
+    ASSERT_NE(section, std::string::npos);
+    // Another host value: the next save has the same data and another model section.
+    f.PolygonChart1->StartResistivity *= 2.0;
+    if (c.FullDisk) disk.FillUp();
+    Seam.AnswerFileDialog(TFileDialogResult{{project.string()}, Survey::saveProject});
+    Seam.AnswerMessage(mrYes);  // replace it
+    Seam.AnswerMessage(mrOk);   // the failure
+    {
+      std::optional<FailingDisk::TFileSizeLimit> limit;
+      if (!c.FullDisk) limit.emplace(static_cast<long>(section));
+      f.SpeedButton2->Click();
+    }
+    EXPECT_EQ(Contents(project), old);
+    EXPECT_EQ(Seam.Prompts().back().Text, "Cannot write the file \"" + project.string() + "\": " +
+                                              std::strerror(c.Errno) + ". The file was left as it was.");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    const std::vector<std::string> expected =
+        c.FullDisk ? std::vector<std::string>{"filler", "line.cfg", "line.k2d"}
+                   : std::vector<std::string>{"line.cfg", "line.k2d"};
+    EXPECT_EQ(names, expected);
+    if (c.FullDisk) fs::remove(folder / "filler");
 
-  // The same save without the failure: the data part and then the model section,
-  // as the data writer and the model chart write them.
-  Seam.AnswerFileDialog(TFileDialogResult{{project.string()}, Survey::saveProject});
-  Seam.AnswerMessage(mrYes);
-  f.SpeedButton2->Click();
-  const fs::path reference = Dir / "reference.k2d";
-  ASSERT_TRUE(f.Survey.WriteSurveyFile(reference.string(), true, false));
-  std::string message;
-  ASSERT_TRUE(f.PolygonChart1->WriteModel(reference.string(), -1, message)) << message;
-  EXPECT_NE(Contents(project), old);
-  EXPECT_EQ(Contents(project), Contents(reference));
+    // The same save with room: the data part and then the model section, as the
+    // data writer and the model chart write them.
+    Seam.AnswerFileDialog(TFileDialogResult{{project.string()}, Survey::saveProject});
+    Seam.AnswerMessage(mrYes);
+    f.SpeedButton2->Click();
+    const fs::path reference = Dir / "reference.k2d";
+    ASSERT_TRUE(f.Survey.WriteSurveyFile(reference.string(), true, false));
+    std::string message;
+    ASSERT_TRUE(f.PolygonChart1->WriteModel(reference.string(), -1, message)) << message;
+    EXPECT_NE(Contents(project), old);
+    EXPECT_EQ(Contents(project), Contents(reference));
+    fs::remove(reference);
+    fs::remove(Dir / "reference.cfg");
+    CloseForm();
+  }
 }
 
 // res2dinv-dd.dat with every decimal point written as a comma.
@@ -377,6 +331,78 @@ TEST_F(FileSafetyTest, AModelWithUnsoundBodiesIsComputedWithoutThemAndSaysWhichW
   EXPECT_TRUE(Polygons::RemoveUnsoundBodies(computed, nodes).empty());
   EXPECT_TRUE(f.Survey.ModelComputed);
   EXPECT_EQ(f.Survey.DataFileName, file.string());
+}
+
+// A save onto a link writes the file the link leads to and the link stays a
+// link; a save onto a write-protected file (mode 0444, also for the superuser),
+// or onto a link to one, is refused with the file's name and keeps the file.
+TEST_F(FileSafetyTest, ASaveFollowsALinkAndKeepsAWriteProtectedFile) {
+  TMainForm& f = OpenSized();
+  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  ASSERT_TRUE(f.Survey.ModelComputed);
+  const std::string old = "the user's own file\n";
+  const struct {
+    const char* Real;  // the file on disk
+    int32_t Kind;
+  } kinds[] = {{"Profil Süd 3.k2d", Survey::saveProject},
+               {"observed data.DAT", Survey::saveRes2dInvObserved},
+               {"sheet.bmp", Survey::saveWorksheetPicture},
+               {"setup.cfg", Survey::saveConfiguration}};
+  for (const auto& k : kinds)
+    for (const bool viaLink : {false, true})
+      for (const bool writable : {true, false}) {
+        if (!viaLink && writable) continue;  // a plain save is every other test's
+        SCOPED_TRACE(std::string(k.Real) + (viaLink ? ", through a link" : "") +
+                     (writable ? "" : ", write-protected"));
+        fs::remove_all(Dir);
+        fs::create_directories(Dir / "data");
+        const fs::path real = Dir / "data" / k.Real;
+        const fs::path chosen = viaLink ? Dir / ("link to " + std::string(k.Real)) : real;
+        WriteText(real, old);
+        if (!writable) fs::permissions(real, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        if (viaLink) fs::create_symlink(fs::path("data") / k.Real, chosen);
+        Seam.AnswerFileDialog(TFileDialogResult{{chosen.string()}, k.Kind});
+        Seam.AnswerMessage(mrYes);  // it exists: replace it
+        if (!writable) Seam.AnswerMessage(mrOk);
+        f.SpeedButton2->Click();
+        EXPECT_EQ(Seam.Pending(), 0u);
+        if (viaLink) {
+          EXPECT_TRUE(fs::is_symlink(chosen)) << "the link became a plain file";
+        }
+        if (writable) {
+          EXPECT_NE(Contents(real), old);
+        } else {
+          EXPECT_EQ(Contents(real), old);
+          const std::string& said = Seam.Prompts().back().Text;
+          EXPECT_NE(said.find(": " + std::string(k.Real) + " is write-protected."), std::string::npos) << said;
+          EXPECT_NE(said.find("\"" + chosen.string() + "\""), std::string::npos) << said;
+        }
+      }
+}
+
+// A project saved under a name of about 4000 characters, with blanks, letters
+// beyond ASCII and its extension typed in capitals, is written under that name,
+// its configuration beside it, and opens again.
+TEST_F(FileSafetyTest, AProjectUnderALongNameWithBlanksSavesAndOpensAgain) {
+  fs::path folder = Dir;
+  while (folder.string().size() < 3550) folder /= "Profil Süd " + std::string(230, 'x');
+  fs::create_directories(folder);
+  const fs::path project = folder / ("Linie 3 – Süd " + std::string(200, 'y') + ".K2D");
+  ASSERT_GT(project.string().size(), 3800u);
+  ASSERT_LT(project.string().size(), 4096u);  // the longest path the system takes
+  TMainForm& f = OpenSized();
+  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  SaveAs(f, project, Survey::saveProject);
+  EXPECT_EQ(Seam.Pending(), 0u);
+  ASSERT_TRUE(fs::exists(project));
+  EXPECT_TRUE(fs::exists(fs::path(project).replace_extension(".cfg")));
+  const std::string saved = Contents(project);
+  Seam.AnswerFileDialog(TFileDialogResult{{project.string()}, 1});  // a project: no start model asked for
+  f.Openfile1->Click();
+  EXPECT_EQ(Seam.Pending(), 0u);
+  EXPECT_EQ(f.Survey.DataFileName, project.string());
+  EXPECT_TRUE(f.Survey.ModelComputed);
+  EXPECT_EQ(Contents(project), saved);
 }
 
 TEST_F(FileSafetyTest, FailedSavesNameTheSystemsReason) {

@@ -1,6 +1,8 @@
 // Opening and saving as a field user does: start values from data with zero
 // readings, the one way every route opens a file, and saving a created survey.
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -76,6 +78,42 @@ TEST_F(OpenAndSaveTest, ZeroReadingsStillGiveAComputedModelWithAPositiveStartRes
       EXPECT_EQ(f.GetStatusText(3).find("nan"), std::string::npos) << f.GetStatusText(3);
       CloseForm();
     }
+}
+
+// A file that cannot be opened is named with the system's reason (a link loop
+// is no missing file); what does not exist is said so. The earlier survey stays.
+TEST_F(OpenAndSaveTest, AFileThatCannotBeOpenedSaysTheSystemsReason) {
+  fs::create_symlink("loop b.dat", Dir / "loop a.dat");
+  fs::create_symlink("loop a.dat", Dir / "loop b.dat");
+  fs::create_symlink("setup b.cfg", Dir / "setup a.cfg");
+  fs::create_symlink("setup a.cfg", Dir / "setup b.cfg");
+  fs::create_symlink("gone.dat", Dir / "dangling.dat");
+  fs::create_directories(Dir / "Süd profile.K2D");
+  const std::string loop = std::string(std::strerror(ELOOP)) + ".";
+  const struct {
+    const char* Name;
+    std::string Said;  // after "The file "NAME" "
+  } cases[] = {
+      {"loop a.dat", "cannot be read: " + loop},
+      {"setup a.cfg", "cannot be read: " + loop},
+      {"Süd profile.K2D", "cannot be read: " + std::string(std::strerror(EISDIR)) + "."},
+      {"dangling.dat", "does not exist."},
+      {"absent.dat", "does not exist."},
+  };
+  TMainForm& f = OpenForm();
+  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string file = (Dir / c.Name).string();
+    Seam.AnswerFileDialog(TFileDialogResult{{file}, 1});
+    Seam.AnswerMessage(mrOk);
+    f.Openfile1->Click();
+    EXPECT_EQ(Seam.Pending(), 0u);
+    ASSERT_FALSE(Seam.Prompts().empty());
+    EXPECT_EQ(Seam.Prompts().back().Text, "The file \"" + file + "\" " + c.Said);
+    EXPECT_EQ(f.Survey.DataFileName, AppTest::ExampleFile("wenner.k2d"));
+    EXPECT_TRUE(f.Survey.ModelComputed);
+  }
 }
 
 // A pgm file of 21 stations over the model.

@@ -8,7 +8,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/PlotEngine_Marks.h"
 #include "chart/series/Series.h"
-#include "platform/rtl/FileStore.h"
+#include "testsupport/FailingDisk.h"
 #include "views/PolygonChart.h"
 
 #include <QImage>
@@ -72,7 +72,6 @@ class PictureSettingsTest : public ::testing::Test {
     Dialog = Create<Tprntset>(nullptr);
   }
   void TearDown() override {
-    FileStore::SetWriteFailureForTests(-1);
     Dialog->Free();
     Chart->Free();
     fs::remove_all(Dir);
@@ -172,9 +171,10 @@ TEST_F(PictureSettingsTest, FontsAreEnlargedForThePictureAndGivenBackExactly) {
   const fs::path file = Dir / "small.bmp";
   const std::string old = ReadAll(file);
   Settings("20", "50", "300", 5);
-  FileStore::SetWriteFailureForTests(100);
-  EXPECT_FALSE(Dialog->SaveChartPicture(file.string(), *Chart, problem));
-  FileStore::SetWriteFailureForTests(-1);
+  {
+    FailingDisk::TFileSizeLimit limit(100);
+    EXPECT_FALSE(Dialog->SaveChartPicture(file.string(), *Chart, problem));
+  }
   EXPECT_NE(problem.find("Cannot write the picture"), std::string::npos);
   EXPECT_EQ(FontHeights(*Chart), before);
   EXPECT_EQ(ReadAll(file), old);

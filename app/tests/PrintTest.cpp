@@ -9,13 +9,19 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <QCryptographicHash>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <unistd.h>
 
 #include "app/tests/AppTestSupport.h"
 #include "chart/series/PlotPrevi.h"
 #include "platform/gdi/Printer.h"
+#include "testsupport/FailingDisk.h"
 #include "views/PolygonChart.h"
 #include "views/PseudoSection2d.h"
 
@@ -122,8 +128,73 @@ protected:
     EXPECT_EQ(Seam.Pending(), 0u);
     return File;
   }
+  // File > Print preview, the PDF printer chosen and Print clicked as a user
+  // clicks it, the file dialog answered with File; Replace answers the question
+  // asked when the file exists. With Fails, the message of the click that
+  // reports the print's error is answered with OK.
+  void PrintInto(const std::string& File, std::optional<TModalResult> Replace, bool Fails) {
+    TMainForm& F = *Form;
+    Seam.AnswerModal([&](TForm& Form) {
+      auto& D = dynamic_cast<TChartPreview&>(Form);
+      D.CBPrinters->SetItemIndex(D.CBPrinters->Items()->IndexOf(PdfPrinterName));
+      D.PrinterChosen();
+      if (Fails) Seam.AnswerMessage(mrOk);  // after the dialog's answers queued below
+      Application->Dispatch(D.BPrint, [&D] { D.BPrint->Click(); });
+      return mrOk;
+    });
+    Seam.AnswerFileDialog(TFileDialogResult{{File}, 1});
+    if (Replace) Seam.AnswerMessage(*Replace);
+    F.Printpreview1->Click();
+  }
   fs::path Dir;
 };
+
+std::string Sha256(const std::string& Bytes) {
+  return QCryptographicHash::hash(QByteArray::fromStdString(Bytes), QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+// A print onto a full disk, or past a limit on the size of files: Yes to the
+// replace question, then the message with the system's reason, and the earlier
+// PDF keeps every byte; no file of the job is left beside it.
+TEST_F(PrintTest, APrintThatCannotBeWrittenKeepsTheEarlierPdfAndSaysWhy) {
+  OpenSurvey();
+  const struct {
+    const char* Case;
+    bool FullDisk;
+    long SizeLimit;
+    int Errno;
+  } Cases[] = {{"full disk", true, 0, ENOSPC}, {"file-size limit", false, 4096, EFBIG}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Case);
+    FailingDisk::TSmallDisk Disk(16 * 1024 * 1024);
+    if (!Disk.Mounted()) GTEST_SKIP() << "a small file system needs root";
+    const std::string File = Disk.File("Profil Süd 3.PDF");
+    PrintInto(File, std::nullopt, false);
+    const std::string Earlier = FailingDisk::ContentOf(File);
+    ASSERT_EQ(Earlier.substr(0, 5), "%PDF-");
+    if (Case.FullDisk) Disk.FillUp();
+    {
+      std::optional<FailingDisk::TFileSizeLimit> Limit;
+      if (Case.SizeLimit > 0) Limit.emplace(Case.SizeLimit);
+      PrintInto(File, mrYes, true);
+    }
+    EXPECT_EQ(Seam.Pending(), 0u);
+    const std::vector<TPromptRecord>& Prompts = Seam.Prompts();
+    ASSERT_GE(Prompts.size(), 2u);
+    EXPECT_EQ(Prompts[Prompts.size() - 2].Text, "Profil Süd 3.PDF already exists. Replace it?");
+    EXPECT_EQ(Prompts.back().Text, "Cannot write file \"" + File + "\": " + std::strerror(Case.Errno) + ".");
+    const std::string Now = FailingDisk::ContentOf(File);
+    EXPECT_EQ(Sha256(Now), Sha256(Earlier));
+    EXPECT_TRUE(Now == Earlier) << "the earlier PDF was changed";
+    RecordProperty(std::string("EarlierPdfSha256 ") + Case.Case, Sha256(Earlier) + " before, " + Sha256(Now) + " after");
+    std::vector<std::string> Names;
+    for (const auto& E : fs::directory_iterator(Disk.Path())) Names.push_back(E.path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    const std::vector<std::string> Expected = Case.FullDisk ? std::vector<std::string>{"Profil Süd 3.PDF", "filler"}
+                                                            : std::vector<std::string>{"Profil Süd 3.PDF"};
+    EXPECT_EQ(Names, Expected);
+  }
+}
 
 TEST_F(PrintTest, ThreeChartsPrintSharpIntoAPdfFileWithoutASystemPrinter) {
   if (!HaveTool("pdftoppm") || !HaveTool("pdftotext")) GTEST_SKIP() << "poppler-utils are not installed";

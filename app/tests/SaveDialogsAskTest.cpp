@@ -1,10 +1,11 @@
 // Every command of the program that lets the user choose a file to write asks
-// before it replaces a file that exists: the main window's save, the sections'
-// picture and XYZ exports and their series' "Save" of points, the model picture,
-// the print preview's page and PDF file, the export dialog's three pages and the
-// image tool's picture. No (the default) shows the file dialog again and the file
-// keeps its bytes.
+// before it replaces a file that exists: the main window's save in each of its
+// kinds, the sections' picture and XYZ exports and their series' "Save" of
+// points, the model picture, the print preview's page and PDF file, the export
+// dialog's three pages and the image tool's picture. No (the default) shows the
+// file dialog again and the file keeps its bytes; Yes replaces it.
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -40,11 +41,12 @@ class SaveDialogsAskTest : public AppTest::FolderFixture {
   SaveDialogsAskTest() : FolderFixture("kv_save_dialogs_ask") {}
 
   // Queues the answers of one save onto an existing file: the file dialog names
-  // Target, the replace question is answered No, and the dialog shown again is
+  // Target, the replace question gets Answer; after No the dialog shown again is
   // cancelled (its request is kept in Again).
-  void AnswerNoThenCancel(const fs::path& Target, int FilterIndex) {
+  void AnswerReplace(const fs::path& Target, int FilterIndex, TModalResult Answer) {
     Seam.AnswerFileDialog(TFileDialogResult{{Target.string()}, FilterIndex});
-    Seam.AnswerMessage(mrNo);
+    Seam.AnswerMessage(Answer);
+    if (Answer != mrNo) return;
     Seam.AnswerFileDialog([this](const TFileDialogRequest& Request) -> std::optional<TFileDialogResult> {
       Again = Request;
       return std::nullopt;
@@ -60,14 +62,32 @@ class SaveDialogsAskTest : public AppTest::FolderFixture {
       return mrCancel;
     });
   }
+  // The names in Folder but the field data kept for the whole test.
+  std::vector<std::string> Names(const fs::path& Folder) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Folder))
+      if (entry.path() != FieldFolder()) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  fs::path FieldFolder() const { return Dir / "field"; }
 
   std::optional<TFileDialogRequest> Again;
 };
 
+// One table of every command that writes a file the user names. Each runs twice
+// onto an existing file: No (the default) keeps its bytes, writes nothing beside
+// it and shows the dialog again with the same name and kind; Yes replaces it.
 TEST_F(SaveDialogsAskTest, EverySaveOntoAnExistingFileAsksAndNoShowsTheDialogAgain) {
+  // The survey is opened from a field data file of its own, which the section's
+  // XYZ export may not replace unasked either.
+  fs::create_directories(FieldFolder());
+  const fs::path field = FieldFolder() / "field line.dat";
+  fs::copy_file(AppTest::ExampleFile("dipole-dipole.dat"), field);
   TMainForm& f = OpenForm();
   f.SetBounds(0, 0, 900, 700);
-  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  OpenThroughMenu(f, field.string());
+  f.SpeedButton6->Click();  // calculated data: every kind of save has something to write
   ASSERT_TRUE(f.Survey.ModelComputed);
   TPseudoSection2d& section = *f.PseudoSection2d1;
   ASSERT_NE(section.StationSeries, nullptr);
@@ -75,75 +95,83 @@ TEST_F(SaveDialogsAskTest, EverySaveOntoAnExistingFileAsksAndNoShowsTheDialogAga
 
   struct TCase {
     const char* Command;
-    std::string File;  // in the test's folder
+    fs::path Target;  // an existing file
     int FilterIndex;
-    // Runs the command; Target is the existing file the dialog will be answered with.
-    std::function<void(const fs::path& Target)> Run;
+    // Runs the command with Answer to the replace question.
+    std::function<void(const fs::path& Target, int FilterIndex, TModalResult Answer)> Run;
+  };
+  const auto mainSave = [&](const fs::path& Target, int FilterIndex, TModalResult Answer) {
+    AnswerReplace(Target, FilterIndex, Answer);
+    f.SpeedButton2->Click();
   };
   const auto exportPage = [&](TTabSheet* TPlotExportForm::* Page) {
-    return [&, Page](const fs::path& Target) {
+    return [&, Page](const fs::path& Target, int FilterIndex, TModalResult Answer) {
       TOwned<TPlotExportForm> dialog(Create<TPlotExportForm>(&f));
       dialog->Tag = reinterpret_cast<intptr_t>(static_cast<TObject*>(&section));
       InModal<TPlotExportForm>([&, Page](TPlotExportForm& D) {
         D.PageControl1->SelectPage(D.*Page);
-        AnswerNoThenCancel(Target, 1);
+        AnswerReplace(Target, FilterIndex, Answer);
         D.BSave->Click();
       });
       dialog->ShowModal();
     };
   };
   std::vector<TCase> cases = {
-      {"File > Save (project)", "project.k2d", Survey::saveProject,
-       [&](const fs::path& Target) {
-         AnswerNoThenCancel(Target, Survey::saveProject);
-         f.SpeedButton2->Click();
-       }},
-      {"section: Save picture", "section.emf", 1,
-       [&](const fs::path& Target) {
-         AnswerNoThenCancel(Target, 1);
+      {"File > Save: project", Dir / "project.k2d", Survey::saveProject, mainSave},
+      {"File > Save: calculated data", Dir / "calculated.k2d", Survey::saveCalculated, mainSave},
+      {"File > Save: observed data", Dir / "observed.k2d", Survey::saveObserved, mainSave},
+      {"File > Save: model with calculated", Dir / "model.k2d", Survey::saveModelWithCalculated, mainSave},
+      {"File > Save: Res2dInv observed", Dir / "observed.dat", Survey::saveRes2dInvObserved, mainSave},
+      {"File > Save: Res2dInv calculated", Dir / "calculated.dat", Survey::saveRes2dInvCalculated, mainSave},
+      {"File > Save: worksheet", Dir / "sheet.bmp", Survey::saveWorksheetPicture, mainSave},
+      {"File > Save: model picture", Dir / "picture.bmp", Survey::saveModelPicture, mainSave},
+      {"File > Save: configuration", Dir / "setup.cfg", Survey::saveConfiguration, mainSave},
+      {"section: Save picture", Dir / "section.emf", 1,
+       [&](const fs::path& Target, int FilterIndex, TModalResult Answer) {
+         AnswerReplace(Target, FilterIndex, Answer);
          section.PopupClick(section.PopupMenu->Items()->GetItem(5));
        }},
-      {"section: Save XYZ", "section.dat", 1,
-       [&](const fs::path& Target) {
-         AnswerNoThenCancel(Target, 1);
+      {"section: Save XYZ onto the field data file", field, 1,
+       [&](const fs::path& Target, int FilterIndex, TModalResult Answer) {
+         AnswerReplace(Target, FilterIndex, Answer);
          section.PopupClick(section.PopupMenu->Items()->GetItem(6));
        }},
-      {"section series: Save (points)", "points.txt", 1,
-       [&](const fs::path& Target) {
+      {"section series: Save (points)", Dir / "points.txt", 1,
+       [&](const fs::path& Target, int FilterIndex, TModalResult Answer) {
          Seam.AnswerPopupItem("Save");
-         AnswerNoThenCancel(Target, 1);
+         AnswerReplace(Target, FilterIndex, Answer);
          section.SeriesPopup(section.StationSeries);
        }},
-      {"model: Save picture", "model.emf", 1,
-       [&](const fs::path& Target) {
-         AnswerNoThenCancel(Target, 1);
+      {"model: Save picture", Dir / "model.emf", 1,
+       [&](const fs::path& Target, int FilterIndex, TModalResult Answer) {
+         AnswerReplace(Target, FilterIndex, Answer);
          f.Savepicture1Click(nullptr);
        }},
-      {"print preview: Save", "sheet.png", 2,
-       [&](const fs::path& Target) {
+      {"print preview: Save", Dir / "sheet.png", 2,
+       [&](const fs::path& Target, int FilterIndex, TModalResult Answer) {
          InModal<TChartPreview>([&](TChartPreview& P) {
-           AnswerNoThenCancel(Target, 2);
+           AnswerReplace(Target, FilterIndex, Answer);
            P.Button1->Click();
          });
          f.Printpreview2Click(nullptr);
        }},
-      {"print preview: Print to the PDF file", "print.pdf", 1,
-       [&](const fs::path& Target) {
+      {"print preview: Print to the PDF file", Dir / "print.pdf", 1,
+       [&](const fs::path& Target, int FilterIndex, TModalResult Answer) {
          TPrinter& printer = Printer();
          const std::string oldPrinter = printer.GetPrinterName();
          printer.SetPrinterName(PdfPrinterName);
          InModal<TChartPreview>([&](TChartPreview& P) {
-           AnswerNoThenCancel(Target, 1);
+           AnswerReplace(Target, FilterIndex, Answer);
            P.BPrint->Click();
          });
          f.Printpreview2Click(nullptr);
          printer.SetPrinterName(oldPrinter);
        }},
-      {"export dialog: Picture", "export.emf", 1, exportPage(&TPlotExportForm::TabPicture)},
-      {"export dialog: Native", "export." + nativeExt, 1, exportPage(&TPlotExportForm::TabNative)},
-      {"export dialog: Data", "export.txt", 1, exportPage(&TPlotExportForm::TabData)},
-      {"image tool: Save", "image.bmp", 1,
-       [&](const fs::path& Target) {
+      {"export dialog: Picture", Dir / "export.emf", 1, exportPage(&TPlotExportForm::TabPicture)},
+      {"export dialog: Native", Dir / ("export." + nativeExt), 1, exportPage(&TPlotExportForm::TabNative)},
+      {"export dialog: Data", Dir / "export.txt", 1, exportPage(&TPlotExportForm::TabData)},
+      {"image tool: Save", Dir / "image.bmp", 1,
+       [&](const fs::path& Target, int FilterIndex, TModalResult Answer) {
          const fs::path source = Dir / "source.bmp";
          TBitmap(6, 4).SaveToFile(source.string());
          TOwned<TChartImageTool> tool(Create<TChartImageTool>(&f));
@@ -152,37 +180,50 @@ TEST_F(SaveDialogsAskTest, EverySaveOntoAnExistingFileAsksAndNoShowsTheDialogAga
          TOwned<TChartImageToolEditor> editor(Create<TChartImageToolEditor>(&f));
          editor->Tag = reinterpret_cast<intptr_t>(static_cast<TObject*>(tool.get()));
          editor->FormShow(nullptr);
-         AnswerNoThenCancel(Target, 1);
+         AnswerReplace(Target, FilterIndex, Answer);
          editor->BSave->Click();
+         fs::remove(source);
        }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Command);
-    const fs::path target = Dir / c.File;
-    std::string error;
-    ASSERT_TRUE(FileStore::WriteFileAtomic(target.string(), UsersBytes, error)) << error;
+    const fs::path folder = c.Target.parent_path();
+    if (!fs::exists(c.Target)) {
+      std::string error;
+      ASSERT_TRUE(FileStore::WriteFileAtomic(c.Target.string(), UsersBytes, error)) << error;
+    }
+    const std::string before = Contents(c.Target);
+    const std::vector<std::string> namesBefore = Names(folder);
     Again.reset();
-    const size_t before = Seam.Prompts().size();
-    c.Run(target);
+    const size_t asked = Seam.Prompts().size();
+    c.Run(c.Target, c.FilterIndex, mrNo);
     EXPECT_EQ(Seam.Pending(), 0u);
     // The question, between the dialog and the dialog shown again.
     const std::vector<TPromptRecord>& prompts = Seam.Prompts();
-    size_t question = before;
+    size_t question = asked;
     while (question < prompts.size() && prompts[question].Kind != TPromptKind::Message) ++question;
     ASSERT_LT(question + 1, prompts.size()) << "no replace question";
     EXPECT_EQ(prompts[question - 1].Kind, TPromptKind::FileDialog);
-    EXPECT_EQ(prompts[question].Text, c.File + " already exists. Replace it?");
+    EXPECT_EQ(prompts[question].Text, c.Target.filename().string() + " already exists. Replace it?");
     EXPECT_EQ(prompts[question].DefaultResult, mrNo);
     EXPECT_EQ(prompts[question + 1].Kind, TPromptKind::FileDialog);
     ASSERT_TRUE(Again);
-    EXPECT_EQ(Again->FileName, target.string());
-    EXPECT_TRUE(Contents(target) == UsersBytes) << "the file was replaced";
-    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()),
-              c.File == "image.bmp" ? 2 : 1)
-        << "a file was written beside the user's";
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
+    EXPECT_EQ(Again->FileName, c.Target.string());
+    EXPECT_EQ(Again->FilterIndex, c.FilterIndex);
+    EXPECT_TRUE(Contents(c.Target) == before) << "the file was replaced";
+    EXPECT_EQ(Names(folder), namesBefore) << "a file was written beside the user's";
+    // Yes: the file is replaced.
+    c.Run(c.Target, c.FilterIndex, mrYes);
+    EXPECT_EQ(Seam.Pending(), 0u);
+    EXPECT_NE(Contents(c.Target), before) << "Yes did not replace the file";
+    for (const std::string& name : Names(Dir)) fs::remove_all(Dir / name);
   }
+  // A file that does not exist yet is written without a question.
+  const size_t asked = Seam.Prompts().size();
+  Seam.AnswerFileDialog(TFileDialogResult{{(Dir / "fresh.dat").string()}, Survey::saveRes2dInvObserved});
+  f.SpeedButton2->Click();
+  EXPECT_EQ(Seam.Prompts().size(), asked + 1);
+  EXPECT_TRUE(fs::exists(Dir / "fresh.dat"));
 }
 
 // A name typed with the extension in other letters ("Sheet.PNG") is the file the

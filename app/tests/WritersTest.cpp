@@ -1,5 +1,5 @@
-// Every save of the program: failing halfway (a full disk after the first
-// bytes) it says so and leaves the file it would have replaced byte for byte
+// Every save of the program: failing (a full disk, a limit on the size of
+// files) it says so and leaves the file it would have replaced byte for byte
 // as it was, with no temporary file left beside it; and it writes the same
 // bytes whatever the C locale of the process.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,10 @@
 #include "chart/series/Series.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/gdi/Metafile.h"
-#include "platform/rtl/FileStore.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
 #include "survey/Survey.h"
+#include "testsupport/FailingDisk.h"
 #include "views/ModelSection.h"
 
 namespace WritersTest {
@@ -85,7 +86,6 @@ class Writers : public ::testing::Test {
     for (int i = 0; i < 50; ++i) Line->AppendPoint(i, i * 0.5, "");
   }
   void TearDown() override {
-    FileStore::SetWriteFailureForTests(-1);
     Plot->Free();
     fs::remove_all(Dir);
   }
@@ -155,21 +155,30 @@ class Writers : public ::testing::Test {
 
 TEST_F(Writers, AFailedSaveReportsAndLeavesTheOldFileUntouched) {
   const std::string Old = "the user's old file\r\nwith two lines\r\n";
-  for (const TWriterCase& C : Cases()) {
-    SCOPED_TRACE(C.Name);
-    const fs::path File = Dir / C.FileName;
-    Put(File, Old);
-    const auto Before = FolderListing(Dir);
-    FileStore::SetWriteFailureForTests(8);
-    const bool Reported = C.Write(File.string());
-    FileStore::SetWriteFailureForTests(-1);
-    EXPECT_FALSE(Reported);
-    EXPECT_EQ(Bytes(File), Old);
-    EXPECT_EQ(FolderListing(Dir), Before);
-    // Without the failure the same save replaces the file.
-    EXPECT_TRUE(C.Write(File.string()));
-    EXPECT_NE(Bytes(File), Old);
-  }
+  for (const bool FullDisk : {true, false})
+    for (const TWriterCase& C : Cases()) {
+      SCOPED_TRACE(std::string(C.Name) + (FullDisk ? ", full disk" : ", file-size limit"));
+      FailingDisk::TSmallDisk Disk(1024 * 1024);
+      if (FullDisk && !Disk.Mounted()) continue;  // a small file system needs root
+      const fs::path Folder = FullDisk ? fs::path(Disk.Path()) : Dir / "limited";
+      const fs::path File = Folder / C.FileName;
+      Put(File, Old);
+      if (FullDisk) Disk.FillUp();
+      const auto Before = FolderListing(Folder);
+      bool Reported = true;
+      {
+        std::optional<FailingDisk::TFileSizeLimit> Limit;
+        if (!FullDisk) Limit.emplace(8);
+        Reported = C.Write(File.string());
+      }
+      EXPECT_FALSE(Reported);
+      EXPECT_EQ(Bytes(File), Old);
+      EXPECT_EQ(FolderListing(Folder), Before);
+      // With room again the same save replaces the file.
+      if (FullDisk) fs::remove(Folder / "filler");
+      EXPECT_TRUE(C.Write(File.string()));
+      EXPECT_NE(Bytes(File), Old);
+    }
 }
 
 TEST_F(Writers, TheSameBytesUnderALocaleWithADecimalComma) {
@@ -199,16 +208,17 @@ TEST_F(Writers, SettingsStoreAndDesktopEntryKeepTheirOldFiles) {
     Reg.WriteString("Kept", "old");
   }
   const std::string StoreBefore = Bytes(Store);
-  FileStore::SetWriteFailureForTests(8);
-  {
-    TRegistry Reg;
-    ASSERT_TRUE(Reg.OpenKey("\\Software\\KelmVev2er\\WriterTest", true));
-    Succeeds([&] { Reg.WriteString("Lost", std::string(100, 'x')); });
-  }
   const fs::path Entry = Dir / "data" / "applications" / "kelmvev2er-k2d.desktop";
   Put(Entry, "old entry\n");
-  FileAssociation::RegisterFileAssociation((Dir / "data").string(), "k2d", "Survey", "icon", "/bin/kelmvev2er");
-  FileStore::SetWriteFailureForTests(-1);
+  {
+    FailingDisk::TFileSizeLimit Limit(8);
+    {
+      TRegistry Reg;
+      ASSERT_TRUE(Reg.OpenKey("\\Software\\KelmVev2er\\WriterTest", true));
+      Succeeds([&] { Reg.WriteString("Lost", std::string(100, 'x')); });
+    }
+    FileAssociation::RegisterFileAssociation((Dir / "data").string(), "k2d", "Survey", "icon", "/bin/kelmvev2er");
+  }
   EXPECT_EQ(Bytes(Store), StoreBefore);
   EXPECT_EQ(Bytes(Entry), "old entry\n");
   Registry::ReloadStore();

@@ -688,8 +688,8 @@ TRawImage ReadImage(const std::vector<uint8_t>& Data) {
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& FileName) {
-  std::string bytes;
-  if (!FileStore::ReadFile(FileName, bytes)) throw EInOutError("Cannot open file \"" + FileName + "\"");
+  std::string bytes, error;
+  if (!FileStore::ReadFile(FileName, bytes, error)) throw EInOutError("Cannot open file \"" + FileName + "\". " + error);
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 

@@ -1,65 +1,88 @@
-// Printing through Qt's printer: each page's canvas draws through the printer
-// backend onto the printer's page.
+// Printing through Qt's printer or PDF writer: each page's canvas draws through
+// the printer backend onto the page.
 #include "platform/gdi/Printer.h"
 
+#include <QBuffer>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <cctype>
 #include <cmath>
-#include <cstring>
+#include <string_view>
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/PrinterBackend.h"
 #include "platform/rtl/FileStore.h"
 
 struct TPrinter::Impl {
+  // A job on a system printer.
   std::unique_ptr<QPrinter> Job;
+  // A job into a PDF file is made in memory and written into the named file
+  // only once it has ended well and is complete, so that an aborted or failed
+  // print leaves that file as it was.
+  std::unique_ptr<QBuffer> PdfBytes;
+  std::unique_ptr<QPdfWriter> Pdf;
   std::unique_ptr<QPainter> Painter;
-  // The file a PDF job is written into; it replaces the named file only once
-  // the job has ended well, so an aborted or failed print leaves that file
-  // as it was.
-  std::string TempFile;
 };
 
 namespace {
 QString ToQ(const std::string& S) { return QString::fromUtf8(S.data(), static_cast<qsizetype>(S.size())); }
 std::unique_ptr<TPrinter> ThePrinterInstance;
-bool EndFailsForTests = false;
 
-// Creates an empty file of a unique name beside Target; empty, with the
-// system's reason in Error, when the folder takes no new file.
-std::string CreateTempBeside(const std::string& Target, std::string& Error) {
-  const size_t Slash = Target.find_last_of('/');
-  const std::string Folder = Slash == std::string::npos ? std::string() : Target.substr(0, Slash + 1);
-  const std::string Base = Slash == std::string::npos ? Target : Target.substr(Slash + 1);
-  std::string Name = Folder + "." + Base + ".print-XXXXXX";
-  const int Fd = ::mkostemp(Name.data(), O_CLOEXEC);
-  if (Fd < 0) {
-    Error = std::strerror(errno);
-    return {};
-  }
-  ::close(Fd);
-  return Name;
+// The unsigned number at Pos (after blanks and line ends); false when none.
+bool NumberAt(std::string_view Text, size_t& Pos, uint64_t& Value) {
+  while (Pos < Text.size() && std::isspace(static_cast<unsigned char>(Text[Pos]))) ++Pos;
+  const size_t Start = Pos;
+  Value = 0;
+  while (Pos < Text.size() && std::isdigit(static_cast<unsigned char>(Text[Pos])) && Pos - Start < 19)
+    Value = Value * 10 + uint64_t(Text[Pos++] - '0');
+  return Pos > Start;
 }
 
-// Moves the finished job's file over Target through the program's one
-// writer (temporary file, flushed, renamed); the job's file goes either way.
-bool PublishPrint(const std::string& TempFile, const std::string& Target, std::string& Error) {
-  std::string Bytes;
-  bool Ok = FileStore::ReadFile(TempFile, Bytes);
-  if (!Ok) Error = "the printed file could not be read back";
-  Ok = Ok && FileStore::WriteFileAtomic(Target, Bytes, Error);
-  ::unlink(TempFile.c_str());
-  return Ok;
+// True when Pdf is a whole document as the PDF engine ends one: it begins with
+// the header, its cross-reference table stands where the trailer says and every
+// object it lists begins where it lists it, and the end-of-file mark closes it.
+// A document cut short (a full disk, a limit on the size of files) fails.
+bool CompletePdf(std::string_view Pdf) {
+  if (Pdf.substr(0, 5) != "%PDF-") return false;
+  size_t End = Pdf.size();
+  while (End > 0 && std::isspace(static_cast<unsigned char>(Pdf[End - 1]))) --End;
+  if (End < 5 || Pdf.substr(End - 5, 5) != "%%EOF") return false;
+  const size_t Start = Pdf.rfind("startxref", End);
+  uint64_t Xref = 0;
+  size_t Pos = Start + 9;
+  if (Start == std::string_view::npos || !NumberAt(Pdf, Pos, Xref) || Xref >= Start ||
+      Pdf.substr(size_t(Xref), 4) != "xref")
+    return false;
+  Pos = size_t(Xref) + 4;
+  uint64_t First = 0, Count = 0;
+  if (!NumberAt(Pdf, Pos, First) || !NumberAt(Pdf, Pos, Count) || Count == 0 || Count > Start) return false;
+  for (uint64_t i = 0; i < Count; ++i) {
+    uint64_t Offset = 0, Generation = 0;
+    if (!NumberAt(Pdf, Pos, Offset) || !NumberAt(Pdf, Pos, Generation)) return false;
+    while (Pos < Pdf.size() && Pdf[Pos] == ' ') ++Pos;
+    if (Pos >= Pdf.size()) return false;
+    if (Pdf[Pos++] != 'n') continue;
+    const std::string Head = std::to_string(First + i) + " " + std::to_string(Generation) + " obj";
+    if (Offset >= Xref || Pdf.substr(size_t(Offset), Head.size()) != Head) return false;
+  }
+  return Pdf.find("trailer", Pos) < Start;
+}
+
+// Writes a finished PDF job into Target through the program's one writer, when
+// the document is complete; false with the reason in Error otherwise.
+bool PublishPrint(std::string_view Pdf, const std::string& Target, std::string& Error) {
+  if (!CompletePdf(Pdf)) {
+    Error = "the printed document is incomplete";
+    return false;
+  }
+  return FileStore::WriteFileAtomic(Target, Pdf, Error);
 }
 }  // namespace
 
@@ -156,34 +179,39 @@ void TPrinter::BeginDoc() {
   const bool ToPdf = PrintsToPdf();
   if (ToPdf && FOutputFileName.empty()) throw EPrinter("No PDF file was named to print into");
   Graphics::EnsureGuiApplication();
-  auto Job = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  std::string TempFile;
-  if (ToPdf) {
-    std::string Error;
-    TempFile = CreateTempBeside(FOutputFileName, Error);
-    if (TempFile.empty()) throw EPrinter("Cannot create file \"" + FOutputFileName + "\": " + Error);
-    Job->setOutputFormat(QPrinter::PdfFormat);
-    Job->setOutputFileName(ToQ(TempFile));
-  } else if (!FPrinterName.empty()) {
-    Job->setPrinterName(ToQ(FPrinterName));
-  }
-  Job->setResolution(FResolution);
-  Job->setDocName(ToQ(Title));
   const QPageLayout Layout(QPageSize(QSizeF(FPaperWidth, FPaperHeight), QPageSize::Millimeter, QString(),
                                      QPageSize::FuzzyMatch),
                            FOrientation == TPrinterOrientation::poLandscape ? QPageLayout::Landscape
                                                                             : QPageLayout::Portrait,
                            QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
-  Job->setPageLayout(Layout);
   auto Painter = std::make_unique<QPainter>();
-  if (!Painter->begin(Job.get())) {
-    if (!TempFile.empty()) ::unlink(TempFile.c_str());
-    throw EPrinter(!ToPdf ? "Printer \"" + FPrinterName + "\" cannot start a print job"
-                                           : "Cannot create file \"" + FOutputFileName + "\"");
+  std::unique_ptr<QPrinter> Job;
+  std::unique_ptr<QBuffer> PdfBytes;
+  std::unique_ptr<QPdfWriter> Pdf;
+  bool Began = false;
+  if (ToPdf) {
+    PdfBytes = std::make_unique<QBuffer>();
+    PdfBytes->open(QIODevice::WriteOnly);
+    Pdf = std::make_unique<QPdfWriter>(PdfBytes.get());
+    Pdf->setResolution(FResolution);
+    Pdf->setTitle(ToQ(Title));
+    Pdf->setPageLayout(Layout);
+    Began = Painter->begin(Pdf.get());
+  } else {
+    Job = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!FPrinterName.empty()) Job->setPrinterName(ToQ(FPrinterName));
+    Job->setResolution(FResolution);
+    Job->setDocName(ToQ(Title));
+    Job->setPageLayout(Layout);
+    Began = Painter->begin(Job.get());
   }
+  if (!Began)
+    throw EPrinter(!ToPdf ? "Printer \"" + FPrinterName + "\" cannot start a print job"
+                          : "Cannot create file \"" + FOutputFileName + "\"");
   d_->Job = std::move(Job);
+  d_->PdfBytes = std::move(PdfBytes);
+  d_->Pdf = std::move(Pdf);
   d_->Painter = std::move(Painter);
-  d_->TempFile = std::move(TempFile);
   FPrinting = true;
   FAborted = false;
   FPageNumber = 0;
@@ -207,25 +235,28 @@ void TPrinter::EndJob() {
   FCanvas.reset();
   FDevice.reset();
   d_->Painter.reset();
+  d_->Pdf.reset();
+  d_->PdfBytes.reset();
   d_->Job.reset();
   FPrinting = false;
-  // Whatever became of the job, its file does not stay behind.
-  if (!d_->TempFile.empty()) ::unlink(d_->TempFile.c_str());
-  d_->TempFile.clear();
 }
 
 void TPrinter::NewPage() {
   if (!FPrinting) throw EPrinter("Printing not in progress");
-  if (!d_->Job->newPage()) throw EPrinter("The printer refused a new page");
+  if (!(d_->Job ? d_->Job->newPage() : d_->Pdf->newPage())) throw EPrinter("The printer refused a new page");
   StartPage();
 }
 
 void TPrinter::EndDoc() {
   if (!FPrinting) throw EPrinter("Printing not in progress");
   FCanvas.reset();
-  const bool Ok = d_->Painter->end() && d_->Job->printerState() != QPrinter::Error && !EndFailsForTests;
+  const bool Ok = d_->Painter->end() && (!d_->Job || d_->Job->printerState() != QPrinter::Error);
   std::string Error;
-  const bool Published = !Ok || d_->TempFile.empty() || PublishPrint(d_->TempFile, FOutputFileName, Error);
+  bool Published = true;
+  if (Ok && d_->PdfBytes) {
+    const QByteArray& Bytes = d_->PdfBytes->data();
+    Published = PublishPrint(std::string_view(Bytes.constData(), size_t(Bytes.size())), FOutputFileName, Error);
+  }
   EndJob();
   if (!Ok) throw EPrinter("The print job could not be completed");
   if (!Published) throw EPrinter("Cannot write file \"" + FOutputFileName + "\": " + Error);
@@ -234,7 +265,7 @@ void TPrinter::EndDoc() {
 void TPrinter::Abort() {
   if (!FPrinting) return;
   FCanvas.reset();
-  d_->Job->abort();
+  if (d_->Job) d_->Job->abort();
   d_->Painter->end();
   EndJob();
   FAborted = true;
@@ -244,8 +275,6 @@ TCanvas* TPrinter::Canvas() {
   if (!FPrinting || !FCanvas) throw EPrinter("Printing not in progress");
   return FCanvas.get();
 }
-
-void TPrinter::SetEndFailureForTests(bool Fail) { EndFailsForTests = Fail; }
 
 TPrinter& Printer() {
   if (!ThePrinterInstance) ThePrinterInstance = std::make_unique<TPrinter>();

@@ -1,6 +1,6 @@
 #pragma once
-// The printer: a print job on a system printer or into a PDF file, through
-// Qt's printer. Each page has a canvas whose device context draws straight
+// The printer: a print job on a system printer, through Qt's printer, or into
+// a PDF file, through Qt's PDF writer. Each page has a canvas whose device context draws straight
 // onto the printer's page as vectors at the printer's resolution (with the
 // device context's mapping modes, so callers may scale a drawing with
 // MM_ANISOTROPIC); texts go to the page as text.
@@ -58,16 +58,15 @@ public:
   // LOGPIXELSX/Y, HORZRES/VERTRES, PHYSICALWIDTH/HEIGHT, PHYSICALOFFSETX/Y, HORZSIZE/VERTSIZE.
   int DeviceCaps(int Index) const;
 
-  // A job into a PDF file is written beside that file and replaces it only
-  // when EndDoc succeeds: an aborted or failed job leaves it as it was.
+  // A job into a PDF file replaces that file only when EndDoc finds the
+  // document complete and the whole of it written (EPrinter "Cannot write file
+  // ..." with the system's reason otherwise): an aborted or failed job leaves
+  // the file as it was.
   void BeginDoc();
   void NewPage();
   void EndDoc();
   // Ends the job without printing the page under way.
   void Abort();
-  // Tests: every later EndDoc finds the job failed as it ends (a printer or a
-  // disk giving up at the last moment); false ends the failures.
-  static void SetEndFailureForTests(bool Fail);
   bool Printing() const { return FPrinting; }
   bool Aborted() const { return FAborted; }
   int32_t PageNumber() const { return FPageNumber; }

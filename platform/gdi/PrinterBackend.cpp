@@ -227,11 +227,9 @@ void TPrinterBackend::StrokePolyline(const std::vector<TPoint>& Points, bool Clo
   if (Points.empty() || (S.Pen.Style & PS_STYLE_MASK) == PS_NULL) return;
   uint32_t Ink = 0, Gap = 0;
   const bool DrawInk = MixOnPaper(S.Rop2, ToRgb(S.Pen.Color), Ink);
-  const std::vector<uint32_t> Dashes = CosmeticDashes(S.Pen);
-  const bool DrawGaps = !Dashes.empty() && S.BkMode == OPAQUE && MixOnPaper(S.Rop2, ToRgb(S.BkColor), Gap);
+  const TDashWalk Style(S.Pen);
+  const bool DrawGaps = !Style.Solid() && S.BkMode == OPAQUE && MixOnPaper(S.Rop2, ToRgb(S.BkColor), Gap);
   if (!DrawInk && !DrawGaps) return;
-  uint64_t Total = 0;
-  for (uint32_t D : Dashes) Total += D;
   uint64_t Counter = 0;
   QPainterPath InkPath, GapPath;
   InkPath.setFillRule(Qt::WindingFill);
@@ -243,16 +241,9 @@ void TPrinterBackend::StrokePolyline(const std::vector<TPoint>& Points, bool Clo
     const double StepX = Major > 0 ? DX / Major : 0, StepY = Major > 0 ? DY / Major : 0;
     const double Slope = XMajor ? (StepX != 0 ? StepY / StepX : 0) : (StepY != 0 ? StepX / StepY : 0);
     for (int64_t i = 0; i < Steps;) {
-      int64_t Len = Steps - i;
-      bool On = true;
-      if (Total > 0) {
-        const uint64_t Pos = Counter % Total;
-        uint64_t Run = 0;
-        size_t k = 0;
-        while (Pos >= Run + Dashes[k]) Run += Dashes[k++];
-        Len = std::min<int64_t>(Len, int64_t(Run + Dashes[k] - Pos));
-        On = k % 2 == 0;
-      }
+      uint64_t RunLeft = 0;
+      const bool On = Style.InkAt(Counter, RunLeft);
+      const int64_t Len = int64_t(std::min<uint64_t>(uint64_t(Steps - i), RunLeft));
       if (On ? DrawInk : DrawGaps)
         AddThinRun(On ? InkPath : GapPath, X0 + double(i) * StepX, Y0 + double(i) * StepY,
                    X0 + double(i + Len - 1) * StepX, Y0 + double(i + Len - 1) * StepY, XMajor, Slope);

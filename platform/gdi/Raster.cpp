@@ -319,6 +319,23 @@ std::vector<uint32_t> CosmeticDashes(const TLogPen& pen) {
   }
 }
 
+TDashWalk::TDashWalk(const TLogPen& Pen) : Dashes(CosmeticDashes(Pen)) {
+  for (uint32_t d : Dashes) Period += d;
+}
+
+bool TDashWalk::InkAt(uint64_t Count, uint64_t& RunLeft) const {
+  if (Period == 0) {
+    RunLeft = ~uint64_t(0);
+    return true;
+  }
+  const uint64_t pos = Count % Period;
+  uint64_t run = 0;
+  size_t i = 0;
+  while (pos >= run + Dashes[i]) run += Dashes[i++];
+  RunLeft = run + Dashes[i] - pos;
+  return i % 2 == 0;
+}
+
 std::vector<TThinSegment> ThinPenSegments(const std::vector<TPoint>& Points, bool Closed, int64_t W, int64_t H) {
   std::vector<TThinSegment> segments;
   std::vector<TPoint> pts = Points;
@@ -355,19 +372,10 @@ void TRasterBackend::StrokePolyline(const std::vector<TPoint>& Points, bool Clos
   Begin(S);
   const uint8_t rop = Rop2Table(S.Rop2);
   const uint32_t color = ToRgb(S.Pen.Color), bk = ToRgb(S.BkColor);
-  const std::vector<uint32_t> dashes = CosmeticDashes(S.Pen);
-  uint32_t total = 0;
-  for (uint32_t d : dashes) total += d;
-  uint64_t counter = 0;  // the style runs on across the segments of one call
+  const TDashWalk style(S.Pen);
+  uint64_t counter = 0, runLeft = 0;
   auto plot = [&](int32_t x, int32_t y) {
-    if (total == 0) {
-      Pixel(x, y, color, rop);
-      return;
-    }
-    uint32_t pos = uint32_t(counter++ % total), run = 0;
-    size_t i = 0;
-    while (pos >= run + dashes[i]) run += dashes[i++];
-    if (i % 2 == 0) Pixel(x, y, color, rop);
+    if (style.InkAt(counter++, runLeft)) Pixel(x, y, color, rop);
     else if (S.BkMode == OPAQUE) Pixel(x, y, bk, rop);
   };
   if (Points.size() == 1) {

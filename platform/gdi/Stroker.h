@@ -18,6 +18,22 @@ struct TVisibleArea {
 // least one pixel and the period kept; empty for a solid pen.
 std::vector<uint32_t> CosmeticDashes(const TLogPen& Pen);
 
+// A cosmetic pen's style followed pixel by pixel along a thin line, the count
+// running on across the segments of one call: the raster and the printer walk
+// it the same way, so that dashes fall on the same pixels on screen and paper.
+class TDashWalk {
+public:
+  explicit TDashWalk(const TLogPen& Pen);
+  bool Solid() const { return Period == 0; }
+  // Whether the pixel Count pixels along the style is ink (else a gap), with
+  // the pixels of its run from it on (it included) in RunLeft.
+  bool InkAt(uint64_t Count, uint64_t& RunLeft) const;
+
+private:
+  std::vector<uint32_t> Dashes;
+  uint64_t Period = 0;
+};
+
 // One segment of a thin pen's polyline as the raster walks it: Steps pixels
 // from (X0, Y0) toward (X1, Y1), one per step along the longer axis, the end
 // point left out.

@@ -3,7 +3,9 @@
 // temporary file of a unique name beside the target, reaches the disk, and is
 // then renamed over the target: a failed or interrupted save leaves the old
 // file byte for byte as it was, and a crash leaves the old content or the new,
-// never a half-written file.
+// never a half-written file. A name that is a symbolic link writes the file the
+// link leads to (beside that file), and the link stays a link; a file without
+// any write permission is refused, also for the superuser.
 
 #include <cstdint>
 #include <string>
@@ -20,14 +22,15 @@ struct TStamp {
 };
 
 TStamp StampOf(const std::string& fileName);
-// False (and bytes empty) when the file cannot be read.
+// False (and bytes empty) when the file cannot be read; the second form gives
+// the system's reason in error ("Too many levels of symbolic links").
 bool ReadFile(const std::string& fileName, std::string& bytes);
-// False, with the system's reason in error, when the file could not be written;
-// the target is then untouched and no temporary file is left behind.
+bool ReadFile(const std::string& fileName, std::string& bytes, std::string& error);
+// False, with the reason in error, when the file could not be written: the
+// system's own ("No space left on device", "File too large"), or "NAME is
+// write-protected" for a file without write permission (NAME: the file's name
+// without its folder). The target is then untouched and no temporary file is
+// left behind.
 bool WriteFileAtomic(const std::string& fileName, std::string_view bytes, std::string& error);
-
-// Tests: every later write fails once it has written afterBytes bytes (a
-// full disk halfway through a save); a negative value ends the failures.
-void SetWriteFailureForTests(int64_t afterBytes);
 
 }  // namespace FileStore

@@ -2,9 +2,9 @@
 #include <cstring>
 #include <algorithm>
 
-#include "platform/rtl/FileStore.h"
 #include "platform/rtl/SysUtils.h"
 #include "survey/tests/SurveyTestUtil.h"
+#include "testsupport/FailingDisk.h"
 
 namespace SurveyOpenSaveTests {
 
@@ -258,13 +258,15 @@ TEST_F(SurveySave, AFailedWriteIsReportedAndStopsTheSave) {
   ASSERT_NE(section, std::string::npos);
   std::filesystem::remove(Dir() / "y.cfg");
   t.Messages.clear();
-  FileStore::SetWriteFailureForTests(static_cast<int64_t>(section));
-  const bool saved = t.Survey.SaveAs(project.string(), 1);
-  FileStore::SetWriteFailureForTests(-1);
+  bool saved = true;
+  {
+    FailingDisk::TFileSizeLimit limit(static_cast<long>(section));
+    saved = t.Survey.SaveAs(project.string(), 1);
+  }
   EXPECT_FALSE(saved);
   EXPECT_EQ(ReadText(project.string()), old);
   EXPECT_EQ(t.Messages, std::vector<std::string>{"Cannot write the file \"" + project.string() + "\": " +
-                                                 std::strerror(ENOSPC) + ". The file was left as it was."});
+                                                 std::strerror(EFBIG) + ". The file was left as it was."});
   EXPECT_FALSE(std::filesystem::exists(Dir() / "y.cfg"));
   // The configuration cannot be written: reported, the save is no success.
   t.Messages.clear();

@@ -277,6 +277,16 @@ TEST_F(ModelSectionFiles, FailedWriteLeavesTheFileAsItWas) {
   EXPECT_FALSE(WriteSectionFile((dir_ / "missing" / "x.k2d").string(), -1, SampleModel(), message));
   EXPECT_NE(message.find("x.k2d"), std::string::npos);
 
+  // A write-protected file is kept, also for the superuser.
+  const fs::path locked = dir_ / "locked.k2d";
+  WriteAll(locked, "data line\r\n");
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  message.clear();
+  EXPECT_FALSE(WriteSectionFile(locked.string(), -1, SampleModel(), message));
+  EXPECT_EQ(message, "Cannot write the model to the file \"" + locked.string() +
+                         "\": locked.k2d is write-protected. The file was left as it was.");
+  EXPECT_EQ(ReadAll(locked), "data line\r\n");
+
   if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind the superuser";
   const fs::path file = dir_ / "data.k2d";
   WriteAll(file, "data line\r\n");

@@ -1,7 +1,9 @@
 // Paper shows what the screen shows: every hatch, pen style and dash, and mix
 // mode is drawn once into a bitmap and once onto a PDF printer's page at 72
 // dpi (one device pixel per point), the page is rendered back with pdftoppm
-// at 72 dpi and the two pictures are compared cell by cell, pixel by pixel.
+// at 72 dpi and the two pictures are compared cell by cell, pixel by pixel,
+// both ways: nothing on paper that the screen lacks, nothing on the screen
+// that paper lacks (a one-pixel outline missing on paper fails its cell).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -29,12 +31,17 @@ using TDraw = std::function<void(TDeviceContext& DC, int32_t X, int32_t Y)>;
 struct TCase {
   std::string Name;
   TDraw Draw;
-  // Empty when paper must match the screen; otherwise why a PDF page cannot show it.
-  std::string NotInPdf;
+  // Empty when paper must match the screen. Otherwise why it cannot: the cell
+  // is then compared with what the printer promises instead (WhitePaper).
+  std::string NotAsOnScreen;
   // How far an edge may stand off on paper, in pixels: wide pens' outlines
   // have edges through pixel centres (the pen's path runs through them),
   // which the raster and a PDF renderer may give to either side.
   int Slack = 0;
+  // For a cell compared with the printer's promise: what lies on the page
+  // before (Under) and the figures drawn over it in a mix mode that reads the
+  // page (Over, with that mode, and OverCopied, the same in plain copy mode).
+  TDraw Under = {}, Over = {}, OverCopied = {};
 };
 
 constexpr int32_t Size = 40, Pitch = 46;
@@ -95,11 +102,14 @@ TDraw LongWideLine(TLogPen P) {
   };
 }
 
-// A filled box, an outlined box and a wide line, side by side, in a mix mode;
-// with Ink, over a band drawn before in ordinary copy mode.
-TDraw Mixed(int Rop2, bool Ink) {
+// A band drawn in ordinary copy mode, for figures to be mixed over.
+void InkBand(TDeviceContext& DC, int32_t X, int32_t Y) {
+  DC.FillRect(TRect(X + 10, Y + 2, X + 30, Y + 38), Brush(BS_SOLID, 0x808000));
+}
+
+// A filled box, an outlined box and a wide line, side by side, in a mix mode.
+TDraw MixedFigures(int Rop2) {
   return [=](TDeviceContext& DC, int32_t X, int32_t Y) {
-    if (Ink) DC.FillRect(TRect(X + 10, Y + 2, X + 30, Y + 38), Brush(BS_SOLID, 0x808000));
     DC.SetROP2(Rop2);
     DC.SelectPen(Pen(PS_NULL, 1, 0));
     DC.SelectBrush(Brush(BS_SOLID, 0xFF00FF));
@@ -110,6 +120,14 @@ TDraw Mixed(int Rop2, bool Ink) {
     DC.SelectPen(Pen(PS_SOLID, 3, 0x00C000));
     DC.MoveTo(X + 4, Y + 32);
     DC.LineTo(X + 36, Y + 32);
+  };
+}
+
+// The mixed figures; with Ink, over the band.
+TDraw Mixed(int Rop2, bool Ink) {
+  return [=](TDeviceContext& DC, int32_t X, int32_t Y) {
+    if (Ink) InkBand(DC, X, Y);
+    MixedFigures(Rop2)(DC, X, Y);
   };
 }
 
@@ -151,11 +169,14 @@ std::vector<TCase> Cases() {
     // white paper: the page cannot be read back.
     const bool ReadsPage = !(Rop2 == R2_BLACK || Rop2 == R2_NOTCOPYPEN || Rop2 == R2_NOP || Rop2 == R2_COPYPEN ||
                              Rop2 == R2_WHITE);
-    Table.push_back({Name + " over ink", Mixed(Rop2, true),
-                     ReadsPage ? "combines the pen with the colour already on the page, and PDF has no operation "
-                                 "that reads the page back (it only paints over it)"
-                               : "",
-                     1});
+    if (ReadsPage)
+      Table.push_back({Name + " over ink", Mixed(Rop2, true),
+                       "combines the pen with the colour already on the page, and PDF has no operation that reads "
+                       "the page back (it only paints over it): compared with the figures in the mode's colour over "
+                       "white paper, painted over the band, and the band left alone where that colour is white",
+                       1, InkBand, MixedFigures(Rop2), MixedFigures(R2_COPYPEN)});
+    else
+      Table.push_back({Name + " over ink", Mixed(Rop2, true), "", 1});
   }
   return Table;
 }
@@ -167,27 +188,49 @@ using PdfRender::RenderPdf;
 // agrees with the bitmap whichever way the bitmap decided; a pixel inked on
 // one side and bare on the other does not.
 constexpr int ChannelTolerance = 160;
-// Most disagreeing pixels in a cell.
-constexpr int MostBadPixels = 0;
 
 bool Agree(QRgb A, QRgb B) {
   return std::abs(qRed(A) - qRed(B)) <= ChannelTolerance && std::abs(qGreen(A) - qGreen(B)) <= ChannelTolerance &&
          std::abs(qBlue(A) - qBlue(B)) <= ChannelTolerance;
 }
 
-// The pixels of a cell on paper that agree with no pixel of the bitmap within
-// Slack; with a slack, the cell's border of that width is left out, where a
-// clip may have cut off the bitmap's neighbours.
-int BadPixels(const QImage& Screen, const QImage& Paper, int X0, int Y0, int Slack) {
+// The pixels of a cell of From that agree with no pixel of To within Slack;
+// with a slack, the cell's border of that width is left out, where a clip may
+// have cut off the neighbours.
+int Unmatched(const QImage& From, const QImage& To, int X0, int Y0, int Slack) {
   int Bad = 0;
   for (int Y = Y0 + Slack; Y < Y0 + Size - Slack; ++Y)
     for (int X = X0 + Slack; X < X0 + Size - Slack; ++X) {
       bool Good = false;
       for (int DY = -Slack; DY <= Slack && !Good; ++DY)
-        for (int DX = -Slack; DX <= Slack && !Good; ++DX) Good = Agree(Screen.pixel(X + DX, Y + DY), Paper.pixel(X, Y));
+        for (int DX = -Slack; DX <= Slack && !Good; ++DX) Good = Agree(To.pixel(X + DX, Y + DY), From.pixel(X, Y));
       Bad += Good ? 0 : 1;
     }
   return Bad;
+}
+
+// One cell drawn alone into a white bitmap of the cell's size.
+QImage CellPicture(const TDraw& Draw) {
+  TBitmap B(Size, Size);
+  B.SetPixelFormat(pf24bit);
+  TDeviceContext& DC = *B.GetCanvas()->GetHandle();
+  DC.FillRect(TRect(0, 0, Size, Size), Brush(BS_SOLID, 0xFFFFFF));
+  Draw(DC, 0, 0);
+  return B.Image().convertToFormat(QImage::Format_RGB32);
+}
+
+// What the printer promises for figures in a mix mode that reads the page,
+// drawn over what lies below: where a figure is, the colour the mode gives over
+// white paper, painted over what lies below, except where that colour is white
+// (the page is then left alone); elsewhere what lies below.
+void PaintPaperPromise(const TCase& C, QImage& Expected, int32_t X0, int32_t Y0) {
+  const QImage Below = CellPicture(C.Under), OverWhite = CellPicture(C.Over), Where = CellPicture(C.OverCopied);
+  const QRgb White = qRgb(255, 255, 255);
+  for (int Y = 0; Y < Size; ++Y)
+    for (int X = 0; X < Size; ++X) {
+      const bool Figure = Where.pixel(X, Y) != White, Painted = Figure && OverWhite.pixel(X, Y) != White;
+      Expected.setPixel(X0 + X, Y0 + Y, Painted ? OverWhite.pixel(X, Y) : Below.pixel(X, Y));
+    }
 }
 
 TEST(PrintFidelity, HatchesPenStylesAndMixModesPrintAsTheScreenDrawsThem) {
@@ -220,18 +263,20 @@ TEST(PrintFidelity, HatchesPenStylesAndMixModesPrintAsTheScreenDrawsThem) {
   if (Page.isNull()) GTEST_SKIP() << "pdftoppm is not available";
   // The printable area starts 5 mm (14 points) in from the paper's corner.
   const QImage Paper = Page.copy(14, 14, W, H);
-  const QImage Bitmap = Screen.Image().convertToFormat(QImage::Format_RGB32);
-  std::ostringstream NotShown;
+  QImage Expected = Screen.Image().convertToFormat(QImage::Format_RGB32);
+  std::ostringstream NotAsOnScreen;
   for (size_t i = 0; i < Table.size(); ++i) {
     const int32_t X = int32_t(i % size_t(Columns)) * Pitch, Y = int32_t(i / size_t(Columns)) * Pitch;
-    const int Bad = BadPixels(Bitmap, Paper, X, Y, Table[i].Slack);
-    if (!Table[i].NotInPdf.empty()) {
-      NotShown << Table[i].Name << ": " << Table[i].NotInPdf << "\n";
-      continue;
+    const TCase& C = Table[i];
+    if (!C.NotAsOnScreen.empty()) {
+      ASSERT_TRUE(C.Under && C.Over && C.OverCopied) << C.Name;
+      PaintPaperPromise(C, Expected, X, Y);
+      NotAsOnScreen << C.Name << ": " << C.NotAsOnScreen << "\n";
     }
-    EXPECT_LE(Bad, MostBadPixels) << Table[i].Name;
+    EXPECT_EQ(Unmatched(Paper, Expected, X, Y, C.Slack), 0) << C.Name << ": on paper, not on the screen";
+    EXPECT_EQ(Unmatched(Expected, Paper, X, Y, C.Slack), 0) << C.Name << ": on the screen, not on paper";
   }
-  RecordProperty("NotRepresentableInPdf", NotShown.str());
+  RecordProperty("ComparedWithThePrintersPromise", NotAsOnScreen.str());
 }
 
 }  // namespace

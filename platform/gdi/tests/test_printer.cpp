@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include <QImage>
 
@@ -10,6 +14,7 @@
 #include "platform/gdi/Printer.h"
 #include "platform/gdi/tests/PdfRender.h"
 #include "platform/rtl/FileStore.h"
+#include "testsupport/FailingDisk.h"
 
 namespace test_printer {
 
@@ -179,31 +184,36 @@ std::vector<std::string> OtherFiles(const std::filesystem::path& Folder, const s
   std::vector<std::string> Names;
   for (const auto& E : std::filesystem::directory_iterator(Folder))
     if (E.path().filename() != Keep) Names.push_back(E.path().filename().string());
+  std::sort(Names.begin(), Names.end());
   return Names;
 }
 
-// A job into a PDF file that is aborted (a chart's drawing threw) or fails as
-// it ends (the printer engine, or the disk when the file is put in place)
-// leaves the file that was there byte for byte; only a job that ends well
-// replaces it. No file of the job stays behind either way.
+// A job into a PDF file that is aborted (a chart's drawing threw), or whose file
+// cannot be written whole (a full disk, a limit on the size of files), leaves
+// the file that was there byte for byte and says why in the system's words;
+// only a job that ends well replaces it. No file of the job stays behind.
 TEST(Printer, AnExistingFileSurvivesAnAbortedOrFailedPrint) {
-  const std::filesystem::path Folder = std::filesystem::temp_directory_path() / "kv_print_target";
-  std::filesystem::remove_all(Folder);
-  std::filesystem::create_directories(Folder);
-  const std::string File = (Folder / "report.pdf").string();
-  const std::string Old = "the user's earlier file";
+  const std::string Old = "%PDF-1.4 the user's earlier print\n%%EOF\n";
   const struct {
     const char* Name;
-    bool Abort, EngineFails, DiskFails, Replaced;
+    bool Abort, FullDisk;
+    long SizeLimit;     // 0: none
+    std::string Error;  // the message of EndDoc; empty: the file is replaced
   } Cases[] = {
-      {"aborted", true, false, false, false},
-      {"engine fails at the end", false, true, false, false},
-      {"disk fails at the end", false, false, true, false},
-      {"ends well", false, false, false, true},
+      {"aborted", true, false, 0, ""},
+      {"full disk", false, true, 0, std::strerror(ENOSPC)},
+      {"file-size limit", false, false, 600, std::strerror(EFBIG)},
+      {"ends well", false, false, 0, ""},
   };
   for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    FailingDisk::TSmallDisk Disk(256 * 1024);
+    if (!Disk.Mounted()) GTEST_SKIP() << "a small file system needs root";
+    const std::string File = Disk.File("print 3 – Süd.pdf");
     std::string Error;
     ASSERT_TRUE(FileStore::WriteFileAtomic(File, Old, Error)) << Error;
+    if (Case.FullDisk) Disk.FillUp();
+    std::string Said;
     {
       TPrinter P;
       P.SetOutputFileName(File);
@@ -211,35 +221,43 @@ TEST(Printer, AnExistingFileSurvivesAnAbortedOrFailedPrint) {
       P.BeginDoc();
       P.Canvas()->Brush->SetColor(clRed);
       P.Canvas()->FillRect(TRect{0, 0, 100, 100});
+      P.Canvas()->TextOut(10, 120, "Depth");
       if (Case.Abort) {
         P.Abort();
-        EXPECT_TRUE(P.Aborted()) << Case.Name;
+        EXPECT_TRUE(P.Aborted());
       } else {
-        struct TFailures {
-          TFailures(bool Engine, bool Disk) {
-            TPrinter::SetEndFailureForTests(Engine);
-            if (Disk) FileStore::SetWriteFailureForTests(10);
-          }
-          ~TFailures() {
-            TPrinter::SetEndFailureForTests(false);
-            FileStore::SetWriteFailureForTests(-1);
-          }
-        } Failures(Case.EngineFails, Case.DiskFails);
-        if (Case.Replaced)
+        std::optional<FailingDisk::TFileSizeLimit> Limit;
+        if (Case.SizeLimit > 0) Limit.emplace(Case.SizeLimit);
+        try {
           P.EndDoc();
-        else
-          EXPECT_THROW(P.EndDoc(), EPrinter) << Case.Name;
+        } catch (const EPrinter& E) {
+          Said = E.what();
+        }
       }
-      EXPECT_FALSE(P.Printing()) << Case.Name;
+      EXPECT_FALSE(P.Printing());
     }
     const std::string Now = ReadAll(File);
-    if (Case.Replaced)
-      EXPECT_EQ(Now.substr(0, 5), "%PDF-") << Case.Name;
-    else
-      EXPECT_EQ(Now, Old) << Case.Name;
-    EXPECT_EQ(OtherFiles(Folder, "report.pdf"), std::vector<std::string>{}) << Case.Name;
+    if (!Case.Error.empty()) {
+      EXPECT_EQ(Said, "Cannot write file \"" + File + "\": " + Case.Error);
+      EXPECT_EQ(Now, Old);
+    } else if (Case.Abort) {
+      EXPECT_EQ(Now, Old);
+    } else {
+      EXPECT_EQ(Said, "");
+      EXPECT_EQ(Now.substr(0, 5), "%PDF-");
+      EXPECT_NE(Now, Old);
+    }
+    const std::vector<std::string> Others = OtherFiles(Disk.Path(), "print 3 – Süd.pdf");
+    EXPECT_EQ(Others, Case.FullDisk ? std::vector<std::string>{"filler"} : std::vector<std::string>{});
   }
-  // A printer given up while printing (its owner freed it) leaves the file too.
+}
+
+// A printer given up while printing (its owner freed it) leaves the file too.
+TEST(Printer, APrinterFreedWhilePrintingLeavesTheFile) {
+  const std::filesystem::path Folder = std::filesystem::temp_directory_path() / "kv_print_freed";
+  std::filesystem::remove_all(Folder);
+  std::filesystem::create_directories(Folder);
+  const std::string File = (Folder / "report.pdf").string(), Old = "the user's earlier file";
   std::string Error;
   ASSERT_TRUE(FileStore::WriteFileAtomic(File, Old, Error)) << Error;
   {
@@ -252,11 +270,20 @@ TEST(Printer, AnExistingFileSurvivesAnAbortedOrFailedPrint) {
   std::filesystem::remove_all(Folder);
 }
 
+// A file in a folder that is not there fails as the job ends, with the system's reason.
 TEST(Printer, UnwritablePdfFails) {
   TPrinter P;
   P.SetOutputFileName("/nonexistent/dir/out.pdf");
-  EXPECT_THROW(P.BeginDoc(), EPrinter);
+  P.BeginDoc();
+  std::string Said;
+  try {
+    P.EndDoc();
+  } catch (const EPrinter& E) {
+    Said = E.what();
+  }
+  EXPECT_EQ(Said, std::string("Cannot write file \"/nonexistent/dir/out.pdf\": ") + std::strerror(ENOENT));
   EXPECT_FALSE(P.Printing());
+  EXPECT_FALSE(std::filesystem::exists("/nonexistent/dir"));
 }
 
 }  // namespace
