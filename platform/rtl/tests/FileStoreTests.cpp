@@ -71,10 +71,12 @@ class FileStoreFolder : public ::testing::Test {
   fs::path Dir;
 };
 
-// A name of about 4000 characters: folders of 250 characters each, and a file name of 250.
+// A name of 3995 characters, whatever the length of the temporary folder: folders of
+// at most 250 characters up to 3745, and a file name of 249.
 std::string LongName(const fs::path& Dir) {
   fs::path folder = Dir;
-  while (folder.string().size() < 3700) folder /= std::string(250, 'd');
+  while (folder.string().size() < 3745)
+    folder /= std::string(std::clamp<size_t>(3744 - folder.string().size(), 1, 250), 'd');
   fs::create_directories(folder);
   return (folder / (std::string(245, 'n') + ".k2d")).string();
 }
