@@ -32,6 +32,16 @@ struct TMeshSettings {
   double StartZStep = 0.0;
 };
 
+// The coarsest dividing options that still resolve the field of the electrodes at
+// the body edges: a horizontal step no longer than three quarters of its depth
+// below the electrodes, or a third of the electrode spacing s near the surface.
+// Coarser options give the mesh of these. CoarsestStartX is in units of s / 3, as
+// StartX.
+inline constexpr double CoarsestStartX = 2.0;
+inline constexpr double CoarsestFactorX = 0.5;
+inline constexpr double CoarsestFactorZ = 0.5;
+inline double CoarsestStartXStep(double halfSpacing) { return CoarsestStartX * 2.0 * halfSpacing / 3.0; }
+
 // Checks the dividing options; an empty text when they are sound, else the message.
 std::string ValidateSettings(const TMeshSettings& settings);
 
