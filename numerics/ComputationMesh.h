@@ -21,7 +21,7 @@ struct TMeshModel {
   arofcomplexM Relief;     // (x, depth) in increasing x
 };
 
-// Dividing options. With s the survey's electrode spacing the caller passes
+// How the edges are divided. With s the survey's electrode spacing the caller passes
 // HalfSpacing = s / 2, StartXStep = StartX s / 3, StartZStep = StartZ s / 10.
 struct TMeshSettings {
   bool ExponentFlag = false;
