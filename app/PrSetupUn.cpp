@@ -33,7 +33,7 @@ bool ReadBounded(const TEdit& Edit, const std::string& Field, double Lower, doub
 }
 
 constexpr double FactorLow = 0.001, FactorHigh = 100.0;
-constexpr double StartLow = 0.001, StartHigh = 10.0;
+constexpr double StartLow = 0.001, StartHigh = TSetupForm::MaxStart;
 
 }  // namespace
 

@@ -18,6 +18,8 @@ class TSetupForm : public TForm {
   KV_CLASS(TSetupForm, TForm)
  public:
   explicit TSetupForm(TComponent* AOwner);
+  // The largest "StartX" and "StartZ" the dialog takes.
+  static constexpr double MaxStart = 10.0;
 
   // The window whose settings the dialog edits (not owned).
   WeakRef<TMainForm> MainForm;

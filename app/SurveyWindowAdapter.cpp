@@ -1,9 +1,16 @@
 #include "app/SurveyWindowAdapter.h"
 
+#include <cmath>
+#include <string>
+
 #include "app/PolygonChartAdapter.h"
+#include "app/PrSetupUn.h"
 #include "app/ResMainForm.h"
 #include "app/printsettings.h"
+#include "numerics/ComputationMesh.h"
 #include "numerics/DC2dBEM.h"
+#include "numerics/Supermath2d.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "views/Multigraphics.h"
 #include "views/PolygonChart.h"
@@ -92,6 +99,69 @@ namespace {
 
 void ShowUserMessage(const std::string& Text) { Dialogs::ShowMessage(Text); }
 
+// "21.3 GB", "640 MB": rounded up (a need) or down (what there is).
+std::string MemoryText(int64_t bytes, bool up) {
+  const double b = static_cast<double>(bytes);
+  auto rounded = [up](double x) { return up ? std::ceil(x) : std::floor(x); };
+  if (b >= 1e9) return Supermath2d::FloatToStrDec(1, 0, rounded(b / 1e8) / 10.0) + " GB";
+  return Supermath2d::FloatToStrDec(0, 0, rounded(b / 1e6)) + " MB";
+}
+
+// The dividing options that make the mesh coarser, each only as far as the mesh
+// still resolves the survey; where none can be raised, what is left to do.
+std::string CoarserMeshAdvice(const TSurvey& Survey) {
+  struct TOption {
+    const char* Name;
+    double Value, Limit;
+  };
+  const TOption x[] = {{"StartX", Survey.StartX, ComputationMesh::CoarsestStartX},
+                       {"FactorX", Survey.FactorX, ComputationMesh::CoarsestFactorX}};
+  const TOption z[] = {{"StartZ", Survey.StartZ, TSetupForm::MaxStart},
+                       {"FactorZ", Survey.FactorZ, ComputationMesh::CoarsestFactorZ}};
+  auto raise = [](const TOption(&options)[2], const char* group) {
+    std::string text;
+    for (const TOption& o : options)
+      if (o.Value < o.Limit)
+        text += std::string(text.empty() ? "" : " and ") + "\"" + o.Name + "\" (up to " + SysUtils::RoundTripText(o.Limit) + ")";
+    return text.empty() ? text : text + " (\"" + group + "\")";
+  };
+  const std::string rx = raise(x, "X factors"), rz = raise(z, "Z factors");
+  if (rx.empty() && rz.empty())
+    return "The \"Dividing options\" in \"Program setup\" already give the coarsest mesh that resolves the "
+           "electrode spacing: the model needs a computer with more memory.";
+  return "Make the computation mesh coarser: raise " + rx + (rx.empty() || rz.empty() ? "" : " or ") + rz +
+         " under \"Dividing options\" in \"Program setup\".";
+}
+
+// The message of a run that did not fit in the memory, from what the solver met.
+std::string MemoryShortageText(const DC2dBEM::TMemoryShortage& s, const TSurvey& Survey) {
+  using TLimit = DC2dBEM::TMemoryShortage::TLimit;
+  const std::string system =
+      "its computation mesh gives a system of " + std::to_string(s.Unknowns) + " unknowns";
+  switch (s.Limit) {
+    case TLimit::MachineMemory:
+      return "The model is too large for the memory of this computer: " + system +
+             ", and one wavenumber at a time needs about " + MemoryText(s.Needed, true) +
+             " of memory with room left for the rest of the computer, while the computer has " +
+             MemoryText(s.MachineMemory, false) + " in all. Nothing was computed. " + CoarserMeshAdvice(Survey);
+    case TLimit::MachineLoad:
+      return "The computer has too little memory free for the model now: " + system +
+             ", and one wavenumber at a time needs about " + MemoryText(s.Needed, true) +
+             " of memory with room left for the rest of the computer, while other programs leave only " +
+             MemoryText(s.Available, false) + " of its " + MemoryText(s.MachineMemory, false) +
+             " available. Nothing was computed. Close other programs, or wait until they have finished, and "
+             "run the model again.";
+    case TLimit::RanOut:
+      break;
+  }
+  std::string text = "The computation ran out of memory";
+  if (s.Unknowns > 0) {
+    text += ": " + system;
+    if (s.WavenumberBytes > 0) text += ", and one wavenumber needs about " + MemoryText(s.WavenumberBytes, true);
+  }
+  return text + ". The calculated data were left as they were. " + CoarserMeshAdvice(Survey);
+}
+
 }  // namespace
 
 void TMainForm::InstallCallbacks() {
@@ -102,6 +172,9 @@ void TMainForm::InstallCallbacks() {
   DC2dBEM::Hooks.SetMisfitText = [this](const std::string& Text) { ShowMisfit(Text); };
   DC2dBEM::Hooks.SetStatusText = [this](const std::string& Text) { SetStatusText(3, Text); };
   DC2dBEM::Hooks.ShowMessage = ShowUserMessage;
+  DC2dBEM::Hooks.MemoryShortage = [this](const DC2dBEM::TMemoryShortage& Shortage) {
+    ShowUserMessage(MemoryShortageText(Shortage, Survey));
+  };
   DC2dBEM::Hooks.PlotData = [this](int32_t Upper) {
     // The solver draws what it has just computed: the calculated values are current.
     Survey.ModelComputed = true;

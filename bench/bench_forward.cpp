@@ -12,6 +12,7 @@
 
 #include "numerics/ComputationMesh.h"
 #include "numerics/DC2dBEM.h"
+#include "numerics/MachineResources.h"
 #include "numerics/DC2dBEM_Internal.h"
 
 
@@ -175,7 +176,7 @@ void Measure(int32_t electrodes) {
   }
   const int32_t n = DC2dBEM::SystemSize;
   const size_t waves = DC2dBEM::Wavenumbers.size();
-  const auto cores = static_cast<unsigned>(DC2dBEM::internal::UsableCpuCount());
+  const auto cores = static_cast<unsigned>(MachineResources::UsableCpuCount());
 
   // The solver's own factorisation of the same size on one thread: the best of two.
   std::mt19937 random(1);

@@ -86,16 +86,21 @@ double ReliefDepthOf(const TMeshModel& model, double x, double z) {
 // Horizontal step at depth d. The field of the electrodes on the surface varies
 // over lengths of the order of the depth, so the step stays below a share of the
 // depth that follows the depth factor (never below the vertical start step).
+// Options coarser than the coarsest ones act as those.
 double StepX(const TMeshSettings& s, double d) {
   d = std::max(d, 0.0);
-  const double step = s.ExponentFlag ? s.StartXStep * std::exp(s.FactorX * d) : s.FactorX * d + s.StartXStep;
-  if (!(s.FactorX > 0.0)) return step;
-  return std::min(step, std::max(0.5 * s.StartXStep, DepthShare * s.FactorX * d));
+  const double start = std::min(s.StartXStep, CoarsestStartXStep(s.HalfSpacing));
+  const double factor = std::min(s.FactorX, CoarsestFactorX);
+  const double step = s.ExponentFlag ? start * std::exp(factor * d) : factor * d + start;
+  if (!(factor > 0.0)) return step;
+  return std::min(step, std::max(0.5 * start, DepthShare * factor * d));
 }
 
 // Vertical step at depth d: half the step law, because the field of a surface
 // electrode beside a vertical boundary changes over its distance from it.
-double StepZ(const TMeshSettings& s, double d) { return VerticalShare * (s.FactorZ * std::max(d, 0.0) + s.StartZStep); }
+double StepZ(const TMeshSettings& s, double d) {
+  return VerticalShare * (std::min(s.FactorZ, CoarsestFactorZ) * std::max(d, 0.0) + s.StartZStep);
+}
 
 std::string CheckModel(const TMeshModel& model, const AllSpolygon& polygons, const Tnodes& nodes) {
   if (!(model.XMin < model.XMax) || !std::isfinite(model.XMin) || !std::isfinite(model.XMax) ||

@@ -21,7 +21,7 @@ struct TMeshModel {
   arofcomplexM Relief;     // (x, depth) in increasing x
 };
 
-// Dividing options. With s the survey's electrode spacing the caller passes
+// How the edges are divided. With s the survey's electrode spacing the caller passes
 // HalfSpacing = s / 2, StartXStep = StartX s / 3, StartZStep = StartZ s / 10.
 struct TMeshSettings {
   bool ExponentFlag = false;
@@ -31,6 +31,16 @@ struct TMeshSettings {
   double FactorZ = 0.2;
   double StartZStep = 0.0;
 };
+
+// The coarsest dividing options that still resolve the field of the electrodes at
+// the body edges: a horizontal step no longer than three quarters of its depth
+// below the electrodes, or a third of the electrode spacing s near the surface.
+// Coarser options give the mesh of these. CoarsestStartX is in units of s / 3, as
+// StartX.
+inline constexpr double CoarsestStartX = 2.0;
+inline constexpr double CoarsestFactorX = 0.5;
+inline constexpr double CoarsestFactorZ = 0.5;
+inline double CoarsestStartXStep(double halfSpacing) { return CoarsestStartX * 2.0 * halfSpacing / 3.0; }
 
 // Checks the dividing options; an empty text when they are sound, else the message.
 std::string ValidateSettings(const TMeshSettings& settings);

@@ -1,8 +1,10 @@
 // Solver state, Gauss-Legendre rules, geometry helpers, the primary potential of
 // a point source and the Householder QR factorisation.
 #include "numerics/DC2dBEM.h"
+#include "numerics/ColumnWorkers.h"
 #include "numerics/DC2dBEM_Internal.h"
 #include "numerics/HugePages.h"
+#include "numerics/MachineResources.h"
 
 #include <algorithm>
 #include <array>
@@ -147,7 +149,9 @@ void ResetState() {
   RightHandSideIP.clear();
   BEMMatrixIP = TMatrix{};
   Running = false;
-  AvailableMemoryOverride = 0;
+  MachineResources::AvailableMemoryOverride = 0;
+  MachineResources::MachineMemoryOverride = 0;
+  ResultBytes = 0;
   WavenumberBytes = 0;
   WavenumbersAtOnce = 0;
   ReleaseStorage();
@@ -650,7 +654,7 @@ void QRDecompDense(TMatrix& A, arofdoubleM& d, arofdoubleM& c) {
     if (k1 >= n) continue;
     // The trailing columns are updated independently of each other.
     double* trailing = &A.Data[static_cast<size_t>(k1) * n];
-    internal::ForColumnRanges(n - k1, ColumnParts(n - k1), 4, [&](int32_t first, int32_t count) {
+    ColumnWorkers::ForColumnRanges(n - k1, ColumnParts(n - k1), 4, [&](int32_t first, int32_t count) {
       ApplyPanel(A, c, k0, k1, trailing + static_cast<size_t>(first) * n, count, false);
     });
   }
@@ -661,7 +665,7 @@ void QRSolveDense(const TMatrix& A, const arofdoubleM& d, const arofdoubleM& c, 
   const int32_t n = A.N;
   if (n == 0 || count <= 0) return;
   // Right-hand sides are solved independently of each other.
-  internal::ForColumnRanges(count, std::max(1, std::min(internal::ColumnThreads(), count / 4)), 4,
+  ColumnWorkers::ForColumnRanges(count, std::max(1, std::min(internal::ColumnThreads(), count / 4)), 4,
                             [&](int32_t first, int32_t width) {
                               SolveColumns(A, d, c, b + static_cast<size_t>(first) * n, width);
                             });
@@ -713,7 +717,7 @@ void QRSolveTransposedDense(const TMatrix& A, const arofdoubleM& d, const arofdo
     return;
   }
   // Right-hand sides are solved independently of each other.
-  internal::ForColumnRanges(count, std::max(1, std::min(internal::ColumnThreads(), count / 4)), 4,
+  ColumnWorkers::ForColumnRanges(count, std::max(1, std::min(internal::ColumnThreads(), count / 4)), 4,
                             [&](int32_t first, int32_t width) {
                               SolveTransposedColumns(A, d, c, b + static_cast<size_t>(first) * n, width);
                             });

@@ -154,6 +154,21 @@ inline int32_t SavedGaussOrder = -1;
 inline std::function<void()> OnProgressStep;
 inline std::function<void()> OnProgressEnd;
 
+// What a run that did not fit in the memory met: the caller words the message.
+struct TMemoryShortage {
+  enum class TLimit {
+    MachineMemory,  // more than the machine has, even when idle
+    MachineLoad,    // more than is available now; the machine has it when idle
+    RanOut,         // the memory ran out during the run
+  };
+  TLimit Limit = TLimit::MachineMemory;
+  int32_t Unknowns = 0;         // of the system of the computation mesh (0: not known)
+  int64_t WavenumberBytes = 0;  // one wavenumber (0: not known)
+  int64_t Needed = 0;           // available memory the smallest run needs, with room left
+  int64_t Available = 0;        // available to the run now
+  int64_t MachineMemory = 0;    // the machine's memory (or the process's limit)
+};
+
 // What the solver reads from and reports to the main window. The main window
 // installs these at start-up; an unassigned hook is skipped (DataLoaded counts
 // as true then).
@@ -166,6 +181,7 @@ struct TSolverHooks {
   std::function<AllSpolygon*()> ChartModel;                // the user's model in the polygon chart
   std::function<void()> RedrawModel;                       // redraw the polygon chart's model
   std::function<void(const std::string&)> ShowMessage;     // message box for refused runs
+  std::function<void(const TMemoryShortage&)> MemoryShortage;  // a run that did not fit in memory
 };
 inline TSolverHooks Hooks;
 
@@ -232,22 +248,15 @@ inline bool Running = false;        // a run is in progress; a second run is ref
 
 // Memory. A run holds the matrices of several wavenumbers at once (and their
 // integral caches); where they would not fit in the memory available it runs fewer
-// at a time, and where one does not fit it is refused with a message, before it
-// assembles anything.
-//
-// Tests set the memory the machine has available here (bytes); 0 reads it from the
-// system.
-inline int64_t AvailableMemoryOverride = 0;
-// The memory available to a run: MemAvailable of the system, less where a cgroup
-// memory limit or an address-space limit leaves less (the override where set).
-int64_t AvailableMemory();
+// at a time, and where one does not fit it is refused, before it assembles
+// anything, with the facts it met (MachineResources tells what the machine has).
 inline int64_t WavenumberBytes = 0;   // held by one wavenumber of the last run planned
+inline int64_t ResultBytes = 0;       // the results of all wavenumbers of the last run planned
 inline int32_t WavenumbersAtOnce = 0; // the wavenumbers the last run held at once
-// The memory available that lets `count` wavenumbers of WavenumberBytes run at once.
+// The memory available that lets `count` wavenumbers of WavenumberBytes run at once
+// beside the results.
 int64_t MemoryForWavenumbers(int32_t count);
-// The advice of the messages about a model too large for the memory: the mesh
-// options of the program setup that make the mesh coarser.
-std::string CoarserMeshAdvice();
+
 // Frees what the solver keeps from one run for the next (spare matrices, integral
 // caches); the next run computes them again.
 void ReleaseStorage();

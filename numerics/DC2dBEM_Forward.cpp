@@ -22,6 +22,7 @@
 
 #include "numerics/DC2dBEM.h"
 #include "numerics/DC2dBEM_Internal.h"
+#include "numerics/MachineResources.h"
 
 namespace DC2dBEM {
 
@@ -136,7 +137,8 @@ size_t CountTrue(const arofboolM& flags) {
 // Bytes one wavenumber holds while it runs: its matrices, the solutions of every
 // pole, the receiver rows and the receiver integral cache, and in a sensitivity run
 // the matrix integral cache, the adjoint vectors and the derivative right-hand
-// sides. Each with the IP model's copy where it has one.
+// sides, or in a forward run the row of integrals each worker computes. Each with
+// the IP model's copy where it has one.
 int64_t WavenumberBytesOf(bool sensitivity) {
   const int64_t N = SystemSize;
   const int64_t E2 = static_cast<int64_t>(detail::Edges.Edges.size()) * 2;
@@ -151,21 +153,43 @@ int64_t WavenumberBytesOf(bool sensitivity) {
   const auto offNodes = static_cast<int64_t>(CountTrue(OffNode));
   int64_t doubles = models * N * N + models * N * poles + models * N * static_cast<int64_t>(CountTrue(offReceiver)) +
                     offNodes * E2;
-  if (sensitivity) doubles += N * E2 + models * N * static_cast<int64_t>(CountTrue(receiver)) + 3 * models * N * poles;
+  // The Householder factors of each matrix.
+  doubles += 2 * models * N;
+  if (sensitivity)
+    doubles += N * E2 + models * N * static_cast<int64_t>(CountTrue(receiver)) + 3 * models * N * poles;
+  else
+    doubles += MachineResources::UsableCpuCount() * E2;  // each worker's row of integrals
   return doubles * static_cast<int64_t>(sizeof(double));
+}
+
+// Bytes the results of one wavenumber take until the inverse transform: the
+// voltages and potentials of every pole at its receivers and, in a sensitivity
+// run, their derivatives for every polygon; each with the IP model's copy where it
+// has one, and a vector's header and the allocator's own bytes per row.
+int64_t ResultBytesOf(bool sensitivity) {
+  constexpr int64_t RowOverhead = sizeof(arofdoubleM) + 16;
+  const int64_t models = IPOn ? 2 : 1;
+  const int64_t poles = static_cast<int64_t>(PoleReceivers.size());
+  int64_t receivers = 0;
+  for (const arofintM& row : PoleReceivers) receivers += static_cast<int64_t>(row.size());
+  const int64_t table = poles * RowOverhead + receivers * static_cast<int64_t>(sizeof(double));
+  int64_t bytes = 2 * models * table;
+  if (sensitivity) bytes += models * (ParamCount * (table + RowOverhead));
+  return bytes;
 }
 
 // The wavenumbers a run of `count` holds at once: all where they fit in the memory
 // available, fewer where not. Throws TMemoryRefusal where not even one fits.
 size_t PlanWavenumbers(bool sensitivity, size_t count) {
   WavenumberBytes = WavenumberBytesOf(sensitivity);
-  const int64_t available = AvailableMemory(), held = internal::HeldBytes();
-  const int32_t atOnce =
-      internal::WavenumbersFitting(available, held, WavenumberBytes, static_cast<int32_t>(std::max<size_t>(count, 1)));
+  ResultBytes = ResultBytesOf(sensitivity) * static_cast<int64_t>(std::max<size_t>(count, 1));
+  const int64_t available = MachineResources::AvailableMemory(), held = internal::HeldBytes();
+  const int32_t atOnce = internal::WavenumbersFitting(available, held, ResultBytes, WavenumberBytes,
+                                                      static_cast<int32_t>(std::max<size_t>(count, 1)));
   if (atOnce == 0) {
-    const int64_t needed = MemoryForWavenumbers(1) + held;
+    const TMemoryShortage shortage = internal::MemoryShortage(available, held);
     ReleaseStorage();
-    throw internal::TMemoryRefusal(internal::MemoryRefusalText(needed, available + held));
+    throw internal::TMemoryRefusal(shortage);
   }
   WavenumbersAtOnce = atOnce;
   TrimSpareMatrices(static_cast<size_t>(atOnce) * (IPOn ? 2 : 1));
@@ -567,7 +591,7 @@ class TWavenumberRun {
         FResults(results),
         FSensitivity(sensitivity),
         FCount(works.size()),
-        FThreads(static_cast<size_t>(internal::UsableCpuCount())),
+        FThreads(static_cast<size_t>(MachineResources::UsableCpuCount())),
         FSync(static_cast<std::ptrdiff_t>(FThreads), TRowsFinished{&FRowsFinishedAt}) {
     // The system rows in the order of their index, in runs of RowRun.
     FRowNodes.resize(static_cast<size_t>(SystemSize));
@@ -619,7 +643,7 @@ class TWavenumberRun {
     FPool.reserve(FThreads);
     for (size_t t = 0; t < FThreads; ++t) {
       try {
-        FPool.push_back(internal::StartThread([this] { Worker(); }));
+        FPool.push_back(MachineResources::StartThread([this] { Worker(); }));
       } catch (...) {
         // Those that were not started must not hold up the others at the stages'
         // ends; with none started the calling thread is the one worker.
@@ -1469,22 +1493,22 @@ namespace detail {
 bool MayRunInversion() { return MayRun(); }
 
 bool RunWithinMemory(const std::function<void()>& run) {
-  std::string message;
+  TMemoryShortage shortage;
   try {
     run();
     return true;
   } catch (const internal::TMemoryRefusal& refusal) {
-    message = refusal.what();
+    shortage = refusal.Shortage;
   } catch (const std::bad_alloc&) {
     ReleaseStorage();
-    message = internal::OutOfMemoryText();
+    shortage = internal::OutOfMemory();
   } catch (...) {
     // Any other error ends the command with its own message; the gauge ends too.
     if (OnProgressEnd) OnProgressEnd();
     throw;
   }
   if (OnProgressEnd) OnProgressEnd();
-  if (Hooks.ShowMessage) Hooks.ShowMessage(message);
+  if (Hooks.MemoryShortage) Hooks.MemoryShortage(shortage);
   return false;
 }
 

@@ -121,50 +121,23 @@ class TPhaseTimer {
   std::chrono::steady_clock::time_point FStart;
 };
 
-// The CPUs this process may run on: those of the calling thread's affinity mask
-// (which the threads it starts inherit), fewer where a cgroup CPU quota allows
-// fewer. At least 1. Every thread count of the solver follows it.
-int32_t UsableCpuCount();
-// The CPUs a cgroup CPU quota allows, rounded up; 0 without a quota. From the text of
-// a version-2 "cpu.max" ("max 100000", "150000 100000"), or from the version-1 quota
-// and period in microseconds (a quota of -1 is none).
-int32_t CpuQuotaCount(const std::string& cpuMax);
-int32_t CpuQuotaCount(int64_t quota, int64_t period);
-
-// Starts a thread, or throws std::system_error where the system refuses one. Tests
-// make starts refuse: ThreadStartsAllowed more starts succeed, every later one is
-// refused; -1 refuses none.
-inline std::atomic<int32_t> ThreadStartsAllowed{-1};
-std::thread StartThread(std::function<void()> body);
-
-// The column workers there are, and (for tests) an end to them: the next call
-// that needs workers starts them again.
-int32_t ColumnWorkerCount();
-void StopColumnWorkers();
-
-// The cgroup folders of a controller that apply to this process, deepest first,
-// below the controller's mount ("" for the unified hierarchy of version 2); the
-// mount itself is among them, since in a container it may be the process's own
-// group. The second form reads the table of /proc/self/cgroup from `table`.
-std::vector<std::string> ControlGroupFolders(const std::string& mount, const std::string& controller);
-std::vector<std::string> ControlGroupFolders(const std::string& table, const std::string& mount,
-                                             const std::string& controller);
-
 // A run refused before it assembled anything because its matrices would not fit in
-// the memory available; what() is the message for the user.
+// the memory available, with what it met.
 class TMemoryRefusal : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit TMemoryRefusal(const TMemoryShortage& shortage)
+      : std::runtime_error("not enough memory for the run"), Shortage(shortage) {}
+  TMemoryShortage Shortage;
 };
-// How many of `count` wavenumbers of perWavenumber bytes fit at once into the memory
-// available plus what the solver holds and reuses, leaving room to the rest of the
-// machine; 0 where not even one fits.
-int32_t WavenumbersFitting(int64_t available, int64_t held, int64_t perWavenumber, int32_t count);
+// How many of `count` wavenumbers of perWavenumber bytes fit at once beside `fixed`
+// bytes into the memory available plus what the solver holds and reuses, leaving
+// room to the rest of the machine; 0 where not even one fits.
+int32_t WavenumbersFitting(int64_t available, int64_t held, int64_t fixed, int64_t perWavenumber, int32_t count);
 // Bytes the solver holds between runs and takes again (spare matrices, caches).
 int64_t HeldBytes();
-// The messages of a run refused for its memory and of one that ran out of it.
-std::string MemoryRefusalText(int64_t needed, int64_t available);
-std::string OutOfMemoryText();
+// The facts of a run refused for its memory and of one that ran out of it.
+TMemoryShortage MemoryShortage(int64_t available, int64_t held);
+TMemoryShortage OutOfMemory();
 
 // The wavenumber workers the last run had: started threads, or 1 where the calling
 // thread did the work alone.
@@ -180,10 +153,4 @@ inline int32_t ColumnThreads() {
   const int32_t busy = std::max(1, BusyWorkers.load());
   return std::max(1, PoolThreads.load() / busy);
 }
-// Calls body(first, count) for `parts` consecutive column ranges of [0, total), whose
-// starts are multiples of `align`: range 0 on the calling thread, the others on the
-// column workers, or on the calling thread where no worker takes them (the system
-// refused to start one, or all are busy). The first error of a range is rethrown.
-void ForColumnRanges(int32_t total, int32_t parts, int32_t align, const std::function<void(int32_t, int32_t)>& body);
-
 }  // namespace DC2dBEM::internal

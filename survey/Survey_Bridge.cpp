@@ -80,8 +80,12 @@ bool TSurvey::RunModelling(bool inversion) {
     return run();
   } catch (const std::bad_alloc&) {
     if (ModelChart) ModelChart->ClearMeshPreview();
-    Message("There is not enough memory to build the computation mesh of the model. Nothing was computed. " +
-            DC2dBEM::CoarserMeshAdvice());
+    DC2dBEM::TMemoryShortage shortage;
+    shortage.Limit = DC2dBEM::TMemoryShortage::TLimit::RanOut;
+    if (DC2dBEM::Hooks.MemoryShortage)
+      DC2dBEM::Hooks.MemoryShortage(shortage);
+    else
+      Message("There is not enough memory to build the computation mesh of the model. Nothing was computed.");
     return false;
   }
 }

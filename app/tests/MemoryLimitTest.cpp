@@ -1,6 +1,6 @@
-// A model too large for the memory: Forward is refused with a message that names
-// the system size, the memory needed and the mesh options, and the window stays as
-// it was.
+// A model that does not fit in the memory: Forward is refused with a message that
+// names the system size, the memory needed and why it is short, and the window
+// stays as it was.
 
 #include <algorithm>
 #include <string>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/tests/AppTestSupport.h"
+#include "numerics/MachineResources.h"
 #include "views/PolygonChart.h"
 
 namespace MemoryLimitTest {
@@ -35,9 +36,21 @@ void DrawBody(TPolygonChart& Chart) {
   Chart.RedrawModel();
 }
 
-class MemoryLimitTest : public AppTest::AppFixture {};
+class MemoryLimitTest : public AppTest::AppFixture {
+ protected:
+  void TearDown() override {
+    MachineResources::AvailableMemoryOverride = 0;
+    MachineResources::MachineMemoryOverride = 0;
+    AppTest::AppFixture::TearDown();
+  }
+};
 
-TEST_F(MemoryLimitTest, ForwardBeyondTheMemoryIsRefusedAndTheWindowStaysSound) {
+// A model the memory cannot hold is refused with a message that says why: the
+// machine's memory (with the mesh options that make the mesh coarser, only as far
+// as the mesh still resolves the survey) or the machine's load (with no call to
+// coarsen); a model far below the machine's memory runs in 200 MiB. A refusal
+// leaves the window sound and the calculated data of the last run in place.
+TEST_F(MemoryLimitTest, ForwardBeyondTheMemoryIsRefusedWithItsReason) {
   TMainForm& f = OpenForm();
   OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
   DrawBody(*f.PolygonChart1);
@@ -47,29 +60,79 @@ TEST_F(MemoryLimitTest, ForwardBeyondTheMemoryIsRefusedAndTheWindowStaysSound) {
   ASSERT_GT(DC2dBEM::SystemSize, 0);
   const auto computed = CalculatedValues(f);
   const std::string unknowns = std::to_string(DC2dBEM::SystemSize) + " unknowns";
-  // The machine has less memory than one wavenumber of this mesh needs.
   DC2dBEM::ReleaseStorage();
-  DC2dBEM::AvailableMemoryOverride = DC2dBEM::MemoryForWavenumbers(1) - 1;
-  const size_t prompts = Seam.Prompts().size();
-  Seam.AnswerMessage(mrOk);
-  f.SpeedButton6->Click();
-  ASSERT_EQ(Seam.Prompts().size(), prompts + 1);
-  const std::string text = Seam.Prompts().back().Text;
-  for (const std::string& part : {unknowns, std::string("needs about"), std::string("\"StartX\""),
-                                  std::string("\"FactorZ\""), std::string("\"Program setup\"")})
-    EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
-  EXPECT_EQ(text.find("bad_alloc"), std::string::npos) << text;
-  // The gauge is back at 0, the window takes commands, and the calculated data of
-  // the last run stay with the model.
-  EXPECT_EQ(f.GaugePosition(), 0);
-  EXPECT_FALSE(DC2dBEM::Running);
-  EXPECT_TRUE(f.GetEnabled());
-  EXPECT_TRUE(f.CalculatedReady);
-  EXPECT_EQ(CalculatedValues(f), computed);
+  const int64_t needed = DC2dBEM::MemoryForWavenumbers(1);
+  constexpr int64_t MiB = int64_t{1} << 20;
+  ASSERT_LT(needed, 100 * MiB);
+  // Less than the coarsest mesh of the model needs.
+  constexpr int64_t Tiny = 1024;
+  using Texts = std::vector<std::string>;
+  const struct {
+    const char* Name;
+    int64_t Available, Machine;
+    double StartX, FactorX, FactorZ;
+    Texts Shown, Absent;
+  } cases[] = {
+      {"a busy machine with 200 MiB free runs a small model", 200 * MiB, 0, 2.0, 0.1, 0.1, {}, {}},
+      {"the machine is too small",
+       Tiny,
+       Tiny,
+       2.0,
+       0.1,
+       0.1,
+       {"too large for the memory of this computer", unknowns, "needs about", "\"FactorX\" (up to 0.5)",
+        "\"FactorZ\" (up to 0.5)", "\"StartZ\" (up to 10)", "\"Program setup\""},
+       {"\"StartX\"", "bad_alloc"}},
+      {"the machine is too small and the mesh as coarse as the survey allows",
+       Tiny,
+       Tiny,
+       2.0,
+       0.5,
+       0.5,
+       {"too large for the memory of this computer", "\"StartZ\" (up to 10)"},
+       {"\"StartX\"", "\"FactorX\"", "\"FactorZ\""}},
+      {"the machine is busy",
+       needed - 1,
+       64 * needed,
+       2.0,
+       0.1,
+       0.1,
+       {"other programs", unknowns, "needs about", "run the model again"},
+       {"too large", "coarser", "\"StartX\""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    f.Survey.StartX = c.StartX;
+    f.Survey.FactorX = c.FactorX;
+    f.Survey.FactorZ = c.FactorZ;
+    DC2dBEM::ReleaseStorage();
+    MachineResources::AvailableMemoryOverride = c.Available;
+    MachineResources::MachineMemoryOverride = c.Machine;
+    const size_t prompts = Seam.Prompts().size();
+    if (!c.Shown.empty()) Seam.AnswerMessage(mrOk);
+    f.SpeedButton6->Click();
+    MachineResources::AvailableMemoryOverride = 0;
+    MachineResources::MachineMemoryOverride = 0;
+    if (c.Shown.empty()) {
+      EXPECT_EQ(Seam.Prompts().size(), prompts);
+      continue;
+    }
+    ASSERT_EQ(Seam.Prompts().size(), prompts + 1);
+    const std::string text = Seam.Prompts().back().Text;
+    for (const std::string& part : c.Shown) EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+    for (const std::string& part : c.Absent) EXPECT_EQ(text.find(part), std::string::npos) << part << " in " << text;
+    // The gauge is back at 0, the window takes commands, and the calculated data of
+    // the last run stay with the model.
+    EXPECT_EQ(f.GaugePosition(), 0);
+    EXPECT_FALSE(DC2dBEM::Running);
+    EXPECT_TRUE(f.GetEnabled());
+    EXPECT_TRUE(f.CalculatedReady);
+  }
   // With the memory back the same command computes the model again.
-  DC2dBEM::AvailableMemoryOverride = 0;
+  f.Survey.FactorX = f.Survey.FactorZ = 0.1;
+  const size_t prompts = Seam.Prompts().size();
   f.SpeedButton6->Click();
-  EXPECT_EQ(Seam.Prompts().size(), prompts + 1);
+  EXPECT_EQ(Seam.Prompts().size(), prompts);
   EXPECT_EQ(CalculatedValues(f), computed);
   EXPECT_EQ(f.GaugePosition(), 0);
 }

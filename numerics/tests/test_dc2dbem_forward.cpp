@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "numerics/ComputationMesh.h"
 #include "numerics/DC2dBEM.h"
 #include "numerics/tests/test_dc2dbem_fixture.h"
 
@@ -238,6 +239,56 @@ TEST_F(ForwardTest, ReciprocityAndMirrorSymmetry) {
   for (const auto& [key, v] : rho) {
     const std::array<int32_t, 4> mirrored{last - key[1], last - key[0], last - key[3], last - key[2]};
     EXPECT_NEAR(rho.at(mirrored), v, 1e-8 * v);
+  }
+}
+
+// Coarse dividing options keep the resolution the survey needs: a 10 ohm m block
+// 2 m below Wenner electrodes 5 m apart in a 100 ohm m host gives apparent values
+// between the two resistivities with any options the setup accepts, within 10 % of
+// a mesh several times finer (the default options are 5 % from it). Options
+// beyond the coarsest mesh once made elements of 8 m over the block and values
+// down to 0.3 ohm m, or above 400.
+TEST_F(ForwardTest, CoarseDividingOptionsKeepTheValuesWithinTheModelsRange) {
+  constexpr double s = 5.0, HostRho = 100.0, BodyRho = 10.0;
+  struct TOptions {
+    double StartX, FactorX, StartZ, FactorZ;
+    bool Exponent;
+  };
+  auto run = [&](const TOptions& o) {
+    DC2dBEM::ResetState();
+    survey = {};
+    survey.Electrodes = ElectrodeLine(25, s);
+    BuildSurvey(survey, ArrayData(TArray::Wenner, 25, 8));
+    UseSurvey(survey, HostRho);
+    DC2dBEM::UserWavenumbers = false;
+    FrameModel(DC2dBEM::Model, DC2dBEM::Nodes, 0.0, 120.0, 30.0);
+    AddBox(DC2dBEM::Model, DC2dBEM::Nodes, 40.0, 2.0, 80.0, 8.0, BodyRho);
+    ComputationMesh::TMeshModel bounds;
+    bounds.XMax = 120.0;
+    bounds.ZMax = 30.0;
+    const ComputationMesh::TMeshSettings settings{o.Exponent, s / 2, o.FactorX, o.StartX * s / 3, o.FactorZ,
+                                                  o.StartZ * s / 10};
+    double offset = 0.0;
+    std::string message;
+    EXPECT_TRUE(ComputationMesh::BuildComputationMesh(bounds, settings, DC2dBEM::Model, DC2dBEM::Nodes, offset, message))
+        << message;
+    EXPECT_TRUE(DC2dBEM::ForwardModel());
+    return Calculated();
+  };
+  const arofdoubleM fine = run({0.3, 0.02, 0.3, 0.02, false});
+  const TOptions cases[] = {{2.0, 0.1, 1.0, 0.1, false},  {10.0, 1.0, 1.0, 0.1, false},  {10.0, 0.1, 1.0, 0.1, false},
+                            {10.0, 100.0, 10.0, 100.0, false}, {0.001, 100.0, 0.001, 100.0, false},
+                            {10.0, 0.001, 10.0, 0.001, false}, {10.0, 5.0, 10.0, 5.0, true}};
+  for (const TOptions& o : cases) {
+    SCOPED_TRACE(testing::Message() << "StartX " << o.StartX << " FactorX " << o.FactorX << " StartZ " << o.StartZ
+                                    << " FactorZ " << o.FactorZ << (o.Exponent ? " exponent" : ""));
+    const arofdoubleM values = run(o);
+    ASSERT_EQ(values.size(), fine.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+      EXPECT_GE(values[i], BodyRho) << i;
+      EXPECT_LE(values[i], HostRho * 1.001) << i;
+      EXPECT_NEAR(values[i] / fine[i], 1.0, 0.1) << i;
+    }
   }
 }
 

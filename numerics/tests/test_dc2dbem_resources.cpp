@@ -4,14 +4,17 @@
 
 #include <sched.h>
 
+#include <cstdlib>
 #include <new>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "numerics/ColumnWorkers.h"
 #include "numerics/DC2dBEM.h"
 #include "numerics/DC2dBEM_Internal.h"
+#include "numerics/MachineResources.h"
 #include "numerics/tests/test_dc2dbem_fixture.h"
 
 namespace test_dc2dbem_resources {
@@ -27,7 +30,7 @@ class ResourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     DC2dBEM::ResetState();
-    internal::StopColumnWorkers();
+    ColumnWorkers::Stop();
     survey.Electrodes = ElectrodeLine(16, 2.0);
     BuildSurvey(survey, ArrayData(TArray::Wenner, 16, 3));
     UseSurvey(survey, 100.0, 5.0);
@@ -37,12 +40,13 @@ class ResourceTest : public ::testing::Test {
     AddBox(DC2dBEM::Model, DC2dBEM::Nodes, 18, 3, 25, 7, 500.0);
     ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, -4.0, 34.0, 16.0, 2.0));
     DC2dBEM::Hooks.ShowMessage = [this](const std::string& m) { messages.push_back(m); };
+    DC2dBEM::Hooks.MemoryShortage = [this](const DC2dBEM::TMemoryShortage& s) { shortages.push_back(s); };
     DC2dBEM::OnProgressStep = [this] { ++steps; };
     DC2dBEM::OnProgressEnd = [this] { ++ends; };
   }
   void TearDown() override {
-    internal::ThreadStartsAllowed = -1;
-    internal::StopColumnWorkers();
+    MachineResources::ThreadStartsAllowed = -1;
+    ColumnWorkers::Stop();
     DC2dBEM::ResetState();
     DC2dBEM::Hooks = {};
     DC2dBEM::OnProgressStep = nullptr;
@@ -69,16 +73,18 @@ class ResourceTest : public ::testing::Test {
   // last run's size fit into the memory available (0: any number).
   static void LimitMemory(int32_t atOnce) {
     DC2dBEM::ReleaseStorage();
-    DC2dBEM::AvailableMemoryOverride = atOnce == 0 ? int64_t{1} << 50 : DC2dBEM::MemoryForWavenumbers(atOnce);
+    MachineResources::AvailableMemoryOverride = atOnce == 0 ? int64_t{1} << 50 : DC2dBEM::MemoryForWavenumbers(atOnce);
   }
   // One forward run from a clean start of the counters.
   bool Forward() {
     messages.clear();
+    shortages.clear();
     steps = ends = 0;
     return DC2dBEM::ForwardModel();
   }
   TSurvey survey;
   std::vector<std::string> messages;
+  std::vector<DC2dBEM::TMemoryShortage> shortages;
   int32_t steps = 0, ends = 0;
 };
 
@@ -114,17 +120,17 @@ TEST_F(ResourceTest, ColumnRangesOfARefusedThreadRunOnTheCallingThread) {
   arofdoubleM rhs;
   bemtest::RandomSystem(n, count, static_cast<unsigned>(n), A, rhs);
   const TSolved single = Solve(A, rhs, count, 1);
-  EXPECT_EQ(internal::ColumnWorkerCount(), 0);
+  EXPECT_EQ(ColumnWorkers::WorkerCount(), 0);
   const struct {
     int32_t Allowed, Workers;
   } cases[] = {{0, 0}, {1, 1}, {-1, 3}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.Allowed);
-    internal::StopColumnWorkers();
-    internal::ThreadStartsAllowed = k.Allowed;
+    ColumnWorkers::Stop();
+    MachineResources::ThreadStartsAllowed = k.Allowed;
     const TSolved split = Solve(A, rhs, count, 4);
-    internal::ThreadStartsAllowed = -1;
-    EXPECT_EQ(internal::ColumnWorkerCount(), k.Workers);
+    MachineResources::ThreadStartsAllowed = -1;
+    EXPECT_EQ(ColumnWorkers::WorkerCount(), k.Workers);
     EXPECT_EQ(split.M.Data, single.M.Data);
     EXPECT_EQ(split.d, single.d);
     EXPECT_EQ(split.x, single.x);
@@ -133,7 +139,7 @@ TEST_F(ResourceTest, ColumnRangesOfARefusedThreadRunOnTheCallingThread) {
   // An error in a range reaches the caller; the workers go on serving.
   internal::PoolThreads = 4;
   internal::BusyWorkers = 1;
-  EXPECT_THROW(internal::ForColumnRanges(400, 4, 4,
+  EXPECT_THROW(ColumnWorkers::ForColumnRanges(400, 4, 4,
                                          [](int32_t first, int32_t) {
                                            if (first > 0) throw std::runtime_error("range");
                                          }),
@@ -142,7 +148,7 @@ TEST_F(ResourceTest, ColumnRangesOfARefusedThreadRunOnTheCallingThread) {
   internal::BusyWorkers = 0;
   const TSolved again = Solve(A, rhs, count, 4);
   EXPECT_EQ(again.x, single.x);
-  EXPECT_EQ(internal::ColumnWorkerCount(), 3);
+  EXPECT_EQ(ColumnWorkers::WorkerCount(), 3);
 }
 
 // A forward run whose worker threads the system refuses, all or from the third on,
@@ -154,12 +160,12 @@ TEST_F(ResourceTest, AForwardRunWithRefusedThreadsComputesTheSameValues) {
   const int32_t n = static_cast<int32_t>(DC2dBEM::Wavenumbers.size());
   for (int32_t allowed : {0, 2}) {
     SCOPED_TRACE(allowed);
-    internal::StopColumnWorkers();
+    ColumnWorkers::Stop();
     ClearCalculated();
-    internal::ThreadStartsAllowed = allowed;
+    MachineResources::ThreadStartsAllowed = allowed;
     ASSERT_TRUE(Forward());
-    internal::ThreadStartsAllowed = -1;
-    EXPECT_EQ(internal::LastRunWorkers.load(), std::max(1, std::min(allowed, internal::UsableCpuCount())));
+    MachineResources::ThreadStartsAllowed = -1;
+    EXPECT_EQ(internal::LastRunWorkers.load(), std::max(1, std::min(allowed, MachineResources::UsableCpuCount())));
     EXPECT_EQ(steps, 2 * n);
     EXPECT_EQ(ends, 1);
     const TValues v = Calculated();
@@ -175,7 +181,7 @@ class TAffinityGuard {
   ~TAffinityGuard() {
     if (FValid) sched_setaffinity(0, sizeof FSaved, &FSaved);
     // Column workers started meanwhile inherited the narrow mask.
-    internal::StopColumnWorkers();
+    ColumnWorkers::Stop();
   }
   // The first `count` CPUs of the saved mask as the thread's mask; false where the
   // mask has fewer.
@@ -208,12 +214,36 @@ TEST_F(ResourceTest, WorkersFollowTheAffinityMask) {
     if (!guard.Narrow(cpus)) {
       GTEST_SKIP() << "the process may not use " << cpus << " CPUs here";
     }
-    EXPECT_EQ(internal::UsableCpuCount(), cpus);
+    EXPECT_EQ(MachineResources::UsableCpuCount(), cpus);
     ClearCalculated();
     ASSERT_TRUE(Forward());
     EXPECT_EQ(internal::LastRunWorkers.load(), cpus);
     EXPECT_EQ(Calculated().Rho, all.Rho);
   }
+}
+
+// The column workers are destroyed with the other statics at the end of the
+// process; a call after that (from a later static's destructor or an exit
+// handler) fails with an error instead of starting workers on a destroyed pool.
+void CallWorkersAtExit() {
+  try {
+    ColumnWorkers::ForColumnRanges(400, 4, 4, [](int32_t, int32_t) {});
+  } catch (const std::logic_error&) {
+    std::_Exit(ColumnWorkers::WorkerCount() == 0 ? 3 : 4);
+  }
+  std::_Exit(5);
+}
+
+TEST(ColumnWorkersDeathTest, ACallAfterTheEndOfTheProgramFails) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        // Registered before the workers exist, so it runs after they are destroyed.
+        std::atexit(CallWorkersAtExit);
+        ColumnWorkers::ForColumnRanges(400, 4, 4, [](int32_t, int32_t) {});
+        std::exit(ColumnWorkers::WorkerCount() > 0 ? 0 : 6);
+      },
+      testing::ExitedWithCode(3), "");
 }
 
 TEST(ControlGroupTest, QuotasGiveTheCpusTheyAllowRoundedUp) {
@@ -222,12 +252,12 @@ TEST(ControlGroupTest, QuotasGiveTheCpusTheyAllowRoundedUp) {
     int32_t Cpus;
   } v2[] = {{"max 100000\n", 0}, {"150000 100000\n", 2}, {"50000 100000", 1}, {"200000 100000", 2},
             {"", 0},             {"abc", 0},              {"0 100000", 0},     {"100000 0", 0}};
-  for (const auto& c : v2) EXPECT_EQ(internal::CpuQuotaCount(std::string(c.CpuMax)), c.Cpus) << c.CpuMax;
+  for (const auto& c : v2) EXPECT_EQ(MachineResources::CpuQuotaCount(std::string(c.CpuMax)), c.Cpus) << c.CpuMax;
   const struct {
     int64_t Quota, Period;
     int32_t Cpus;
   } v1[] = {{-1, 100000, 0}, {250000, 100000, 3}, {100000, 100000, 1}, {1000, 100000, 1}};
-  for (const auto& c : v1) EXPECT_EQ(internal::CpuQuotaCount(c.Quota, c.Period), c.Cpus) << c.Quota;
+  for (const auto& c : v1) EXPECT_EQ(MachineResources::CpuQuotaCount(c.Quota, c.Period), c.Cpus) << c.Quota;
 }
 
 // The cgroup folders whose limits apply: the process's group and those above it, in
@@ -236,12 +266,12 @@ TEST(ControlGroupTest, QuotasGiveTheCpusTheyAllowRoundedUp) {
 TEST(ControlGroupTest, ControlGroupFoldersRunFromTheOwnGroupUpToTheMount) {
   const std::string table = "12:memory:/process_api/abc\n3:cpu,cpuacct:/a/b\n0::/user.slice/x\n";
   using Folders = std::vector<std::string>;
-  EXPECT_EQ(internal::ControlGroupFolders(table, "/m", "memory"), (Folders{"/m/process_api/abc", "/m/process_api", "/m"}));
-  EXPECT_EQ(internal::ControlGroupFolders(table, "/c", "cpu"), (Folders{"/c/a/b", "/c/a", "/c"}));
-  EXPECT_EQ(internal::ControlGroupFolders(table, "/c", "cpuacct"), (Folders{"/c/a/b", "/c/a", "/c"}));
-  EXPECT_EQ(internal::ControlGroupFolders(table, "/u", ""), (Folders{"/u/user.slice/x", "/u/user.slice", "/u"}));
-  EXPECT_EQ(internal::ControlGroupFolders(table, "/p", "pids"), (Folders{"/p"}));
-  EXPECT_EQ(internal::ControlGroupFolders("1:memory:/\n", "/m", "memory"), (Folders{"/m"}));
+  EXPECT_EQ(MachineResources::ControlGroupFolders(table, "/m", "memory"), (Folders{"/m/process_api/abc", "/m/process_api", "/m"}));
+  EXPECT_EQ(MachineResources::ControlGroupFolders(table, "/c", "cpu"), (Folders{"/c/a/b", "/c/a", "/c"}));
+  EXPECT_EQ(MachineResources::ControlGroupFolders(table, "/c", "cpuacct"), (Folders{"/c/a/b", "/c/a", "/c"}));
+  EXPECT_EQ(MachineResources::ControlGroupFolders(table, "/u", ""), (Folders{"/u/user.slice/x", "/u/user.slice", "/u"}));
+  EXPECT_EQ(MachineResources::ControlGroupFolders(table, "/p", "pids"), (Folders{"/p"}));
+  EXPECT_EQ(MachineResources::ControlGroupFolders("1:memory:/\n", "/m", "memory"), (Folders{"/m"}));
 }
 
 // The memory a run may hold: where the limit lets fewer wavenumbers run at once the
@@ -283,33 +313,68 @@ TEST_F(ResourceTest, ALimitForFewerWavenumbersAtOnceGivesTheSameValues) {
 }
 
 // Where not even one wavenumber fits, the run is refused before it computes
-// anything, with a message that names the system size, the memory needed and the
-// mesh options that make the mesh coarser; the progress ends and nothing escapes.
-TEST_F(ResourceTest, ALimitBelowOneWavenumberRefusesTheRunWithAMessage) {
+// anything, with the facts: the system size, the memory needed and available, and
+// whether an idle machine would have it; the progress ends and nothing escapes.
+TEST_F(ResourceTest, ALimitBelowOneWavenumberRefusesTheRunWithItsFacts) {
+  using TLimit = DC2dBEM::TMemoryShortage::TLimit;
   LimitMemory(0);
   ASSERT_TRUE(Forward());
-  const std::string unknowns = std::to_string(DC2dBEM::SystemSize) + " unknowns";
-  DC2dBEM::ReleaseStorage();
-  DC2dBEM::AvailableMemoryOverride = DC2dBEM::MemoryForWavenumbers(1) - 1;
-  ClearCalculated();
-  EXPECT_FALSE(Forward());
-  ASSERT_EQ(messages.size(), 1u);
-  for (const char* part : {unknowns.c_str(), "one wavenumber at a time needs about", "\"StartX\"", "\"FactorX\"",
-                           "\"StartZ\"", "\"FactorZ\"", "\"Program setup\""})
-    EXPECT_NE(messages[0].find(part), std::string::npos) << part << " in " << messages[0];
-  EXPECT_EQ(steps, 0);
-  EXPECT_EQ(ends, 1);
-  EXPECT_FALSE(DC2dBEM::Running);
-  for (const osource& s : survey.Sources) EXPECT_TRUE(s.RhoACalc.empty());
-  // The inversion is refused the same way.
-  messages.clear();
-  EXPECT_FALSE(DC2dBEM::Inversion());
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find(unknowns), std::string::npos) << messages[0];
+  const int64_t needed = [] {
+    DC2dBEM::ReleaseStorage();
+    return DC2dBEM::MemoryForWavenumbers(1);
+  }();
+  const struct {
+    const char* Name;
+    int64_t Machine;
+    TLimit Limit;
+  } cases[] = {{"an idle machine would have it", needed * 4, TLimit::MachineLoad},
+               {"the machine has too little", needed - 1, TLimit::MachineMemory}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DC2dBEM::ReleaseStorage();
+    MachineResources::AvailableMemoryOverride = needed - 1;
+    MachineResources::MachineMemoryOverride = c.Machine;
+    ClearCalculated();
+    EXPECT_FALSE(Forward());
+    ASSERT_EQ(shortages.size(), 1u);
+    EXPECT_TRUE(messages.empty());
+    const DC2dBEM::TMemoryShortage& s = shortages[0];
+    EXPECT_EQ(s.Limit, c.Limit);
+    EXPECT_EQ(s.Unknowns, DC2dBEM::SystemSize);
+    EXPECT_EQ(s.Needed, needed);
+    EXPECT_EQ(s.Available, needed - 1);
+    EXPECT_EQ(s.MachineMemory, c.Machine);
+    EXPECT_GT(s.WavenumberBytes, 0);
+    EXPECT_EQ(steps, 0);
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(DC2dBEM::Running);
+    for (const osource& src : survey.Sources) EXPECT_TRUE(src.RhoACalc.empty());
+    // The inversion is refused the same way.
+    shortages.clear();
+    EXPECT_FALSE(DC2dBEM::Inversion());
+    ASSERT_EQ(shortages.size(), 1u);
+    EXPECT_EQ(shortages[0].Limit, c.Limit);
+  }
   // With the memory back the same survey runs.
-  DC2dBEM::AvailableMemoryOverride = 0;
+  MachineResources::AvailableMemoryOverride = 0;
+  MachineResources::MachineMemoryOverride = 0;
   EXPECT_TRUE(Forward());
-  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(shortages.empty());
+}
+
+// The room left to the rest of the machine scales with its memory: a run needing a
+// hundredth of what is available always fits, however little that is, and one
+// needing more than is available never does.
+TEST(MemoryPlanTest, TheRoomScalesWithTheMemory) {
+  constexpr int64_t MiB = int64_t{1} << 20;
+  for (int64_t available : {8 * MiB, 200 * MiB, 4096 * MiB, int64_t{1} << 45}) {
+    SCOPED_TRACE(available);
+    EXPECT_EQ(internal::WavenumbersFitting(available, 0, available / 100, available / 100, 8), 8);
+    EXPECT_EQ(internal::WavenumbersFitting(available, 0, 0, available, 1), 0);
+    EXPECT_EQ(internal::WavenumbersFitting(available, 0, available, 1, 1), 0);
+  }
+  // The case: 200 MiB available, 2 MiB per wavenumber.
+  EXPECT_GE(internal::WavenumbersFitting(200 * MiB, 0, 0, 2 * MiB, 20), 20);
 }
 
 // Memory that runs out in the middle of a run ends it with a message instead of an
@@ -319,9 +384,9 @@ TEST_F(ResourceTest, RunningOutOfMemoryEndsTheRunWithAMessage) {
     if (++steps == 3) throw std::bad_alloc();
   };
   EXPECT_FALSE(Forward());
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find("ran out of memory"), std::string::npos) << messages[0];
-  EXPECT_NE(messages[0].find(std::to_string(DC2dBEM::SystemSize) + " unknowns"), std::string::npos) << messages[0];
+  ASSERT_EQ(shortages.size(), 1u);
+  EXPECT_EQ(shortages[0].Limit, DC2dBEM::TMemoryShortage::TLimit::RanOut);
+  EXPECT_EQ(shortages[0].Unknowns, DC2dBEM::SystemSize);
   EXPECT_EQ(ends, 1);
   EXPECT_FALSE(DC2dBEM::Running);
   EXPECT_EQ(internal::HeldBytes(), 0);

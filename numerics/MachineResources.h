@@ -1,0 +1,51 @@
+// What the machine lets this process have: CPUs, thread starts and memory.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace MachineResources {
+
+// The CPUs this process may run on: those of the calling thread's affinity mask
+// (which the threads it starts inherit), fewer where a cgroup CPU quota allows
+// fewer. At least 1.
+int32_t UsableCpuCount();
+// The CPUs a cgroup CPU quota allows, rounded up; 0 without a quota. From the text of
+// a version-2 "cpu.max" ("max 100000", "150000 100000"), or from the version-1 quota
+// and period in microseconds (a quota of -1 is none).
+int32_t CpuQuotaCount(const std::string& cpuMax);
+int32_t CpuQuotaCount(int64_t quota, int64_t period);
+
+// The cgroup folders of a controller that apply to this process, deepest first,
+// below the controller's mount ("" for the unified hierarchy of version 2); the
+// mount itself is among them, since in a container it may be the process's own
+// group. The second form reads the table of /proc/self/cgroup from `table`.
+std::vector<std::string> ControlGroupFolders(const std::string& mount, const std::string& controller);
+std::vector<std::string> ControlGroupFolders(const std::string& table, const std::string& mount,
+                                             const std::string& controller);
+
+// Starts a thread, or throws std::system_error where the system refuses one. Tests
+// make starts refuse: ThreadStartsAllowed more starts succeed, every later one is
+// refused; -1 refuses none.
+inline std::atomic<int32_t> ThreadStartsAllowed{-1};
+std::thread StartThread(std::function<void()> body);
+
+// Tests set the memory the machine has available here (bytes); 0 reads it from the
+// system.
+inline int64_t AvailableMemoryOverride = 0;
+// The memory available to this process now: MemAvailable of the system, less where
+// a cgroup memory limit or an address-space limit leaves less (the override where
+// set).
+int64_t AvailableMemory();
+// Tests set the machine's memory here (bytes); 0 reads it from the system.
+inline int64_t MachineMemoryOverride = 0;
+// The memory this process could have on an idle machine: the machine's memory, or
+// a cgroup memory limit or an address-space limit where smaller (the override
+// where set).
+int64_t MachineMemory();
+
+}  // namespace MachineResources
