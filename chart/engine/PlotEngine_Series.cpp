@@ -205,7 +205,7 @@ void TSeriesMarksBase::AppendPosition(const TSeriesMarkPosition& Position) {
   FPositions.push_back(std::make_unique<TSeriesMarkPosition>(Position));
 }
 
-bool TSeriesMarksBase::HasCustomPosition() const {
+bool TSeriesMarksBase::HasCustom() const {
   return std::any_of(FPositions.begin(), FPositions.end(), [](const auto& p) { return p && p->IsCustom; });
 }
 

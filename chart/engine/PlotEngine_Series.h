@@ -243,7 +243,7 @@ public:
   TSeriesMarkPosition* EnsurePosition(int32_t Index);
   // Stored as read back: flags included.
   void AppendPosition(const TSeriesMarkPosition& Position);
-  bool HasCustomPosition() const;
+  bool HasCustom() const;
 
   // Point bookkeeping: drop the stored position (and custom look) of points.
   virtual void DeletePoint(int32_t Index);

@@ -119,7 +119,7 @@ uint8_t SeriesStoreFlags(const TChartSeries& Series) {
   if (SeriesHasOwnXValues(Series)) flags |= 1;
   if (SeriesHasOwnColors(Series)) flags |= 2;
   if (SeriesHasLabels(Series)) flags |= 4;
-  if (Series.Marks() && Series.Marks()->HasCustomPosition()) flags |= 8;
+  if (Series.Marks() && Series.Marks()->HasCustom()) flags |= 8;
   return flags;
 }
 

@@ -258,8 +258,8 @@ public:
   void SetBorder(const TChartPen* Value) { FBorder->Assign(Value); }
   int32_t GetBorderRound() const { return FBorderRound; }
   void SetBorderRound(int32_t Value);
-  int32_t GetMargin(int Index) const { return FMargins[Index]; }
-  void SetMargin(int Index, int32_t Value) { SetField(FMargins[Index], Value); }
+  int32_t GetMarginBottom(int Index) const { return FMargins[Index]; }
+  void SetMarginBottom(int Index, int32_t Value) { SetField(FMargins[Index], Value); }
   TPlotUnits GetMarginUnits() const { return FMarginUnits; }
   void SetMarginUnits(TPlotUnits Value) { SetField(FMarginUnits, Value); }
   TPlotShadow* Shadow() const { return FShadow.get(); }

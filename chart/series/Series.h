@@ -545,7 +545,7 @@ public:
   void SetRotationAngle(int32_t Value);
   TPlotGradient* Gradient() const { return FGradient.get(); }
   void SetGradient(const TPlotGradient* Value) { FGradient->Assign(Value); }
-  bool HasSavedView() const { return FSavedView != nullptr; }
+  bool HasSavedView() const { return FSavedViewOptions != nullptr; }
 
   // Geometry of the last draw.
   int32_t RadiusX = 0, RadiusY = 0;
@@ -567,7 +567,7 @@ private:
   bool FCircled = false;
   int32_t FCustomXRadius = 0, FCustomYRadius = 0;
   int32_t FRotationAngle = 0;
-  std::unique_ptr<TView3DOptions> FSavedView;
+  std::unique_ptr<TView3DOptions> FSavedViewOptions;
   std::unique_ptr<TPlotGradient> FGradient;
 };
 
