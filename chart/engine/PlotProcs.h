@@ -246,8 +246,8 @@ public:
   void SetBevelInner(TBevelCut V) { SetField(FBevelInner, V); }
   TBevelCut GetBevelOuter() const { return FBevelOuter; }
   void SetBevelOuter(TBevelCut V) { SetField(FBevelOuter, V); }
-  int32_t GetBevelWidth() const { return FBevelWidth; }
-  void SetBevelWidth(int32_t V) { SetField(FBevelWidth, V); }
+  TBevelWidth GetBevelWidth() const { return FBevelWidth; }
+  void SetBevelWidth(TBevelWidth V) { SetField(FBevelWidth, V); }
   int32_t GetBorderWidth() const { return FBorderWidth; }
   void SetBorderWidth(int32_t V) { SetField(FBorderWidth, V); }
   TColor GetColor() const { return FColor; }
@@ -389,7 +389,8 @@ protected:
 private:
   int32_t FWidth = 400, FHeight = 250;
   TBevelCut FBevelInner = bvNone, FBevelOuter = bvRaised;
-  int32_t FBevelWidth = 1, FBorderWidth = 0;
+  TBevelWidth FBevelWidth = 1;
+  int32_t FBorderWidth = 0;
   TColor FColor = clBtnFace;
   std::unique_ptr<TChartHiddenPen> FBorder;
   int32_t FBorderRound = 0;
@@ -587,8 +588,8 @@ public:
 
   TBevelCut GetBevel() const { return FBevel; }
   void SetBevel(TBevelCut V) { Change(FBevel, V); }
-  int32_t GetBevelWidth() const { return FBevelWidth; }
-  void SetBevelWidth(int32_t V) { Change(FBevelWidth, V); }
+  TBevelWidth GetBevelWidth() const { return FBevelWidth; }
+  void SetBevelWidth(TBevelWidth V) { Change(FBevelWidth, V); }
   TColor GetColor() const { return FColor; }
   void SetColor(TColor V);
   TPlotFont* Font() const { return FFont.get(); }
@@ -643,7 +644,7 @@ private:
   void DrawOutline(TCanvas3D& Canvas, const TRect& Rect, int32_t Angle, int32_t Z);
 
   TBevelCut FBevel = bvNone;
-  int32_t FBevelWidth = 2;
+  TBevelWidth FBevelWidth = 2;
   TColor FColor = clWhite;
   std::unique_ptr<TPlotFont> FFont;
   std::unique_ptr<TPlotShadow> FShadow;
