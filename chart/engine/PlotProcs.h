@@ -212,6 +212,13 @@ struct TPrintPageMetrics {
   int32_t DpiX = 1, DpiY = 1;
 };
 
+// The sizes a print works with: the target rectangle's width and height, and
+// the panel's size in logical units (reduced by PrintResolution percent).
+struct TPrintScale {
+  int32_t Width = 0, Height = 0;
+  int32_t LogicalWidth = 0, LogicalHeight = 0;
+};
+
 namespace PlotProcs {
 // Bevel inside Rect, which shrinks by Width when drawn.
 void DrawBevel(TCanvas3D& Canvas, TBevelCut Kind, TRect& Rect, int32_t Width, int32_t RoundSize);
@@ -341,6 +348,8 @@ public:
   void PrintToCanvas(TCanvas& Target, const TRect& Rect);
   void PrintOnPrinter(const TRect& Rect);
   void PrintPageRect(TRect& Rect);
+  // Rect's size, and SizeRect's size reduced by PrintResolution percent.
+  TPrintScale ScalePrintRect(const TRect& Rect, const TRect& SizeRect) const;
   void PrintPageRectFor(const TPrintPageMetrics& Page, TRect& Rect);
   void ProportionalPrintMargins(TRect& Margins);
   // Page = nullptr: no printer; the screen size is used.
