@@ -67,9 +67,11 @@ private:
   WeakRef<TCustomPlotPanel> FPanel;
 };
 
+// The registered picture export format classes, in registration order.
+using TPlotExportFormats = std::vector<TClass>;
+
 namespace PlotExport {
-// The registered format classes, in registration order.
-const std::vector<TClass>& ExportFormats();
+const TPlotExportFormats& ExportFormats();
 void RegisterExportFormat(TClass FormatClass);
 // Unregistering a class that was never registered does nothing.
 void UnregisterExportFormat(TClass FormatClass);
