@@ -848,6 +848,19 @@ std::vector<TPoint> CutCurve(const TContourMesh& mesh, int32_t t, int p, int q, 
 
 namespace {
 
+// The indexes of the first and last level that divide a triangle whose values
+// run from lo to hi: those strictly between the two, as a level through the
+// lowest or highest corner only touches it. first > last when the values lie
+// within one band; first is then that band.
+std::pair<int32_t, int32_t> LevelRange(const arofdoubleM& L, double lo, double hi) {
+  const int32_t N = static_cast<int32_t>(L.size());
+  int32_t first = 0;
+  while (first < N && L[static_cast<size_t>(first)] <= lo) ++first;
+  int32_t last = N - 1;
+  while (last >= 0 && L[static_cast<size_t>(last)] >= hi) --last;
+  return {first, last};
+}
+
 // The pieces of triangle t band by band: piece(band, points) for each.
 template <class Piece>
 void TriangleBands(const TContourMesh& mesh, const TSectionContours& levels, int32_t t, Piece&& piece) {
@@ -864,13 +877,7 @@ void TriangleBands(const TContourMesh& mesh, const TSectionContours& levels, int
     while (band < N && L[static_cast<size_t>(band)] < lo) ++band;
     return piece(band, corners);
   }
-  // The levels that divide the triangle lie strictly between its smallest and
-  // largest value; a level through its lowest or highest corner only touches it.
-  // None when the values lie within one band.
-  int32_t first = 0;
-  while (first < N && L[static_cast<size_t>(first)] <= lo) ++first;
-  int32_t last = N - 1;
-  while (last >= 0 && L[static_cast<size_t>(last)] >= hi) --last;
+  const auto [first, last] = LevelRange(L, lo, hi);
   if (first > last) return piece(first, corners);
 
   // Walking the outline forward, the part below level k runs from its cut a to its
