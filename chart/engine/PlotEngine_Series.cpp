@@ -662,14 +662,17 @@ TChartValueList* TChartSeries::ValueListByName(const std::string& Name) const {
   return FY;
 }
 
-void TChartSeries::SetXValues(const TChartValueList* List) {
-  FX->Assign(List);
+void TChartSeries::AssignValueList(TChartValueList* Target, const TChartValueList* Source) {
+  Target->Assign(Source);
   Repaint();
 }
 
+void TChartSeries::SetXValues(const TChartValueList* List) {
+  AssignValueList(FX, List);
+}
+
 void TChartSeries::SetYValues(const TChartValueList* List) {
-  FY->Assign(List);
-  Repaint();
+  AssignValueList(FY, List);
 }
 
 void TChartSeries::MakeMandatory(TChartValueList* List) {

@@ -486,6 +486,8 @@ public:
   TChartValueList* YValues() const { return FY; }
   void SetXValues(const TChartValueList* List);
   void SetYValues(const TChartValueList* List);
+  // Copies Source into Target, one of this series' value lists, and repaints.
+  void AssignValueList(TChartValueList* Target, const TChartValueList* Source);
   TChartValueList* MandatoryList() const { return FMandatory; }
   TChartValueList* NotMandatoryList() const { return FNotMandatory; }
   bool GetYMandatory() const { return FYMandatory; }
