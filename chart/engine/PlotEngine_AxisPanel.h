@@ -26,8 +26,8 @@ public:
 };
 
 // The custom axes of a chart; each item joins the chart's axes list.
-class TChartCustomAxes : public TCollection {
-  KV_CLASS(TChartCustomAxes, TCollection)
+class TChartCustomAxes : public TOwnedCollection {
+  KV_CLASS(TChartCustomAxes, TOwnedCollection)
 public:
   explicit TChartCustomAxes(TCustomAxisPanel* Chart);
   TChartAxis* GetAxis(int32_t Index) const { return ItemAs<TChartAxis>(Index); }

@@ -370,8 +370,8 @@ private:
   std::unique_ptr<TCustomSeriesList> FSeries;
 };
 
-class TSeriesGroups : public TCollection {
-  KV_CLASS(TSeriesGroups, TCollection)
+class TSeriesGroups : public TOwnedCollection {
+  KV_CLASS(TSeriesGroups, TOwnedCollection)
 public:
   explicit TSeriesGroups(TComponent* ChartOwner);
   TSeriesGroup* GetGroup(int32_t Index) const { return ItemAs<TSeriesGroup>(Index); }

@@ -273,8 +273,8 @@ private:
   double FUpToValue = 0;
 };
 
-class TContourLevels : public TCollection {
-  KV_CLASS(TContourLevels, TCollection)
+class TContourLevels : public TOwnedCollection {
+  KV_CLASS(TContourLevels, TOwnedCollection)
 public:
   explicit TContourLevels(TContourSeries* Owner);
   TContourLevel* GetItem(int32_t Index) const { return ItemAs<TContourLevel>(Index); }
