@@ -204,8 +204,8 @@ TEST_F(CandleTest, ThreeDimensionalBodiesAreBoxesWithSides) {
   EXPECT_GT(green, (flat.Right - flat.Left + 1) * (flat.Bottom - flat.Top + 1));
 }
 
-TEST_F(CandleTest, SettingAPriceListCopiesItsValuesAndRepaintsTheChart) {
-  auto* from = Bars({{1, 10, 14, 8, 12}, {2, 12, 16, 11, 13}});
+TEST_F(CandleTest, SettingAPriceListTakesItsSettingsKeepsTheValuesAndRepaintsTheChart) {
+  auto* from = Bars({{1, 10, 14, 8, 12}});
   struct Case {
     const char* Name;
     TChartValueList* (TOHLCSeries::*List)() const;
@@ -214,15 +214,17 @@ TEST_F(CandleTest, SettingAPriceListCopiesItsValuesAndRepaintsTheChart) {
   for (const Case& c : {Case{"High", &TOHLCSeries::HighValues, &TOHLCSeries::SetHighValues},
                         Case{"Low", &TOHLCSeries::LowValues, &TOHLCSeries::SetLowValues},
                         Case{"Open", &TOHLCSeries::OpenValues, &TOHLCSeries::SetOpenValues}}) {
-    auto* to = Bars({{1, 0, 0, 0, 0}, {2, 0, 0, 0, 0}});
+    (from->*c.List)()->SetOrder(loDescending);
+    auto* to = Bars({{1, 5, 6, 4, 5}});
+    const double kept = (to->*c.List)()->GetValue(0);
     int32_t repaints = 0;
     Chart->AutoRepaint = true;
     Chart->OnInvalidateWindow = [&] { ++repaints; };
     (to->*c.Set)((from->*c.List)());
     Chart->OnInvalidateWindow = nullptr;
     EXPECT_GE(repaints, 1) << c.Name;
-    for (int32_t i = 0; i < 2; ++i)
-      EXPECT_EQ((to->*c.List)()->GetValue(i), (from->*c.List)()->GetValue(i)) << c.Name << " " << i;
+    EXPECT_EQ((to->*c.List)()->GetOrder(), loDescending) << c.Name;
+    EXPECT_EQ((to->*c.List)()->GetValue(0), kept) << c.Name;
   }
 }
 
