@@ -283,7 +283,7 @@ void TMainForm::prepaxises() {
     graph->FreeCurves();
   // The label mode of new bodies: resistivity, and polarizability with IP data.
   PropValue labelMode(static_cast<int32_t>(HasIP ? 2 : 1));
-  std::swap(Polygons::DefaultProps[8], labelMode);
+  std::swap(Polygons::DefaultBodyProperties[8], labelMode);
   PolygonChart1->EditPending = false;
 }
 

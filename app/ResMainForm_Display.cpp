@@ -210,7 +210,7 @@ void TMainForm::CreateWorkSeries() {
 
 void TMainForm::FinishChart1() {
   // The gravity and magnetic curves line up with the model chart.
-  for (int side : {0, 2, 1, 3}) Chart1->SetMargin(side, PolygonChart1->GetMargin(side));
+  for (int side : {0, 2, 1, 3}) Chart1->SetMarginBottom(side, PolygonChart1->GetMarginBottom(side));
   Chart1->SetMarginUnits(PolygonChart1->GetMarginUnits());
   Series1->SetTitle("Observed gravity");
   Series2->SetTitle("Calculated gravity");

@@ -82,14 +82,14 @@ const std::vector<TSetting>& Settings() {
       // The first 19 properties a newly drawn body starts with, as one property line.
       {"Defpolparams", TSettingKind::String, true, 0, 0,
        [](const TMainForm&) -> TSettingValue {
-         return ModelSection::PropertiesToStr(Polygons::DefaultProps, DefaultPropertyLast);
+         return ModelSection::PropertiesToStr(Polygons::DefaultBodyProperties, DefaultPropertyLast);
        },
        [](TMainForm&, const TSettingValue& v) {
-         PolygonProps props = Polygons::DefaultProps;
+         PolygonProps props = Polygons::DefaultBodyProperties;
          std::string message;
          if (!ModelSection::PropertiesFromStr(props, std::get<std::string>(v), message, DefaultPropertyLast)) return;
          if (props[Polygons::PropResistivity].AsDouble() == 0.0) props[Polygons::PropResistivity] = 10.0;
-         Polygons::DefaultProps = props;
+         Polygons::DefaultBodyProperties = props;
        }},
       {"MACH_EPS", TSettingKind::Float, true, 1e-300, 0.1, KV_FLOAT(Survey.MACH_EPS)},
       {"CGprecision", TSettingKind::Integer, true, 1, 1000000, KV_INT(Survey.CGprecision)},

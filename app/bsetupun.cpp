@@ -279,7 +279,7 @@ void TBsetup::Button8Click(TObject*) {
   if (!Apply()) return;
   TPolygonChart* chart = Chart.Get();
   if (!ValidPolygon(chart->ModelPolygons, Body, PolygonIndex)) return;
-  Polygons::DefaultProps = chart->ModelPolygons[size_t(Body)][size_t(PolygonIndex)].Props;
+  Polygons::DefaultBodyProperties = chart->ModelPolygons[size_t(Body)][size_t(PolygonIndex)].Props;
 }
 
 void TBsetup::Button7Click(TObject*) {

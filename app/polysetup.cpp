@@ -106,7 +106,7 @@ TPolysetupForm::TPolysetupForm(TComponent* AOwner) : TForm(AOwner) {
 void TPolysetupForm::LoadFromChart(TPolygonChart& Chart) {
   FChart = &Chart;
   TSpinEdit* margins[4] = {PSLeftval, PStopval, PSRightval, PSBottomval};
-  for (int i = 0; i < 4; ++i) margins[i]->SetValue(Chart.GetMargin(MarginRows[i].Margin));
+  for (int i = 0; i < 4; ++i) margins[i]->SetValue(Chart.GetMarginBottom(MarginRows[i].Margin));
   PSMinContour->SetColor(Chart.NodeColorInternal);
   dfsColorButton1->SetColor(Chart.NodeColorFree);
   dfsColorButton2->SetColor(Chart.NodeColorFixed);
@@ -124,7 +124,7 @@ bool TPolysetupForm::StoreToChart(std::string& Problem) {
     if (!value) return false;
     values[i] = *value;
   }
-  for (int i = 0; i < 4; ++i) chart->SetMargin(MarginRows[i].Margin, values[i]);
+  for (int i = 0; i < 4; ++i) chart->SetMarginBottom(MarginRows[i].Margin, values[i]);
   chart->NodeColorInternal = PSMinContour->GetColor();
   chart->NodeColorFree = dfsColorButton1->GetColor();
   chart->NodeColorFixed = dfsColorButton2->GetColor();

@@ -80,10 +80,10 @@ std::string PropValue::AsString() const {
 
 namespace Polygons {
 
-PolygonProps DefaultProps;
+PolygonProps DefaultBodyProperties;
 
-void ResetDefaultProps() {
-  PolygonProps& p = DefaultProps;
+void ResetDefaultBodyProperties() {
+  PolygonProps& p = DefaultBodyProperties;
   p[PropShapeId] = int32_t{-1};
   p[PropBrush] = "536870912#1";                     // default colour, clear style
   p[PropPen] = "8421504&0&0&1&0&4&1";               // grey, round ends, solid, copy, width 1
@@ -103,7 +103,7 @@ void ResetDefaultProps() {
 
 namespace {
 // The built-in defaults are in place before any caller runs.
-const bool g_defaultsReady = (ResetDefaultProps(), true);
+const bool g_defaultsReady = (ResetDefaultBodyProperties(), true);
 }  // namespace
 
 // ---------------------------------------------------------------------------------

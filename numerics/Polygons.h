@@ -102,12 +102,12 @@ inline constexpr int PropDensity = 12;         // real: g/cm3
 inline constexpr int PropSusceptibility = 13;  // real: 10^-5 CGS
 
 // The twenty property values every new body and sub-polygon starts with. The editor
-// chart sets them when it is created (ResetDefaultProps gives the built-in values, the
+// chart sets them when it is created (ResetDefaultBodyProperties gives the built-in values, the
 // style texts 1 to 3 included) and the main window replaces properties 0..18 from its
 // saved settings.
-extern PolygonProps DefaultProps;
+extern PolygonProps DefaultBodyProperties;
 // Restores the built-in defaults (also for tests).
-void ResetDefaultProps();
+void ResetDefaultBodyProperties();
 
 // ---- Model, copies, bounds and border bookkeeping ----
 Tnode CopyNodeFields(const Tnode& source);

@@ -31,7 +31,7 @@ bool OutlineCrossesItself(const arofcomplexM& points) {
   return false;
 }
 
-void CopyDefaultProps(Polygon& polygon) { polygon.Props = DefaultProps; }
+void CopyDefaultBodyProperties(Polygon& polygon) { polygon.Props = DefaultBodyProperties; }
 
 // The first rule of a drawn polygon that the node list breaks on its own; empty when
 // it breaks none.
@@ -148,7 +148,7 @@ bool AddPolygon(const arofcomplexM& outline, AllSpolygon& model, Tnodes& nodes) 
     nodes.push_back(node);
     polygon.Nodes.push_back(static_cast<int32_t>(nodes.size()) - 1);
   }
-  CopyDefaultProps(polygon);
+  CopyDefaultBodyProperties(polygon);
   model.push_back(SPolygon{std::move(polygon)});
   // An outline drawn through a node of a body can wrap round it with no crossing and
   // no node strictly inside.
@@ -247,7 +247,7 @@ bool InsertSubPolygon(int32_t startNode, int32_t endNode, int32_t body, const ar
   // A drawn outline that starts or ends on a node lying on top of another body's node
   // can close round that body without crossing any of its edges.
   if (BodyOverlapsOrLeavesModel(body, model, nodes)) return false;
-  CopyDefaultProps(model[b].back());
+  CopyDefaultBodyProperties(model[b].back());
   ReclassifyBody(body, model, nodes);
   return true;
 }

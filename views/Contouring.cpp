@@ -711,7 +711,7 @@ TLevelCut CutOf(double level, const double value[3]) {
 }
 
 // Appends the corners met walking the outline forward from position from to to.
-void AppendCorners(const TContourMesh& mesh, int32_t t, double from, double to, std::vector<TPoint>& out) {
+void EdgeCorner(const TContourMesh& mesh, int32_t t, double from, double to, std::vector<TPoint>& out) {
   const dTriangle& d = mesh.Triangles[static_cast<size_t>(t)];
   const double span = ForwardDistance(from, to);
   std::array<std::pair<double, int>, 3> corners{};
@@ -848,6 +848,19 @@ std::vector<TPoint> CutCurve(const TContourMesh& mesh, int32_t t, int p, int q, 
 
 namespace {
 
+// The indexes of the first and last level that divide a triangle whose values
+// run from lo to hi: those strictly between the two, as a level through the
+// lowest or highest corner only touches it. first > last when the values lie
+// within one band; first is then that band.
+std::pair<int32_t, int32_t> LevelRange(const arofdoubleM& L, double lo, double hi) {
+  const int32_t N = static_cast<int32_t>(L.size());
+  int32_t first = 0;
+  while (first < N && L[static_cast<size_t>(first)] <= lo) ++first;
+  int32_t last = N - 1;
+  while (last >= 0 && L[static_cast<size_t>(last)] >= hi) --last;
+  return {first, last};
+}
+
 // The pieces of triangle t band by band: piece(band, points) for each.
 template <class Piece>
 void TriangleBands(const TContourMesh& mesh, const TSectionContours& levels, int32_t t, Piece&& piece) {
@@ -864,13 +877,7 @@ void TriangleBands(const TContourMesh& mesh, const TSectionContours& levels, int
     while (band < N && L[static_cast<size_t>(band)] < lo) ++band;
     return piece(band, corners);
   }
-  // The levels that divide the triangle lie strictly between its smallest and
-  // largest value; a level through its lowest or highest corner only touches it.
-  // None when the values lie within one band.
-  int32_t first = 0;
-  while (first < N && L[static_cast<size_t>(first)] <= lo) ++first;
-  int32_t last = N - 1;
-  while (last >= 0 && L[static_cast<size_t>(last)] >= hi) --last;
+  const auto [first, last] = LevelRange(L, lo, hi);
   if (first > last) return piece(first, corners);
 
   // Walking the outline forward, the part below level k runs from its cut a to its
@@ -887,20 +894,20 @@ void TriangleBands(const TContourMesh& mesh, const TSectionContours& levels, int
   std::vector<TPoint> band;
   const auto reversed = [](const std::vector<TPoint>& c) { return std::vector<TPoint>(c.rbegin(), c.rend()); };
   // Below the first crossing level.
-  AppendCorners(mesh, t, cuts[0].PosA, cuts[0].PosB, band);
+  EdgeCorner(mesh, t, cuts[0].PosA, cuts[0].PosB, band);
   AppendCurve(band, reversed(curvesAB[0]));
   piece(first, band);
   for (size_t k = 1; k < cuts.size(); ++k) {
     band.clear();
-    AppendCorners(mesh, t, cuts[k].PosA, cuts[k - 1].PosA, band);
+    EdgeCorner(mesh, t, cuts[k].PosA, cuts[k - 1].PosA, band);
     AppendCurve(band, curvesAB[k - 1]);
-    AppendCorners(mesh, t, cuts[k - 1].PosB, cuts[k].PosB, band);
+    EdgeCorner(mesh, t, cuts[k - 1].PosB, cuts[k].PosB, band);
     AppendCurve(band, reversed(curvesAB[k]));
     piece(first + static_cast<int32_t>(k), band);
   }
   // Above the last crossing level.
   band.clear();
-  AppendCorners(mesh, t, cuts.back().PosB, cuts.back().PosA, band);
+  EdgeCorner(mesh, t, cuts.back().PosB, cuts.back().PosA, band);
   AppendCurve(band, curvesAB.back());
   piece(last + 1, band);
 }
@@ -918,7 +925,7 @@ int64_t SignedArea2(const std::vector<TPoint>& p) {
 // PDF or EMF viewer), while one figure's inner edges are not edges at all. The
 // pieces turn one way, so that under the winding rule overlaps add up instead
 // of cancelling.
-void FillBands(const TContourMesh& mesh, const TSectionContours& levels, TCanvas& canvas) {
+void FillTriangles(const TContourMesh& mesh, const TSectionContours& levels, TCanvas& canvas) {
   const size_t bands = levels.FillColors.size();
   std::vector<std::vector<std::vector<TPoint>>> pieces(bands);
   for (int32_t t = 1; t <= mesh.TriangleCount; ++t)
@@ -994,7 +1001,7 @@ bool RenderPicture(TContourMesh& mesh, const TSectionContours& levels, bool line
   TMetafileCanvas canvas(picture);
   canvas.Pen->SetStyle(psClear);
   canvas.Brush->SetStyle(bsSolid);
-  FillBands(mesh, levels, canvas);
+  FillTriangles(mesh, levels, canvas);
   if (linesVisible) DrawIsolines(mesh, levels, canvas);
   return true;
 }

@@ -49,7 +49,7 @@ void TPolygonChart::Init() {
     NodeColorFixed = clBlack;
     NodeColorInternal = clGreen;
     NodeColorBorder = clGray;
-    Polygons::ResetDefaultProps();
+    Polygons::ResetDefaultBodyProperties();
     {
       TChartBrush brush;
       brush.SetStyle(bsClear);
@@ -60,7 +60,7 @@ void TPolygonChart::Init() {
       gradient.SetEndColor(clBlue);
       gradient.SetMidColor(clYellow);
       gradient.SetVisible(false);
-      PolygonProps& p = Polygons::DefaultProps;
+      PolygonProps& p = Polygons::DefaultBodyProperties;
       p[Polygons::PropBrush] = PlotEngine::BrushToText(brush);
       p[Polygons::PropPen] = PlotEngine::PenToText(pen);
       p[Polygons::PropGradient] = PlotEngine::GradientToText(gradient);
@@ -73,10 +73,10 @@ void TPolygonChart::Init() {
     Legend()->SetVisible(false);
     SetMarginUnits(muPixels);
     Zoom().GetPen()->SetColor(0);
-    SetMargin(0, 25);
-    SetMargin(2, 70);
-    SetMargin(1, 1);
-    SetMargin(3, 10);
+    SetMarginBottom(0, 25);
+    SetMarginBottom(2, 70);
+    SetMarginBottom(1, 1);
+    SetMarginBottom(3, 10);
     SetupAxes();
     SetView3D(false);
     SetAllowZoom(false);
@@ -384,7 +384,7 @@ void TPolygonChart::ShapesSwap(int32_t A, int32_t B) { BodySeries->SwapValueInde
 std::string TPolygonChart::SettingsToStr() const {
   ModelSection::TChartSettings s;
   s.Values = {NodeColorFree, NodeColorFixed, NodeColorInternal, NodeColorBorder,
-              GetMargin(0),  GetMargin(2),   GetMargin(1),      GetMargin(3)};
+              GetMarginBottom(0),  GetMarginBottom(2),   GetMarginBottom(1),      GetMarginBottom(3)};
   if (TSeriesMarks* marks = MarksOf(BodySeries)) s.FontText = PlotEngine::FontToText(*marks->Font());
   return ModelSection::ChartSettingsToStr(s);
 }
@@ -397,10 +397,10 @@ bool TPolygonChart::SettingsFromStr(const std::string& Text) {
   NodeColorFixed = s.Values[1];
   NodeColorInternal = s.Values[2];
   NodeColorBorder = s.Values[3];
-  SetMargin(0, s.Values[4]);
-  SetMargin(2, s.Values[5]);
-  SetMargin(1, s.Values[6]);
-  SetMargin(3, s.Values[7]);
+  SetMarginBottom(0, s.Values[4]);
+  SetMarginBottom(2, s.Values[5]);
+  SetMarginBottom(1, s.Values[6]);
+  SetMarginBottom(3, s.Values[7]);
   if (TSeriesMarks* marks = MarksOf(BodySeries)) marks->Font()->Assign(PlotEngine::FontFromText(s.FontText).get());
   Invalidate();
   return true;

@@ -269,10 +269,10 @@ void TPseudoSection2d::SetDefaults() {
   Contour2_3 = 0x008000;
   MinIsoline = 0xFF0000;
   MaxIsoline = 0x0000FF;
-  SetMargin(0, 25);
-  SetMargin(2, 70);
-  SetMargin(1, 1);
-  SetMargin(3, 20);
+  SetMarginBottom(0, 25);
+  SetMarginBottom(2, 70);
+  SetMarginBottom(1, 1);
+  SetMarginBottom(3, 20);
   LevNum = 15;
 }
 
@@ -437,10 +437,10 @@ TPseudoSectionSettings TPseudoSection2d::Settings() const {
   s.Contour1_3 = Contour1_3;
   s.Contour2_3 = Contour2_3;
   s.LevNum = LevNum;
-  s.MarginLeft = GetMargin(0);
-  s.MarginRight = GetMargin(2);
-  s.MarginTop = GetMargin(1);
-  s.MarginBottom = GetMargin(3);
+  s.MarginLeft = GetMarginBottom(0);
+  s.MarginRight = GetMarginBottom(2);
+  s.MarginTop = GetMarginBottom(1);
+  s.MarginBottom = GetMarginBottom(3);
   s.UseExternal = UseExternal;
   s.LinesVisible = LinesVisible;
   s.LogScale = LogScale;
@@ -459,10 +459,10 @@ void TPseudoSection2d::ApplySettings(const TPseudoSectionSettings& s) {
   Contour1_3 = s.Contour1_3;
   Contour2_3 = s.Contour2_3;
   LevNum = s.LevNum;
-  SetMargin(0, s.MarginLeft);
-  SetMargin(1, s.MarginTop);
-  SetMargin(2, s.MarginRight);
-  SetMargin(3, s.MarginBottom);
+  SetMarginBottom(0, s.MarginLeft);
+  SetMarginBottom(1, s.MarginTop);
+  SetMarginBottom(2, s.MarginRight);
+  SetMarginBottom(3, s.MarginBottom);
   UseExternal = s.UseExternal;
   LinesVisible = s.LinesVisible;
   LogScale = s.LogScale;

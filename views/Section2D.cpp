@@ -127,10 +127,10 @@ void TTModelSection2d::ResetDefaults() {
   BorderColor = clBlack;
   Supermath2d::ColorRamp(ColorSteps, {0xFF0000, 0x008000, 0x00FFFF, 0x0000FF}, ColorTable);
   ShowBorders = true;
-  SetMargin(0, 25);
-  SetMargin(2, 70);
-  SetMargin(1, 1);
-  SetMargin(3, 20);
+  SetMarginBottom(0, 25);
+  SetMarginBottom(2, 70);
+  SetMarginBottom(1, 1);
+  SetMarginBottom(3, 20);
   ColorBarFont = std::make_unique<TPlotFont>();
   ColorBarFont->SetName("Small fonts");
   ColorBarFont->SetSize(7);

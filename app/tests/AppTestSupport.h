@@ -67,7 +67,7 @@ inline Polygon& AddRectangle(TPolygonChart& C, size_t Body, double X0, double Z0
   }
   Polygon p;
   p.Nodes = {first, first + 1, first + 2, first + 3};
-  p.Props = Polygons::DefaultProps;
+  p.Props = Polygons::DefaultBodyProperties;
   if (Body == C.ModelPolygons.size()) C.ModelPolygons.emplace_back();
   C.ModelPolygons[Body].push_back(p);
   return C.ModelPolygons[Body].back();

@@ -42,7 +42,7 @@ class BodyDialogTest : public AppFixture {
   void TearDown() override {
     Dialog->Free();
     Chart->Free();
-    Polygons::ResetDefaultProps();
+    Polygons::ResetDefaultBodyProperties();
     AppFixture::TearDown();
   }
   void Open(int32_t Body, int32_t PolygonIndex, bool GravMag = false) {
@@ -188,7 +188,7 @@ TEST_F(BodyDialogTest, CopyBoxesReachEveryPolygonButTheOutline) {
     EXPECT_TRUE(Props(0, Chart->ModelPolygons[0].size() - 1)[Polygons::PropResistivity] ==
                 host[Polygons::PropResistivity]);
     EXPECT_EQ(Props(1, 0)[Polygons::PropUserText].AsString(), "clay");
-    Polygons::ResetDefaultProps();
+    Polygons::ResetDefaultBodyProperties();
   }
   // Editing the outline itself changes it; it has no shape, so colour, pen and
   // brush ask nothing.
@@ -245,9 +245,9 @@ TEST_F(BodyDialogTest, AsDefaultMakesTheNextBodyCarryTheProperties) {
   Dialog->Edit1->SetText("42");
   Dialog->ComboBox1->SetItemIndex(1);
   Dialog->Button8->Click();
-  EXPECT_EQ(Polygons::DefaultProps[Polygons::PropResistivity].AsDouble(), 42.0);
-  EXPECT_EQ(Polygons::DefaultProps[Polygons::PropLabelMode].AsInt(), 1);
-  EXPECT_EQ(Polygons::DefaultProps[Polygons::PropPolarizability].AsDouble(), 2.5);
+  EXPECT_EQ(Polygons::DefaultBodyProperties[Polygons::PropResistivity].AsDouble(), 42.0);
+  EXPECT_EQ(Polygons::DefaultBodyProperties[Polygons::PropLabelMode].AsInt(), 1);
+  EXPECT_EQ(Polygons::DefaultBodyProperties[Polygons::PropPolarizability].AsDouble(), 2.5);
   // A body drawn next starts from the defaults.
   Chart->ModelEditMode = pemAddPolygon;
   const size_t bodies = Chart->ModelPolygons.size();
@@ -302,10 +302,10 @@ TEST_F(AppFixture, BodyDialogOpensOnADoubleClickAndAsDefaultSurvivesARestart) {
   Seam.AnswerMessage(mrNo);
   ASSERT_TRUE(QueryClose());
   CloseForm();
-  Polygons::ResetDefaultProps();
+  Polygons::ResetDefaultBodyProperties();
   OpenForm();
-  EXPECT_EQ(Polygons::DefaultProps[Polygons::PropResistivity].AsDouble(), 77.0);
-  Polygons::ResetDefaultProps();
+  EXPECT_EQ(Polygons::DefaultBodyProperties[Polygons::PropResistivity].AsDouble(), 77.0);
+  Polygons::ResetDefaultBodyProperties();
   if (bsetupun::Bsetup) bsetupun::Bsetup->Free();
 }
 

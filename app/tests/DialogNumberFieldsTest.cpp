@@ -91,7 +91,7 @@ class DialogNumberFieldsTest : public AppFixture {
   }
   void TearDown() override {
     Owner->Free();
-    Polygons::ResetDefaultProps();
+    Polygons::ResetDefaultBodyProperties();
     AppFixture::TearDown();
   }
 
@@ -179,26 +179,26 @@ std::vector<TDialogUnderTest> DialogNumberFieldsTest::MakeDialogs(TMainForm& F) 
   TPseudoSection2d* section = Section;
   dialogs.push_back({"Contour-section setup",
                      [contour, section] {
-                       for (int i = 0; i < 4; ++i) section->SetMargin(i, 10 + i);
+                       for (int i = 0; i < 4; ++i) section->SetMarginBottom(i, 10 + i);
                        section->LevNum = 9;
                        section->UseExternal = true;
                        section->ExtMin = 60.0;
                        section->ExtMax = 180.0;
                        contour->LoadFromSection(*section);
                        return std::vector<TNumberField>{
-                           {"Left margin", contour->PSLeftval, 20, [section] { return section->GetMargin(0); }},
-                           {"Top margin", contour->PStopval, 21, [section] { return section->GetMargin(1); }},
-                           {"Right margin", contour->PSRightval, 22, [section] { return section->GetMargin(2); }},
+                           {"Left margin", contour->PSLeftval, 20, [section] { return section->GetMarginBottom(0); }},
+                           {"Top margin", contour->PStopval, 21, [section] { return section->GetMarginBottom(1); }},
+                           {"Right margin", contour->PSRightval, 22, [section] { return section->GetMarginBottom(2); }},
                            {"Bottom margin", contour->PSBottomval, 23,
-                            [section] { return section->GetMargin(3); }},
+                            [section] { return section->GetMarginBottom(3); }},
                            {"Num levels", contour->PSLevNum, 7, [section] { return double(section->LevNum); }},
                            {"Minimum", contour->PSExtMin, 60.5, [section] { return section->ExtMin; }},
                            {"Maximum", contour->PSExtMax, 180.5, [section] { return section->ExtMax; }}};
                      },
                      [contour] { contour->abcPicBtn3Click(nullptr); },
                      [section] {
-                       return Join({double(section->GetMargin(0)), double(section->GetMargin(1)),
-                                    double(section->GetMargin(2)), double(section->GetMargin(3)),
+                       return Join({double(section->GetMarginBottom(0)), double(section->GetMarginBottom(1)),
+                                    double(section->GetMarginBottom(2)), double(section->GetMarginBottom(3)),
                                     double(section->LevNum), section->ExtMin, section->ExtMax});
                      }});
 
@@ -206,19 +206,19 @@ std::vector<TDialogUnderTest> DialogNumberFieldsTest::MakeDialogs(TMainForm& F) 
   auto* sectionSetup = Create<TPolysetupForm>(Owner);
   dialogs.push_back({"Section setup",
                      [sectionSetup, chart] {
-                       for (int i = 0; i < 4; ++i) chart->SetMargin(i, 10 + i);
+                       for (int i = 0; i < 4; ++i) chart->SetMarginBottom(i, 10 + i);
                        sectionSetup->LoadFromChart(*chart);
                        return std::vector<TNumberField>{
-                           {"Left margin", sectionSetup->PSLeftval, 20, [chart] { return chart->GetMargin(0); }},
-                           {"Top margin", sectionSetup->PStopval, 21, [chart] { return chart->GetMargin(1); }},
-                           {"Right margin", sectionSetup->PSRightval, 22, [chart] { return chart->GetMargin(2); }},
+                           {"Left margin", sectionSetup->PSLeftval, 20, [chart] { return chart->GetMarginBottom(0); }},
+                           {"Top margin", sectionSetup->PStopval, 21, [chart] { return chart->GetMarginBottom(1); }},
+                           {"Right margin", sectionSetup->PSRightval, 22, [chart] { return chart->GetMarginBottom(2); }},
                            {"Bottom margin", sectionSetup->PSBottomval, 23,
-                            [chart] { return chart->GetMargin(3); }}};
+                            [chart] { return chart->GetMarginBottom(3); }}};
                      },
                      [sectionSetup] { sectionSetup->abcPicBtn3Click(nullptr); },
                      [chart] {
-                       return Join({double(chart->GetMargin(0)), double(chart->GetMargin(1)),
-                                    double(chart->GetMargin(2)), double(chart->GetMargin(3))});
+                       return Join({double(chart->GetMarginBottom(0)), double(chart->GetMarginBottom(1)),
+                                    double(chart->GetMarginBottom(2)), double(chart->GetMarginBottom(3))});
                      }});
 
   auto* body = Create<TBsetup>(Owner);

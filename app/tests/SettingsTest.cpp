@@ -202,7 +202,7 @@ TEST_F(SettingsTest, ClosingDuringAComputationIsRefusedWithAMessage) {
 }
 
 TEST_F(SettingsTest, StoredDefaultBodyResistivityOfZeroComesBackAsTen) {
-  PolygonProps props = Polygons::DefaultProps;
+  PolygonProps props = Polygons::DefaultBodyProperties;
   props[Polygons::PropResistivity] = 0.0;
   props[11] = 7.5;
   const std::string line = ModelSection::PropertiesToStr(props, 18);
@@ -211,8 +211,8 @@ TEST_F(SettingsTest, StoredDefaultBodyResistivityOfZeroComesBackAsTen) {
     reg.WriteString("Defpolparams", line);
   });
   OpenForm();
-  EXPECT_DOUBLE_EQ(Polygons::DefaultProps[Polygons::PropResistivity].AsDouble(), 10.0);
-  EXPECT_DOUBLE_EQ(Polygons::DefaultProps[11].AsDouble(), 7.5);
+  EXPECT_DOUBLE_EQ(Polygons::DefaultBodyProperties[Polygons::PropResistivity].AsDouble(), 10.0);
+  EXPECT_DOUBLE_EQ(Polygons::DefaultBodyProperties[11].AsDouble(), 7.5);
 }
 
 TEST_F(SettingsTest, ChartAndViewSettingsSurviveARestart) {

@@ -93,10 +93,10 @@ TEST_F(ContourSetupTest, LoadingShowsTheViewAndEnablesLimitsOnlyWhileTicked) {
   };
   for (const TCase c : {TCase{false, false}, TCase{true, true}}) {
     SCOPED_TRACE(c.UseExternal);
-    View->SetMargin(0, 11);
-    View->SetMargin(1, 12);
-    View->SetMargin(2, 13);
-    View->SetMargin(3, 14);
+    View->SetMarginBottom(0, 11);
+    View->SetMarginBottom(1, 12);
+    View->SetMarginBottom(2, 13);
+    View->SetMarginBottom(3, 14);
     View->LevNum = 9;
     View->LinesVisible = !c.UseExternal;
     View->MinContour = 0x010203;
@@ -158,10 +158,10 @@ TEST_F(ContourSetupTest, ApplyWritesRedrawsInOrderReloadsAndStaysOpenAndCancelKe
   });
   EXPECT_EQ(PseudoSetup::ShowContourSetup(*View), mrCancel);
   EXPECT_EQ(View->Calls, (std::vector<std::string>{"Triangulate", "BuildLevels", "UpdatePicture"}));
-  EXPECT_EQ(View->GetMargin(0), 40);
-  EXPECT_EQ(View->GetMargin(1), 5);
-  EXPECT_EQ(View->GetMargin(2), 90);
-  EXPECT_EQ(View->GetMargin(3), 30);
+  EXPECT_EQ(View->GetMarginBottom(0), 40);
+  EXPECT_EQ(View->GetMarginBottom(1), 5);
+  EXPECT_EQ(View->GetMarginBottom(2), 90);
+  EXPECT_EQ(View->GetMarginBottom(3), 30);
   EXPECT_EQ(View->LevNum, 7);
   EXPECT_EQ(View->Levels.size(), 7u);
   EXPECT_FALSE(View->LinesVisible);
@@ -325,8 +325,8 @@ class SectionSetupTest : public SeamTest {
 };
 
 TEST_F(SectionSetupTest, MarginsAndNodeColoursRoundTrip) {
-  EXPECT_EQ(Dialog->PSLeftval->GetValue(), Chart->GetMargin(0));
-  EXPECT_EQ(Dialog->PSBottomval->GetValue(), Chart->GetMargin(3));
+  EXPECT_EQ(Dialog->PSLeftval->GetValue(), Chart->GetMarginBottom(0));
+  EXPECT_EQ(Dialog->PSBottomval->GetValue(), Chart->GetMarginBottom(3));
   EXPECT_EQ(Dialog->PSMinContour->GetColor(), Chart->NodeColorInternal);
   EXPECT_EQ(Dialog->dfsColorButton1->GetColor(), Chart->NodeColorFree);
   EXPECT_EQ(Dialog->dfsColorButton2->GetColor(), Chart->NodeColorFixed);
@@ -341,10 +341,10 @@ TEST_F(SectionSetupTest, MarginsAndNodeColoursRoundTrip) {
   Dialog->dfsColorButton3->SetColor(0x000044);
   Dialog->abcPicBtn3->Click();
   EXPECT_EQ(Dialog->GetModalResult(), mrNone);
-  EXPECT_EQ(Chart->GetMargin(0), 31);
-  EXPECT_EQ(Chart->GetMargin(1), 32);
-  EXPECT_EQ(Chart->GetMargin(2), 33);
-  EXPECT_EQ(Chart->GetMargin(3), 34);
+  EXPECT_EQ(Chart->GetMarginBottom(0), 31);
+  EXPECT_EQ(Chart->GetMarginBottom(1), 32);
+  EXPECT_EQ(Chart->GetMarginBottom(2), 33);
+  EXPECT_EQ(Chart->GetMarginBottom(3), 34);
   EXPECT_EQ(Chart->NodeColorInternal, 0x000011);
   EXPECT_EQ(Chart->NodeColorFree, 0x000022);
   EXPECT_EQ(Chart->NodeColorFixed, 0x000033);
@@ -405,7 +405,7 @@ TEST_F(SectionSetupTest, MarksFontAndDefaultRestoresSeriesMarginsColoursAndFont)
   EXPECT_EQ(Series::SeriesToText(Chart->MeshSeries), mesh);
   EXPECT_EQ(Chart->SettingsToStr(), settings);
   EXPECT_EQ(Marks()->Font()->GetSize(), 7);
-  EXPECT_EQ(Dialog->PSRightval->GetValue(), Chart->GetMargin(2));
+  EXPECT_EQ(Dialog->PSRightval->GetValue(), Chart->GetMarginBottom(2));
   EXPECT_EQ(Dialog->dfsColorButton2->GetColor(), Chart->NodeColorFixed);
 }
 
@@ -420,7 +420,7 @@ TEST_F(SectionSetupTest, CloseAppliesClosesAndFreesTheDialog) {
     return d.GetModalResult();
   });
   EXPECT_EQ(polysetup::ShowSectionSetup(*Chart), mrOk);
-  EXPECT_EQ(Chart->GetMargin(0), 55);
+  EXPECT_EQ(Chart->GetMarginBottom(0), 55);
   EXPECT_EQ(shown.Get(), nullptr);
 }
 
@@ -688,7 +688,7 @@ TEST_F(AppFixture, EachSetupIsKeptThroughARestart) {
   });
   f.Setup1->Click();
   EXPECT_EQ(f.PseudoSection2d1->LevNum, 12);
-  EXPECT_EQ(f.PolygonChart1->GetMargin(3), 42);
+  EXPECT_EQ(f.PolygonChart1->GetMarginBottom(3), 42);
   f.ObservedLoaded = true;
   f.CalculatedReady = true;
   f.Options1Click(nullptr);
@@ -709,12 +709,12 @@ TEST_F(AppFixture, EachSetupIsKeptThroughARestart) {
 
   TMainForm& g = OpenForm();
   for (TPseudoSection2d* s : {g.PseudoSection2d1, g.PseudoSection2d2}) {
-    EXPECT_EQ(s->GetMargin(0), 44);
+    EXPECT_EQ(s->GetMarginBottom(0), 44);
     EXPECT_EQ(s->LevNum, 12);
     EXPECT_EQ(s->Contour2_3, 0x3366AA);
     EXPECT_FALSE(s->LinesVisible);
   }
-  EXPECT_EQ(g.PolygonChart1->GetMargin(3), 42);
+  EXPECT_EQ(g.PolygonChart1->GetMarginBottom(3), 42);
   EXPECT_EQ(g.PolygonChart1->NodeColorFree, 0x224466);
   EXPECT_EQ(g.ObservedRhoGraph->ColorMode, 1);
   EXPECT_EQ(g.ObservedRhoGraph->ConstantColor, clTeal);

@@ -630,6 +630,9 @@ private:
   std::vector<TClass> FItems;
 };
 
+// The names of the built-in colour palettes, index = palette number.
+using TColorPalettes = std::vector<std::string>;
+
 namespace Chart {
 
 // ---- series types ----
@@ -662,8 +665,7 @@ TChartSeries* ConvertSeriesClass(TChartSeries*& Series, TClass NewClass);
 void DrawSeriesSymbolOn(TChartSeries* Series, TCanvas& Canvas, const TRect& Rect, TCustomChart* Chart = nullptr);
 
 // ---- palettes ----
-// The names of the built-in palettes, index = palette number.
-const std::vector<std::string>& ColorPalettes();
+const TColorPalettes& ColorPalettes();
 const std::vector<TColor>& PaletteColors(int32_t Index);
 void ApplyPalette(TCustomAxisPanel* Chart, int32_t Index);
 

@@ -44,14 +44,6 @@ namespace {
 std::unique_ptr<TPlotSeriesTypes> GSeriesTypes;
 std::unique_ptr<TPlotToolTypes> GToolTypes;
 
-const std::vector<std::string>& PaletteNames() {
-  static const std::vector<std::string> names{"Standard", "Excel", "Victorian",
-                                              "Pastels",  "Solid", "Classic",
-                                              "Web",      "Modern", "Rainbow",
-                                              "Win. XP"};
-  return names;
-}
-
 const std::vector<std::vector<TColor>>& Palettes() {
   static const std::vector<std::vector<TColor>> palettes{
       {0x0000FF, 0x008000, 0x00FFFF, 0xFF0000, 0xFFFFFF, 0x808080, 0xFF00FF, 0x808000, 0x800000, 0x000080,
@@ -300,7 +292,11 @@ void DrawSeriesSymbolOn(TChartSeries* Series, TCanvas& Canvas, const TRect& Rect
 // Palettes
 // ============================================================================
 
-const std::vector<std::string>& ColorPalettes() { return PaletteNames(); }
+const TColorPalettes& ColorPalettes() {
+  static const TColorPalettes names{"Standard", "Excel", "Victorian", "Pastels", "Solid",
+                                    "Classic",  "Web",   "Modern",    "Rainbow", "Win. XP"};
+  return names;
+}
 
 const std::vector<TColor>& PaletteColors(int32_t Index) {
   const auto& all = Palettes();

@@ -61,13 +61,12 @@ void TChartAxes::SetBehind(bool Value) { RequireChart().SetAxisBehind(Value); }
 bool TChartAxes::GetVisible() const { return RequireChart().GetAxisVisible(); }
 void TChartAxes::SetVisible(bool Value) { RequireChart().SetAxisVisible(Value); }
 
-KV_CLASS_IMPL(TChartCustomAxes, TCollection) {}
+KV_CLASS_IMPL(TChartCustomAxes, TOwnedCollection) {}
 
 TChartCustomAxes::TChartCustomAxes(TCustomAxisPanel* Chart)
-    : TCollection(
-          TChartAxis::StaticClass(),
-          [Chart](TCollection* c) -> TCollectionItem* { return Create<TChartAxis>(c, static_cast<TAxisChart*>(Chart)); },
-          Chart) {}
+    : TOwnedCollection(Chart, TChartAxis::StaticClass(), [Chart](TCollection* c) -> TCollectionItem* {
+        return Create<TChartAxis>(c, static_cast<TAxisChart*>(Chart));
+      }) {}
 
 // ============================================================================
 // Construction

@@ -26,8 +26,8 @@ public:
 };
 
 // The custom axes of a chart; each item joins the chart's axes list.
-class TChartCustomAxes : public TCollection {
-  KV_CLASS(TChartCustomAxes, TCollection)
+class TChartCustomAxes : public TOwnedCollection {
+  KV_CLASS(TChartCustomAxes, TOwnedCollection)
 public:
   explicit TChartCustomAxes(TCustomAxisPanel* Chart);
   TChartAxis* GetAxis(int32_t Index) const { return ItemAs<TChartAxis>(Index); }
@@ -45,9 +45,9 @@ public:
 // Sent when the current page or the page size changes.
 class TChartChangePage : public TPlotEvent {};
 
-using TAxisLabelEvent = std::function<void(TChartAxis* Sender, TChartSeries* Series, int32_t ValueIndex,
+using TAxisOnGetLabel = std::function<void(TChartAxis* Sender, TChartSeries* Series, int32_t ValueIndex,
                                            std::string& LabelText)>;
-using TAxisNextLabelEvent =
+using TAxisOnGetNextLabel =
     std::function<void(TChartAxis* Sender, int32_t LabelIndex, double& LabelValue, bool& Stop)>;
 
 class TCustomAxisPanel : public TCustomPlotPanelExtended, public TSeriesChart {
@@ -176,8 +176,8 @@ public:
   void SetCustomAxes(const TChartCustomAxes* Value);
   bool IsCustomAxesStored() const { return FCustomAxes->Count() > 0; }
 
-  TAxisLabelEvent OnGetAxisLabel;
-  TAxisNextLabelEvent OnGetNextAxisLabel;
+  TAxisOnGetLabel OnGetAxisLabel;
+  TAxisOnGetNextLabel OnGetNextAxisLabel;
   TNotifyEvent OnPageChange, OnBeforeDrawChart, OnBeforeDrawAxes, OnBeforeDrawSeries;
 
   // ---- state of the draw cycle ----

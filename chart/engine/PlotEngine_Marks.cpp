@@ -345,8 +345,8 @@ void TSeriesMarks::ClearPositions() {
 }
 
 void TSeriesMarks::ResetPositions() {
-  for (int32_t i = 0; i < PositionCount(); ++i)
-    if (TSeriesMarkPosition* p = PositionAt(i)) p->IsCustom = false;
+  for (int32_t i = 0; i < Positions().Count(); ++i)
+    if (TSeriesMarkPosition* p = Positions().GetPosition(i)) p->IsCustom = false;
   Repaint();
 }
 
@@ -363,9 +363,9 @@ TPoint TSeriesMarks::ProjectionShift(TPoint ArrowTail) const {
 
 int32_t TSeriesMarks::MarkAtPixel(int32_t X, int32_t Y) {
   const int32_t every = EffectiveDrawEvery();
-  for (int32_t i = PositionCount() - 1; i >= 0; --i) {
+  for (int32_t i = Positions().Count() - 1; i >= 0; --i) {
     if (i % every != 0) continue;
-    const TSeriesMarkPosition* p = Position(i);
+    const TSeriesMarkPosition* p = Positions().GetPosition(i);
     if (!p) continue;
     const TPoint shift = ProjectionShift(p->ArrowTail);
     const int32_t left = p->TopLeft.X + shift.X, top = p->TopLeft.Y + shift.Y;
@@ -395,7 +395,7 @@ void TSeriesMarks::AntiOverlap(int32_t First, int32_t Last, TSeriesMarkPosition&
   const TRect r0 = OverlapRect(Last, Position);
   const TSeriesMarksBase& stored = *this;
   for (int32_t i = std::max(First, 0); i < Last; ++i) {
-    const TSeriesMarkPosition* p = stored.Position(i);
+    const TSeriesMarkPosition* p = stored.Positions().GetPosition(i);
     if (!p) continue;
     const TRect r = OverlapRect(i, *p);
     const bool intersect = r.Left < r0.Right && r0.Left < r.Right && r.Top < r0.Bottom && r0.Top < r.Bottom;
@@ -436,7 +436,7 @@ void TSeriesMarks::DrawMark(int32_t Index, TColor Color, TSeriesMarkPosition& Po
   TCanvas3D* canvas = ChartCanvas();
   if (!canvas || Index < 0) return;
   // A position the user placed wins over the computed one.
-  TSeriesMarkPosition* stored = EnsurePosition(Index);
+  TSeriesMarkPosition* stored = Positions().EnsurePosition(Index);
   if (!stored->IsCustom) {
     stored->Assign(Position);
   } else {

@@ -190,48 +190,52 @@ bool TCustomChartSeries::SameClass(const TCustomChartSeries& Other) const {
 // Marks storage
 // ============================================================================
 
-const TSeriesMarkPosition* TSeriesMarksBase::Position(int32_t Index) const {
-  if (Index < 0 || Index >= PositionCount()) return nullptr;
-  return FPositions[Index].get();
+const TSeriesMarkPosition* TSeriesMarksPositions::GetPosition(int32_t Index) const {
+  if (Index < 0 || Index >= Count()) return nullptr;
+  return FItems[Index].get();
 }
 
-void TSeriesMarksBase::SetPosition(int32_t Index, const TSeriesMarkPosition& Position) {
+TSeriesMarkPosition* TSeriesMarksPositions::GetPosition(int32_t Index) {
+  if (Index < 0 || Index >= Count()) return nullptr;
+  return FItems[Index].get();
+}
+
+void TSeriesMarksPositions::SetPosition(int32_t Index, const TSeriesMarkPosition& Position) {
   TSeriesMarkPosition* p = EnsurePosition(Index);
   p->IsCustom = true;
   p->Assign(Position);
 }
 
-void TSeriesMarksBase::AppendPosition(const TSeriesMarkPosition& Position) {
-  FPositions.push_back(std::make_unique<TSeriesMarkPosition>(Position));
+TSeriesMarkPosition* TSeriesMarksPositions::EnsurePosition(int32_t Index) {
+  if (Index < 0) BadIndex("Marks Positions", Index, Count());
+  if (Index >= Count()) FItems.resize(Index + 1);
+  if (!FItems[Index]) FItems[Index] = std::make_unique<TSeriesMarkPosition>();
+  return FItems[Index].get();
 }
 
-bool TSeriesMarksBase::HasCustomPosition() const {
-  return std::any_of(FPositions.begin(), FPositions.end(), [](const auto& p) { return p && p->IsCustom; });
+void TSeriesMarksPositions::Add(const TSeriesMarkPosition& Position) {
+  FItems.push_back(std::make_unique<TSeriesMarkPosition>(Position));
 }
 
-TSeriesMarkPosition* TSeriesMarksBase::PositionAt(int32_t Index) {
-  if (Index < 0 || Index >= PositionCount()) return nullptr;
-  return FPositions[Index].get();
+bool TSeriesMarksPositions::HasCustom() const {
+  return std::any_of(FItems.begin(), FItems.end(), [](const auto& p) { return p && p->IsCustom; });
 }
 
-TSeriesMarkPosition* TSeriesMarksBase::EnsurePosition(int32_t Index) {
-  if (Index < 0) BadIndex("Marks Positions", Index, PositionCount());
-  if (Index >= PositionCount()) FPositions.resize(Index + 1);
-  if (!FPositions[Index]) FPositions[Index] = std::make_unique<TSeriesMarkPosition>();
-  return FPositions[Index].get();
+void TSeriesMarksPositions::Delete(int32_t Index) {
+  if (Index >= 0 && Index < Count()) FItems.erase(FItems.begin() + Index);
 }
 
-void TSeriesMarksBase::DeletePoint(int32_t Index) {
-  if (Index >= 0 && Index < PositionCount()) FPositions.erase(FPositions.begin() + Index);
+void TSeriesMarksPositions::DeleteRange(int32_t Start, int32_t Quantity) {
+  if (Start < 0 || Start >= Count() || Quantity <= 0) return;
+  const int32_t end = std::min(Count(), Start + Quantity);
+  FItems.erase(FItems.begin() + Start, FItems.begin() + end);
 }
 
-void TSeriesMarksBase::DeletePoints(int32_t Start, int32_t Quantity) {
-  if (Start < 0 || Start >= PositionCount() || Quantity <= 0) return;
-  const int32_t end = std::min(PositionCount(), Start + Quantity);
-  FPositions.erase(FPositions.begin() + Start, FPositions.begin() + end);
-}
+void TSeriesMarksBase::DeletePoint(int32_t Index) { FPositions.Delete(Index); }
 
-void TSeriesMarksBase::ClearPoints() { FPositions.clear(); }
+void TSeriesMarksBase::DeletePoints(int32_t Start, int32_t Quantity) { FPositions.DeleteRange(Start, Quantity); }
+
+void TSeriesMarksBase::ClearPoints() { FPositions.Clear(); }
 
 // ============================================================================
 // Lists
@@ -658,14 +662,17 @@ TChartValueList* TChartSeries::ValueListByName(const std::string& Name) const {
   return FY;
 }
 
-void TChartSeries::SetXValues(const TChartValueList* List) {
-  FX->Assign(List);
+void TChartSeries::AssignValueList(TChartValueList* Target, const TChartValueList* Source) {
+  Target->Assign(Source);
   Repaint();
 }
 
+void TChartSeries::SetXValues(const TChartValueList* List) {
+  AssignValueList(FX, List);
+}
+
 void TChartSeries::SetYValues(const TChartValueList* List) {
-  FY->Assign(List);
-  Repaint();
+  AssignValueList(FY, List);
 }
 
 void TChartSeries::MakeMandatory(TChartValueList* List) {

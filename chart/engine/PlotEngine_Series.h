@@ -224,6 +224,30 @@ struct TSeriesMarkPosition {
   TRect Bounds() const { return TRect(TopLeft.X, TopLeft.Y, TopLeft.X + Width, TopLeft.Y + Height); }
 };
 
+// The stored mark position of each point: entry I belongs to point I and is
+// empty where the point's mark was never placed.
+class TSeriesMarksPositions {
+public:
+  int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+  // The entry of Index; null when Index is beyond the list or the entry is empty.
+  const TSeriesMarkPosition* GetPosition(int32_t Index) const;
+  TSeriesMarkPosition* GetPosition(int32_t Index);
+  // A user-set position: the entry of Index (created when missing) becomes
+  // custom and takes the geometry of Position.
+  void SetPosition(int32_t Index, const TSeriesMarkPosition& Position);
+  // The entry of Index, created (not custom) when missing.
+  TSeriesMarkPosition* EnsurePosition(int32_t Index);
+  // Stored as read back: flags included.
+  void Add(const TSeriesMarkPosition& Position);
+  bool HasCustom() const;
+  void Delete(int32_t Index);
+  void DeleteRange(int32_t Start, int32_t Quantity);
+  void Clear() { FItems.clear(); }
+
+private:
+  std::vector<std::unique_ptr<TSeriesMarkPosition>> FItems;
+};
+
 class TSeriesMarksBase {
 public:
   explicit TSeriesMarksBase(TChartSeries* Series) : FSeries(Series) {}
@@ -232,18 +256,9 @@ public:
   virtual void FreeMarks() { delete this; }
   TChartSeries* ParentSeries() const { return FSeries; }
 
-  // Stored positions, one optional entry per point index.
-  int32_t PositionCount() const { return static_cast<int32_t>(FPositions.size()); }
-  const TSeriesMarkPosition* Position(int32_t Index) const;  // null when none
-  TSeriesMarkPosition* PositionAt(int32_t Index);             // null when none
-  // A user-set position: the entry of Index (created when missing) becomes
-  // custom and takes the geometry of Position.
-  void SetPosition(int32_t Index, const TSeriesMarkPosition& Position);
-  // The entry of Index, created (not custom) when missing.
-  TSeriesMarkPosition* EnsurePosition(int32_t Index);
-  // Stored as read back: flags included.
-  void AppendPosition(const TSeriesMarkPosition& Position);
-  bool HasCustomPosition() const;
+  // The last drawn or user-set position of each mark.
+  TSeriesMarksPositions& Positions() { return FPositions; }
+  const TSeriesMarksPositions& Positions() const { return FPositions; }
 
   // Point bookkeeping: drop the stored position (and custom look) of points.
   virtual void DeletePoint(int32_t Index);
@@ -253,7 +268,7 @@ public:
   // The look side (the marks class overrides these).
   virtual void SetParentChart(TSeriesChart* /*Chart*/) {}
   virtual void SetZPosition(int32_t /*Z*/) {}
-  virtual void AssignMarks(const TSeriesMarksBase& Source) { FPositions.clear(); (void)Source; }
+  virtual void AssignMarks(const TSeriesMarksBase& Source) { FPositions.Clear(); (void)Source; }
   virtual void PrepareForGallery() {}
   // Width of the widest visible mark text; 0 when none.
   virtual int32_t MaxMarkWidth() const { return 0; }
@@ -268,7 +283,7 @@ public:
 
 private:
   TChartSeries* FSeries;
-  std::vector<std::unique_ptr<TSeriesMarkPosition>> FPositions;
+  TSeriesMarksPositions FPositions;
 };
 
 // ============================================================================
@@ -355,8 +370,8 @@ private:
   std::unique_ptr<TCustomSeriesList> FSeries;
 };
 
-class TSeriesGroups : public TCollection {
-  KV_CLASS(TSeriesGroups, TCollection)
+class TSeriesGroups : public TOwnedCollection {
+  KV_CLASS(TSeriesGroups, TOwnedCollection)
 public:
   explicit TSeriesGroups(TComponent* ChartOwner);
   TSeriesGroup* GetGroup(int32_t Index) const { return ItemAs<TSeriesGroup>(Index); }
@@ -471,6 +486,8 @@ public:
   TChartValueList* YValues() const { return FY; }
   void SetXValues(const TChartValueList* List);
   void SetYValues(const TChartValueList* List);
+  // Copies Source into Target, one of this series' value lists, and repaints.
+  void AssignValueList(TChartValueList* Target, const TChartValueList* Source);
   TChartValueList* MandatoryList() const { return FMandatory; }
   TChartValueList* NotMandatoryList() const { return FNotMandatory; }
   bool GetYMandatory() const { return FYMandatory; }

@@ -604,10 +604,10 @@ void TSeriesGroup::SetActive(TSeriesGroupActive Value) {
   FSeries->SetAllActive(Value == gaYes);
 }
 
-KV_CLASS_IMPL(TSeriesGroups, TCollection) {}
+KV_CLASS_IMPL(TSeriesGroups, TOwnedCollection) {}
 
 TSeriesGroups::TSeriesGroups(TComponent* ChartOwner)
-    : TCollection(TSeriesGroup::StaticClass(), ItemFactoryOf<TSeriesGroup>(), ChartOwner), FChart(ChartOwner) {}
+    : TOwnedCollection(ChartOwner, TSeriesGroup::StaticClass(), ItemFactoryOf<TSeriesGroup>()), FChart(ChartOwner) {}
 
 int32_t TSeriesGroups::GroupOfSeries(const TChartSeries* Series) const {
   for (int32_t i = 0; i < Count(); ++i)

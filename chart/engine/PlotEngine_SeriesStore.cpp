@@ -119,7 +119,7 @@ uint8_t SeriesStoreFlags(const TChartSeries& Series) {
   if (SeriesHasOwnXValues(Series)) flags |= 1;
   if (SeriesHasOwnColors(Series)) flags |= 2;
   if (SeriesHasLabels(Series)) flags |= 4;
-  if (Series.Marks() && Series.Marks()->HasCustomPosition()) flags |= 8;
+  if (Series.Marks() && Series.Marks()->Positions().HasCustom()) flags |= 8;
   return flags;
 }
 
@@ -158,7 +158,7 @@ void TChartSeries::WriteData(TStream& Stream) const {
     for (const TChartValueList* l : extras) w.Put<double>(l->GetValue(i));
     if (flags & 8) {
       // Points without a stored position get an empty, non-custom one.
-      const TSeriesMarkPosition* p = FMarks->Position(i);
+      const TSeriesMarkPosition* p = FMarks->Positions().GetPosition(i);
       WriteMarkPosition(w, p ? *p : TSeriesMarkPosition{});
     }
   }
@@ -205,7 +205,7 @@ void TChartSeries::ReadData(TStream& Stream) {
     for (const TStoredPoint& p : points) {
       for (int32_t l = 2; l < FValueLists.Count(); ++l) FValueLists.Get(l)->TempValue = p.Values[static_cast<size_t>(l)];
       AppendPoint(p.Values[0], p.Values[1], p.Label, p.Colour);
-      if ((flags & 8) && FMarks) FMarks->AppendPosition(p.Mark);
+      if ((flags & 8) && FMarks) FMarks->Positions().Add(p.Mark);
     }
   } catch (...) {
     EndUpdate();

@@ -212,6 +212,13 @@ struct TPrintPageMetrics {
   int32_t DpiX = 1, DpiY = 1;
 };
 
+// The sizes a print works with: the target rectangle's width and height, and
+// the panel's size in logical units (reduced by PrintResolution percent).
+struct TPrintScale {
+  int32_t Width = 0, Height = 0;
+  int32_t LogicalWidth = 0, LogicalHeight = 0;
+};
+
 namespace PlotProcs {
 // Bevel inside Rect, which shrinks by Width when drawn.
 void DrawBevel(TCanvas3D& Canvas, TBevelCut Kind, TRect& Rect, int32_t Width, int32_t RoundSize);
@@ -246,8 +253,8 @@ public:
   void SetBevelInner(TBevelCut V) { SetField(FBevelInner, V); }
   TBevelCut GetBevelOuter() const { return FBevelOuter; }
   void SetBevelOuter(TBevelCut V) { SetField(FBevelOuter, V); }
-  int32_t GetBevelWidth() const { return FBevelWidth; }
-  void SetBevelWidth(int32_t V) { SetField(FBevelWidth, V); }
+  TBevelWidth GetBevelWidth() const { return FBevelWidth; }
+  void SetBevelWidth(TBevelWidth V) { SetField(FBevelWidth, V); }
   int32_t GetBorderWidth() const { return FBorderWidth; }
   void SetBorderWidth(int32_t V) { SetField(FBorderWidth, V); }
   TColor GetColor() const { return FColor; }
@@ -258,8 +265,8 @@ public:
   void SetBorder(const TChartPen* Value) { FBorder->Assign(Value); }
   int32_t GetBorderRound() const { return FBorderRound; }
   void SetBorderRound(int32_t Value);
-  int32_t GetMargin(int Index) const { return FMargins[Index]; }
-  void SetMargin(int Index, int32_t Value) { SetField(FMargins[Index], Value); }
+  int32_t GetMarginBottom(int Index) const { return FMargins[Index]; }
+  void SetMarginBottom(int Index, int32_t Value) { SetField(FMargins[Index], Value); }
   TPlotUnits GetMarginUnits() const { return FMarginUnits; }
   void SetMarginUnits(TPlotUnits Value) { SetField(FMarginUnits, Value); }
   TPlotShadow* Shadow() const { return FShadow.get(); }
@@ -341,6 +348,8 @@ public:
   void PrintToCanvas(TCanvas& Target, const TRect& Rect);
   void PrintOnPrinter(const TRect& Rect);
   void PrintPageRect(TRect& Rect);
+  // Rect's size, and SizeRect's size reduced by PrintResolution percent.
+  TPrintScale ScalePrintRect(const TRect& Rect, const TRect& SizeRect) const;
   void PrintPageRectFor(const TPrintPageMetrics& Page, TRect& Rect);
   void ProportionalPrintMargins(TRect& Margins);
   // Page = nullptr: no printer; the screen size is used.
@@ -389,7 +398,8 @@ protected:
 private:
   int32_t FWidth = 400, FHeight = 250;
   TBevelCut FBevelInner = bvNone, FBevelOuter = bvRaised;
-  int32_t FBevelWidth = 1, FBorderWidth = 0;
+  TBevelWidth FBevelWidth = 1;
+  int32_t FBorderWidth = 0;
   TColor FColor = clBtnFace;
   std::unique_ptr<TChartHiddenPen> FBorder;
   int32_t FBorderRound = 0;
@@ -587,8 +597,8 @@ public:
 
   TBevelCut GetBevel() const { return FBevel; }
   void SetBevel(TBevelCut V) { Change(FBevel, V); }
-  int32_t GetBevelWidth() const { return FBevelWidth; }
-  void SetBevelWidth(int32_t V) { Change(FBevelWidth, V); }
+  TBevelWidth GetBevelWidth() const { return FBevelWidth; }
+  void SetBevelWidth(TBevelWidth V) { Change(FBevelWidth, V); }
   TColor GetColor() const { return FColor; }
   void SetColor(TColor V);
   TPlotFont* Font() const { return FFont.get(); }
@@ -643,7 +653,7 @@ private:
   void DrawOutline(TCanvas3D& Canvas, const TRect& Rect, int32_t Angle, int32_t Z);
 
   TBevelCut FBevel = bvNone;
-  int32_t FBevelWidth = 2;
+  TBevelWidth FBevelWidth = 2;
   TColor FColor = clWhite;
   std::unique_ptr<TPlotFont> FFont;
   std::unique_ptr<TPlotShadow> FShadow;

@@ -402,14 +402,20 @@ void TCustomPlotPanel::SaveWMF(const std::string& FileName) { SaveMetafileRect(f
 
 // ---- printing ---------------------------------------------------------------------
 
+TPrintScale TCustomPlotPanel::ScalePrintRect(const TRect& Rect, const TRect& SizeRect) const {
+  using PlotProcs::MulDiv;
+  const int32_t SW = SizeRect.Right - SizeRect.Left, SH = SizeRect.Bottom - SizeRect.Top;
+  return {Rect.Right - Rect.Left, Rect.Bottom - Rect.Top, SW - MulDiv(SW, PrintResolution, 100),
+          SH - MulDiv(SH, PrintResolution, 100)};
+}
+
 void TCustomPlotPanel::PrintToCanvas(TCanvas& Target, const TRect& Rect) {
   using PlotProcs::MulDiv;
   TRect R = NormalizeRect(Rect);
-  const TRect P = PanelRect();
-  const int32_t PW = P.Right - P.Left, PH = P.Bottom - P.Top;
-  const int32_t RW = R.Right - R.Left, RH = R.Bottom - R.Top;
+  const TPrintScale Scale = ScalePrintRect(R, PanelRect());
+  const int32_t RW = Scale.Width, RH = Scale.Height;
   if (RW <= 0 || RH <= 0) return;
-  const int32_t WX = PW - MulDiv(PW, PrintResolution, 100), WY = PH - MulDiv(PH, PrintResolution, 100);
+  const int32_t WX = Scale.LogicalWidth, WY = Scale.LogicalHeight;
   R = TRect(MulDiv(R.Left, WX, RW), MulDiv(R.Top, WY, RH), MulDiv(R.Right, WX, RW), MulDiv(R.Bottom, WY, RH));
   TDeviceContext& DC = *Target.GetHandle();
   const int SavedMode = DC.GetMapMode();

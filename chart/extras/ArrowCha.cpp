@@ -41,13 +41,11 @@ void TArrowSeries::Assign(const TPersistent* Source) {
 }
 
 void TArrowSeries::SetEndXValues(const TChartValueList* Value) {
-  FEndXValues->Assign(Value);
-  Repaint();
+  AssignValueList(FEndXValues, Value);
 }
 
 void TArrowSeries::SetEndYValues(const TChartValueList* Value) {
-  FEndYValues->Assign(Value);
-  Repaint();
+  AssignValueList(FEndYValues, Value);
 }
 
 bool TArrowSeries::AcceptsDataSource(TComponent* Component) const {

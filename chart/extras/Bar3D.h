@@ -19,7 +19,7 @@ public:
 
   int32_t AddBar(double X, double Y, double Offset, const std::string& Label = {}, TColor Colour = clDefault);
   TChartValueList* OffsetValues() const { return FOffsetValues; }
-  void SetOffsetValues(const TChartValueList* Value) { FOffsetValues->Assign(Value); }
+  void SetOffsetValues(const TChartValueList* Value) { AssignValueList(FOffsetValues, Value); }
 
 private:
   TChartValueList* FOffsetValues = nullptr;  // one of the series' value lists

@@ -37,8 +37,7 @@ void TBubbleSeries::Assign(const TPersistent* Source) {
 }
 
 void TBubbleSeries::SetRadiusValues(const TChartValueList* Value) {
-  FRadiusValues->Assign(Value);
-  Repaint();
+  AssignValueList(FRadiusValues, Value);
 }
 
 bool TBubbleSeries::AcceptsDataSource(TComponent* Component) const {

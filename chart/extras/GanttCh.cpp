@@ -35,13 +35,11 @@ void TGanttSeries::Assign(const TPersistent* Source) {
 }
 
 void TGanttSeries::SetEndValues(const TChartValueList* Value) {
-  FEndValues->Assign(Value);
-  Repaint();
+  AssignValueList(FEndValues, Value);
 }
 
 void TGanttSeries::SetNextTask(const TChartValueList* Value) {
-  FNextTask->Assign(Value);
-  Repaint();
+  AssignValueList(FNextTask, Value);
 }
 
 bool TGanttSeries::AcceptsDataSource(TComponent* Component) const {

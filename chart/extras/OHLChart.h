@@ -26,9 +26,9 @@ public:
   TChartValueList* OpenValues() const { return FOpen; }
   void SetDateValues(const TChartValueList* Value) { SetXValues(Value); }
   void SetCloseValues(const TChartValueList* Value) { SetYValues(Value); }
-  void SetHighValues(const TChartValueList* Value) { FHigh->Assign(Value); }
-  void SetLowValues(const TChartValueList* Value) { FLow->Assign(Value); }
-  void SetOpenValues(const TChartValueList* Value) { FOpen->Assign(Value); }
+  void SetHighValues(const TChartValueList* Value) { AssignValueList(FHigh, Value); }
+  void SetLowValues(const TChartValueList* Value) { AssignValueList(FLow, Value); }
+  void SetOpenValues(const TChartValueList* Value) { AssignValueList(FOpen, Value); }
 
 private:
   TChartValueList* FHigh = nullptr;  // value lists 2, 3 and 4 of the series

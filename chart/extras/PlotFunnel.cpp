@@ -52,8 +52,7 @@ void TFunnelSeries::Assign(const TPersistent* Source) {
 }
 
 void TFunnelSeries::SetOpportunityValues(const TChartValueList* Value) {
-  FOpportunityValues->Assign(Value);
-  Repaint();
+  AssignValueList(FOpportunityValues, Value);
 }
 
 void TFunnelSeries::SetAutoUpdate(bool Value) {

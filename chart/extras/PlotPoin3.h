@@ -89,7 +89,7 @@ public:
   int32_t AddBubble(double X, double Y, double Z, double Radius, const std::string& Label = {},
                     TColor Colour = clDefault);
   TChartValueList* RadiusValues() const { return FRadiusValues; }
-  void SetRadiusValues(const TChartValueList* Value) { FRadiusValues->Assign(Value); }
+  void SetRadiusValues(const TChartValueList* Value) { AssignValueList(FRadiusValues, Value); }
 
 private:
   TChartValueList* FRadiusValues = nullptr;  // one of the series' value lists

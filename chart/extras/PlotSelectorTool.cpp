@@ -193,7 +193,7 @@ std::vector<TPoint> TSelectorTool::HandleCentres() const {
         int32_t first = 0, last = 0;
         const int32_t k = every(s, first, last);
         for (int32_t i = first; i <= last; i += k)
-          if (const TSeriesMarkPosition* p = s->Marks()->Position(i)) {
+          if (const TSeriesMarkPosition* p = s->Marks()->Positions().GetPosition(i)) {
             const TPoint a = at(p->TopLeft.X, p->TopLeft.Y, s->MiddleZ);
             corners(TRect(a.X, a.Y, a.X + p->Width, a.Y + p->Height));
           }

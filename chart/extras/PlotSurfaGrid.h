@@ -273,8 +273,8 @@ private:
   double FUpToValue = 0;
 };
 
-class TContourLevels : public TCollection {
-  KV_CLASS(TContourLevels, TCollection)
+class TContourLevels : public TOwnedCollection {
+  KV_CLASS(TContourLevels, TOwnedCollection)
 public:
   explicit TContourLevels(TContourSeries* Owner);
   TContourLevel* GetItem(int32_t Index) const { return ItemAs<TContourLevel>(Index); }
@@ -420,11 +420,11 @@ public:
   TChartPen* EndArrow() const { return FEndArrow.get(); }
   void SetEndArrow(const TChartPen* Value) { FEndArrow->Assign(Value); }
   TChartValueList* EndXValues() const { return FEndX; }
-  void SetEndXValues(const TChartValueList* Value) { FEndX->Assign(Value); }
+  void SetEndXValues(const TChartValueList* Value) { AssignValueList(FEndX, Value); }
   TChartValueList* EndYValues() const { return FEndY; }
-  void SetEndYValues(const TChartValueList* Value) { FEndY->Assign(Value); }
+  void SetEndYValues(const TChartValueList* Value) { AssignValueList(FEndY, Value); }
   TChartValueList* EndZValues() const { return FEndZ; }
-  void SetEndZValues(const TChartValueList* Value) { FEndZ->Assign(Value); }
+  void SetEndZValues(const TChartValueList* Value) { AssignValueList(FEndZ, Value); }
 
 private:
   void DrawHead(TCanvas3D& Canvas, TChartPen& Pen, TColor Colour, const TPoint3D& B, double Theta);

@@ -97,10 +97,10 @@ void TContourLevel::SetUpToValue(double Value) {
   ChangedByUser(true);
 }
 
-KV_CLASS_IMPL(TContourLevels, TCollection) {}
+KV_CLASS_IMPL(TContourLevels, TOwnedCollection) {}
 
 TContourLevels::TContourLevels(TContourSeries* Owner)
-    : TCollection(TContourLevel::StaticClass(), ItemFactoryOf<TContourLevel>(), Owner), FSeries(Owner) {
+    : TOwnedCollection(Owner, TContourLevel::StaticClass(), ItemFactoryOf<TContourLevel>()), FSeries(Owner) {
   PropName = "Levels";
 }
 

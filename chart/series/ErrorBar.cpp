@@ -85,8 +85,7 @@ void TCustomErrorSeries::SetErrorWidthUnits(TErrorWidthUnits Value) {
 }
 
 void TCustomErrorSeries::SetErrorValues(const TChartValueList* Value) {
-  FErrorValues->Assign(Value);
-  Repaint();
+  AssignValueList(FErrorValues, Value);
 }
 
 int32_t TCustomErrorSeries::AddXYError(double X, double Y, double Error, const std::string& Label, TColor Colour) {
@@ -310,8 +309,7 @@ void THighLowSeries::Assign(const TPersistent* Source) {
 }
 
 void THighLowSeries::SetLowValues(const TChartValueList* Value) {
-  FLowValues->Assign(Value);
-  Repaint();
+  AssignValueList(FLowValues, Value);
 }
 
 void THighLowSeries::SetTransparency(TPlotTransparency Value) {

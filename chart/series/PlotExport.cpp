@@ -59,13 +59,13 @@ void TPlotExportFormat::SaveToFile(const std::string& FileName) {
 
 namespace PlotExport {
 namespace {
-std::vector<TClass>& Formats() {
-  static std::vector<TClass> List;
+TPlotExportFormats& Formats() {
+  static TPlotExportFormats List;
   return List;
 }
 }  // namespace
 
-const std::vector<TClass>& ExportFormats() { return Formats(); }
+const TPlotExportFormats& ExportFormats() { return Formats(); }
 
 void RegisterExportFormat(TClass FormatClass) {
   if (FormatClass) Formats().push_back(FormatClass);

@@ -67,9 +67,11 @@ private:
   WeakRef<TCustomPlotPanel> FPanel;
 };
 
+// The registered picture export format classes, in registration order.
+using TPlotExportFormats = std::vector<TClass>;
+
 namespace PlotExport {
-// The registered format classes, in registration order.
-const std::vector<TClass>& ExportFormats();
+const TPlotExportFormats& ExportFormats();
 void RegisterExportFormat(TClass FormatClass);
 // Unregistering a class that was never registered does nothing.
 void UnregisterExportFormat(TClass FormatClass);
@@ -137,8 +139,8 @@ public:
   void SendClick();
   TPlotExportFormat* SelectedFormat() const;
   TPlotExportFormat* FormatForFile(const std::string& FileName) const;
-  int32_t FormatCount() const { return static_cast<int32_t>(FFormats.size()); }
-  TPlotExportFormat* Format(int32_t Index) const { return FFormats.at(static_cast<size_t>(Index)).get(); }
+  int32_t FormatCount() const { return static_cast<int32_t>(FormatObjects.size()); }
+  TPlotExportFormat* Format(int32_t Index) const { return FormatObjects.at(static_cast<size_t>(Index)).get(); }
 
   double AspectRatio = 0;
   bool UpdatingSize = false;
@@ -187,7 +189,7 @@ private:
   // Writes the file the current page's Save would write.
   void SaveCurrentPage(const std::string& FileName, int32_t DataFilterNumber);
   WeakRef<TCustomPlotPanel> FExportedPanel;
-  std::vector<std::unique_ptr<TPlotExportFormat>> FFormats;
+  std::vector<std::unique_ptr<TPlotExportFormat>> FormatObjects;
 };
 
 // The export dialog used for charts: data export and chart files through the

@@ -93,7 +93,7 @@ TPlotExportFormBase::~TPlotExportFormBase() = default;
 void TPlotExportFormBase::BeforeDestruction() {
   // The formats' option forms sit on the options page; they go with their
   // formats before the pages free their children.
-  FFormats.clear();
+  FormatObjects.clear();
   TForm::BeforeDestruction();
 }
 
@@ -243,7 +243,7 @@ void TPlotExportFormBase::FormShow() {
     UDHeight->SetPosition(Panel->GetHeight());
     AspectRatio = Panel->GetHeight() != 0 ? static_cast<double>(Panel->GetWidth()) / Panel->GetHeight() : 0;
     PrepareForPanel();
-    FFormats.clear();
+    FormatObjects.clear();
     FillFormats();
     CBDelim->SetItemIndex(1);
     DelimiterChanged();
@@ -268,20 +268,20 @@ void TPlotExportFormBase::FillFormats() {
     if (!Filter.empty()) Filter += "|";
     Filter += Format->FileFilter();
     LBFormat->Items()->Add(PlotProcs::ReplaceChar(Format->Description(), '&', '\0'));
-    FFormats.push_back(std::move(Format));
+    FormatObjects.push_back(std::move(Format));
   }
-  LBFormat->SetItemIndex(FFormats.empty() ? -1 : 0);
+  LBFormat->SetItemIndex(FormatObjects.empty() ? -1 : 0);
 }
 
 TPlotExportFormat* TPlotExportFormBase::SelectedFormat() const {
   const int32_t Index = LBFormat->GetItemIndex();
   if (Index < 0 || Index >= FormatCount()) return nullptr;
-  return FFormats[static_cast<size_t>(Index)].get();
+  return FormatObjects[static_cast<size_t>(Index)].get();
 }
 
 TPlotExportFormat* TPlotExportFormBase::FormatForFile(const std::string& FileName) const {
   const std::string Ext = SysUtils::ExtractFileExt(FileName);
-  for (const auto& F : FFormats)
+  for (const auto& F : FormatObjects)
     if (SysUtils::SameText("." + F->FileExtension(), Ext)) return F.get();
   return SelectedFormat();
 }
@@ -452,7 +452,7 @@ void TPlotExportFormBase::SaveClick() {
     SaveDialogPicture->FileName.clear();
     if (!SaveDialogPicture->Execute()) return;
     // The filter entry chosen may switch a format's variant (an old-style metafile).
-    for (const auto& F : FFormats)
+    for (const auto& F : FormatObjects)
       if (F->WantsFilterIndex(SaveDialogPicture->FilterIndex)) break;
     SaveCurrentPage(SaveDialogPicture->FileName, 0);
   } else if (Page == TabNative) {

@@ -166,6 +166,17 @@ void ChangeSeriesTypeGallery(TComponent* Owner, TChartSeries*& Series) {
   if (SubIndex != -1) Made->ApplyGalleryVariant(Made, SubIndex);
 }
 
+TChartSeries* NewSeriesHook(TComponent* Owner, TCustomAxisPanel* Chart, TChartSeries* Existing) {
+  int32_t SubIndex = 0;
+  return Chart ? SeriesFromGallery(Owner, Existing, Chart, SubIndex, false, true) : nullptr;
+}
+
+TClass ChangeTypeHook(TComponent* Owner, TChartSeries*& Series) {
+  TChartSeries* Before = Series;
+  ChangeSeriesTypeGallery(Owner, Series);
+  return Series != Before && Series ? Series->ClassType() : nullptr;
+}
+
 namespace {
 int Installed = 0;
 }
@@ -173,16 +184,8 @@ int Installed = 0;
 void Initialization() {
   if (Installed++ > 0) return;
   PlotFunci::Initialization();
-  Chart::NewSeriesFromGalleryHook = [](TComponent* Owner, TCustomAxisPanel* Chart,
-                                       TChartSeries* Existing) -> TChartSeries* {
-    int32_t SubIndex = 0;
-    return Chart ? SeriesFromGallery(Owner, Existing, Chart, SubIndex, false, true) : nullptr;
-  };
-  Chart::ChangeSeriesTypeHook = [](TComponent* Owner, TChartSeries*& Series) -> TClass {
-    TChartSeries* Before = Series;
-    ChangeSeriesTypeGallery(Owner, Series);
-    return Series != Before && Series ? Series->ClassType() : nullptr;
-  };
+  Chart::NewSeriesFromGalleryHook = NewSeriesHook;
+  Chart::ChangeSeriesTypeHook = ChangeTypeHook;
 }
 
 void Finalization() {

@@ -32,6 +32,12 @@ bool GallerySelect(TComponent* Owner, TChartSeries* Existing, bool ShowFunctions
 TChartSeries* SeriesFromGallery(TComponent* Owner, TChartSeries* Existing, TCustomAxisPanel* Chart,
                                 int32_t& SubIndex, bool CheckCompatibility, bool NewSeries);
 void ChangeSeriesTypeGallery(TComponent* Owner, TChartSeries*& Series);
+// The chart library's new-series hook: a series picked from the gallery with
+// the function types offered too; none without a chart or when cancelled.
+TChartSeries* NewSeriesHook(TComponent* Owner, TCustomAxisPanel* Chart, TChartSeries* Existing);
+// The chart library's change-type hook: the class of the series that replaced
+// Series, none when the type stayed.
+TClass ChangeTypeHook(TComponent* Owner, TChartSeries*& Series);
 // Installs the chart library's gallery hooks (the first call) and clears them.
 void Initialization();
 void Finalization();

@@ -439,11 +439,20 @@ TCursor CursorFromName(TCursor Default, const std::string& Name) {
   return CursorIdentToValue("cr" + Name, C) ? C : Default;
 }
 
+namespace {
+// Takes the platform's cursor names one by one into a combo box, without "cr".
+struct TTempCursors {
+  TComboBox* Combo;
+  void AddCursor(const std::string& Ident) const { Combo->Items()->Add(StripCrPrefix(Ident)); }
+};
+}  // namespace
+
 void FillCursorCombo(TComboBox* Combo, TCursor Cursor) {
   TStrings* Items = Combo->Items();
   Items->BeginUpdate();
   Items->Clear();
-  for (const auto& [Name, Value] : CursorIdents()) Items->Add(StripCrPrefix(Name));
+  const TTempCursors Cursors{Combo};
+  for (const auto& [Name, Value] : CursorIdents()) Cursors.AddCursor(Name);
   Items->Add("PlotHand");
   Items->EndUpdate();
   std::string Ident;

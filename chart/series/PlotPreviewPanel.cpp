@@ -329,8 +329,8 @@ void TPlotPreviewPanel::LayOutPage(bool OnPrinter) {
 
 std::unique_ptr<TBitmap> TPlotPreviewPanel::RenderPanelBitmap(TCustomPlotPanel* Panel) {
   TRestore PrintingFlag(Panel->Printing, true);
-  const TRect R = PanelPaperRect(Panel);
-  const int32_t W = R.Right - R.Left, H = R.Bottom - R.Top;
+  const TPrintScale Scale = Panel->ScalePrintRect(PanelPaperRect(Panel), Panel->PanelRect());
+  const int32_t W = Scale.Width, H = Scale.Height;
   if (W <= 0 || H <= 0) return nullptr;
   TBMPExportFormat Format;
   Format.SetPanel(Panel);

@@ -27,7 +27,7 @@ public:
   virtual int32_t AddXYZ(double X, double Y, double Z, const std::string& Label, TColor Colour);
   int32_t ZPixelOf(int32_t Index) const;
   TChartValueList* ZValues() const { return FZ; }
-  void SetZValues(const TChartValueList* Value) { FZ->Assign(Value); }
+  void SetZValues(const TChartValueList* Value) { AssignValueList(FZ, Value); }
   double GetZValue(int32_t Index) const { return FZ->GetValue(Index); }
   int32_t GetTimesZOrder() const { return FTimesZOrder; }
   void SetTimesZOrder(int32_t Value) { SetIntegerProperty(FTimesZOrder, Value); }

@@ -534,7 +534,7 @@ void TDragMarksTool::HandleMouseEvent(int32_t Kind, TMouseButton /*Button*/, TSh
     case tmeMove: {
       TChartSeries* s = FSeries;
       if (s && GrabbedIndex >= 0) {
-        if (TSeriesMarkPosition* p = s->Marks() ? s->Marks()->PositionAt(GrabbedIndex) : nullptr) {
+        if (TSeriesMarkPosition* p = s->Marks() ? s->Marks()->Positions().GetPosition(GrabbedIndex) : nullptr) {
           const int32_t dx = X - FLast.X, dy = Y - FLast.Y;
           p->IsCustom = true;
           p->TopLeft = TPoint(p->TopLeft.X + dx, p->TopLeft.Y + dy);

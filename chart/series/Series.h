@@ -366,7 +366,9 @@ public:
   void DrawBevel();
   void DrawTickLines(int32_t StartPos, int32_t EndPos, TBarStyle Style);
   void BarRectangle(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom);
-  TRect BlendRect() const;
+  // Begins the transparency blend of the current bar (its bounds, in 3-D the
+  // union of its front and back faces); the scope ends it.
+  TBlendScope BeginBarBlend() const;
 
   // ---- settings ----
   TChartBrush* BarBrush() const { return Brush(); }
@@ -423,6 +425,8 @@ protected:
   virtual bool Vertical() const = 0;
   // The category pixel of a point (left or top edge of its bar).
   int32_t CategoryPixel(int32_t ValueIndex) const;
+  // A category pixel moved by OffsetPercent of the bar width.
+  int32_t ApplyBarOffset(int32_t Position) const;
   // The pixel of the bar's value end.
   int32_t ValuePixel(int32_t ValueIndex) const;
   // Paints one bar by its shape, then gradient, bevel and tick lines.
@@ -545,7 +549,8 @@ public:
   void SetRotationAngle(int32_t Value);
   TPlotGradient* Gradient() const { return FGradient.get(); }
   void SetGradient(const TPlotGradient* Value) { FGradient->Assign(Value); }
-  bool HasSavedView() const { return FSavedView != nullptr; }
+  // The chart's 3-D view as it was when this series took it over; null otherwise.
+  const TView3DOptions* SavedViewOptions() const { return FSavedViewOptions.get(); }
 
   // Geometry of the last draw.
   int32_t RadiusX = 0, RadiusY = 0;
@@ -567,7 +572,7 @@ private:
   bool FCircled = false;
   int32_t FCustomXRadius = 0, FCustomYRadius = 0;
   int32_t FRotationAngle = 0;
-  std::unique_ptr<TView3DOptions> FSavedView;
+  std::unique_ptr<TView3DOptions> FSavedViewOptions;
   std::unique_ptr<TPlotGradient> FGradient;
 };
 
@@ -639,6 +644,8 @@ public:
 struct TPieAngle {
   double StartAngle = 0, MidAngle = 0, EndAngle = 0;
 };
+// One entry per point: its angles in radians before rotation.
+using TPieAngles = std::vector<TPieAngle>;
 
 class TPieSeries : public TCircledSeries {
   KV_CLASS(TPieSeries, TCircledSeries)
@@ -694,7 +701,7 @@ public:
   void SetGalleryView();
   // The stored "Data" is written without the other slice.
   void DefineProperties(TFiler& Filer) override;
-  const std::vector<TPieAngle>& Angles() const { return FAngles; }
+  const TPieAngles& Angles() const { return FAngles; }
   bool IsGrouped(int32_t Index) const { return GetXValue(Index) == GroupedX; }
   int32_t SliceDepthZ(int32_t Index) const;
 
@@ -747,7 +754,7 @@ private:
   bool FUsePatterns = false;
   TRect FSavedChartRect;
   bool FRectSaved = false;
-  std::vector<TPieAngle> FAngles;
+  TPieAngles FAngles;
   TPoint FPrevArcEnd{0, 0}, FArcEnd{0, 0};
   bool FPaintingOtherLegend = false;
 };

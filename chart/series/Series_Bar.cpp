@@ -276,8 +276,11 @@ int32_t TCustomBarSeries::CategoryPixel(int32_t ValueIndex) const {
         p += RoundPixel((GroupIndex - GroupCount * 0.5 - 1) * BarWidth);
       break;
   }
-  if (FOffsetPercent != 0) p += RoundPixel(FOffsetPercent * BarWidth * 0.01);
-  return p;
+  return ApplyBarOffset(p);
+}
+
+int32_t TCustomBarSeries::ApplyBarOffset(int32_t Position) const {
+  return FOffsetPercent == 0 ? Position : Position + RoundPixel(FOffsetPercent * BarWidth * 0.01);
 }
 
 double TCustomBarSeries::PointOrigin(int32_t ValueIndex, bool SumAll) const {
@@ -345,21 +348,22 @@ void TCustomBarSeries::DrawPoint(int32_t Index) {
   BarColor = ValueColor(Index);
   if (BarColor == clNone || !FParentChart) return;
   CalcBarBounds(Index);
-  TCanvas3D& canvas = ChartCanvas();
-  const TBlendScope blend(canvas, BlendRect(), BarTransparency);
+  const TBlendScope blend = BeginBarBlend();
   if (Vertical())
     PaintBar(Index, std::min(BarBounds.Top, BarBounds.Bottom), std::max(BarBounds.Top, BarBounds.Bottom));
   else
     PaintBar(Index, std::min(BarBounds.Left, BarBounds.Right), std::max(BarBounds.Left, BarBounds.Right));
 }
 
-TRect TCustomBarSeries::BlendRect() const {
-  if (!Chart3D()) return BarBounds;
+TBlendScope TCustomBarSeries::BeginBarBlend() const {
   TCanvas3D& c = ChartCanvas();
+  if (!Chart3D()) return TBlendScope(c, BarBounds, BarTransparency);
   const TRect a = NormalizeRect(c.RectTo2D(BarBounds, StartZ));
   const TRect b = NormalizeRect(c.RectTo2D(BarBounds, EndZ));
-  return TRect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-               std::max(a.Bottom, b.Bottom));
+  return TBlendScope(c,
+                     TRect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+                           std::max(a.Bottom, b.Bottom)),
+                     BarTransparency);
 }
 
 // ---- ranges, margins, marks ----

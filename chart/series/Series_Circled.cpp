@@ -246,9 +246,9 @@ void TCircledSeries::AdjustChartView(bool Restore) {
   TCustomAxisPanel* panel = Panel();
   if (!panel || panel->IsChartDestroying() || panel->Canvas()->IsTrue3D() || !panel->View3DOptions()) return;
   if (!Restore || (GetActive() && !Destroying())) {
-    if (FSavedView) return;
-    FSavedView = std::make_unique<TView3DOptions>();
-    FSavedView->Assign(panel->View3DOptions());
+    if (FSavedViewOptions) return;
+    FSavedViewOptions = std::make_unique<TView3DOptions>();
+    FSavedViewOptions->Assign(panel->View3DOptions());
     ApplyPreferredView();
   } else {
     RestoreChartView();
@@ -257,8 +257,8 @@ void TCircledSeries::AdjustChartView(bool Restore) {
 
 void TCircledSeries::RestoreChartView() {
   TCustomAxisPanel* panel = Panel();
-  if (FSavedView && panel && !panel->IsChartDestroying()) panel->View3DOptions()->Assign(FSavedView.get());
-  FSavedView.reset();
+  if (FSavedViewOptions && panel && !panel->IsChartDestroying()) panel->View3DOptions()->Assign(FSavedViewOptions.get());
+  FSavedViewOptions.reset();
 }
 
 void TCircledSeries::SetActive(bool Value) {

@@ -286,7 +286,7 @@ void TPieSeries::PrepareDraw() {
   auto* marks = dynamic_cast<TSeriesMarks*>(Marks());
   for (int32_t i = 0; i < Count(); ++i) {
     if (GetXValue(i) != OtherSliceX) continue;
-    if (const TSeriesMarkPosition* p = marks ? marks->Position(i) : nullptr; p && p->IsCustom) kept = *p;
+    if (const TSeriesMarkPosition* p = marks ? marks->Positions().GetPosition(i) : nullptr; p && p->IsCustom) kept = *p;
     break;
   }
   if (YValues()->GetOrder() != loNone) YValues()->Sort();
@@ -312,7 +312,7 @@ void TPieSeries::PrepareDraw() {
   const int32_t index = AppendPoint(OtherSliceX, sum, FOtherSlice->GetText(), FOtherSlice->GetColor());
   XValues()->SetOrder(order);
   YValues()->StoreTotalABS(total);
-  if (kept && marks && index >= 0) marks->SetPosition(index, *kept);
+  if (kept && marks && index >= 0) marks->Positions().SetPosition(index, *kept);
 }
 
 void TPieSeries::FindVisibleRange() {

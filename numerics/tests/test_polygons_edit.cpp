@@ -96,7 +96,7 @@ TEST(InsertNodeOnEdge, AddsOneNodeToEveryPolygonOfTheEdge) {
   // Two polygons of one body sharing the edge 5-6 at x = 40.
   const int32_t a = e.Node(20, 10), b = e.Node(40, 10), c = e.Node(40, 30), d = e.Node(20, 30);
   const int32_t f = e.Node(60, 10), g = e.Node(60, 30);
-  e.model.push_back({Polygon{{a, b, c, d}, DefaultProps}, Polygon{{b, f, g, c}, DefaultProps}});
+  e.model.push_back({Polygon{{a, b, c, d}, DefaultBodyProperties}, Polygon{{b, f, g, c}, DefaultBodyProperties}});
   EXPECT_FALSE(InsertNodeOnEdge(b, c, 1, {40, 10.00005}, e.model, e.nodes, 1, 1));
   EXPECT_EQ(e.nodes.size(), 10u);
   EXPECT_TRUE(InsertNodeOnEdge(b, c, 1, {40.3, 20}, e.model, e.nodes, 1, 1));
@@ -144,8 +144,8 @@ TEST(MergeRepeatedNodes, TwoNodesAtOnePlaceBecomeOneInEveryPolygon) {
   // the right one uses the copy where it meets the left one.
   const int32_t a = e.Node(20, 10), b = e.Node(40, 10), copy = e.Node(40, 10), c = e.Node(40, 30),
                 d = e.Node(20, 30), f = e.Node(60, 10), g = e.Node(60, 30);
-  e.model.push_back({Polygon{{a, b, copy, c, d}, DefaultProps}});
-  e.model.push_back({Polygon{{copy, f, g, c}, DefaultProps}});
+  e.model.push_back({Polygon{{a, b, copy, c, d}, DefaultBodyProperties}});
+  e.model.push_back({Polygon{{copy, f, g, c}, DefaultBodyProperties}});
   const Tnodes before = e.nodes;
   EXPECT_TRUE(MergeRepeatedNodes(e.model, e.nodes));
   // The copy leaves the table and the later indices move down by one.
@@ -157,14 +157,14 @@ TEST(MergeRepeatedNodes, TwoNodesAtOnePlaceBecomeOneInEveryPolygon) {
   Editor closing;
   const int32_t p = closing.Node(20, 10), q = closing.Node(40, 10), r = closing.Node(40, 30),
                 again = closing.Node(20, 10);
-  closing.model.push_back({Polygon{{p, q, r, again}, DefaultProps}});
+  closing.model.push_back({Polygon{{p, q, r, again}, DefaultBodyProperties}});
   EXPECT_TRUE(MergeRepeatedNodes(closing.model, closing.nodes));
   EXPECT_EQ(closing.model[1][0].Nodes, (arofintM{p, q, r}));
   EXPECT_FALSE(MergeRepeatedNodes(closing.model, closing.nodes));
   // A polygon that would keep fewer than three nodes stays as it is.
   Editor thin;
   const int32_t s1 = thin.Node(20, 10), s2 = thin.Node(20, 10), s3 = thin.Node(40, 10);
-  thin.model.push_back({Polygon{{s1, s2, s3}, DefaultProps}});
+  thin.model.push_back({Polygon{{s1, s2, s3}, DefaultBodyProperties}});
   EXPECT_FALSE(MergeRepeatedNodes(thin.model, thin.nodes));
   EXPECT_EQ(thin.model[1][0].Nodes, (arofintM{s1, s2, s3}));
 }
@@ -212,8 +212,8 @@ TEST(DeleteNode, RefusesAnInternalNodeWhoseChordCrossesTheBody) {
   const int32_t x = e.Node(10, 20), i = e.Node(15, 25), y = e.Node(20, 20);
   const int32_t a1 = e.Node(10, 10), spike = e.Node(15, 22), a2 = e.Node(20, 10);
   const int32_t b1 = e.Node(20, 40), b2 = e.Node(10, 40);
-  e.model.push_back({Polygon{{y, i, x, a1, spike, a2}, DefaultProps},
-                     Polygon{{x, i, y, b1, b2}, DefaultProps}});
+  e.model.push_back({Polygon{{y, i, x, a1, spike, a2}, DefaultBodyProperties},
+                     Polygon{{x, i, y, b1, b2}, DefaultBodyProperties}});
   e.Reclassify();
   ASSERT_EQ(e.nodes[static_cast<size_t>(i)].Kind, KindInternal);
   e.Backup();
@@ -357,7 +357,7 @@ TEST(SplitSharedNode, GivesEveryFurtherUseANodeOfItsOwn) {
   EXPECT_EQ(e.nodes.size(), 8u);
   // A second polygon in the body touching the square only at node 6.
   const int32_t p = e.Node(60, 30), q = e.Node(60, 45);
-  e.model[1].push_back(Polygon{{6, p, q}, DefaultProps});
+  e.model[1].push_back(Polygon{{6, p, q}, DefaultBodyProperties});
   e.Reclassify();
   ASSERT_EQ(e.nodes[6].Kind, KindJunction);
   EXPECT_TRUE(SplitSharedNode(6, body, e.model, e.nodes));
@@ -371,7 +371,7 @@ TEST(TidyFrame, RemovesFrameNodesNoSubPolygonUses) {
   Editor e;
   ASSERT_TRUE(InsertNodeOnEdge(1, 2, 0, {30, 50}, e.model, e.nodes, 1, 1));
   const int32_t keep = e.Node(60, 30);
-  e.model[0].push_back(Polygon{{0, 1, keep}, DefaultProps});
+  e.model[0].push_back(Polygon{{0, 1, keep}, DefaultBodyProperties});
   TidyFrame(e.model, e.nodes);
   EXPECT_EQ(e.model[0][0].Nodes, (arofintM{0, 1, 2, 3, 0, 3, 2, 1}));
   EXPECT_EQ(e.nodes.size(), 5u);
@@ -405,7 +405,7 @@ TEST(DividePolygon, RefusesChordsAlongItsEdgesOrThroughOtherBodies) {
   e.Node(30, 15);
   e.Node(50, 15);
   e.Node(50, 25);
-  e.model.push_back({Polygon{{9, 10, 11}, DefaultProps}});
+  e.model.push_back({Polygon{{9, 10, 11}, DefaultBodyProperties}});
   EXPECT_FALSE(DividePolygon(5, 7, body, shape, e.nodes, e.model));
   EXPECT_TRUE(DividePolygon(4, 7, body, shape, e.nodes, e.model));  // clear of the other body
 }
@@ -539,7 +539,7 @@ TEST(DeleteSubPolygon, RemovesOnlyNodesNoOtherPolygonUses) {
   int32_t shape = 0;
   ASSERT_TRUE(DividePolygon(4, 6, body, shape, e.nodes, e.model));
   const int32_t extra = e.Node(30, 45);
-  e.model[1].push_back(Polygon{{7, 6, extra}, DefaultProps});  // shares 6 and 7
+  e.model[1].push_back(Polygon{{7, 6, extra}, DefaultBodyProperties});  // shares 6 and 7
   EXPECT_TRUE(DeleteSubPolygon(2, body, e.model, e.nodes));
   EXPECT_EQ(e.nodes.size(), 8u);
   EXPECT_EQ(e.model[1].size(), 2u);

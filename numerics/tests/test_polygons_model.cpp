@@ -23,7 +23,7 @@ Tnode MakeNode(double x, double depth, int32_t border = BorderNone) {
 Polygon MakePolygon(arofintM nodes) {
   Polygon p;
   p.Nodes = std::move(nodes);
-  p.Props = DefaultProps;
+  p.Props = DefaultBodyProperties;
   return p;
 }
 
@@ -61,17 +61,17 @@ TEST(PropValue, ConvertsOnDemand) {
   EXPECT_EQ(PropValue("x").GetType(), PropValue::Type::Text);
 }
 
-TEST(DefaultProps, HoldTheBuiltInBodyValues) {
-  ResetDefaultProps();
-  EXPECT_EQ(DefaultProps[PropShapeId].AsInt(), -1);
-  EXPECT_EQ(DefaultProps[PropColor].AsInt(), 12632256);
-  EXPECT_EQ(DefaultProps[PropUserText].AsString(), " ");
-  EXPECT_EQ(DefaultProps[PropLabelMode].AsInt(), 0);
-  EXPECT_EQ(DefaultProps[PropResistivity].GetType(), PropValue::Type::Real);
-  EXPECT_EQ(DefaultProps[PropResistivity].AsDouble(), 10.0);
-  EXPECT_EQ(DefaultProps[PropPolarizability].AsDouble(), 0.0);
-  EXPECT_EQ(DefaultProps[PropPen].AsString(), "8421504&0&0&1&0&4&1");
-  for (int i : {5, 6, 9, 14, 19}) EXPECT_EQ(DefaultProps[static_cast<size_t>(i)].AsString(), "*");
+TEST(DefaultBodyProperties, HoldTheBuiltInBodyValues) {
+  ResetDefaultBodyProperties();
+  EXPECT_EQ(DefaultBodyProperties[PropShapeId].AsInt(), -1);
+  EXPECT_EQ(DefaultBodyProperties[PropColor].AsInt(), 12632256);
+  EXPECT_EQ(DefaultBodyProperties[PropUserText].AsString(), " ");
+  EXPECT_EQ(DefaultBodyProperties[PropLabelMode].AsInt(), 0);
+  EXPECT_EQ(DefaultBodyProperties[PropResistivity].GetType(), PropValue::Type::Real);
+  EXPECT_EQ(DefaultBodyProperties[PropResistivity].AsDouble(), 10.0);
+  EXPECT_EQ(DefaultBodyProperties[PropPolarizability].AsDouble(), 0.0);
+  EXPECT_EQ(DefaultBodyProperties[PropPen].AsString(), "8421504&0&0&1&0&4&1");
+  for (int i : {5, 6, 9, 14, 19}) EXPECT_EQ(DefaultBodyProperties[static_cast<size_t>(i)].AsString(), "*");
 }
 
 TEST(ModelCopies, ShareNothingWithTheirSource) {

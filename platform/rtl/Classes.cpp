@@ -389,6 +389,8 @@ void TCollectionItem::Changed(bool AllItems) {
 // ---------------------------------------------------------------- TCollection
 KV_CLASS_IMPL(TCollection, TPersistent) {}
 
+KV_CLASS_IMPL(TOwnedCollection, TCollection) {}
+
 TCollection::TCollection(TClass ItemClass, TCollectionItemFactory ItemFactory, TPersistent* AOwner)
     : FItemClass(ItemClass), FItemFactory(std::move(ItemFactory)), FOwner(AOwner) {}
 

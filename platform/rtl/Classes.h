@@ -523,3 +523,12 @@ class TCollection : public TPersistent {
   int FNextID = 0;
   int FUpdateCount = 0;
 };
+
+// A collection that belongs to its owner from creation on: the owner answers
+// GetOwner and leads the collection's name path.
+class TOwnedCollection : public TCollection {
+  KV_CLASS(TOwnedCollection, TCollection)
+ public:
+  TOwnedCollection(TPersistent* AOwner, TClass ItemClass, TCollectionItemFactory ItemFactory)
+      : TCollection(ItemClass, std::move(ItemFactory), AOwner) {}
+};

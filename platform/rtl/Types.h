@@ -161,3 +161,5 @@ class Flags {
 // chart panels and the window controls share it.
 enum class TBevelCut : uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
 using enum TBevelCut;
+// The width of a bevel in pixels.
+using TBevelWidth = int32_t;

@@ -341,7 +341,7 @@ TEST_F(PseudoSectionViewTest, SettingsRoundTripThroughTheRegistryStore) {
   View->UseExternal = true;
   View->ExtMax = 500;
   View->ExtMin = 10;
-  View->SetMargin(2, 90);
+  View->SetMarginBottom(2, 90);
   View->GridSeries->SetActive(false);
   View->SaveSettings("KelmVev2er_ps");
   const std::string line = View->SettingsToStr();
@@ -349,7 +349,7 @@ TEST_F(PseudoSectionViewTest, SettingsRoundTripThroughTheRegistryStore) {
   TPseudoSection2d* other = Create<TPseudoSection2d>(Owner);
   other->LoadSettings("KelmVev2er_ps");
   EXPECT_EQ(other->SettingsToStr(), line);
-  EXPECT_EQ(other->GetMargin(2), 90);
+  EXPECT_EQ(other->GetMarginBottom(2), 90);
   EXPECT_FALSE(other->GridSeries->GetActive());
 
   TScriptedUserSeam seam;

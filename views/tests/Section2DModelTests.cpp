@@ -26,8 +26,8 @@ TEST_F(Section2DTest, ConstructionGivesAnEmptyGridTheDefaultsAndTheRegisteredCla
   EXPECT_FALSE(View->GetAllowZoom());
   EXPECT_EQ(View->AllowPanning, TPanningMode::pmNone);
   EXPECT_TRUE(View->LeftAxis()->GetInverted());
-  EXPECT_EQ(View->GetMargin(0), 25);
-  EXPECT_EQ(View->GetMargin(2), 70);
+  EXPECT_EQ(View->GetMarginBottom(0), 25);
+  EXPECT_EQ(View->GetMarginBottom(2), 70);
   EXPECT_EQ(View->ColorBarFont->GetName(), "Small fonts");
   EXPECT_FALSE(View->ExtentSeries->Pointer()->GetVisible());
   EXPECT_TRUE(View->TriangleSeries->Pointer()->GetVisible());

@@ -92,10 +92,10 @@ TModelSection SampleModel() {
                   Node(1.0 / 3.0, 33.333333333333336, 0, 0, 0)};
   Polygon frame;
   frame.Nodes = {0, 1, 2, 3, 4, 0, 4, 3, 2, 1};
-  frame.Props = Polygons::DefaultProps;
+  frame.Props = Polygons::DefaultBodyProperties;
   Polygon a;
   a.Nodes = {5, 6, 7};
-  a.Props = Polygons::DefaultProps;
+  a.Props = Polygons::DefaultBodyProperties;
   a.Props[0] = int32_t{3};
   a.Props[4] = int32_t{255};
   a.Props[7] = std::string("ore body");
@@ -106,7 +106,7 @@ TModelSection SampleModel() {
   a.Props[13] = -15.0;
   Polygon b;
   b.Nodes = {5, 7, 8};
-  b.Props = Polygons::DefaultProps;
+  b.Props = Polygons::DefaultBodyProperties;
   b.Props[7] = std::string();
   s.ModelPolygons = {{frame}, {a, b}};
   // Orientation as the reader delivers it.
@@ -150,10 +150,10 @@ TEST(ModelSectionText, PropertiesToStrWritesTokensAsTheLineFormatSays) {
 }
 
 TEST(ModelSectionText, PropertiesFromStrReadsBackWhatWasWritten) {
-  PolygonProps p = Polygons::DefaultProps;
+  PolygonProps p = Polygons::DefaultBodyProperties;
   p[7] = std::string("two words");
   p[10] = 250.0;
-  PolygonProps q = Polygons::DefaultProps;
+  PolygonProps q = Polygons::DefaultBodyProperties;
   q[7] = std::string("old");
   std::string message;
   ASSERT_TRUE(PropertiesFromStr(q, PropertiesToStr(p), message)) << message;
@@ -161,14 +161,14 @@ TEST(ModelSectionText, PropertiesFromStrReadsBackWhatWasWritten) {
   EXPECT_EQ(q[7].AsString(), "two words");
 
   // "*" leaves a property as it was; a real token that is no number gives NoValue.
-  PolygonProps r = Polygons::DefaultProps;
+  PolygonProps r = Polygons::DefaultBodyProperties;
   r[7] = std::string("kept");
   ASSERT_TRUE(PropertiesFromStr(r, "5 * * * 7 a b * 1 c abc * * * * ", message));
   EXPECT_EQ(r[0].AsInt(), 5);
   EXPECT_EQ(r[4].AsInt(), 7);
   EXPECT_EQ(r[7].AsString(), "kept");
   EXPECT_EQ(r[10].AsDouble(), Supermath2d::NoValue);
-  EXPECT_EQ(r[1].AsString(), Polygons::DefaultProps[1].AsString());
+  EXPECT_EQ(r[1].AsString(), Polygons::DefaultBodyProperties[1].AsString());
 }
 
 TEST(ModelSectionText, DamagedPropertyLineChangesNothing) {
@@ -182,13 +182,13 @@ TEST(ModelSectionText, DamagedPropertyLineChangesNothing) {
       {"1.5 a b c 2 * * x 3 * 10 0 0 0 * ", "shape id is no integer"},
   };
   for (const auto& c : cases) {
-    PolygonProps p = Polygons::DefaultProps;
+    PolygonProps p = Polygons::DefaultBodyProperties;
     p[10] = 77.0;
     std::string message;
     EXPECT_FALSE(PropertiesFromStr(p, c.line, message)) << c.why;
     EXPECT_FALSE(message.empty()) << c.why;
     EXPECT_EQ(p, [] {
-      PolygonProps d = Polygons::DefaultProps;
+      PolygonProps d = Polygons::DefaultBodyProperties;
       d[10] = 77.0;
       return d;
     }()) << c.why;

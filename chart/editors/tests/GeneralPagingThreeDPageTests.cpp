@@ -53,14 +53,14 @@ TEST_F(GeneralPages, MarginsRefuseOppositeSumsOfHundredPercentButNotPixels) {
   for (const Case& C : {Case{muPercent, 40, 7}, Case{muPercent, 39, 39}, Case{muPixels, 40, 40},
                         Case{muPixels, 1500, 1500}}) {
     Chart->SetMarginUnits(C.Units);
-    Chart->SetMargin(0, 60);
-    Chart->SetMargin(2, 7);
+    Chart->SetMarginBottom(0, 60);
+    Chart->SetMarginBottom(2, 7);
     auto* P = new TFormPlotGeneral(Owner, Chart);
     P->FormShow(nullptr);
     EXPECT_EQ(P->UDLeftMa->GetPosition(), 60);
     EXPECT_EQ(P->UDRightMa->GetMax(), C.Units == muPixels ? 2000 : 100);
     P->UDRightMa->SetPosition(C.Right);
-    EXPECT_EQ(Chart->GetMargin(2), C.Expected) << C.Right;
+    EXPECT_EQ(Chart->GetMarginBottom(2), C.Expected) << C.Right;
     EXPECT_EQ(P->UDRightMa->GetPosition(), C.Expected);
     P->Free();
   }

@@ -655,9 +655,9 @@ TEST_F(ToolForms, GridBandTabsChooseTheBand) {
 
 TEST_F(ToolForms, DragMarksResetsTheToolsSeriesOrAll) {
   const auto Drag = [this] {
-    for (TLineSeries* S : Lines) S->Marks()->EnsurePosition(1)->IsCustom = true;
+    for (TLineSeries* S : Lines) S->Marks()->Positions().EnsurePosition(1)->IsCustom = true;
   };
-  const auto Custom = [this](int i) { return Lines[static_cast<size_t>(i)]->Marks()->PositionAt(1)->IsCustom; };
+  const auto Custom = [this](int i) { return Lines[static_cast<size_t>(i)]->Marks()->Positions().GetPosition(1)->IsCustom; };
   auto* T = static_cast<TDragMarksTool*>(MakeTool("TDragMarksTool"));
   T->SetSeries(Lines[1]);
   Drag();

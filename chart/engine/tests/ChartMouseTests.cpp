@@ -240,7 +240,7 @@ TEST_F(ChartMouseTest, ClickOnADrawnMarkFindsItsPointButNotOnePassedOverByDrawEv
   marks->SetVisible(true);
   marks->SetDrawEvery(2);
   Draw();
-  const TSeriesMarkPosition* drawn = marks->Position(2);
+  const TSeriesMarkPosition* drawn = marks->Positions().GetPosition(2);
   ASSERT_NE(drawn, nullptr);
   const TChartClickedPart hit = Chart->ClickedPartTest(drawn->TopLeft.X + 2, drawn->TopLeft.Y + 2, false);
   EXPECT_EQ(hit.Part, cpSeriesMarks);
@@ -249,7 +249,7 @@ TEST_F(ChartMouseTest, ClickOnADrawnMarkFindsItsPointButNotOnePassedOverByDrawEv
   // Point 1 gets no mark with DrawEvery 2: a position stored for it is never hit.
   TSeriesMarkPosition skipped = *drawn;
   skipped.TopLeft = {Centre().X - 40, Centre().Y - 40};
-  marks->SetPosition(1, skipped);
+  marks->Positions().SetPosition(1, skipped);
   EXPECT_NE(Chart->ClickedPartTest(skipped.TopLeft.X + 2, skipped.TopLeft.Y + 2, false).Part, cpSeriesMarks);
   // Hidden marks are not clicked either.
   marks->SetVisible(false);

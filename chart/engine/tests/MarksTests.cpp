@@ -30,8 +30,8 @@ protected:
   void Draw() { Chart->DrawTo(*Bitmap.GetCanvas(), TRect(0, 0, 400, 300)); }
   std::vector<int32_t> StoredIndexes() {
     std::vector<int32_t> v;
-    for (int32_t i = 0; i < Marks().PositionCount(); ++i)
-      if (Marks().Position(i)) v.push_back(i);
+    for (int32_t i = 0; i < Marks().Positions().Count(); ++i)
+      if (Marks().Positions().GetPosition(i)) v.push_back(i);
     return v;
   }
   TTestSeries* Series = nullptr;
@@ -129,7 +129,7 @@ TEST_F(MarksTest, BoxStandsCentredOnThePointAndGrowsWithLinesFrameAndSymbol) {
   };
   Draw();
   const int32_t frame = Marks().Pen()->GetVisible() ? 2 * Marks().Pen()->GetWidth() : 1;
-  const TSeriesMarkPosition* p = Marks().Position(2);
+  const TSeriesMarkPosition* p = Marks().Positions().GetPosition(2);
   ASSERT_NE(p, nullptr);
   ASSERT_GT(f, 0);
   const int32_t px = Series->PointPixelX(2), py = Series->PointPixelY(2);
@@ -143,7 +143,7 @@ TEST_F(MarksTest, BoxStandsCentredOnThePointAndGrowsWithLinesFrameAndSymbol) {
   Marks().SetMultiLine(true);
   Marks().GetSymbol()->SetVisible(true);
   Draw();
-  p = Marks().Position(2);
+  p = Marks().Positions().GetPosition(2);
   EXPECT_EQ(p->Height, 2 * f + frame);
   EXPECT_EQ(p->Width, twoLines + ww + f - 4 + frame);
   EXPECT_EQ(widest, expectedWidest);  // the widest line of any mark
@@ -156,12 +156,12 @@ TEST_F(MarksTest, BoxIsFilledWithTheMarksColourAndHiddenItemsDrawNothing) {
   Marks().Item(2)->SetVisible(false);
   Draw();
   // Points below the last item take the items' look; point 4 has the marks' own.
-  const TSeriesMarkPosition* p = Marks().Position(4);
+  const TSeriesMarkPosition* p = Marks().Positions().GetPosition(4);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(Marks().ItemOrMarks(0)->GetColor(), clInfoBk);
   // The pixel just inside the frame, left of the text, is the box colour.
   EXPECT_EQ(Bitmap.GetPixelColor(p->TopLeft.X + 1, p->TopLeft.Y + 1) & 0xFFFFFF, clLime);
-  EXPECT_EQ(Marks().Position(2), nullptr);
+  EXPECT_EQ(Marks().Positions().GetPosition(2), nullptr);
 }
 
 TEST_F(MarksTest, DrawEveryMarksOnlyMultiplesAndCountsZeroAsOne) {
@@ -174,9 +174,9 @@ TEST_F(MarksTest, DrawEveryMarksOnlyMultiplesAndCountsZeroAsOne) {
   TSeriesMarkPosition odd;
   odd.TopLeft = {5, 5};
   odd.Width = odd.Height = 10;
-  Marks().SetPosition(1, odd);
+  Marks().Positions().SetPosition(1, odd);
   EXPECT_EQ(Marks().MarkAtPixel(10, 10), -1);
-  const TSeriesMarkPosition* p = Marks().Position(2);
+  const TSeriesMarkPosition* p = Marks().Positions().GetPosition(2);
   EXPECT_EQ(Marks().MarkAtPixel(p->TopLeft.X + p->Width, p->TopLeft.Y), 2);  // edges included
 
   Marks().ClearPositions();
@@ -190,24 +190,24 @@ TEST_F(MarksTest, DrawEveryMarksOnlyMultiplesAndCountsZeroAsOne) {
 TEST_F(MarksTest, UserPositionSurvivesRedrawsUntilReset) {
   Marks().SetVisible(true);
   Draw();
-  const TSeriesMarkPosition computed = *Marks().Position(0);
+  const TSeriesMarkPosition computed = *Marks().Positions().GetPosition(0);
   TSeriesMarkPosition user = computed;
   user.TopLeft = {20, 30};
-  Marks().SetPosition(0, user);
+  Marks().Positions().SetPosition(0, user);
   Draw();
-  EXPECT_TRUE(Marks().Position(0)->IsCustom);
-  EXPECT_EQ(Marks().Position(0)->TopLeft, TPoint(20, 30));
+  EXPECT_TRUE(Marks().Positions().GetPosition(0)->IsCustom);
+  EXPECT_EQ(Marks().Positions().GetPosition(0)->TopLeft, TPoint(20, 30));
   Marks().ResetPositions();
   Draw();
-  EXPECT_FALSE(Marks().Position(0)->IsCustom);
-  EXPECT_EQ(Marks().Position(0)->TopLeft, computed.TopLeft);
+  EXPECT_FALSE(Marks().Positions().GetPosition(0)->IsCustom);
+  EXPECT_EQ(Marks().Positions().GetPosition(0)->TopLeft, computed.TopLeft);
 }
 
 TEST_F(MarksTest, ClearingTheSeriesDropsPositionsAndItemsUnlessItemsCameFromAStream) {
-  Marks().SetPosition(0, TSeriesMarkPosition{});
+  Marks().Positions().SetPosition(0, TSeriesMarkPosition{});
   Marks().Item(0)->SetColor(clRed);
   Series->Clear();
-  EXPECT_EQ(Marks().PositionCount(), 0);
+  EXPECT_EQ(Marks().Positions().Count(), 0);
   EXPECT_EQ(Marks().Items().Count(), 0);
 
   Marks().Item(0)->SetColor(clRed);
@@ -219,11 +219,11 @@ TEST_F(MarksTest, ClearingTheSeriesDropsPositionsAndItemsUnlessItemsCameFromAStr
 TEST_F(MarksTest, DeletingAPointShiftsItsPositionAndItem) {
   TSeriesMarkPosition p;
   p.Width = 7;
-  Marks().SetPosition(2, p);
+  Marks().Positions().SetPosition(2, p);
   Marks().Item(2)->SetColor(clRed);
   Series->Delete(0);
-  ASSERT_NE(Marks().Position(1), nullptr);
-  EXPECT_EQ(Marks().Position(1)->Width, 7);
+  ASSERT_NE(Marks().Positions().GetPosition(1), nullptr);
+  EXPECT_EQ(Marks().Positions().GetPosition(1)->Width, 7);
   EXPECT_EQ(Marks().ItemOrMarks(1)->GetColor(), clRed);
   EXPECT_EQ(Marks().ItemOrMarks(5), &Marks());
 }
@@ -235,7 +235,7 @@ TEST_F(MarksTest, AntiOverlapLiftsTheLastMarkAboveAnOverlappingOne) {
   below.TopLeft = {10, 50};
   below.Width = 20;
   below.Height = 10;
-  Marks().SetPosition(0, below);
+  Marks().Positions().SetPosition(0, below);
   TSeriesMarkPosition last = below;
   last.TopLeft = {15, 45};  // R0.Top 45 < 50: lifted by 55 - 50
   last.ArrowTail = {25, 55};

@@ -53,7 +53,7 @@ TEST_F(SeriesTest, StoredDataRoundTripsPointsColoursLabelsAndExtraValues) {
   p.IsCustom = true;
   p.TopLeft = {4, 5};
   p.Width = 9;
-  s->Marks()->SetPosition(1, p);
+  s->Marks()->Positions().SetPosition(1, p);
   EXPECT_EQ(PlotEngine::SeriesStoreFlags(*s), 1 | 2 | 4 | 8);
   const std::string data = Bytes(*s);
   EXPECT_EQ(data.size(), 1u + 4 + 3 * (8 + 8 + 4 + 1 + 8 + 34) + 5 + 5);
@@ -67,8 +67,8 @@ TEST_F(SeriesTest, StoredDataRoundTripsPointsColoursLabelsAndExtraValues) {
   EXPECT_EQ(t->GetStoredColor(0), 0x010203);
   EXPECT_EQ(t->GetStoredColor(1), clDefault);
   EXPECT_EQ(t->GetLabel(2), "third");
-  ASSERT_NE(t->Marks()->Position(1), nullptr);
-  EXPECT_EQ(t->Marks()->Position(1)->Width, 9);
+  ASSERT_NE(t->Marks()->Positions().GetPosition(1), nullptr);
+  EXPECT_EQ(t->Marks()->Positions().GetPosition(1)->Width, 9);
   EXPECT_TRUE(t->ManualData);
   EXPECT_EQ(Bytes(*t), data);
 }

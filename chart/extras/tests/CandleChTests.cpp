@@ -204,6 +204,30 @@ TEST_F(CandleTest, ThreeDimensionalBodiesAreBoxesWithSides) {
   EXPECT_GT(green, (flat.Right - flat.Left + 1) * (flat.Bottom - flat.Top + 1));
 }
 
+TEST_F(CandleTest, SettingAPriceListTakesItsSettingsKeepsTheValuesAndRepaintsTheChart) {
+  auto* from = Bars({{1, 10, 14, 8, 12}});
+  struct Case {
+    const char* Name;
+    TChartValueList* (TOHLCSeries::*List)() const;
+    void (TOHLCSeries::*Set)(const TChartValueList*);
+  };
+  for (const Case& c : {Case{"High", &TOHLCSeries::HighValues, &TOHLCSeries::SetHighValues},
+                        Case{"Low", &TOHLCSeries::LowValues, &TOHLCSeries::SetLowValues},
+                        Case{"Open", &TOHLCSeries::OpenValues, &TOHLCSeries::SetOpenValues}}) {
+    (from->*c.List)()->SetOrder(loDescending);
+    auto* to = Bars({{1, 5, 6, 4, 5}});
+    const double kept = (to->*c.List)()->GetValue(0);
+    int32_t repaints = 0;
+    Chart->AutoRepaint = true;
+    Chart->OnInvalidateWindow = [&] { ++repaints; };
+    (to->*c.Set)((from->*c.List)());
+    Chart->OnInvalidateWindow = nullptr;
+    EXPECT_GE(repaints, 1) << c.Name;
+    EXPECT_EQ((to->*c.List)()->GetOrder(), loDescending) << c.Name;
+    EXPECT_EQ((to->*c.List)()->GetValue(0), kept) << c.Name;
+  }
+}
+
 }  // namespace
 
 }  // namespace CandleChTests

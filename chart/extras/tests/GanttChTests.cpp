@@ -155,7 +155,7 @@ TEST_F(GanttTest, MarksSitOnTheMiddleOfTheBar) {
   dynamic_cast<TSeriesMarks*>(s->Marks())->SetVisible(true);
   s->AddGantt(2, 8, 5, "task");
   Draw();
-  const TSeriesMarkPosition* p = s->Marks()->Position(0);
+  const TSeriesMarkPosition* p = s->Marks()->Positions().GetPosition(0);
   ASSERT_NE(p, nullptr);
   EXPECT_NEAR(p->TopLeft.X + p->Width / 2.0, (XPix(2) + XPix(8)) / 2.0, 1.5);
   EXPECT_NEAR(p->TopLeft.Y + p->Height / 2.0, YPix(5), 1.5);

@@ -156,7 +156,7 @@ TEST_F(FunnelTest, MarksAreCentredInTheirSegmentAtHalfTheLargestQuote) {
   Fix(-0.5, 1.5, 0, 100);
   Draw();
   for (int32_t i = 0; i < 2; ++i) {
-    const TSeriesMarkPosition* p = s->Marks()->Position(i);
+    const TSeriesMarkPosition* p = s->Marks()->Positions().GetPosition(i);
     ASSERT_NE(p, nullptr);
     EXPECT_NEAR(p->TopLeft.X + p->Width / 2.0, XPix(i), 1.5) << i;
     EXPECT_NEAR(p->TopLeft.Y + p->Height / 2.0, YPix(50), 1.5) << i;

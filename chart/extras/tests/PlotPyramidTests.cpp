@@ -121,7 +121,7 @@ TEST_F(PyramidTest, MarksStandAtTheTopOfTheirLayer) {
   dynamic_cast<TSeriesMarks*>(s->Marks())->SetVisible(true);
   Draw();
   for (int32_t i = 0; i < 2; ++i) {
-    const TSeriesMarkPosition* p = s->Marks()->Position(i);
+    const TSeriesMarkPosition* p = s->Marks()->Positions().GetPosition(i);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->ArrowTip.X, XPix(0)) << i;
     EXPECT_EQ(p->ArrowTip.Y, YPix(i == 0 ? 1 : 4)) << i;

@@ -131,7 +131,7 @@ TEST_F(VolumePipeTest, MarksStandOverTheirSegmentsAtTheTop) {
   const TRect r = Chart->GetChartRect();
   EXPECT_GT(s->Outline()[0].Y, r.Top + 2) << "room for the labels above the pipe";
   for (int32_t i = 0; i < 2; ++i) {
-    const TSeriesMarkPosition* p = s->Marks()->Position(i);
+    const TSeriesMarkPosition* p = s->Marks()->Positions().GetPosition(i);
     ASSERT_NE(p, nullptr);
     const auto& q = s->Segments()[i];
     EXPECT_NEAR(p->TopLeft.X + p->Width / 2.0, (q[0].X + q[2].X) / 2.0, 1.5) << i;

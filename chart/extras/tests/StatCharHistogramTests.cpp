@@ -19,7 +19,7 @@ protected:
   void Bare() {
     Chart->SetBounds(W + 2, H);
     Chart->SetAxisVisible(false);
-    for (int i = 0; i < 4; ++i) Chart->SetMargin(i, 0);
+    for (int i = 0; i < 4; ++i) Chart->SetMarginBottom(i, 0);
   }
   THistogramSeries* Histogram(const TValues& Y, TColor Colour = clBlue) {
     auto* s = Add<THistogramSeries>();

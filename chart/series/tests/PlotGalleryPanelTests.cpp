@@ -250,12 +250,12 @@ TEST_F(GalleryPanel, SmoothRedrawsKeepTheLabelFontSizes) {
   TGalleryChart* C = Panel->Charts().GetChart(0);
   const int32_t Left = C->LeftAxis()->LabelsFont()->GetSize();
   const int32_t Bottom = C->BottomAxis()->LabelsFont()->GetSize();
-  const int32_t Top = C->GetMargin(1);
+  const int32_t Top = C->GetMarginBottom(1);
   TBitmap B(C->Window->GetWidth(), C->Window->GetHeight());
   for (int i = 0; i < 10; ++i) C->Window->PaintTo(B);
   EXPECT_EQ(C->LeftAxis()->LabelsFont()->GetSize(), Left);
   EXPECT_EQ(C->BottomAxis()->LabelsFont()->GetSize(), Bottom);
-  EXPECT_EQ(C->GetMargin(1), Top);
+  EXPECT_EQ(C->GetMarginBottom(1), Top);
   EXPECT_TRUE(C->Title()->GetVisible());
   EXPECT_FALSE(C->MakingPicture);
 }

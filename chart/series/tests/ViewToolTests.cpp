@@ -197,7 +197,7 @@ TEST_F(ToolChartTest, ADraggedMarkStaysAtItsNewPlaceAfterARepaint) {
   marks->SetVisible(true);
   Draw();
   AddTool<TDragMarksTool>();
-  const TSeriesMarkPosition* p = marks->Position(0);
+  const TSeriesMarkPosition* p = marks->Positions().GetPosition(0);
   ASSERT_NE(p, nullptr);
   const TPoint topLeft = p->TopLeft, tip = p->ArrowTip;
   const TPoint grab(topLeft.X + p->Width / 2, topLeft.Y + p->Height / 2);
@@ -206,7 +206,7 @@ TEST_F(ToolChartTest, ADraggedMarkStaysAtItsNewPlaceAfterARepaint) {
   Move(grab.X + 30, grab.Y + 40);
   Up(grab.X + 30, grab.Y + 40);
   Draw();
-  p = marks->Position(0);
+  p = marks->Positions().GetPosition(0);
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(p->IsCustom);
   EXPECT_EQ(p->TopLeft, TPoint(topLeft.X + 30, topLeft.Y + 40));
