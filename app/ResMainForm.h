@@ -397,8 +397,8 @@ class TMainForm : public TForm {
   // both) is changed yet. The state is noted, so that going back to it by hand (an
   // undo, a value typed back) is no change either.
   void WorkSaved(bool Model, bool Data);
-  // What a save would write of the model, and what the electrode editor can change of
-  // the data: compared with the state noted by WorkSaved.
+  // What a save would write of the model (less the chart's shape ids), and what the
+  // electrode editor can change of the data: compared with the state noted by WorkSaved.
   std::string ModelState() const;
   std::vector<double> DataState() const;
   // The text of a save that did not happen because its data are missing; empty
