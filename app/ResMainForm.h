@@ -215,6 +215,8 @@ class TMainForm : public TForm {
   // Program settings in the registry key "\Software\KelmVev2er" (current user).
   void LoadProgramSettings();
   void SaveProgramSettings();
+  // Writes the one program setting of that name at once (as the close writes it).
+  void SaveProgramSetting(const std::string& Name);
   // The "Default" of the program setup.
   void ResetSolverDefaults();
 
@@ -391,8 +393,14 @@ class TMainForm : public TForm {
   // The save kind that keeps the model with the data: the project file, or for a
   // survey without observed data (a created one) the model with calculated values.
   int32_t WorkKeepingKind() const;
-  // A survey was opened or created: nothing of it is changed yet.
+  // A survey was opened, created or saved: nothing of it (the model, the data or
+  // both) is changed yet. The state is noted, so that going back to it by hand (an
+  // undo, a value typed back) is no change either.
   void WorkSaved(bool Model, bool Data);
+  // What a save would write of the model (less the chart's shape ids), and what the
+  // electrode editor can change of the data: compared with the state noted by WorkSaved.
+  std::string ModelState() const;
+  std::vector<double> DataState() const;
   // The text of a save that did not happen because its data are missing; empty
   // when the kind of file can be written now.
   std::string SaveRefusal(int32_t FilterIndex) const;
@@ -583,6 +591,9 @@ class TMainForm : public TForm {
   double FProgress = 0.0;  // the gauge's accumulator
   // What the response of the model depends on, at the last computation.
   std::vector<double> FComputedModel;
+  // The model and the data as the last open, creation or save left them.
+  std::string FSavedModel;
+  std::vector<double> FSavedData;
   TModConstr* FModConstr = nullptr;  // created on first use, owned by the window
   // The curve highlight of a press on a curve point in graphics plot.
   bool FHighlightActive = false;

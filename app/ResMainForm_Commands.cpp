@@ -129,12 +129,10 @@ void TMainForm::ShowMisfit(const std::string& SolverText) {
   const auto [resistivity, polarizability] = DC2dBEM::Misfit();
   // What the solver adds after its two numbers (a note on the wavenumbers) stays.
   const std::string numbers =
-      Supermath2d::FloatToStrDec(1, 1, resistivity) + "/" + Supermath2d::FloatToStrDec(1, 1, polarizability);
+      DC2dBEM::MisfitPercentText(resistivity) + "/" + DC2dBEM::MisfitPercentText(polarizability);
   const std::string note =
       SolverText.compare(0, numbers.size(), numbers) == 0 ? SolverText.substr(numbers.size()) : std::string();
-  std::string text = "Misfit " + Supermath2d::FloatToStrDec(1, 1, resistivity) + " %";
-  if (HasIP && DC2dBEM::IPOn) text += ", polarizability " + Supermath2d::FloatToStrDec(1, 1, polarizability) + " %";
-  SetStatusText(3, text + note);
+  SetStatusText(3, DC2dBEM::NamedMisfitText(resistivity, polarizability, HasIP && DC2dBEM::IPOn) + note);
 }
 
 namespace {
@@ -196,6 +194,9 @@ void TMainForm::SpeedButton1Click(TObject*) {
     return;
   }
   const std::string fileName = OpenDialog1->FileName;
+  // The folder chosen is kept at once, not only by a close that writes every setting:
+  // a session that ends otherwise still starts the next dialog there.
+  SaveProgramSetting("LastPath");
   if (!ConfirmDiscardWork()) return;
   OpenSurveyFile(fileName);
 }
@@ -265,16 +266,16 @@ bool TMainForm::SaveWork(int32_t OfferedKind) {
   // configuration is an export and leaves the window's file, its caption and
   // the unsaved state as they were.
   const bool model = index == saveProject || index == saveModelWithCalculated;
-  const bool data = index == saveProject || index == saveObserved;
-  if (data) {
-    // The observed data now live in the file just written: it is the window's file.
-    Survey.DataFileName = Survey.SaveFileName;
-    SetCaption(std::string(ResMainForm::ProgramCaption) + " [" + SysUtils::ExtractFileName(Survey.SaveFileName) + "]");
-    Application->Title = GetCaption();
-  }
   // Without observed data the model file holds the whole survey: its layout
   // and the calculated values.
-  WorkSaved(model, data || (model && !Survey.HasObservedData));
+  const bool data = index == saveProject || index == saveObserved || (model && !Survey.HasObservedData);
+  if (data) {
+    // The survey now lives in the file just written: it is the window's file.
+    Survey.DataFileName = Survey.SaveFileName;
+    SetCaption(Survey::CaptionPrefix + SysUtils::ExtractFileName(Survey.SaveFileName) + "]");
+    Application->Title = GetCaption();
+  }
+  WorkSaved(model, data);
   return true;
 }
 
@@ -283,12 +284,39 @@ int32_t TMainForm::WorkKeepingKind() const {
 }
 
 void TMainForm::WorkSaved(bool Model, bool Data) {
-  if (Model) ModelChanged = false;
-  if (Data) DataChanged = false;
+  if (Model) {
+    ModelChanged = false;
+    FSavedModel = ModelState();
+  }
+  if (Data) {
+    DataChanged = false;
+    FSavedData = DataState();
+  }
+}
+
+std::string TMainForm::ModelState() const {
+  return PolygonChart1->HasModel ? PolygonChart1->ModelStateText() : std::string();
+}
+
+std::vector<double> TMainForm::DataState() const {
+  std::vector<double> state;
+  for (const osource& source : Survey.Asource) {
+    for (const SourceList<double>* values : {&source.RhoA, &source.Res, &source.EtaA, &source.Weight}) {
+      state.push_back(static_cast<double>(values->size()));
+      state.insert(state.end(), values->begin(), values->end());
+    }
+    state.push_back(static_cast<double>(source.Enabled.size()));
+    state.insert(state.end(), source.Enabled.begin(), source.Enabled.end());
+  }
+  return state;
 }
 
 bool TMainForm::ConfirmDiscardWork() {
-  if (!ModelChanged && !DataChanged) return true;
+  // A change taken back (an undo to the saved model, a value typed back) leaves
+  // nothing to save.
+  const bool modelChanged = ModelChanged && ModelState() != FSavedModel;
+  const bool dataChanged = DataChanged && !SameInputs(DataState(), FSavedData);
+  if (!modelChanged && !dataChanged) return true;
   const std::string name =
       Survey.DataFileName.empty() ? std::string("the new survey") : SysUtils::ExtractFileName(Survey.DataFileName);
   switch (Dialogs::MessageDlg("Save changes to " + name + "?", TMsgDlgType::mtConfirmation,
@@ -340,10 +368,11 @@ void TMainForm::SpeedButton22Click(TObject*) {
     Dialogs::ShowMessage(ResMainForm::NoDataToInvert);
     return;
   }
-  // The inversion adjusts the values of the drawn bodies; the host (body 0) alone
-  // leaves it nothing to adjust.
-  const bool bodies = PolygonChart1->ModelPolygons.size() > 1;
-  if (!bodies) {
+  // The inversion adjusts the values of every polygon but the model's frame: a layer
+  // drawn as a sub-polygon of the host is one of them, the frame alone is nothing to adjust.
+  size_t parameters = 0;
+  GravMag::ForEachParameterPolygon(PolygonChart1->ModelPolygons, [&](size_t, size_t, const Polygon&) { ++parameters; });
+  if (parameters == 0) {
     SetStatusText(5, ResMainForm::NoBodiesToInvert);
     Dialogs::ShowMessage(ResMainForm::NoBodiesToInvert);
     return;
@@ -359,8 +388,10 @@ void TMainForm::SpeedButton22Click(TObject*) {
   if (BodyValues(PolygonChart1->ModelPolygons) != before) {
     ModelChanged = true;
     // The inverted values are the model an edit starts from: a refused edit puts back
-    // this working copy, not the model the inversion started from.
+    // this working copy, and an undo after the next edit comes back to it, not to the
+    // model the inversion started from.
     PolygonChart1->BackupModel();
+    PolygonChart1->PushUndo();
   }
 }
 

@@ -212,10 +212,12 @@ void TMainForm::FinishChart1() {
   // The gravity and magnetic curves line up with the model chart.
   for (int side : {0, 2, 1, 3}) Chart1->SetMarginBottom(side, PolygonChart1->GetMarginBottom(side));
   Chart1->SetMarginUnits(PolygonChart1->GetMarginUnits());
-  Series1->SetTitle("Observed gravity");
-  Series2->SetTitle("Calculated gravity");
-  Series3->SetTitle("Observed magnetics");
-  Series4->SetTitle("Calculated magnetics");
+  // The legend names the curves by their symbols: H (gravity) and T (magnetics), with
+  // a small o for observed and c for calculated.
+  Series1->SetTitle("<font name=ariall>H<font name=arial size=-2>o");
+  Series2->SetTitle("<font name=ariall>H<font name=arial size=-2>c");
+  Series3->SetTitle("<font name=ariall>T<font name=arial size=-2>o");
+  Series4->SetTitle("<font name=ariall>T<font name=arial size=-2>c");
   Chart1->LeftAxis()->Title()->SetCaption("Gravity, mGal");
   Chart1->RightAxis()->Title()->SetCaption("Magnetics, nT");
   Series1->SetSeriesColor(clRed);

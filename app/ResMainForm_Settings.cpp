@@ -180,6 +180,18 @@ void TMainForm::SaveProgramSettings() {
   }
 }
 
+void TMainForm::SaveProgramSetting(const std::string& Name) {
+  try {
+    TRegistry reg;
+    reg.SetRootKey(HKEY_CURRENT_USER);
+    if (!reg.OpenKey(ResMainForm::SettingsKey, true)) return;
+    for (const TSetting& s : Settings())
+      if (s.Name == Name) WriteSetting(reg, s, s.Get(*this));
+  } catch (const Exception&) {
+    // As for the whole group: a store that cannot be written loses the value.
+  }
+}
+
 void TMainForm::ResetSolverDefaults() {
   Survey.nkuser = false;
   Survey.nknumber = 8;

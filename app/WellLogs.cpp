@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <numeric>
 
 #include "platform/rtl/FileStore.h"
 #include "survey/SurveyValues.h"
@@ -79,6 +80,32 @@ arofcarotagedata ParseList(const std::string& CrtFile, const std::string& Text,
   return logs;
 }
 
+namespace {
+
+// A log runs down the well: lines out of depth order are put in order (lines of one
+// depth keep the file's order), so that the curve and the column follow the depth
+// instead of joining the points in file order, and the user is told.
+void SortByDepth(carotagedata& Log, const std::string& Name, std::vector<std::string>& Notes) {
+  const auto deeper = [&Log](size_t a, size_t b) { return Log.Points[a].x < Log.Points[b].x; };
+  std::vector<size_t> order(Log.Points.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  if (std::is_sorted(order.begin(), order.end(), deeper)) return;
+  std::stable_sort(order.begin(), order.end(), deeper);
+  arofcomplexM points;
+  arofintM code1, code2;
+  for (size_t k : order) {
+    points.push_back(Log.Points[k]);
+    code1.push_back(Log.Code1[k]);
+    code2.push_back(Log.Code2[k]);
+  }
+  Log.Points = std::move(points);
+  Log.Code1 = std::move(code1);
+  Log.Code2 = std::move(code2);
+  Notes.push_back(Name + ": the depths are not in increasing order; the log is drawn in depth order");
+}
+
+}  // namespace
+
 bool ParseLogData(const std::string& Text, carotagedata& Log, std::vector<std::string>& Notes) {
   Log.Points.clear();
   Log.Code1.clear();
@@ -124,6 +151,7 @@ bool ParseLogData(const std::string& Text, carotagedata& Log, std::vector<std::s
     Notes.push_back(name + ": no line with a depth and a usable value; the log is skipped");
     return false;
   }
+  SortByDepth(Log, name, Notes);
   Log.Minimum = lo;
   Log.Maximum = hi;
   return true;

@@ -390,8 +390,15 @@ void ApparentValues(const ararofdoubleM& V, const ararofintM& receivers, int32_t
 // Accumulates the pole derivatives S [param][pole][receiver] into the Jacobians
 // (mode 0 resistivity, 1 polarizability).
 void DataSensitivities(const std::vector<ararofdoubleM>& S, int32_t mode);
-// Resistivity and polarizability misfit in %.
+// Resistivity and polarizability misfit in %, the mean relative deviation over the
+// measurements in use (observed and not switched off); NaN when none is.
 std::pair<double, double> Misfit();
+// One misfit in % as text; below a thousandth of a percent (far below what the
+// computed values resolve) it reads 0, and NaN reads "*".
+std::string MisfitPercentText(double Percent);
+// The misfit as the status bar and the run's messages name it: "Misfit 3.2 %", with
+// ", polarizability 1.5 %" when WithIP; "Misfit: no measurement in use" when none is.
+std::string NamedMisfitText(double Rho, double Eta, bool WithIP);
 double SignedLogSlope(double x, double s);
 // Damped least-squares inversion; false when refused.
 bool Inversion();

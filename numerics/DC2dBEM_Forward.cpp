@@ -1321,34 +1321,45 @@ void DataSensitivities(const std::vector<ararofdoubleM>& S, int32_t mode) {
   }
 }
 
-std::pair<double, double> Misfit() {
-  double m1 = 0.0, m2 = 0.0;
-  if (Hooks.DataLoaded && !Hooks.DataLoaded()) return {m1, m2};
+namespace {
+
+// Mean relative deviation in % of the calculated values from the observed ones over
+// the measurements in use: observed, and not switched off by the user. NaN when none is.
+double MeanDeviation(SourceList<double> osource::*Observed, SourceList<double> osource::*Calculated) {
   double sum = 0.0;
   int32_t count = 0;
   for (const osource& s : *Survey)
-    for (size_t k = 0; k < s.RhoACalc.size(); ++k) {
-      const double obs = ValueAt(s.RhoA, k);
-      if (obs == Supermath2d::NoValue) continue;
-      const double calc = s.RhoACalc[k];
+    for (size_t k = 0; k < (s.*Calculated).size(); ++k) {
+      const double obs = ValueAt(s.*Observed, k);
+      if (obs == Supermath2d::NoValue || (k < s.Enabled.size() && s.Enabled[k] == 0)) continue;
+      const double calc = (s.*Calculated)[k];
       sum += std::fabs(obs - calc) / std::max({std::fabs(calc), std::fabs(obs), 1e-8});
       ++count;
     }
-  m1 = sum / count * 100.0;
-  if (IPOn) {
-    sum = 0.0;
-    count = 0;
-    for (const osource& s : *Survey)
-      for (size_t k = 0; k < s.EtaACalc.size(); ++k) {
-        const double obs = ValueAt(s.EtaA, k);
-        if (obs == Supermath2d::NoValue) continue;
-        const double calc = s.EtaACalc[k];
-        sum += std::fabs(obs - calc) / std::max({std::fabs(calc), std::fabs(obs), 1e-8});
-        ++count;
-      }
-    m2 = sum / count * 100.0;
-  }
-  return {m1, m2};
+  return count > 0 ? sum / count * 100.0 : std::numeric_limits<double>::quiet_NaN();
+}
+
+}  // namespace
+
+std::pair<double, double> Misfit() {
+  if (Hooks.DataLoaded && !Hooks.DataLoaded()) return {0.0, 0.0};
+  return {MeanDeviation(&osource::RhoA, &osource::RhoACalc),
+          IPOn ? MeanDeviation(&osource::EtaA, &osource::EtaACalc) : 0.0};
+}
+
+std::string MisfitPercentText(double Percent) {
+  // The computed values carry a relative error of the order of WavenumberTolerance;
+  // a deviation a hundred times below it is rounding, not a misfit.
+  constexpr double Resolution = 1e-3;
+  if (std::fabs(Percent) < Resolution) return "0";
+  return Supermath2d::FloatToStrDec(1, 1, Percent);
+}
+
+std::string NamedMisfitText(double Rho, double Eta, bool WithIP) {
+  if (std::isnan(Rho)) return "Misfit: no measurement in use";
+  std::string text = "Misfit " + MisfitPercentText(Rho) + " %";
+  if (WithIP) text += ", polarizability " + MisfitPercentText(Eta) + " %";
+  return text;
 }
 
 namespace {
@@ -1458,8 +1469,7 @@ void ComputeResponses(int32_t mode) {
   if (!sensitivity && OnProgressEnd) OnProgressEnd();
   const auto [m1, m2] = Misfit();
   if (Hooks.SetMisfitText)
-    Hooks.SetMisfitText(Supermath2d::FloatToStrDec(1, 1, m1) + "/" + Supermath2d::FloatToStrDec(1, 1, m2) +
-                        WavenumberNote);
+    Hooks.SetMisfitText(MisfitPercentText(m1) + "/" + MisfitPercentText(m2) + WavenumberNote);
   if (sensitivity && OnProgressStep) OnProgressStep();
 }
 

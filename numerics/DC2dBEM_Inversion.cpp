@@ -122,9 +122,11 @@ void PrepareStepData(TStepData& d) {
   DataWeights(d.rRho, d.rEta, d.wRho, d.wEta);
   for (const osource& s : *Survey)
     for (size_t k = 0; k < s.P1.size(); ++k) {
-      d.obsRho.push_back(ValueOf(s.RhoA, k));
+      // A measurement the user switched off counts in no misfit, as in the shown one.
+      const bool used = k >= s.Enabled.size() || s.Enabled[k] != 0;
+      d.obsRho.push_back(used ? ValueOf(s.RhoA, k) : Supermath2d::NoValue);
       d.calcRho.push_back(ValueOf(s.RhoACalc, k));
-      d.obsEta.push_back(ValueOf(s.EtaA, k));
+      d.obsEta.push_back(used ? ValueOf(s.EtaA, k) : Supermath2d::NoValue);
       d.calcEta.push_back(ValueOf(s.EtaACalc, k));
     }
   d.Jrho = JacobianRho;
@@ -301,8 +303,8 @@ TFit MeasureFit(const TStepData& d) {
   return fit;
 }
 
-// The mean relative deviation in % of the values whose observation exists, as
-// the shown misfit counts it.
+// The mean relative deviation in % of the values whose observation exists (and is
+// in use), as the shown misfit counts it.
 class TMeanDeviation {
  public:
   void Add(double observed, double calculated) {
@@ -442,17 +444,11 @@ TStepOutcome FindStep(const TStepData& d, const TModelValues& from, const TFit& 
   return changed ? TStepOutcome::NoLowerMisfit : TStepOutcome::Unchanged;
 }
 
-std::string MisfitText(const TFit& fit) {
-  return Supermath2d::FloatToStrDec(1, 1, fit.Rho) + "/" + Supermath2d::FloatToStrDec(1, 1, fit.Eta);
-}
+std::string MisfitText(const TFit& fit) { return MisfitPercentText(fit.Rho) + "/" + MisfitPercentText(fit.Eta); }
 
 // The misfit as a sentence names it, as the status bar does: the polarizability
 // misfit only where the data carry polarizability.
-std::string NamedMisfitText(const TFit& fit) {
-  std::string text = "Misfit " + Supermath2d::FloatToStrDec(1, 1, fit.Rho) + " %";
-  if (IPOn) text += ", polarizability " + Supermath2d::FloatToStrDec(1, 1, fit.Eta) + " %";
-  return text;
-}
+std::string NamedMisfitText(const TFit& fit) { return DC2dBEM::NamedMisfitText(fit.Rho, fit.Eta, IPOn); }
 
 }  // namespace
 

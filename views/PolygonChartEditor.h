@@ -172,6 +172,9 @@ class TPolygonModelEditor {
   bool WriteModel(const std::string& FileName, int32_t LinesToKeep, std::string& Message) const;
   // The model section as WriteModel appends it, from its first line to its end line.
   std::string ModelSectionText() const;
+  // The same text without the ids of the chart's shapes, which a redraw renumbers: two
+  // states of the model are the same model exactly when these texts are equal.
+  std::string ModelStateText() const;
   // Reads the model section; the model is replaced only when the whole section can be
   // read. False with an empty Message: the file holds no section; false with a
   // Message: the section was refused; true with a Message: bodies that break the

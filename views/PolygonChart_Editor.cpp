@@ -419,6 +419,13 @@ bool TPolygonModelEditor::WriteModel(const std::string& FileName, int32_t LinesT
 
 std::string TPolygonModelEditor::ModelSectionText() const { return ModelSection::SectionText(SectionOf(*this)); }
 
+std::string TPolygonModelEditor::ModelStateText() const {
+  ModelSection::TModelSection s = SectionOf(*this);
+  for (SPolygon& body : s.ModelPolygons)
+    for (Polygon& polygon : body) polygon.Props[Polygons::PropShapeId] = PropValue(-1);
+  return ModelSection::SectionText(s);
+}
+
 bool TPolygonModelEditor::ReadModel(const std::string& FileName, std::string& Message) {
   Message.clear();
   ModelSection::TModelSection s;

@@ -580,6 +580,8 @@ void TPseudoSection2d::ToggleLogScale() {
 void TPseudoSection2d::PopupClick(TObject* Sender) {
   auto* item = dynamic_cast<TMenuItem*>(Sender);
   if (item == nullptr) return;
+  // The settings commands act here (the menu's owner serves a scale its twin shares);
+  // the preview and the exports act on the section the menu was opened for.
   TPseudoSection2d* chart = PopupChart ? PopupChart : this;
   switch (item->GetMenuIndex()) {
     case 0:
@@ -603,7 +605,7 @@ void TPseudoSection2d::PopupClick(TObject* Sender) {
       dialog.Filter = "Meta files [*.emf]|*.emf";
       dialog.Options.Include(TOpenOption::ofOverwritePrompt);
       // The dialog keeps the typed name and appends the type's extension where needed.
-      if (dialog.Execute() && !SavePicture(dialog.FileName)) return;
+      if (dialog.Execute() && !chart->SavePicture(dialog.FileName)) return;
       break;
     }
     case 6: {
@@ -611,7 +613,7 @@ void TPseudoSection2d::PopupClick(TObject* Sender) {
       dialog.Filter = "XYZ files [*.dat]|*.dat";
       // An XYZ export named like the field data file must not replace it unasked.
       dialog.Options.Include(TOpenOption::ofOverwritePrompt);
-      if (dialog.Execute() && !SaveXYZ(dialog.FileName)) return;
+      if (dialog.Execute() && !chart->SaveXYZ(dialog.FileName)) return;
       break;
     }
     case 7:

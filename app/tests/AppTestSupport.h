@@ -73,6 +73,16 @@ inline Polygon& AddRectangle(TPolygonChart& C, size_t Body, double X0, double Z0
   return C.ModelPolygons[Body].back();
 }
 
+// A body in the middle of the model, committed as an edit commits it: a snapshot, and
+// the chart tells the window that the model changed.
+inline void AddBodyAsEdited(TPolygonChart& C) {
+  const double w = C.XMax - C.XMin, h = C.ZMax - C.ZMin;
+  AddRectangle(C, C.ModelPolygons.size(), C.XMin + 0.4 * w, C.ZMin + 0.2 * h, C.XMin + 0.6 * w, C.ZMin + 0.5 * h);
+  C.RedrawModel();
+  C.PushUndo();
+  C.DoChangeModel();
+}
+
 // One measurement row (C1, C2, P1, P2 in m; NoValue for an electrode at
 // infinity), with its apparent resistivity, weight and polarizability.
 inline arofdoubleM MeasurementRow(double C1, double C2, double P1, double P2, double RhoA, double Weight = 1.0,

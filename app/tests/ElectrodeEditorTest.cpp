@@ -615,6 +615,27 @@ TEST_F(ElectrodeEditorTest, RefusedEditShowsTheStoredValueAgain) {
   EXPECT_EQ(EditorText(g), "110");
 }
 
+// A refused entry (the weight shown again and confirmed) and a measurement switched
+// off and on again leave the survey as it was opened: closing asks nothing. A real
+// change still asks.
+TEST_F(ElectrodeEditorTest, EntriesThatChangeNothingLeaveNothingToSave) {
+  TMainForm& f = OpenFixture();
+  TEditForm& e = ShowEditor(f);
+  TGridView& g = *e.GridView1;
+  Seam.AnswerMessage(mrOk);
+  TypeInto(g, 8, 3, "1.5");
+  ASSERT_EQ(EditorText(g), "1");
+  PressEnter(g);
+  ClickCell(g, 1, 2);
+  ClickCell(g, 1, 2);
+  ASSERT_EQ(f.Survey.Asource[0].Enabled[1], 1);
+  EXPECT_TRUE(QueryClose());
+  ClickCell(g, 1, 2);
+  Seam.AnswerMessage(mrCancel);
+  EXPECT_FALSE(QueryClose());
+  EXPECT_EQ(Seam.Prompts().back().Text, "Save changes to pairs.k2d?");
+}
+
 // ================================================================ the used flag
 
 TEST_F(ElectrodeEditorTest, UnusedMeasurementLeavesTheUpperSection) {

@@ -453,6 +453,29 @@ TEST_F(FileSafetyTest, TheOpenDialogStartsWhereItWasLeftAfterARestart) {
   EXPECT_EQ(f.OpenDialog1->FileName, (folder / "line7.dat").string());
 }
 
+// The folder of a file opened through the dialog is kept as soon as it is chosen: a
+// session that ends without the close (killed, or ended by the desktop) still leaves
+// the next one starting there, not in the working directory.
+TEST_F(FileSafetyTest, TheOpenDialogsFolderIsKeptWithoutAClose) {
+  const std::string file = AppTest::ExampleFile("wenner.k2d");
+  {
+    TMainForm& f = OpenSized();
+    OpenThroughMenu(f, file);
+    ASSERT_EQ(f.Survey.DataFileName, file);
+    CloseForm();
+  }
+  Registry::ReloadStore();
+  TMainForm& f = OpenSized();
+  std::optional<TFileDialogRequest> open;
+  Seam.AnswerFileDialog([&](const TFileDialogRequest& Request) -> std::optional<TFileDialogResult> {
+    open = Request;
+    return std::nullopt;
+  });
+  f.Openfile1->Click();
+  ASSERT_TRUE(open);
+  EXPECT_EQ(fs::path(open->InitialDir), fs::path(file).parent_path());
+}
+
 }  // namespace
 
 }  // namespace FileSafetyTest

@@ -2,6 +2,7 @@
 // data" command over an opened survey, the curves of Chart1, the forward run and
 // the inversion of the densities.
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <initializer_list>
@@ -122,6 +123,44 @@ TEST_F(GravMagTest, AddedDataOpenTheTopPaneDrawFourCurvesAndInvert) {
   ExpectCurvesMatch(f);
 }
 
+// A model whose only drawn polygon is a sub-polygon of the host (a layer drawn with
+// "Add sub-polygon to other"): the Inversion command adjusts it, with and without
+// gravity and magnetic data.
+TEST_F(GravMagTest, TheInversionAdjustsASubPolygonOfTheHost) {
+  const struct {
+    const char* Name;
+    bool GravMag;
+    int Property;
+    double Start;
+  } cases[] = {{"resistivity", false, Polygons::PropResistivity, 20.0},
+               {"gravity and magnetics", true, Polygons::PropDensity, 0.3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMainForm& f = OpenForm();
+    Seam.AnswerFileDialog(TFileDialogResult{{AppTest::ExampleFile("wenner.k2d")}, 1});
+    AppTest::AcceptModelConstructor(Seam);
+    f.Openfile1->Click();
+    TPolygonChart& chart = *f.PolygonChart1;
+    const double w = chart.XMax - chart.XMin, h = chart.ZMax - chart.ZMin;
+    Polygon& layer = AppTest::AddRectangle(chart, 0, chart.XMin + 0.3 * w, chart.ZMin + 0.1 * h,
+                                           chart.XMin + 0.7 * w, chart.ZMin + 0.4 * h);
+    layer.Props[static_cast<size_t>(c.Property)] = PropValue(c.Start);
+    chart.RedrawModel();
+    ASSERT_EQ(chart.ModelPolygons.size(), 1u);
+    ASSERT_EQ(chart.ModelPolygons[0].size(), 2u);
+    if (c.GravMag) {
+      Seam.AnswerFileDialog(TFileDialogResult{{WritePgm(f)}, 1});
+      f.Addgravimagneticdata1->Click();
+      ASSERT_TRUE(f.GravMagLoaded);
+    }
+    f.SpeedButton22->Click();  // a refusal would be a message the seam does not expect
+    EXPECT_NE(f.GetStatusText(5), ResMainForm::NoBodiesToInvert);
+    EXPECT_NE(chart.ModelPolygons[0][1].Props[static_cast<size_t>(c.Property)].AsDouble(), c.Start);
+    EXPECT_TRUE(f.GetEnabled());
+    CloseForm();
+  }
+}
+
 // A pgm file with a gravity peak of Grav mGal and a magnetic peak of Mag nT in the
 // middle of the model, on 41 stations.
 std::string WritePeakPgm(const TMainForm& F, double Grav, double Mag) {
@@ -174,10 +213,30 @@ TEST_F(GravMagTest, AxesCoverObservedAndCalculatedPeaksAndNameTheirQuantities) {
   check("inversion");
   EXPECT_EQ(f.Chart1->LeftAxis()->Title()->GetCaption(), "Gravity, mGal");
   EXPECT_EQ(f.Chart1->RightAxis()->Title()->GetCaption(), "Magnetics, nT");
-  EXPECT_EQ(f.Series1->GetTitle(), "Observed gravity");
-  EXPECT_EQ(f.Series2->GetTitle(), "Calculated gravity");
-  EXPECT_EQ(f.Series3->GetTitle(), "Observed magnetics");
-  EXPECT_EQ(f.Series4->GetTitle(), "Calculated magnetics");
+  // The legend names the curves H and T, observed o and calculated c written small,
+  // gravity in red and magnetics in blue; it draws the markup, not its text, so it is
+  // far narrower than one tag written out.
+  const struct {
+    TLineSeries* Series;
+    const char* Title;
+    TColor Color;
+  } titles[] = {{f.Series1, "<font name=ariall>H<font name=arial size=-2>o", clRed},
+                {f.Series2, "<font name=ariall>H<font name=arial size=-2>c", clRed},
+                {f.Series3, "<font name=ariall>T<font name=arial size=-2>o", 0xFF0000},
+                {f.Series4, "<font name=ariall>T<font name=arial size=-2>c", 0xFF0000}};
+  for (const auto& t : titles) {
+    EXPECT_EQ(t.Series->GetTitle(), t.Title);
+    EXPECT_EQ(t.Series->GetSeriesColor(), t.Color) << t.Title;
+    EXPECT_TRUE(t.Series->GetShowInLegend()) << t.Title;
+  }
+  (void)f.Chart1->MakeBitmap(clWhite, TRect(0, 0, 800, 250));
+  const TChartLegend& legend = *f.Chart1->Legend();
+  EXPECT_EQ(legend.TotalItems, 4);
+  const int32_t widest = std::max(legend.ColumnWidths[0], legend.ColumnWidths[1]);
+  TBitmap text;
+  text.GetCanvas()->Font->Assign(*legend.Font());
+  EXPECT_GT(widest, 0);
+  EXPECT_LT(widest, text.GetCanvas()->TextWidth("<font name=ariall>"));
 }
 
 }  // namespace

@@ -51,6 +51,34 @@ class ModelEditStateTest : public AppTest::FolderFixture {
     Click(chart, x1, z1, false);
     Click(chart, x0, z1, true);
   }
+  // A double click on the body under model point X, Z (fractions of the model's width
+  // and depth); its dialog gets the resistivity, "Apply", "Close".
+  void SetBodyResistivity(TMainForm& F, double X, double Z, int32_t Body, const std::string& Value) {
+    TPolygonChart& chart = *F.PolygonChart1;
+    const double x = chart.XMin + (chart.XMax - chart.XMin) * X, z = chart.ZMin + (chart.ZMax - chart.ZMin) * Z;
+    const int32_t px = chart.GetSeries(0)->XValueToPixel(x), py = chart.GetSeries(0)->YValueToPixel(z);
+    chart.OnMouseMove({}, px, py);
+    chart.OnMouseDown(TMouseButton::mbLeft, {}, px, py);
+    Seam.AnswerModal([Body, Value](TForm& form) {
+      auto& d = dynamic_cast<TBsetup&>(form);
+      EXPECT_EQ(d.Body, Body);
+      d.Edit1->SetText(Value);
+      d.Button3->Click();
+      d.Button4->Click();
+      return d.GetModalResult();
+    });
+    chart.OnDblClick();
+  }
+  // Ctrl+Z as the keyboard gives it: Ctrl down, Z with Ctrl, Ctrl up.
+  static void CtrlZ(TMainForm& F) {
+    constexpr uint16_t KeyCtrl = 17, KeyZ = 90;
+    uint16_t key = KeyCtrl;
+    F.FormKeyDown(&F, key, {TShiftStateItem::ssCtrl});
+    key = KeyZ;
+    F.FormKeyDown(&F, key, {TShiftStateItem::ssCtrl});
+    key = KeyCtrl;
+    F.FormKeyUp(&F, key, {});
+  }
 };
 
 // Every polygon's node list and every node's place, for exact comparison.
@@ -191,20 +219,7 @@ TEST_F(ModelEditStateTest, UndoAfterAnInversionGivesBackTheBodyValuesSetBeforeIt
   ASSERT_EQ(chart.ModelPolygons.size(), 3u);
   const std::vector<double> drawn = BodyResistivities(chart);
 
-  // A double click on the first body; its dialog gets a resistivity, "Apply", "Close".
-  const double xc = chart.XMin + (chart.XMax - chart.XMin) * 0.3, zc = chart.ZMin + (chart.ZMax - chart.ZMin) * 0.25;
-  const int32_t px = chart.GetSeries(0)->XValueToPixel(xc), py = chart.GetSeries(0)->YValueToPixel(zc);
-  chart.OnMouseMove({}, px, py);
-  chart.OnMouseDown(TMouseButton::mbLeft, {}, px, py);
-  Seam.AnswerModal([](TForm& form) {
-    auto& d = dynamic_cast<TBsetup&>(form);
-    EXPECT_EQ(d.Body, 1);
-    d.Edit1->SetText("777");
-    d.Button3->Click();
-    d.Button4->Click();
-    return d.GetModalResult();
-  });
-  chart.OnDblClick();
+  SetBodyResistivity(f, 0.3, 0.25, 1, "777");
   const std::vector<double> edited = BodyResistivities(chart);
   ASSERT_EQ(edited[0], 777.0);
   const std::string places = ModelState(chart.ModelPolygons, chart.ModelNodes);
@@ -221,16 +236,14 @@ TEST_F(ModelEditStateTest, UndoAfterAnInversionGivesBackTheBodyValuesSetBeforeIt
   EXPECT_EQ(ended.find('/'), std::string::npos) << ended;
 
   // Ctrl+Z: the model before the inversion, the value set in the dialog kept.
-  const auto key = [&f](uint16_t Key, TShiftState Shift) { f.FormKeyDown(&f, Key, Shift); };
-  const auto release = [&f](uint16_t Key) { f.FormKeyUp(&f, Key, {}); };
-  constexpr uint16_t KeyShift = 16, KeyCtrl = 17, KeyZ = 90;
-  key(KeyCtrl, {TShiftStateItem::ssCtrl});
-  key(KeyZ, {TShiftStateItem::ssCtrl});
-  release(KeyCtrl);
+  CtrlZ(f);
   EXPECT_EQ(BodyResistivities(chart), edited);
   EXPECT_EQ(ModelState(chart.ModelPolygons, chart.ModelNodes), places);
 
   // Ctrl+Shift+Z is no second undo key: nothing changes.
+  const auto key = [&f](uint16_t Key, TShiftState Shift) { f.FormKeyDown(&f, Key, Shift); };
+  const auto release = [&f](uint16_t Key) { f.FormKeyUp(&f, Key, {}); };
+  constexpr uint16_t KeyShift = 16, KeyCtrl = 17, KeyZ = 90;
   key(KeyCtrl, {TShiftStateItem::ssCtrl});
   key(KeyShift, {TShiftStateItem::ssCtrl, TShiftStateItem::ssShift});
   key(KeyZ, {TShiftStateItem::ssCtrl, TShiftStateItem::ssShift});
@@ -239,13 +252,63 @@ TEST_F(ModelEditStateTest, UndoAfterAnInversionGivesBackTheBodyValuesSetBeforeIt
   EXPECT_EQ(BodyResistivities(chart), edited);
 
   // The next Ctrl+Z takes back the dialog's value.
-  key(KeyCtrl, {TShiftStateItem::ssCtrl});
-  key(KeyZ, {TShiftStateItem::ssCtrl});
-  release(KeyCtrl);
+  CtrlZ(f);
   EXPECT_EQ(BodyResistivities(chart), drawn);
   EXPECT_EQ(ModelState(chart.ModelPolygons, chart.ModelNodes), places);
   // The body dialog lives with the application; it goes with this test.
   if (bsetupun::Bsetup) bsetupun::Bsetup->Free();
+}
+
+// Four bodies, an inversion, one body's value set, a second inversion: each Ctrl+Z
+// steps back over one thing the user saw, and the first inversion's result is one of
+// them, not lost to the values typed before it.
+TEST_F(ModelEditStateTest, UndoAfterAnEditThatFollowedAnInversionComesBackToThatInversion) {
+  TMainForm& f = OpenWithModel();
+  TPolygonChart& chart = *f.PolygonChart1;
+  for (double left : {0.1, 0.3, 0.5, 0.7}) DrawRectangle(f, left, left + 0.15, 0.1, 0.4);
+  ASSERT_EQ(chart.ModelPolygons.size(), 5u);
+  const std::vector<double> drawn = BodyResistivities(chart);
+
+  f.SpeedButton22->Click();
+  const std::vector<double> inverted = BodyResistivities(chart);
+  ASSERT_NE(inverted, drawn);
+  SetBodyResistivity(f, 0.575, 0.25, 3, "1500");
+  std::vector<double> edited = inverted;
+  edited[2] = 1500.0;
+  ASSERT_EQ(BodyResistivities(chart), edited);
+  f.SpeedButton22->Click();
+  ASSERT_NE(BodyResistivities(chart), edited);
+
+  const struct {
+    const char* Name;
+    const std::vector<double>& Values;
+  } steps[] = {{"the model the second inversion started from", edited},
+               {"the first inversion's result", inverted},
+               {"the bodies as drawn", drawn}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.Name);
+    CtrlZ(f);
+    EXPECT_EQ(BodyResistivities(chart), step.Values);
+  }
+  if (bsetupun::Bsetup) bsetupun::Bsetup->Free();
+}
+
+// A body drawn after a save and undone again leaves the model as saved: closing asks
+// nothing. Drawn again, it asks.
+TEST_F(ModelEditStateTest, UndoBackToTheSavedModelLeavesNothingToSave) {
+  TMainForm& f = OpenWithModel();
+  DrawRectangle(f, 0.2, 0.4, 0.1, 0.4);
+  Seam.AnswerFileDialog(TFileDialogResult{{(Dir / "project.k2d").string()}, Survey::saveProject});
+  f.SpeedButton2->Click();
+  ASSERT_TRUE(fs::exists(Dir / "project.k2d"));
+  DrawRectangle(f, 0.6, 0.8, 0.1, 0.4);
+  ASSERT_TRUE(f.ModelChanged);
+  CtrlZ(f);
+  EXPECT_TRUE(QueryClose());
+  DrawRectangle(f, 0.6, 0.8, 0.1, 0.4);
+  Seam.AnswerMessage(mrCancel);
+  EXPECT_FALSE(QueryClose());
+  EXPECT_EQ(Seam.Prompts().back().Text, "Save changes to project.k2d?");
 }
 
 TEST_F(ModelEditStateTest, ASavedProjectHoldsEachPlaceOfAPolygonOnce) {
@@ -378,6 +441,45 @@ TEST_F(ModelEditStateTest, TheMisfitPanelNamesWhatItShowsInPercent) {
   f.SetStatusText(3, "old");
   f.ShowMisfit("0/0");
   EXPECT_EQ(f.GetStatusText(3), "");
+}
+
+// The misfit counts the measurements in use: data that the model fits to the last
+// digits of the computation read 0, a measurement switched off in the electrode editor
+// counts neither in the panel nor in the inversion's closing message, and with none in
+// use the panel says so.
+TEST_F(ModelEditStateTest, TheMisfitCountsTheMeasurementsInUse) {
+  const struct {
+    const char* Name;
+    bool FirstOffAndFarOff;
+    bool AllOff;
+    std::string Shown;
+  } cases[] = {{"every measurement fits", false, false, "Misfit 0 %"},
+               {"the one that does not fit is switched off", true, false, "Misfit 0 %"},
+               {"every measurement switched off", false, true, "Misfit: no measurement in use"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMainForm& f = OpenWithModel();
+    DrawRectangle(f);
+    f.SpeedButton6->Click();
+    // Observed data that the model's own response matches but for the last digits.
+    for (osource& source : f.Survey.Asource)
+      for (size_t k = 0; k < source.RhoA.size(); ++k) {
+        source.RhoA[k] = source.RhoACalc[k] * (1.0 + 1e-13);
+        if (c.AllOff) source.Enabled[k] = 0;
+      }
+    if (c.FirstOffAndFarOff) {
+      f.Survey.Asource[0].RhoA[0] *= 2.0;
+      f.Survey.Asource[0].Enabled[0] = 0;
+    }
+    f.SpeedButton6->Click();
+    EXPECT_EQ(f.GetStatusText(3).substr(0, c.Shown.size()), c.Shown) << f.GetStatusText(3);
+    if (c.FirstOffAndFarOff) {
+      f.SpeedButton22->Click();
+      const std::string ended = f.GetStatusText(3);
+      EXPECT_NE(ended.find("Misfit 0 %"), std::string::npos) << ended;
+    }
+    CloseForm();
+  }
 }
 
 }  // namespace

@@ -187,14 +187,15 @@ TEST_F(OpenAndSaveTest, ACommandLineFileOpensInModelingModeAsFileOpenDoes) {
 // goes into the kind "model with calculated". Both the "Save changes to the new
 // survey?" Yes on close and the Save button offer that kind, so the save goes
 // through (and the window closes) instead of being refused for want of
-// observed data.
+// observed data; the saved file is then the window's file.
 TEST_F(OpenAndSaveTest, SavingACreatedSurveyOffersTheKindThatHoldsItsModel) {
   for (bool onClose : {true, false}) {
     SCOPED_TRACE(onClose ? "on close" : "Save button");
     TMainForm& f = OpenForm();
     CreateSurveyThroughMenu(f);
     ASSERT_TRUE(f.Survey.ModelComputed);
-    f.ModelChanged = true;  // a body was drawn
+    AppTest::AddBodyAsEdited(*f.PolygonChart1);
+    f.SpeedButton6->Click();  // its response computed
     if (onClose) Seam.AnswerMessage(mrYes);
     int32_t offered = 0;
     Seam.AnswerFileDialog([&](const TFileDialogRequest& Request) -> std::optional<TFileDialogResult> {
@@ -207,6 +208,8 @@ TEST_F(OpenAndSaveTest, SavingACreatedSurveyOffersTheKindThatHoldsItsModel) {
       f.SpeedButton2->Click();
       EXPECT_FALSE(f.ModelChanged);
       EXPECT_FALSE(f.DataChanged);
+      // The file now holds the survey: the title bar names it at once.
+      EXPECT_EQ(f.GetCaption(), "KelmVev2Er [model.k2d]");
     }
     EXPECT_EQ(offered, Survey::saveModelWithCalculated);
     EXPECT_TRUE(fs::exists(Dir / "model.k2d"));

@@ -8,6 +8,7 @@
 #include "app/tests/AppTestSupport.h"
 #include "platform/rtl/FileStore.h"
 #include "platform/ui/Menus.h"
+#include "views/Contouring.h"
 #include "views/PolygonChart.h"
 #include "views/PseudoSection2d.h"
 
@@ -34,7 +35,7 @@ TEST_F(TrustedUseTest, DataOnlySaveIsAnExportAndThePromptOffersTheProject) {
   const std::string wenner = AppTest::ExampleFile("wenner.k2d");
   OpenThroughMenu(f, wenner);
   const std::string caption = f.GetCaption();
-  f.ModelChanged = true;  // a body was drawn
+  AppTest::AddBodyAsEdited(*f.PolygonChart1);
   // Every kind that cannot hold the model leaves the window's file and caption.
   const struct {
     const char* Name;
@@ -68,6 +69,43 @@ TEST_F(TrustedUseTest, DataOnlySaveIsAnExportAndThePromptOffersTheProject) {
   EXPECT_EQ(offered->FileName, "wenner.k2d");
   // The cancelled save keeps the survey that was open.
   EXPECT_EQ(f.Survey.DataFileName, wenner);
+}
+
+// With observed data loaded, a double click in the calculated section's margin opens
+// the observed section's menu, which serves the scale the two share; its exports still
+// write the section that was double-clicked.
+TEST_F(TrustedUseTest, EachSectionsMenuExportsThatSection) {
+  TMainForm& f = OpenForm();
+  f.SetBounds(0, 0, 1000, 800);
+  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  f.SpeedButton6->Click();
+  ASSERT_TRUE(f.CalculatedReady);
+  TPseudoSection2d* const sections[] = {f.PseudoSection2d1, f.PseudoSection2d2};
+  ASSERT_NE(Contouring::XyzText(sections[0]->Mesh), Contouring::XyzText(sections[1]->Mesh));
+  std::string pictures[2];
+  for (int k = 0; k < 2; ++k) {
+    TPseudoSection2d& section = *sections[k];
+    SCOPED_TRACE(section.GetName());
+    (void)section.MakeBitmap(clWhite, TRect(0, 0, section.GetWidth(), section.GetHeight()));
+    section.OnMouseMove({}, 2, section.ChartRect.Top + 5);
+    ASSERT_NE(section.MouseZone, 0);
+    const fs::path xyz = Dir / ("nodes" + std::to_string(k) + ".dat");
+    const fs::path emf = Dir / ("section" + std::to_string(k) + ".emf");
+    for (const auto& [item, file] : {std::pair{"Save XYZ file", xyz}, std::pair{"Save picture", emf}}) {
+      Seam.AnswerPopupItem(item);
+      Seam.AnswerFileDialog(TFileDialogResult{{file.string()}, 1});
+      section.OnDblClick();
+      ASSERT_EQ(Seam.Pending(), 0u) << item;
+    }
+    std::string written;
+    ASSERT_TRUE(FileStore::ReadFile(xyz.string(), written));
+    EXPECT_EQ(written, Contouring::XyzText(section.Mesh));
+    const fs::path direct = Dir / "direct.emf";
+    ASSERT_TRUE(section.SavePicture(direct.string()));
+    ASSERT_TRUE(FileStore::ReadFile(emf.string(), pictures[k]));
+    EXPECT_EQ(pictures[k], FirstBytes(direct, std::string::npos));
+  }
+  EXPECT_NE(pictures[0], pictures[1]);
 }
 
 TEST_F(TrustedUseTest, TypedExtensionWinsOverTheTypeBox) {

@@ -192,6 +192,36 @@ TEST_F(WellLogDrawingTest, CurveAndColumnOverTheModelChart) {
   EXPECT_TRUE(f.Carotages.empty());
 }
 
+// A log whose lines are out of depth order is drawn down the well, each value at its
+// own depth with its codes, and the user is told.
+TEST_F(WellLogDrawingTest, ALogOutOfDepthOrderIsDrawnInDepthOrderAndSaidSo) {
+  TMainForm& f = OpenForm();
+  ararofdoubleM rows;
+  for (int i = 0; i + 6 <= 100; i += 4) rows.push_back(MeasurementRow(i, i + 6, i + 2, i + 4, 100.0));
+  AppTest::LoadRows(f, rows);
+  TPolygonChart& chart = *f.PolygonChart1;
+  chart.BottomAxis()->SetMinMax(0, 100);
+  chart.LeftAxis()->SetMinMax(0, 40);
+  Write("curve.txt", "20 15 3\n0 10 1\n30 30 4\n10 20 2\n");
+  const std::string crt = Write("logs.crt", "curve.txt\nCurve\n30 5 0 3 1 255 0\n");
+  Seam.AnswerFileDialog(TFileDialogResult{{crt}, 1});
+  Seam.AnswerMessage(mrOk);
+  f.Carotagedata1->Click();
+  ASSERT_EQ(f.Carotages.size(), 1u);
+  EXPECT_NE(Seam.Prompts().back().Text.find("\"Curve\": the depths are not in increasing order"), std::string::npos)
+      << Seam.Prompts().back().Text;
+  EXPECT_EQ(f.Carotages[0].Code1, (arofintM{1, 2, 3, 4}));
+  (void)chart.MakeBitmap(clWhite, TRect(0, 0, 600, 400));
+  f.PolygonChart1Resize(nullptr);
+  TLineSeries* curve = f.Carotages[0].Series;
+  ASSERT_EQ(curve->Count(), 4);
+  const double values[] = {10, 20, 15, 30};
+  for (int32_t k = 0; k < 4; ++k) {
+    EXPECT_DOUBLE_EQ(curve->GetYValue(k), 10.0 * k) << k;
+    EXPECT_DOUBLE_EQ(curve->GetXValue(k), 25.0 + (values[k] - 10.0) / 20.0 * 10.0) << k;
+  }
+}
+
 TEST_F(WellLogDrawingTest, DamagedEntriesAreListedInOneMessageAndNoLogsDrawNothing) {
   TMainForm& f = OpenForm();
   AppTest::LoadRows(f, {MeasurementRow(0, 6, 2, 4, 100.0), MeasurementRow(4, 10, 6, 8, 100.0)});
