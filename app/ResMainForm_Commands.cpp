@@ -225,7 +225,12 @@ void TMainForm::EndPendingEdit() {
 void TMainForm::SpeedButton2Click(TObject*) { SaveWork(); }
 
 bool TMainForm::SaveWork(int32_t OfferedKind) {
-  if (!Survey.HasObservedData && !Survey.ModelComputed) return false;
+  // With neither observed nor calculated data no kind can be written: say why
+  // instead of leaving the user to believe the work was saved.
+  if (!Survey.HasObservedData && !Survey.ModelComputed) {
+    Dialogs::ShowMessage(SaveRefusal(WorkKeepingKind()));
+    return false;
+  }
   EndPendingEdit();
   // The kind saved last is offered only while it can be written: a created
   // survey has no observed data for the project kind.

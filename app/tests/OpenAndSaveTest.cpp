@@ -220,6 +220,25 @@ TEST_F(OpenAndSaveTest, SavingACreatedSurveyOffersTheKindThatHoldsItsModel) {
   }
 }
 
+// A created survey whose body was drawn after its last computation has nothing a
+// file kind can hold: the Save button says so instead of doing nothing.
+TEST_F(OpenAndSaveTest, SavingWhatCannotBeWrittenSaysWhy) {
+  TMainForm& f = OpenForm();
+  CreateSurveyThroughMenu(f);
+  AppTest::AddBodyAsEdited(*f.PolygonChart1);
+  ASSERT_FALSE(f.Survey.ModelComputed);
+  Seam.AnswerMessage(mrOk);
+  f.SpeedButton2->Click();
+  EXPECT_EQ(Seam.Pending(), 0u);
+  ASSERT_FALSE(Seam.Prompts().empty());
+  EXPECT_EQ(Seam.Prompts().back().Text,
+            "The file was not saved: there are no calculated data yet; run the forward problem first.");
+  EXPECT_TRUE(fs::is_empty(Dir));
+  CloseForm();
+  Dearsetup::Defarray->Free();
+  Dearsetup::Defarray = nullptr;
+}
+
 }  // namespace
 
 }  // namespace OpenAndSaveTest
