@@ -181,7 +181,7 @@ class TdfsStatusPanel : public TCollectionItem {
   virtual void MakeGaugeRamp();
   virtual void PanelClick();
   // Draws the panel on the bar's canvas now, outside the paint cycle.
-  void Redraw();
+  void RedrawPanel();
   // The cached colour ramp of the sliding gauge (none until drawn).
   TBitmap* GaugeRamp() const { return FRamp.get(); }
 

@@ -1115,7 +1115,7 @@ class TGridView : public TBaseGrid {
   void AutoSizeRowDefault(int ARow) { AutoSizeRow(ARow, AutoSizeGrowOnly); }
   void AutoSizeColumns(bool DoFixedCols, int Extra);
   void SetRowHeightForLines(int ARow, int Lines, int Extra);
-  int MaxLineCount(int ARow);
+  int RowLineCount(int ARow);
   virtual void SwapRows(int ARow1, int ARow2);
   int SwapCount() const { return FSwapCount; }
   // The row followed through swaps (-1: none).
@@ -1438,7 +1438,7 @@ class TGridView : public TBaseGrid {
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
   void KeyUp(uint16_t& Key, TShiftState Shift) override;
   void ShowEditorUnlessControl();
-  void EditingDone();
+  void FireEditingDone();
   void EditorReturnKey(uint16_t Key, TShiftState Shift);
   virtual std::string DoEllipsClick(const std::string& Text);
   TEllipsClickEvent OnEllipsClick;

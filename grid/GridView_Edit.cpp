@@ -294,7 +294,7 @@ void TGridInplaceEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
   if (Key == VK_RETURN && ctrl && FGridView->SizeWhileTyping()->Height && FGridView->Multilinecells) {
     const int row = FGridView->GetRow();
     const int lines = GridUtil::LineCount(GetText() + "\r\n", true);
-    if (lines < FGridView->MaxLineCount(row)) FGridView->AutoSizeRow(row, false);
+    if (lines < FGridView->RowLineCount(row)) FGridView->AutoSizeRow(row, false);
     else FGridView->SetRowHeightForLines(row, lines, 2 * FGridView->CellMarginY());
     if (FGridView->OnEndRowSize) FGridView->OnEndRowSize(FGridView, row);
   }
