@@ -487,7 +487,7 @@ void TGridInplaceEdit::DoExit() {
   if (GetVisible() && !FGridView->Focused()) FocusLeftGrid();
   SetText(FGridView->RawCellText(FGridView->RealCurrentCol(), FGridView->GetRow()));
   FGridView->EditCaretMoved(GetText(), TPoint{-1, -1}, -1);
-  if (FGridView->OnEditingDone) FGridView->OnEditingDone(FGridView);
+  FGridView->FireEditingDone();
 }
 
 void TGridInplaceEdit::DblClick() {
@@ -579,7 +579,7 @@ void TGridView::HideCellEditor(int ACol, int ARow) {
     HideEditorControlValue(ACol, ARow);
   }
   FEditorInUse = false;
-  if (OnEditingDone) OnEditingDone(this);
+  FireEditingDone();
   FEditorOpen = false;
 }
 
