@@ -452,7 +452,7 @@ void TdfsStatusPanel::SetGaugeAttrs(TdfsGaugeAttrs* Value) {
   FGaugeAttrs = Value;
 }
 
-void TdfsStatusPanel::SetBorderWidth(int32_t Value) {
+void TdfsStatusPanel::SetBorderWidth(TBorderWidth Value) {
   FBorderWidth = std::max(Value, 0);
   FitWidth();
   RedrawPanel();
