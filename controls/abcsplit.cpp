@@ -150,7 +150,7 @@ void TabcCustomSplit::CreatePanes() {
   if (GetParent() && !GetParent()->ComponentState.Contains(TComponentStateItem::csLoading)) return;
   while (PaneCountNow() < PaneCount()) {
     if (!PaneClass()->InheritsFrom(TWinControl::StaticClass()))
-      throw EInvalidOperation(Format("%s is not a pane class", {PaneClass()->ClassName()}));
+      throw EInvalidOperation(PaneClass()->ClassName() + " is not a pane class");
     auto* pane = dynamic_cast<TWinControl*>(PaneClass()->CreateInstance(Owner()));
     pane->SetParent(this);
     if (IndexOfPane(pane) < 0) FPanes.push_back(pane);
