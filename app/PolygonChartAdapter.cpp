@@ -35,8 +35,8 @@ void TPolygonChartAdapter::SetModelBounds(bool Keep, const TModelBounds& Bounds)
 
 void TPolygonChartAdapter::SetRelief(const arofcomplexM& Relief) { FChart.SetRelief(Relief); }
 
-void TPolygonChartAdapter::NewModel(const arofcomplexM& Relief, bool ReliefOn, const TModelBounds& Bounds) {
-  FChart.NewModel(Relief, ReliefOn, Bounds.Left, Bounds.Right, Bounds.Top, Bounds.Bottom);
+void TPolygonChartAdapter::NewModel(const arofcomplexM& Relief, bool ReliefFlag, const TModelBounds& Bounds) {
+  FChart.NewModel(Relief, ReliefFlag, Bounds.Left, Bounds.Right, Bounds.Top, Bounds.Bottom);
 }
 
 bool TPolygonChartAdapter::BuildComputationMesh(const ComputationMesh::TMeshSettings& Settings,

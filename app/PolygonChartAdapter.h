@@ -23,7 +23,7 @@ class TPolygonChartAdapter : public TSurveyModelChart {
   TModelBounds GetModelBounds() const override;
   void SetModelBounds(bool Keep, const TModelBounds& Bounds) override;
   void SetRelief(const arofcomplexM& Relief) override;
-  void NewModel(const arofcomplexM& Relief, bool ReliefOn, const TModelBounds& Bounds) override;
+  void NewModel(const arofcomplexM& Relief, bool ReliefFlag, const TModelBounds& Bounds) override;
   bool BuildComputationMesh(const ComputationMesh::TMeshSettings& Settings, const arofcomplexM& Relief,
                             AllSpolygon& Polygons, Tnodes& Nodes, std::string& Message) override;
   void ShowMeshPreview(const Tnodes& Nodes, bool Labelled) override;

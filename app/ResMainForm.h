@@ -166,7 +166,7 @@ class TMainForm : public TForm {
   bool RebuildUpper = false;
   bool RebuildLower = false;
   int32_t SavedEditMode = 0;
-  bool GravMagLoaded = false;
+  bool HasGravMagData = false;
   // The model, or the observed data, changed since the last open or save.
   bool ModelChanged = false;
   bool DataChanged = false;

@@ -92,8 +92,8 @@ bool TMainForm::OpenSurveyFile(const std::string& FileName, bool AddToRecent) {
   const std::string previousFile = Survey.DataFileName;
   Survey.DataFileName.clear();
   // The gravity and magnetic data belong to the previous survey.
-  const bool gravMagBefore = GravMagLoaded;
-  GravMagLoaded = false;
+  const bool gravMagBefore = HasGravMagData;
+  HasGravMagData = false;
   // The cursor position and the misfit describe the previous survey; the new
   // one's forward run writes its own misfit.
   const std::string cursorBefore = GetStatusText(1), misfitBefore = GetStatusText(3);
@@ -105,7 +105,7 @@ bool TMainForm::OpenSurveyFile(const std::string& FileName, bool AddToRecent) {
   if (Survey.DataFileName.empty()) {
     Survey.DataFileName = previousFile;
     Survey.ModelComputed = computedBefore;
-    GravMagLoaded = gravMagBefore;
+    HasGravMagData = gravMagBefore;
     SetStatusText(1, cursorBefore);
     SetStatusText(3, misfitBefore);
     return false;
@@ -368,7 +368,7 @@ std::vector<PolygonProps> BodyValues(const AllSpolygon& Model) {
 void TMainForm::SpeedButton22Click(TObject*) {
   EndPendingEdit();
   const bool observed = ObservedLoaded && Survey.HasObservedData;
-  if (!observed && !GravMagLoaded) {
+  if (!observed && !HasGravMagData) {
     SetStatusText(5, ResMainForm::NoDataToInvert);
     Dialogs::ShowMessage(ResMainForm::NoDataToInvert);
     return;

@@ -36,25 +36,25 @@ void TMainForm::Addgravimagneticdata1Click(TObject*) {
   GravMag.SortGravMagData();
   abcSBiSplit1->SetSplitVLock(false);
   abcSBiSplit1->SetSplitVPercent(25);
-  GravMagLoaded = true;
+  HasGravMagData = true;
   GravMag.ComputeGravMag();
   PlotGravMag();
 }
 
 void TMainForm::Chart1DblClick() {
-  if (!GetEnabled() || !GravMagLoaded) return;
+  if (!GetEnabled() || !HasGravMagData) return;
   GravMag.ComputeGravMag();
   PlotGravMag();
 }
 
 void TMainForm::ComputeAndPlotGravMag() {
-  if (!GravMagLoaded) return;
+  if (!HasGravMagData) return;
   GravMag.ComputeGravMag();
   PlotGravMag();
 }
 
 void TMainForm::InvertGravMagData() {
-  if (!GravMagLoaded) return;
+  if (!HasGravMagData) return;
   ComputeAndPlotGravMag();
   if (GravMag.HasGravData) GravMag.InvertGravMag(false, 10);
   if (GravMag.HasMagData) GravMag.InvertGravMag(true, 10);

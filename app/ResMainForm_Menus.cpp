@@ -250,6 +250,6 @@ void TMainForm::InstallCommandEvents() {
   SpeedButton4->OnClick = [this](TObject*) { PrSetupUn::ShowProgramSetup(*this); };
   Outputsettings1->OnClick = [](TObject*) { printsettings::ShowPictureSettings(); };
   PolygonChart1->OnShowBodyDialog = [this](int32_t Shape, int32_t Body, int32_t PolygonIndex) {
-    bsetupun::ShowBodyDialog(*PolygonChart1, Shape, Body, PolygonIndex, GravMagLoaded);
+    bsetupun::ShowBodyDialog(*PolygonChart1, Shape, Body, PolygonIndex, HasGravMagData);
   };
 }

@@ -27,7 +27,7 @@ void TMainForm::FormCreate(TObject*) {
   Survey.StartX = 2.0;
   Survey.StartZ = 1.0;
   VerticalAxisType = 1;
-  GravMagLoaded = false;
+  HasGravMagData = false;
   // The gravity and magnetic pane stays closed until such data are added.
   abcSBiSplit1->SetSplitVLock(true);
   abcSBiSplit1->SetSplitVPercent(0);

@@ -168,7 +168,7 @@ void TBsetup::RefreshSeries() const {
 
 void TBsetup::LoadFromBody() {
   for (TControl* c : std::initializer_list<TControl*>{Label5, Edit3, Label6, Label10, Label7, Edit4, Label8, Label9})
-    c->SetVisible(GravMagLoaded);
+    c->SetVisible(HasGravMagData);
   TPolygonChart* chart = Chart.Get();
   if (!chart || !ValidPolygon(chart->ModelPolygons, Body, PolygonIndex)) return;
   const PolygonProps& props = chart->ModelPolygons[size_t(Body)][size_t(PolygonIndex)].Props;
@@ -312,14 +312,14 @@ void TBsetup::Button1Click(TObject*) {
 }
 
 void bsetupun::ShowBodyDialog(TPolygonChart& Chart, int32_t Shape, int32_t Body, int32_t PolygonIndex,
-                              bool GravMagLoaded) {
+                              bool HasGravMagData) {
   if (!Bsetup) Bsetup = Create<TBsetup>(Application);
   TBsetup& dialog = *Bsetup;
   dialog.Chart = &Chart;
   dialog.ShapeIndex = Shape;
   dialog.Body = Body;
   dialog.PolygonIndex = PolygonIndex;
-  dialog.GravMagLoaded = GravMagLoaded;
+  dialog.HasGravMagData = HasGravMagData;
   dialog.LoadFromBody();
   dialog.ShowModal();
 }

@@ -27,7 +27,7 @@ class TBsetup : public TForm {
   int32_t PolygonIndex = 0;
   int32_t ShapeIndex = -1;
   // Density and susceptibility are shown only while gravity or magnetic data are loaded.
-  bool GravMagLoaded = false;
+  bool HasGravMagData = false;
 
   TButton* Button7 = nullptr;  // "Color"
   TButton* Button5 = nullptr;  // "Pen"
@@ -95,7 +95,7 @@ namespace bsetupun {
 // The one dialog, made on first use (owned by the application); none before.
 extern WeakRef<TBsetup> Bsetup;
 // The chart's body-dialog hook: the dialog for the polygon, loaded and shown modally.
-void ShowBodyDialog(TPolygonChart& Chart, int32_t Shape, int32_t Body, int32_t PolygonIndex, bool GravMagLoaded);
+void ShowBodyDialog(TPolygonChart& Chart, int32_t Shape, int32_t Body, int32_t PolygonIndex, bool HasGravMagData);
 // The label-mode items in item order (the stored label mode).
 inline constexpr const char* LabelModes[] = {"None", "Resistivity", "Resistivity&Polarizability", "All",
                                              "User text"};

@@ -141,7 +141,7 @@ void BuildBenchProblem(TBenchSurvey& survey, int32_t columns, int32_t rows, doub
   DC2dBEM::ElectrodeDistances = &survey.Distances;
   DC2dBEM::HostResistivity = 100.0;
   DC2dBEM::RMin = 0.03 * Spacing;
-  DC2dBEM::GaussOrder = 4;
+  DC2dBEM::QuadratureOrder = 4;
   DC2dBEM::UserWavenumbers = true;
   DC2dBEM::WavenumberCount = 8;
   DC2dBEM::GeometryChanged = true;

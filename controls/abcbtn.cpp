@@ -131,7 +131,7 @@ void TabcButtonGlyph::SetPicture(const TPicture* Value) {
   Changed();
 }
 
-void TabcButtonGlyph::SetNumGlyphs(int Value) {
+void TabcButtonGlyph::SetNumGlyphs(TabcNumGlyphs Value) {
   if (Value > 5) Value = 5;
   if (!UsesImageList() && (Value <= 0 || Value > 5)) Value = 1;
   if (Value == FNumGlyphs) return;
@@ -437,7 +437,7 @@ void TabcPicBtn::SetPictureHighlight(TabcGlyphHighlight Value) {
   Invalidate();
 }
 void TabcPicBtn::SetPicture(const TPicture* Value) { FGlyph->SetPicture(Value); }
-void TabcPicBtn::SetNumGlyphs(int Value) { FGlyph->SetNumGlyphs(Value); }
+void TabcPicBtn::SetNumGlyphs(TabcNumGlyphs Value) { FGlyph->SetNumGlyphs(Value); }
 void TabcPicBtn::SetTransparentColor(TColor Value) { FGlyph->SetTransparentColor(Value); }
 void TabcPicBtn::SetImages(TImageList* Value) { FGlyph->SetImages(Value); }
 void TabcPicBtn::SetImageIndex(int Value) { FGlyph->SetImageIndex(Value); }

@@ -31,6 +31,8 @@ enum class TabcButtonLayout : uint8_t {
 enum class TabcGlyphHighlight : uint8_t { aghNormal, aghGray, aghFade, aghDarken };
 enum class TabcTextStyle : uint8_t { tsNormal, tsRaised, tsLowered };
 enum class TabcGlyphState : uint8_t { gsUp, gsDisabled, gsDown, gsExclusive, gsHot };
+// Images side by side in a glyph strip, 1 to 5.
+using TabcNumGlyphs = int;
 
 // An image list with a record of its used slots, shared per image size.
 class TabcGlyphList {
@@ -75,8 +77,8 @@ class TabcButtonGlyph {
   TPicture* Picture() const { return FPicture.get(); }
   // Copies the picture; NumGlyphs follows its width-by-height ratio.
   void SetPicture(const TPicture* Value);
-  int GetNumGlyphs() const { return FNumGlyphs; }
-  void SetNumGlyphs(int Value);
+  TabcNumGlyphs GetNumGlyphs() const { return FNumGlyphs; }
+  void SetNumGlyphs(TabcNumGlyphs Value);
   TabcGlyphHighlight GetHighlight() const { return FHighlight; }
   void SetHighlight(TabcGlyphHighlight Value);
   TColor GetTransparentColor() const;
@@ -107,7 +109,7 @@ class TabcButtonGlyph {
   void MakeImage(TabcGlyphState State, TBitmap& Out, TColor& Mask) const;
   void Changed();
   std::unique_ptr<TPicture> FPicture;
-  int FNumGlyphs = 1;
+  TabcNumGlyphs FNumGlyphs = 1;
   TabcGlyphHighlight FHighlight = TabcGlyphHighlight::aghNormal;
   TColor FTransparentColor = 0xFF00FF;
   bool FTransparentSet = false;
@@ -162,8 +164,8 @@ class TabcPicBtn : public TOwnerDrawButton, public TControlDrag {
   void SetPictureHighlight(TabcGlyphHighlight Value);
   TPicture* GetPicture() const { return FGlyph->Picture(); }
   void SetPicture(const TPicture* Value);
-  int GetNumGlyphs() const { return FGlyph->GetNumGlyphs(); }
-  void SetNumGlyphs(int Value);
+  TabcNumGlyphs GetNumGlyphs() const { return FGlyph->GetNumGlyphs(); }
+  void SetNumGlyphs(TabcNumGlyphs Value);
   TColor GetTransparentColor() const { return FGlyph->GetTransparentColor(); }
   void SetTransparentColor(TColor Value);
   bool IsTransparentColorStored() const { return FGlyph->TransparentColorSet(); }

@@ -21,6 +21,8 @@ class TabcOpenDialogWrapper : public TPersistent {
   // Runs the dialog; the answer is remembered.
   bool Execute();
   bool LastResult() const { return FResult; }
+  TOpenOptionsEx GetOptionsEx() const { return FDialog->OptionsEx; }
+  void SetOptionsEx(TOpenOptionsEx Value) { FDialog->OptionsEx = Value; }
   // Stored only: the dialog has no help and always looks the same.
   bool Ctl3D = true;
   int HelpContext = 0;

@@ -37,7 +37,7 @@ void TabcCustomEdgePanel::SetBevelWidth(int Value) {
   Invalidate();
 }
 
-void TabcCustomEdgePanel::SetBorderWidth(int Value) {
+void TabcCustomEdgePanel::SetBorderWidth(TBorderWidth Value) {
   if (Value < 0) throw ERangeError("BorderWidth must be 0 or more");
   BorderWidth = Value;
   Realign();

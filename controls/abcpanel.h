@@ -24,9 +24,9 @@ class TabcCustomEdgePanel : public TCustomControl {
   int GetBevelWidth() const { return FBevelWidth; }
   // Must be greater than 0 (ERangeError otherwise).
   virtual void SetBevelWidth(int Value);
-  int GetBorderWidth() const { return BorderWidth; }
+  TBorderWidth GetBorderWidth() const { return BorderWidth; }
   // 0 or more (ERangeError otherwise).
-  virtual void SetBorderWidth(int Value);
+  virtual void SetBorderWidth(TBorderWidth Value);
   TAlignment GetAlignment() const { return FAlignment; }
   void SetAlignment(TAlignment Value);
 

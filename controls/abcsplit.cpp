@@ -51,6 +51,8 @@ void TabcPaneLink::Detach() {
   if (!splitter->ComponentState.Contains(TComponentStateItem::csDestroying)) splitter->UpdatePanes();
 }
 
+KV_CLASS_IMPL(TabcSplitPane, TCustomControl) {}
+
 TabcSplitPane::TabcSplitPane(TComponent* AOwner) : TCustomControl(AOwner), TabcPaneLink(this) {
   ParentColor = true;
   SetParentFont(true);
@@ -73,6 +75,8 @@ void TabcSplitPane::Loaded() {
   TCustomControl::Loaded();
   if (auto* splitter = dynamic_cast<TabcCustomSplit*>(GetParent())) Attach(splitter);
 }
+
+KV_CLASS_IMPL(TabcScrollingSplitPane, TabcCustomScrollBox) {}
 
 TabcScrollingSplitPane::TabcScrollingSplitPane(TComponent* AOwner) : TabcCustomScrollBox(AOwner), TabcPaneLink(this) {
   ParentColor = true;
@@ -142,12 +146,12 @@ void TabcCustomSplit::FreePanes() {
   }
 }
 
-TWinControl* TabcCustomSplit::NewPane(TComponent* AOwner) { return Create<TWinControl>(AOwner); }
-
 void TabcCustomSplit::CreatePanes() {
   if (GetParent() && !GetParent()->ComponentState.Contains(TComponentStateItem::csLoading)) return;
   while (PaneCountNow() < PaneCount()) {
-    TWinControl* pane = NewPane(Owner());
+    if (!PaneClass()->InheritsFrom(TWinControl::StaticClass()))
+      throw EInvalidOperation(PaneClass()->ClassName() + " is not a pane class");
+    auto* pane = dynamic_cast<TWinControl*>(PaneClass()->CreateInstance(Owner()));
     pane->SetParent(this);
     if (IndexOfPane(pane) < 0) FPanes.push_back(pane);
   }
@@ -256,19 +260,19 @@ void TabcCustomSplit::ApplyBothPositions() {
   ApplySplitVPos(FSplitVPos);
 }
 
-void TabcCustomSplit::SetSplitHPos(int Value) {
+void TabcCustomSplit::SetSplitHPos(TabcPosInt Value) {
   if (Value == FSplitHPos) return;
   ApplySplitHPos(Value);
   if (OnSplitMoveH) OnSplitMoveH(this);
 }
 
-void TabcCustomSplit::SetSplitVPos(int Value) {
+void TabcCustomSplit::SetSplitVPos(TabcPosInt Value) {
   if (Value == FSplitVPos) return;
   ApplySplitVPos(Value);
   if (OnSplitMoveV) OnSplitMoveV(this);
 }
 
-void TabcCustomSplit::SetSplitHPercent(int Value) {
+void TabcCustomSplit::SetSplitHPercent(TabcPercent Value) {
   Value = std::clamp(Value, 0, 100);
   const int width = GetWidth();
   if (Value != 100 && width != 0)
@@ -277,7 +281,7 @@ void TabcCustomSplit::SetSplitHPercent(int Value) {
     SetSplitHPos(width);
 }
 
-void TabcCustomSplit::SetSplitVPercent(int Value) {
+void TabcCustomSplit::SetSplitVPercent(TabcPercent Value) {
   Value = std::clamp(Value, 0, 100);
   const int height = GetHeight();
   if (Value != 100 && height != 0)
@@ -286,7 +290,7 @@ void TabcCustomSplit::SetSplitVPercent(int Value) {
     SetSplitVPos(height);
 }
 
-void TabcCustomSplit::SetSplitHMin(int Value) {
+void TabcCustomSplit::SetSplitHMin(TabcPosInt Value) {
   if (Value <= 0) {
     FSplitHMin = 0;
     return;
@@ -296,7 +300,7 @@ void TabcCustomSplit::SetSplitHMin(int Value) {
   if (FSplitHPos < Value) SetSplitHPos(Value);
 }
 
-void TabcCustomSplit::SetSplitVMin(int Value) {
+void TabcCustomSplit::SetSplitVMin(TabcPosInt Value) {
   if (Value <= 0) {
     FSplitVMin = 0;
     return;
@@ -306,7 +310,7 @@ void TabcCustomSplit::SetSplitVMin(int Value) {
   if (FSplitVPos < Value) SetSplitVPos(Value);
 }
 
-void TabcCustomSplit::SetSplitHMax(int Value) {
+void TabcCustomSplit::SetSplitHMax(TabcPosInt Value) {
   if (Value <= 0) {
     FSplitHMax = 0;
     return;
@@ -316,7 +320,7 @@ void TabcCustomSplit::SetSplitHMax(int Value) {
   if (FSplitHMax < FSplitHPos) SetSplitHPos(Value);
 }
 
-void TabcCustomSplit::SetSplitVMax(int Value) {
+void TabcCustomSplit::SetSplitVMax(TabcPosInt Value) {
   if (Value <= 0) {
     FSplitVMax = 0;
     return;
@@ -326,7 +330,7 @@ void TabcCustomSplit::SetSplitVMax(int Value) {
   if (FSplitVMax < FSplitVPos) SetSplitVPos(Value);
 }
 
-void TabcCustomSplit::SetThickness(int Value) {
+void TabcCustomSplit::SetThickness(TabcThickness Value) {
   if (Value < 1 || Value > 10) throw ERangeError(SysUtils::Format("Thickness %d is out of range 1..10", {Value}));
   FThickness = Value;
   ApplyBothPositions();
@@ -374,7 +378,7 @@ void TabcCustomSplit::SetBevelWidth(int Value) {
   if (!IsLoading()) ApplyBothPositions();
 }
 
-void TabcCustomSplit::SetBorderWidth(int Value) {
+void TabcCustomSplit::SetBorderWidth(TBorderWidth Value) {
   TabcCustomEdgePanel::SetBorderWidth(Value);
   RecomputeEdge();
   if (!IsLoading()) ApplyBothPositions();
@@ -643,8 +647,6 @@ TabcSBiSplit::TabcSBiSplit(TComponent* AOwner) : TabcCustomBiSplit(AOwner) {
   CreatePanes();
   if (!IsLoading() && !(AOwner && AOwner->ComponentState.Contains(TComponentStateItem::csLoading))) SplitInit();
 }
-
-TWinControl* TabcSBiSplit::NewPane(TComponent* AOwner) { return Create<TabcScrollingSplitPane>(AOwner); }
 
 TabcScrollingSplitPane* TabcSBiSplit::ScrollPane(int Index) const {
   return dynamic_cast<TabcScrollingSplitPane*>(Pane(Index));

@@ -25,6 +25,10 @@ enum class TabcBiSplitLayout : uint8_t { bslVert, bslHorz };
 enum class TabcSplitMoveStyle : uint8_t {
   amsBlack, amsDark, amsMedium, amsMediumLight, amsLight, amsNoLine, amsImmediate
 };
+// Bar thickness in pixels, 1 to 10; a percentage, 0 to 100; a position or limit in pixels, 0 or more.
+using TabcThickness = int;
+using TabcPercent = int;
+using TabcPosInt = int;
 // The four-way sizing cursor shown over a bar that moves in both directions.
 constexpr TCursor crSplitMove = -23;
 // The private message with which a splitter finishes its initialisation.
@@ -53,6 +57,7 @@ class TabcPaneLink {
 };
 
 class TabcSplitPane : public TCustomControl, public TabcPaneLink {
+  KV_CLASS(TabcSplitPane, TCustomControl)
  public:
   explicit TabcSplitPane(TComponent* AOwner);
   ~TabcSplitPane() override;
@@ -62,6 +67,7 @@ class TabcSplitPane : public TCustomControl, public TabcPaneLink {
 };
 
 class TabcScrollingSplitPane : public TabcCustomScrollBox, public TabcPaneLink {
+  KV_CLASS(TabcScrollingSplitPane, TabcCustomScrollBox)
  public:
   explicit TabcScrollingSplitPane(TComponent* AOwner);
   ~TabcScrollingSplitPane() override;
@@ -101,33 +107,33 @@ class TabcCustomSplit : public TabcCustomEdgePanel {
   void SetSplitMoveStyle(TabcSplitMoveStyle Value) { FSplitMoveStyle = Value; }
   bool GetMoveImmediate() const { return FSplitMoveStyle == TabcSplitMoveStyle::amsImmediate; }
   void SetMoveImmediate(bool Value);
-  int GetThickness() const { return FThickness; }
+  TabcThickness GetThickness() const { return FThickness; }
   // 1..10 (ERangeError otherwise); both positions are applied again.
-  void SetThickness(int Value);
+  void SetThickness(TabcThickness Value);
 
   bool GetSplitHLock() const { return FSplitHLock; }
   void SetSplitHLock(bool Value) { FSplitHLock = Value; }
-  int GetSplitHMax() const { return FSplitHMax; }
-  void SetSplitHMax(int Value);
-  int GetSplitHMin() const { return FSplitHMin; }
-  void SetSplitHMin(int Value);
-  int GetSplitHPercent() const { return FSplitHPercent; }
-  void SetSplitHPercent(int Value);
-  int GetSplitHPos() const { return FSplitHPos; }
-  void SetSplitHPos(int Value);
+  TabcPosInt GetSplitHMax() const { return FSplitHMax; }
+  void SetSplitHMax(TabcPosInt Value);
+  TabcPosInt GetSplitHMin() const { return FSplitHMin; }
+  void SetSplitHMin(TabcPosInt Value);
+  TabcPercent GetSplitHPercent() const { return FSplitHPercent; }
+  void SetSplitHPercent(TabcPercent Value);
+  TabcPosInt GetSplitHPos() const { return FSplitHPos; }
+  void SetSplitHPos(TabcPosInt Value);
   bool GetSplitHScaled() const { return FSplitHScaled; }
   void SetSplitHScaled(bool Value) { FSplitHScaled = Value; }
 
   bool GetSplitVLock() const { return FSplitVLock; }
   void SetSplitVLock(bool Value) { FSplitVLock = Value; }
-  int GetSplitVMax() const { return FSplitVMax; }
-  void SetSplitVMax(int Value);
-  int GetSplitVMin() const { return FSplitVMin; }
-  void SetSplitVMin(int Value);
-  int GetSplitVPercent() const { return FSplitVPercent; }
-  void SetSplitVPercent(int Value);
-  int GetSplitVPos() const { return FSplitVPos; }
-  void SetSplitVPos(int Value);
+  TabcPosInt GetSplitVMax() const { return FSplitVMax; }
+  void SetSplitVMax(TabcPosInt Value);
+  TabcPosInt GetSplitVMin() const { return FSplitVMin; }
+  void SetSplitVMin(TabcPosInt Value);
+  TabcPercent GetSplitVPercent() const { return FSplitVPercent; }
+  void SetSplitVPercent(TabcPercent Value);
+  TabcPosInt GetSplitVPos() const { return FSplitVPos; }
+  void SetSplitVPos(TabcPosInt Value);
   bool GetSplitVScaled() const { return FSplitVScaled; }
   void SetSplitVScaled(bool Value) { FSplitVScaled = Value; }
 
@@ -145,7 +151,7 @@ class TabcCustomSplit : public TabcCustomEdgePanel {
   void SetBevelInner(TBevelCut Value) override;
   void SetBevelOuter(TBevelCut Value) override;
   void SetBevelWidth(int Value) override;
-  void SetBorderWidth(int Value) override;
+  void SetBorderWidth(TBorderWidth Value) override;
   TBorderStyle GetBorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle Value);
 
@@ -173,8 +179,8 @@ class TabcCustomSplit : public TabcCustomEdgePanel {
   virtual void PaintSplitBar(TCanvas& Canvas, const TRect& R) { (void)Canvas, (void)R; }
   virtual void ArrangePanes(const TRect& R) { (void)R; }
   virtual int PaneCount() const { return 0; }
-  // Makes one pane of the splitter's pane class, owned by Owner.
-  virtual TWinControl* NewPane(TComponent* Owner);
+  // The class of the panes CreatePanes makes.
+  virtual TClass PaneClass() const { return TWinControl::StaticClass(); }
   virtual TCursor CursorAt(int X, int Y) const { (void)X, (void)Y; return 0; }
   virtual TPoint DragPoint(int X, int Y) const { (void)X, (void)Y; return {}; }
   virtual void PaneScrolledH(TWinControl* Pane, int Code, int Pos) { (void)Pane, (void)Code, (void)Pos; }
@@ -210,17 +216,17 @@ class TabcCustomSplit : public TabcCustomEdgePanel {
   TBevelCut FSplitBevel = TBevelCut::bvRaised;
   TColor FSplitColor = clBtnFace;
   bool FSplitHLock = false;
-  int FSplitHMax = 0, FSplitHMin = 0;
+  TabcPosInt FSplitHMax = 0, FSplitHMin = 0;
   int FBarLeft = 48, FBarRight = 51;
-  int FSplitHPercent = 50;
-  int FSplitHPos = 50;
+  TabcPercent FSplitHPercent = 50;
+  TabcPosInt FSplitHPos = 50;
   bool FSplitHScaled = false;
-  int FThickness = 2;
+  TabcThickness FThickness = 2;
   bool FSplitVLock = false;
-  int FSplitVMax = 0, FSplitVMin = 0;
+  TabcPosInt FSplitVMax = 0, FSplitVMin = 0;
   int FBarBottom = 51, FBarTop = 48;
-  int FSplitVPercent = 50;
-  int FSplitVPos = 50;
+  TabcPercent FSplitVPercent = 50;
+  TabcPosInt FSplitVPos = 50;
   bool FSplitVScaled = false;
   TabcSplitMoveStyle FSplitMoveStyle = TabcSplitMoveStyle::amsBlack;
   bool FInitialised = false;
@@ -257,7 +263,7 @@ class TabcSBiSplit : public TabcCustomBiSplit {
   void SetKeyIncrement(int Value) { KeyIncrement = Value; }
   TabcScrollingSplitPane* ScrollPane(int Index) const;
 
-  TWinControl* NewPane(TComponent* Owner) override;
+  TClass PaneClass() const override { return TabcScrollingSplitPane::StaticClass(); }
   void PaneScrolledH(TWinControl* Pane, int Code, int Pos) override;
   void PaneScrolledV(TWinControl* Pane, int Code, int Pos) override;
 

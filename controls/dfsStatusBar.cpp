@@ -158,14 +158,14 @@ void KeyboardHookProc(int Code, int Key, uint32_t KeyData) {
   const std::vector<TdfsStatusPanel*> panels = HookList;
   if (RefreshAll) {
     RefreshAll = false;
-    for (TdfsStatusPanel* p : panels) p->Redraw();
+    for (TdfsStatusPanel* p : panels) p->RedrawPanel();
     return;
   }
   if (Key != VK_CAPITAL && Key != VK_NUMLOCK && Key != VK_SCROLL) return;
   // Only the first key-down counts: neither releases (bit 31) nor repeats (bit 30).
   if ((KeyData & 0xC0000000u) != 0) return;
   for (TdfsStatusPanel* p : panels)
-    if (LockKey(p->GetPanelType()) == Key) p->Redraw();
+    if (LockKey(p->GetPanelType()) == Key) p->RedrawPanel();
 }
 
 TKeyStateReader SetKeyStateReader(TKeyStateReader Reader) {
@@ -229,7 +229,7 @@ void TdfsGaugeAttrs::SetStyle(TdfsGaugeStyle Value) {
   const bool gauge = p && p->GetPanelType() == sptGauge;
   if (gauge && IsIndeterminate(FStyle) && p->GetEnabled()) p->Panels()->DeregisterTimer(p);
   FStyle = Value;
-  if (p) p->Redraw();
+  if (p) p->RedrawPanel();
   if (gauge && IsIndeterminate(FStyle) && p->GetEnabled()) p->Panels()->RegisterTimer(p);
 }
 
@@ -237,7 +237,7 @@ void TdfsGaugeAttrs::SetPosition(int Value) {
   const auto v = static_cast<TPercent>(std::clamp(Value, 0, 100));
   if (v == FPosition) return;
   FPosition = v;
-  if (FOwner) FOwner->Redraw();
+  if (FOwner) FOwner->RedrawPanel();
 }
 
 void TdfsGaugeAttrs::SetSpeed(int32_t Value) {
@@ -251,14 +251,14 @@ void TdfsGaugeAttrs::SetColor(TColor Value) {
   FColor = Value;
   if (FOwner) {
     FOwner->DropRamp();
-    FOwner->Redraw();
+    FOwner->RedrawPanel();
   }
 }
 
 void TdfsGaugeAttrs::SetTextColor(TColor Value) {
   if (Value == FTextColor) return;
   FTextColor = Value;
-  if (FOwner) FOwner->Redraw();
+  if (FOwner) FOwner->RedrawPanel();
 }
 
 // ====================================================================== TdfsStatusPanel
@@ -397,7 +397,7 @@ void TdfsStatusPanel::SetPanelType(TdfsStatusPanelType Value) {
       SetAutoFit(false);
       break;
   }
-  Redraw();
+  RedrawPanel();
 }
 
 void TdfsStatusPanel::SetAutoFit(bool Value) {
@@ -424,13 +424,13 @@ void TdfsStatusPanel::EnabledChanged() {
   else
     Detach();
   if (!GetEnabled()) RestartAnimation();
-  Redraw();
+  RedrawPanel();
 }
 
 void TdfsStatusPanel::SetText(const std::string& Value) {
   if (Value == FText) return;
   FText = Value;
-  Redraw();
+  RedrawPanel();
   FitWidth();
 }
 
@@ -452,10 +452,10 @@ void TdfsStatusPanel::SetGaugeAttrs(TdfsGaugeAttrs* Value) {
   FGaugeAttrs = Value;
 }
 
-void TdfsStatusPanel::SetBorderWidth(int32_t Value) {
+void TdfsStatusPanel::SetBorderWidth(TBorderWidth Value) {
   FBorderWidth = std::max(Value, 0);
   FitWidth();
-  Redraw();
+  RedrawPanel();
 }
 
 std::string TdfsStatusPanel::GetHint() const {
@@ -475,7 +475,7 @@ TAlignment TdfsStatusPanel::GetAlignment() const { return FLinked ? FLinked->Ali
 void TdfsStatusPanel::SetAlignment(TAlignment Value) {
   if (!FLinked) return;
   FLinked->Alignment = Value;
-  Redraw();
+  RedrawPanel();
 }
 TStatusPanelBevel TdfsStatusPanel::GetBevel() const { return FLinked ? FLinked->Bevel : TStatusPanelBevel::pbLowered; }
 void TdfsStatusPanel::SetBevel(TStatusPanelBevel Value) {
@@ -504,7 +504,7 @@ void TdfsStatusPanel::SetWidth(int32_t Value) {
     bar->Invalidate();
     if (IsIndeterminateGauge()) {
       RestartAnimation();
-      Redraw();
+      RedrawPanel();
     }
   }
 }
@@ -573,7 +573,7 @@ void TdfsStatusPanel::FitWidth() {
       bar->Invalidate();
     }
   }
-  Redraw();
+  RedrawPanel();
 }
 
 void TdfsStatusPanel::UpdateDateTime() {
@@ -590,7 +590,7 @@ void TdfsStatusPanel::UpdateDateTime() {
   const std::string text = SysUtils::FormatDateTime(format, dfsStatusBar::CurrentTime());
   if (text != FText) {
     FText = text;
-    Redraw();
+    RedrawPanel();
   }
 }
 
@@ -606,7 +606,7 @@ void TdfsStatusPanel::DoDrawPanel(TCanvas& Canvas, const TRect& Rect) {
   PaintPanel(Canvas, Rect);
 }
 
-void TdfsStatusPanel::Redraw() {
+void TdfsStatusPanel::RedrawPanel() {
   TdfsStatusBar* bar = StatusBar();
   if (!bar || !bar->HandleAllocated()) return;
   // The layout's place of the panel, as the platform's status bar reports its rectangle.
@@ -830,7 +830,7 @@ TdfsStatusPanels::~TdfsStatusPanels() {
 
 void TdfsStatusPanels::Update(TCollectionItem* Item) {
   if (Item)
-    static_cast<TdfsStatusPanel*>(Item)->Redraw();
+    static_cast<TdfsStatusPanel*>(Item)->RedrawPanel();
   else if (FStatusBar)
     FStatusBar->Invalidate();
 }
@@ -886,7 +886,7 @@ void TdfsStatusPanels::TimerTick() {
     if (!IsOnTimer(p)) continue;  // a handler may have taken it off meanwhile
     const TdfsStatusPanelType kind = p->GetPanelType();
     if (IsTimeKind(kind) || (kind == sptDate && dateChanged)) p->UpdateDateTime();
-    if (p->IsIndeterminateGauge()) p->Redraw();
+    if (p->IsIndeterminateGauge()) p->RedrawPanel();
   }
 }
 
@@ -1173,7 +1173,7 @@ void TdfsStatusBar::RefreshLocks() {
   } guard(FPanels.get());
   for (int i = 0; i < FPanels->Count(); ++i) {
     TdfsStatusPanel* p = FPanels->GetItem(i);
-    if (p->IsLockKind()) p->Redraw();
+    if (p->IsLockKind()) p->RedrawPanel();
   }
 }
 
@@ -1184,7 +1184,7 @@ bool TdfsStatusBar::MonitorMessage(uint32_t Msg, uintptr_t Key, intptr_t State) 
     TdfsStatusPanel* p = FPanels->GetItem(i);
     if (p->GetPanelType() != kind) continue;
     p->FKeyState = (State & 1) != 0;
-    p->Redraw();
+    p->RedrawPanel();
   }
   return true;
 }

@@ -130,8 +130,8 @@ class TdfsStatusPanel : public TCollectionItem {
   TdfsGaugeAttrs* GetGaugeAttrs() const { return FGaugeAttrs; }
   // Replaces the reference (the panel takes ownership of Value).
   void SetGaugeAttrs(TdfsGaugeAttrs* Value);
-  int32_t GetBorderWidth() const { return FBorderWidth; }
-  void SetBorderWidth(int32_t Value);
+  TBorderWidth GetBorderWidth() const { return FBorderWidth; }
+  void SetBorderWidth(TBorderWidth Value);
   // The stored hint ("..." on an ellipsis panel stands for its whole text),
   // passed through OnHintText.
   std::string GetHint() const;
@@ -181,7 +181,7 @@ class TdfsStatusPanel : public TCollectionItem {
   virtual void MakeGaugeRamp();
   virtual void PanelClick();
   // Draws the panel on the bar's canvas now, outside the paint cycle.
-  void Redraw();
+  void RedrawPanel();
   // The cached colour ramp of the sliding gauge (none until drawn).
   TBitmap* GaugeRamp() const { return FRamp.get(); }
 
@@ -214,7 +214,7 @@ class TdfsStatusPanel : public TCollectionItem {
   std::string FHint;
   TdfsGaugeAttrs* FGaugeAttrs = nullptr;
   std::unique_ptr<TBitmap> FRamp;
-  int32_t FBorderWidth = 0;
+  TBorderWidth FBorderWidth = 0;
   TdfsStatusPanels* FPanels = nullptr;
   TdfsLinkedPanel* FLinked = nullptr;  // owned by the bar's layout list
 };

@@ -31,7 +31,8 @@
 class TGridView;
 class TGridInplaceEdit;
 class TGridDropTarget;
-class TEditComboBox;
+class TControlEdit;
+class TControlCombo;
 class TWinControl;
 class TRichEdit;
 class TEditLink;
@@ -1115,7 +1116,7 @@ class TGridView : public TBaseGrid {
   void AutoSizeRowDefault(int ARow) { AutoSizeRow(ARow, AutoSizeGrowOnly); }
   void AutoSizeColumns(bool DoFixedCols, int Extra);
   void SetRowHeightForLines(int ARow, int Lines, int Extra);
-  int MaxLineCount(int ARow);
+  int RowLineCount(int ARow);
   virtual void SwapRows(int ARow1, int ARow2);
   int SwapCount() const { return FSwapCount; }
   // The row followed through swaps (-1: none).
@@ -1438,7 +1439,7 @@ class TGridView : public TBaseGrid {
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
   void KeyUp(uint16_t& Key, TShiftState Shift) override;
   void ShowEditorUnlessControl();
-  void EditingDone();
+  void FireEditingDone();
   void EditorReturnKey(uint16_t Key, TShiftState Shift);
   virtual std::string DoEllipsClick(const std::string& Text);
   TEllipsClickEvent OnEllipsClick;
@@ -1808,8 +1809,8 @@ class TGridView : public TBaseGrid {
   // control's value in the cell and the editor hides.
   void CellControlEditDone();
   // The editors of EDIT and COMBO controls in markup cells (made on first use).
-  TEdit* ControlEdit();
-  TEditComboBox* ControlCombo();
+  TControlEdit* ControlEdit();
+  TControlCombo* ControlCombo();
   // The cell whose markup BUTTON is held down ({-1, -1}: none).
   TGridCoord PressedHtmlButton() const { return FHtmlButtonCell; }
   // The control a control editor edits: its cell, id and type (empty: none open).
@@ -1822,8 +1823,8 @@ class TGridView : public TBaseGrid {
   void HtmlOptions(GvHTMLE::THtmlRenderOptions& O, TColor UrlColor);
   std::unique_ptr<THTMLPictureCache> FPictureCache = std::make_unique<THTMLPictureCache>();
   THTMLHintWindow* FHtmlHint = nullptr;
-  TEdit* FControlEdit = nullptr;
-  TEditComboBox* FControlCombo = nullptr;
+  TControlEdit* FControlEdit = nullptr;
+  TControlCombo* FControlCombo = nullptr;
   TGridCoord FHtmlButtonCell{-1, -1};
   TPoint FHtmlPressPoint{-1, -1};
   TGridCoord FControlCell{-1, -1};

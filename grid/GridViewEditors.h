@@ -242,6 +242,22 @@ class TEditLink : public TComponent {
   bool FHooked = false;
 };
 
+// The edit box and the combo box placed over a control of a markup cell: Enter
+// commits the value as leaving them does.
+class TControlEdit : public TEdit {
+  KV_CLASS(TControlEdit, TEdit)
+ public:
+  explicit TControlEdit(TComponent* AOwner) : TEdit(AOwner) {}
+  void KeyPress(TKeyChar& Key) override;
+};
+
+class TControlCombo : public TEditComboBox {
+  KV_CLASS(TControlCombo, TEditComboBox)
+ public:
+  explicit TControlCombo(TComponent* AOwner) : TEditComboBox(AOwner) {}
+  void KeyPress(TKeyChar& Key) override;
+};
+
 // The editor controls a grid owns (made at construction, outside design time).
 struct TGridEditorControls {
   TGridSpin* Spin = nullptr;

@@ -294,7 +294,7 @@ void TGridInplaceEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
   if (Key == VK_RETURN && ctrl && FGridView->SizeWhileTyping()->Height && FGridView->Multilinecells) {
     const int row = FGridView->GetRow();
     const int lines = GridUtil::LineCount(GetText() + "\r\n", true);
-    if (lines < FGridView->MaxLineCount(row)) FGridView->AutoSizeRow(row, false);
+    if (lines < FGridView->RowLineCount(row)) FGridView->AutoSizeRow(row, false);
     else FGridView->SetRowHeightForLines(row, lines, 2 * FGridView->CellMarginY());
     if (FGridView->OnEndRowSize) FGridView->OnEndRowSize(FGridView, row);
   }
@@ -487,7 +487,7 @@ void TGridInplaceEdit::DoExit() {
   if (GetVisible() && !FGridView->Focused()) FocusLeftGrid();
   SetText(FGridView->RawCellText(FGridView->RealCurrentCol(), FGridView->GetRow()));
   FGridView->EditCaretMoved(GetText(), TPoint{-1, -1}, -1);
-  if (FGridView->OnEditingDone) FGridView->OnEditingDone(FGridView);
+  FGridView->FireEditingDone();
 }
 
 void TGridInplaceEdit::DblClick() {
@@ -579,7 +579,7 @@ void TGridView::HideCellEditor(int ACol, int ARow) {
     HideEditorControlValue(ACol, ARow);
   }
   FEditorInUse = false;
-  if (OnEditingDone) OnEditingDone(this);
+  FireEditingDone();
   FEditorOpen = false;
 }
 

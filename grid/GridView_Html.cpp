@@ -4,6 +4,7 @@
 #include "grid/GridView.h"
 
 #include "grid/GridUtil.h"
+#include "grid/GridViewEditors.h"
 #include "grid/GvHTMLE.h"
 #include "grid/PictureContainer.h"
 #include "platform/rtl/SysUtils.h"
@@ -110,34 +111,35 @@ bool TGridView::HtmlCellClick(int ACol, int ARow, int X, int Y) {
 
 // ================================================================ control editors of markup cells
 
-TEdit* TGridView::ControlEdit() {
+KV_CLASS_IMPL(TControlEdit, TEdit) {}
+KV_CLASS_IMPL(TControlCombo, TEditComboBox) {}
+
+void TControlEdit::KeyPress(TKeyChar& Key) {
+  TEdit::KeyPress(Key);
+  if (Key == u'\r') DoExit();
+}
+
+void TControlCombo::KeyPress(TKeyChar& Key) {
+  TEditComboBox::KeyPress(Key);
+  if (Key == u'\r') DoExit();
+}
+
+TControlEdit* TGridView::ControlEdit() {
   if (!FControlEdit) {
-    FControlEdit = Create<TEdit>(this);
+    FControlEdit = Create<TControlEdit>(this);
     FControlEdit->SetVisible(false);
     FControlEdit->SetParent(this);
     FControlEdit->OnExit = [this](TObject*) { CellControlEditDone(); };
-    FControlEdit->OnKeyDown = [this](TObject*, uint16_t& Key, TShiftState) {
-      if (Key == VK_RETURN) {
-        Key = 0;
-        CellControlEditDone();
-      }
-    };
   }
   return FControlEdit;
 }
 
-TEditComboBox* TGridView::ControlCombo() {
+TControlCombo* TGridView::ControlCombo() {
   if (!FControlCombo) {
-    FControlCombo = Create<TEditComboBox>(this);
+    FControlCombo = Create<TControlCombo>(this);
     FControlCombo->SetVisible(false);
     FControlCombo->SetParent(this);
     FControlCombo->OnExit = [this](TObject*) { CellControlEditDone(); };
-    FControlCombo->OnKeyDown = [this](TObject*, uint16_t& Key, TShiftState) {
-      if (Key == VK_RETURN) {
-        Key = 0;
-        CellControlEditDone();
-      }
-    };
   }
   return FControlCombo;
 }
@@ -148,14 +150,14 @@ void TGridView::ShowControlEditor(int ACol, int ARow, const GvHTMLE::THtmlRender
   FControlId = Hit.HitControlId;
   FControlType = SysUtils::UpperCase(Hit.HitControlType);
   if (FControlType == "EDIT") {
-    TEdit* e = ControlEdit();
+    TControlEdit* e = ControlEdit();
     e->SetBounds(r.Left + 3, r.Top + 5, std::max(1, r.Width() - 4), std::max(1, r.Height() - 4));
     e->SetText(Hit.HitControlValue);
     e->SetVisible(true);
     if (e->CanFocus()) e->SetFocus();
     return;
   }
-  TEditComboBox* c = ControlCombo();
+  TControlCombo* c = ControlCombo();
   c->Items()->Clear();
   bool edit = true;
   int dropCount = 8;

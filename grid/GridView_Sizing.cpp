@@ -160,7 +160,7 @@ void TGridView::SetRowHeightForLines(int ARow, int Lines, int Extra) {
   SetRowHeights(ARow, LimitSize(Lines * unit + Extra, MinRowHeight, MaxRowHeight));
 }
 
-int TGridView::MaxLineCount(int ARow) {
+int TGridView::RowLineCount(int ARow) {
   if (!Multilinecells || GetColCount() == 0) return 1;
   int most = 1;
   for (int c = 0; c < GetColCount(); ++c)

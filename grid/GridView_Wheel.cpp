@@ -196,7 +196,7 @@ void TGridView::ShowEditorUnlessControl() {
   if (!IsToggleCell(RealColIndex(o.X), o.Y)) ShowEditor();
 }
 
-void TGridView::EditingDone() {
+void TGridView::FireEditingDone() {
   if (OnEditingDone) OnEditingDone(this);
 }
 

@@ -199,7 +199,7 @@ class TRenderer {
 
  private:
   // The line pass: consumes the text of one line and returns it.
-  std::string Line(std::string& Text, int L, int T, int R, int B, bool Drawing, bool Layout, int& LineWidth);
+  std::string RenderHtmlLine(std::string& Text, int L, int T, int R, int B, bool Drawing, bool Layout, int& LineWidth);
   void HandleTag(const std::string& Tag, bool Drawing, bool Layout, int L, int T, int R, int B);
   void OpeningTag(const std::string& Tag, const std::string& U, bool Drawing, bool Layout, int L, int T, int R, int B);
   void ClosingTag(const std::string& Tag, const std::string& U, bool Drawing, int L, int T, int B);
@@ -310,7 +310,7 @@ bool TRenderer::Render(std::string Text) {
     LineHeight = BaseHeight = GhHeight();
     int lineWidth = 0;
     const size_t before = Text.size();
-    std::string consumed = Line(Text, line.Left, line.Top, line.Right, line.Bottom, false, true, lineWidth);
+    std::string consumed = RenderHtmlLine(Text, line.Left, line.Top, line.Right, line.Bottom, false, true, lineWidth);
     // A line that takes nothing would repeat for ever.
     if (Text.size() == before && consumed.empty()) Text.clear();
     InLink = savedInLink;
@@ -330,7 +330,7 @@ bool TRenderer::Render(std::string Text) {
       Raise = 0;
       Sub = Super = false;
       int ignored = 0;
-      Line(consumed, draw.Left, draw.Top, draw.Right, draw.Bottom, !O.HitTestOnly, false, ignored);
+      RenderHtmlLine(consumed, draw.Left, draw.Top, draw.Right, draw.Bottom, !O.HitTestOnly, false, ignored);
       drawLinks = Res.LinkCount;
       drawLevel = ListLevel;
       drawImages = ImageCounter;
@@ -351,7 +351,7 @@ bool TRenderer::Render(std::string Text) {
   return result;
 }
 
-std::string TRenderer::Line(std::string& Text, int L, int T, int R, int B, bool Drawing, bool Layout,
+std::string TRenderer::RenderHtmlLine(std::string& Text, int L, int T, int R, int B, bool Drawing, bool Layout,
                             int& LineWidth) {
   B -= SubDepth;
   std::string consumed;

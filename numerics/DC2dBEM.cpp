@@ -97,10 +97,10 @@ void ResetState() {
   HostPolarizability = 0.0;
   RMin = 0.1;
   InfinityDistance = 0.0;
-  GaussOrder = 0;
+  QuadratureOrder = 0;
   UserWavenumbers = false;
   WavenumberCount = 0;
-  ReliefOn = false;
+  ReliefFlag = false;
   IPOn = false;
   SignedData = false;
   CommonOffset = 0.0;
@@ -108,7 +108,7 @@ void ResetState() {
   IterationCount = 7;
   IPScale = 0.01;
   SensitivityMode = false;
-  SavedGaussOrder = -1;
+  SavedQuadratureOrder = -1;
   HostResistivityIP = 0.0;
   GaussProducts.clear();
   ReliefNodes.clear();
@@ -157,11 +157,11 @@ void ResetState() {
   ReleaseStorage();
 }
 
-int32_t GaussPointCount() { return PointsOfOrder(GaussOrder); }
+int32_t GaussPointCount() { return PointsOfOrder(QuadratureOrder); }
 
-double GaussAbscissa(int32_t i) { return RuleOfOrder(GaussOrder).Xi.at(static_cast<size_t>(i)); }
+double GaussAbscissa(int32_t i) { return RuleOfOrder(QuadratureOrder).Xi.at(static_cast<size_t>(i)); }
 
-double GaussWeight(int32_t i) { return RuleOfOrder(GaussOrder).W.at(static_cast<size_t>(i)); }
+double GaussWeight(int32_t i) { return RuleOfOrder(QuadratureOrder).W.at(static_cast<size_t>(i)); }
 
 complexM GaussPoint(const complexM& A, const complexM& B, int32_t i) {
   const double xi = GaussAbscissa(i);
@@ -169,7 +169,7 @@ complexM GaussPoint(const complexM& A, const complexM& B, int32_t i) {
 }
 
 void PrepareGaussTables() {
-  SavedGaussOrder = GaussOrder;
+  SavedQuadratureOrder = QuadratureOrder;
   GaussProducts.assign(9, {});
   for (int32_t o = 2; o <= 8; ++o) {
     const TGaussRule& rule = RuleOfOrder(o);
@@ -181,7 +181,7 @@ void PrepareGaussTables() {
       second[i] = rule.Xi[i] * rule.W[i];
     }
   }
-  GaussOrder = SavedGaussOrder;
+  QuadratureOrder = SavedQuadratureOrder;
 }
 
 double Distance(const complexM& P, const complexM& Q) {
@@ -203,7 +203,7 @@ double SignTransfer(double a, double b) { return b >= 0.0 ? std::fabs(a) : -std:
 double ElectrodeSourceDepth(const TElectrode& e) {
   // The same rule decides relief for the sources and for the boundary: on flat
   // ground the source sits at its depth below the flat surface.
-  return ReliefOn ? e.SourceDepth : e.Depth;
+  return ReliefFlag ? e.SourceDepth : e.Depth;
 }
 
 double PrimaryPotentialOf(int32_t pole, double k, const complexM& P, double rho) {
@@ -211,7 +211,7 @@ double PrimaryPotentialOf(int32_t pole, double k, const complexM& P, double rho)
   const double sourceDepth = ElectrodeSourceDepth(e);
   const double r1 = std::max(Distance({e.X, sourceDepth}, P), RMin);
   double b;
-  if (ReliefOn) {
+  if (ReliefFlag) {
     // The relief boundary carries the surface: the direct full-space term alone,
     // which is half the surface-source term of flat ground.
     b = Supermath2d::BesselK0(k * r1) * 0.5;
@@ -235,7 +235,7 @@ double PrimaryPotentialInSpace(int32_t pole, const complexM& P, double rho, doub
   auto inverse = [&](double r) { return 1.0 / std::sqrt(r * r + offset2); };
   const double r1 = std::max(Distance({e.X, sourceDepth}, P), RMin);
   double b;
-  if (ReliefOn) {
+  if (ReliefFlag) {
     b = inverse(r1) * 0.5;
   } else if (e.AtSurface) {
     b = inverse(r1);

@@ -131,10 +131,10 @@ inline double RMin = 0.1;
 // Distance at which electrodes "at infinity" (-1) stand off the profile; 0 keeps
 // them at true infinity, where they add nothing.
 inline double InfinityDistance = 0.0;
-inline int32_t GaussOrder = 0;
+inline int32_t QuadratureOrder = 0;
 inline bool UserWavenumbers = false;
 inline int32_t WavenumberCount = 0;
-inline bool ReliefOn = false;
+inline bool ReliefFlag = false;
 inline bool IPOn = false;
 inline bool SignedData = false;
 
@@ -146,7 +146,7 @@ inline bool GeometryChanged = true;
 inline int32_t IterationCount = 7;
 inline double IPScale = 0.01;  // scale of the signed logarithm; each inversion raises it to its data's largest |eta|
 inline bool SensitivityMode = false;
-inline int32_t SavedGaussOrder = -1;
+inline int32_t SavedQuadratureOrder = -1;
 
 // Progress callbacks installed by the main window: one step of the gauge, and
 // the gauge back to 0. Unassigned callbacks are skipped. They are always called
@@ -268,7 +268,7 @@ void ResetState();
 // ---------------------------------------------------------------------------
 // Quadrature, geometry helpers, primary potential and QR.
 
-int32_t GaussPointCount();          // points of the rule GaussOrder selects
+int32_t GaussPointCount();          // points of the rule QuadratureOrder selects
 double GaussAbscissa(int32_t i);    // on [0, 1]
 double GaussWeight(int32_t i);      // weights of a rule sum to 1
 complexM GaussPoint(const complexM& A, const complexM& B, int32_t i);
@@ -372,7 +372,7 @@ void ElementIntegralK(const complexM& P, const complexM& A, const complexM& B, d
 // ElementIntegralK gives for that wavenumber.
 void ElementIntegralsK(const complexM& P, const complexM& A, const complexM& B, double* I0, double* I1,
                        bool surface, const double* ks, size_t count, int32_t order);
-// The same with Wavenumber and GaussOrder.
+// The same with Wavenumber and QuadratureOrder.
 void ElementIntegral(const complexM& P, const complexM& A, const complexM& B, double& I0,
                      double& I1, bool surface);
 double NormalCosine(const complexM& P, const complexM& Q, const complexM& n, double L);

@@ -506,7 +506,7 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res) {
       const complexM pr = NodePoint(list[(t + m - 1) % m]);
       double alpha = CornerAngle({pr.x - a.x, pr.z - a.z}, {b.x - a.x, b.z - a.z});
       // The same doubled angle as in the free term of a node on the flat surface.
-      if (!ReliefOn && a.z <= 0.0) alpha *= 2.0;
+      if (!ReliefFlag && a.z <= 0.0) alpha *= 2.0;
       const size_t at = static_cast<size_t>(si) * np;
       for (size_t p = 0; p < np; ++p) {
         GT[at + p] -= alpha * HostResistivity * InvTwoPi * UT[at + p];
@@ -914,7 +914,7 @@ void EdgeIntegralsOfSet(const complexM& P, const complexM& A, const complexM& B,
   std::fill(I1, I1 + count, 0.0);
   const double d = Distance(A, B);
   if (d == 0.0) return;
-  const bool image = !ReliefOn && !surface;
+  const bool image = !ReliefFlag && !surface;
   const complexM Pimage{P.x, -P.z};
   const double near = 0.1 * RMin;
   thread_local std::vector<TPiece> pieces;
@@ -1008,7 +1008,7 @@ void EdgeIntegralsOfSet(const complexM& P, const complexM& A, const complexM& B,
   }
   for (size_t j = 0; j < count; ++j) {
     double s = set.K(j) * d * InvTwoPi;
-    if (surface && !ReliefOn) s *= 2.0;
+    if (surface && !ReliefFlag) s *= 2.0;
     I0[j] *= s;
     I1[j] *= s;
   }
@@ -1028,7 +1028,7 @@ void EdgeIntegralsK(const complexM& P, const double* ks, size_t count, const aro
     for (size_t u = 0; u < edges.size(); ++u) {
       if (need != nullptr && !(*need)[u]) continue;
       const complexM A = NodePoint(edges[u].A), B = NodePoint(edges[u].B);
-      EdgeIntegralsOfSet(P, A, B, i0.data(), i1.data(), false, set, GaussOrder);
+      EdgeIntegralsOfSet(P, A, B, i0.data(), i1.data(), false, set, QuadratureOrder);
       for (size_t j = 0; j < m; ++j) {
         out[j0 + j][2 * u] = i0[j];
         out[j0 + j][2 * u + 1] = i1[j];
@@ -1055,7 +1055,7 @@ void ElementIntegralsK(const complexM& P, const complexM& A, const complexM& B, 
 
 void ElementIntegral(const complexM& P, const complexM& A, const complexM& B, double& I0, double& I1,
                      bool surface) {
-  ElementIntegralK(P, A, B, I0, I1, surface, Wavenumber, GaussOrder);
+  ElementIntegralK(P, A, B, I0, I1, surface, Wavenumber, QuadratureOrder);
 }
 
 namespace {

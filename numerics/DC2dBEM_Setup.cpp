@@ -117,7 +117,7 @@ bool JoinCoincidentNodes(AllSpolygon& model, const Tnodes& nodes) {
         if (joined.empty() || joined.back() != m) joined.push_back(m);
       }
       // The frame over relief is an open line; a polygon is a ring.
-      const bool ring = !(b == 0 && p == 0 && ReliefOn);
+      const bool ring = !(b == 0 && p == 0 && ReliefFlag);
       while (ring && joined.size() > 1 && joined.back() == joined.front()) joined.pop_back();
       if (joined != list && joined.size() >= (ring ? 3u : 2u)) {
         list = std::move(joined);
@@ -152,7 +152,7 @@ void BuildEdgeTable() {
   };
   t.SlotEdge.emplace_back();
   t.SlotReversed.emplace_back();
-  if (ReliefOn)
+  if (ReliefFlag)
     for (size_t m = 0; m + 1 < ReliefNodes.size(); ++m)
       addEdge(0, static_cast<int32_t>(m), ReliefNodes[m], ReliefNodes[m + 1]);
   ForEachParamPolygon([&](int32_t q, const Polygon& polygon) {
@@ -228,7 +228,7 @@ arofintM SurfaceRun() {
 }
 
 void BuildReliefNodes() {
-  if (!ReliefOn) return;
+  if (!ReliefFlag) return;
   ReliefNodes = SurfaceRun();
   // Bubble sort by decreasing x (exchange only when the left x is strictly
   // smaller), then reversed: increasing x.
@@ -249,7 +249,7 @@ void BuildReliefNodes() {
 
 int32_t NumberSystemNodes(arofintM& systemIndex) {
   systemIndex.assign(Nodes.size(), 0);
-  const std::vector<int32_t> corners = ReliefOn ? std::vector<int32_t>{1, 2}
+  const std::vector<int32_t> corners = ReliefFlag ? std::vector<int32_t>{1, 2}
                                                 : std::vector<int32_t>{0, 1, 2, 3};
   for (int32_t j : corners) {
     if (static_cast<size_t>(j) >= Nodes.size()) continue;
@@ -282,14 +282,14 @@ void ComputeFreeTerms(arofdoubleM& freeTerm) {
       const complexM next = CheckedNodePoint(list[(p + 1) % m]);
       double theta = CornerAngle(Sub(prev, node), Sub(next, node));
       // A node on the flat surface sees its mirror image.
-      if (!ReliefOn && node.z <= 0.0) theta *= 2.0;
+      if (!ReliefFlag && node.z <= 0.0) theta *= 2.0;
       const size_t s = static_cast<size_t>(SystemIndex.at(static_cast<size_t>(list[p])));
       angle.at(s) += theta;
       freeTerm[s] += theta * HostResistivity / rho;
       if (IPOn) FreeTermIP[s] += theta * HostResistivityIP / rhoIP;
     }
   });
-  if (!ReliefOn) {
+  if (!ReliefFlag) {
     for (size_t s = 0; s < n; ++s) {
       freeTerm[s] = (TwoPi - angle[s] + freeTerm[s]) * InvTwoPi;
       if (IPOn) FreeTermIP[s] = (TwoPi - angle[s] + FreeTermIP[s]) * InvTwoPi;
@@ -415,8 +415,8 @@ void ReceiverFreeTerms(const arofboolM& offNode, arofdoubleM& freeTerms, arofdou
     // The full angle around R: a turn in the ground, the relief's angle at a surface
     // point over relief. On flat ground a surface point sees its mirror image, which
     // doubles every angle under the surface to a turn.
-    const bool mirrored = !buried && !ReliefOn;
-    const double full = (buried || !ReliefOn) ? TwoPi : GroundAngleAt(R);
+    const bool mirrored = !buried && !ReliefFlag;
+    const double full = (buried || !ReliefFlag) ? TwoPi : GroundAngleAt(R);
     // The polygons whose boundary R lies on share the angle around it; a point inside
     // polygons alone takes the last of them.
     double boundary = 0.0;
@@ -521,8 +521,8 @@ std::string ValidateInputs() {
     return "No survey is loaded: there is nothing to compute.";
   if (Model.empty() || Model[0].empty())
     return "The model has no frame: build or load a model first.";
-  if (PointsOfOrder(GaussOrder) == 0)
-    return "Quadrature order (numqp) " + std::to_string(GaussOrder) + " is not allowed: use 2 to 8.";
+  if (PointsOfOrder(QuadratureOrder) == 0)
+    return "Quadrature order (numqp) " + std::to_string(QuadratureOrder) + " is not allowed: use 2 to 8.";
   if (UserWavenumbers && (WavenumberCount < 2 || WavenumberCount > 100))
     return "Number of wavenumbers (nknumber) " + std::to_string(WavenumberCount) +
            " is not allowed: use 2 to 100.";

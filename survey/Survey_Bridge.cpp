@@ -51,11 +51,11 @@ bool TSurvey::RunModelling(bool inversion) {
     DC2dBEM::InfinityDistance = InfinityDistance;
     DC2dBEM::Model = std::move(polygons);
     DC2dBEM::Nodes = std::move(nodes);
-    DC2dBEM::GaussOrder = numqp;
+    DC2dBEM::QuadratureOrder = numqp;
     DC2dBEM::WavenumberCount = nknumber;
     DC2dBEM::UserWavenumbers = nkuser;
     DC2dBEM::Survey = &Asource;  // shared: the solver writes the calculated values into it
-    DC2dBEM::ReliefOn = Topography.size() > 2;
+    DC2dBEM::ReliefFlag = Topography.size() > 2;
     DC2dBEM::ElectrodeDistances = &ElectrodeDistances;  // shared
     DC2dBEM::SignedData = SignedResistance;
     DC2dBEM::Poles = &CurrentElectrodes;  // shared

@@ -103,7 +103,7 @@ class TPolygonModelEditor {
   double MeshFrameOffset = 0.0;
 
   // ---- model ----
-  void NewModel(const arofcomplexM& ReliefPoints, bool ReliefOn, double AXMin, double AXMax, double AZMin,
+  void NewModel(const arofcomplexM& ReliefPoints, bool ReliefFlag, double AXMin, double AXMax, double AZMin,
                 double AZMax);
   // (x, elevation) pairs become depths below the highest point (two or more points).
   void SetRelief(const arofcomplexM& ReliefPoints);

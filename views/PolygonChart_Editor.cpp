@@ -56,7 +56,7 @@ void TPolygonModelEditor::SetRelief(const arofcomplexM& ReliefPoints) {
   Relief = std::move(points);
 }
 
-void TPolygonModelEditor::NewModel(const arofcomplexM& ReliefPoints, bool ReliefOn, double AXMin, double AXMax,
+void TPolygonModelEditor::NewModel(const arofcomplexM& ReliefPoints, bool ReliefFlag, double AXMin, double AXMax,
                                    double AZMin, double AZMax) {
   SetRelief(ReliefPoints);
   ModelPolygonsCopy.clear();
@@ -67,7 +67,7 @@ void TPolygonModelEditor::NewModel(const arofcomplexM& ReliefPoints, bool Relief
   UndoStamps.clear();
   ShowRelief({}, 0.0);
   SetModelBounds(true, AXMin, AXMax, AZMin, AZMax);
-  HasRelief = ReliefOn;
+  HasRelief = ReliefFlag;
   Tnodes nodes;
   SPolygon body;
   Polygons::BuildStartModel(nodes, body, Relief, XMin, XMax, ZMin, ZMax, HasRelief);

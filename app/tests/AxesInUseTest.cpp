@@ -103,7 +103,7 @@ TEST_F(AxesInUseTest, GravityAndMagneticLabelsKeepApart) {
   ASSERT_TRUE(f.Survey.HasObservedData);
   Seam.AnswerFileDialog(TFileDialogResult{{PeakPgm(f)}, 1});
   f.Addgravimagneticdata1->Click();
-  ASSERT_TRUE(f.GravMagLoaded);
+  ASSERT_TRUE(f.HasGravMagData);
   for (int32_t width : {800, 560, 330}) {
     SCOPED_TRACE(width);
     f.Chart1->SetBounds(width, 250);

@@ -50,7 +50,7 @@ class BodyDialogTest : public AppFixture {
     Dialog->Body = Body;
     Dialog->PolygonIndex = PolygonIndex;
     Dialog->ShapeIndex = Chart->ShapeIndexOf(Body, PolygonIndex);
-    Dialog->GravMagLoaded = GravMag;
+    Dialog->HasGravMagData = GravMag;
     Dialog->LoadFromBody();
   }
   PolygonProps& Props(size_t Body, size_t PolygonIndex) { return Chart->ModelPolygons[Body][PolygonIndex].Props; }

@@ -184,9 +184,9 @@ void DialogFitTest::CheckEveryDialog() {
       // With gravity data every field of the body dialog shows.
       {"Body parameters",
        [&] {
-         f.GravMagLoaded = true;
+         f.HasGravMagData = true;
          f.PolygonChart1->OnShowBodyDialog(0, 0, 0);
-         f.GravMagLoaded = false;
+         f.HasGravMagData = false;
        }},
   };
   for (const Opening& o : openings) {

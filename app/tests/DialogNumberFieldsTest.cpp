@@ -237,7 +237,7 @@ std::vector<TDialogUnderTest> DialogNumberFieldsTest::MakeDialogs(TMainForm& F) 
                        body->Body = 1;
                        body->PolygonIndex = 0;
                        body->ShapeIndex = chart->ShapeIndexOf(1, 0);
-                       body->GravMagLoaded = true;
+                       body->HasGravMagData = true;
                        body->LoadFromBody();
                        return std::vector<TNumberField>{
                            {"Resistivity", body->Edit1, 12.5, prop(Polygons::PropResistivity)},

@@ -82,7 +82,7 @@ TEST(DialogPicturesTest, DialogsAreLaidOutInsideTheirWindows) {
   const TCase cases[] = {
       {[] {
          auto* d = Create<TBsetup>(nullptr);
-         d->GravMagLoaded = true;
+         d->HasGravMagData = true;
          d->LoadFromBody();
          d->Edit1->SetText("123.457");
          d->Edit2->SetText("2.500");

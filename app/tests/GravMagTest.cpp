@@ -89,7 +89,7 @@ TEST_F(GravMagTest, AddedDataOpenTheTopPaneDrawFourCurvesAndInvert) {
   AddBody(f, 0.3, 500);
   Seam.AnswerFileDialog(TFileDialogResult{{WritePgm(f)}, 1});
   f.Addgravimagneticdata1->Click();
-  ASSERT_TRUE(f.GravMagLoaded);
+  ASSERT_TRUE(f.HasGravMagData);
   EXPECT_EQ(f.abcSBiSplit1->GetSplitVPercent(), 25);
   EXPECT_FALSE(f.abcSBiSplit1->GetSplitVLock());
   ASSERT_EQ(f.GravMag.GravData.size(), 21u);
@@ -200,7 +200,7 @@ TEST_F(GravMagTest, AxesCoverObservedAndCalculatedPeaksAndNameTheirQuantities) {
   AddBody(f, 0.3, 500);
   Seam.AnswerFileDialog(TFileDialogResult{{WritePeakPgm(f, 0.5, 40.0)}, 1});
   f.Addgravimagneticdata1->Click();
-  ASSERT_TRUE(f.GravMagLoaded);
+  ASSERT_TRUE(f.HasGravMagData);
   auto check = [&](const char* when) {
     SCOPED_TRACE(when);
     ExpectAxisCoversCurves(*f.Chart1, *f.Chart1->LeftAxis(), {f.Series1, f.Series2});

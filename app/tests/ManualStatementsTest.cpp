@@ -440,7 +440,7 @@ TEST_F(ManualStatementsTest, APgmFileReadsAsTheManualDescribesIt) {
     if (c.Message) Seam.AnswerMessage(mrOk);
     f.Addgravimagneticdata1->Click();
     ASSERT_EQ(Seam.Pending(), 0u);
-    ASSERT_TRUE(f.GravMagLoaded);
+    ASSERT_TRUE(f.HasGravMagData);
     EXPECT_EQ(f.GravMag.HasGravData, !c.Grav.empty());
     EXPECT_EQ(f.GravMag.HasMagData, !c.Mag.empty());
     if (!c.Grav.empty()) {
@@ -480,7 +480,7 @@ TEST_F(ManualStatementsTest, GravityAndMagneticCurvesShowTheFitAndOnlyTheModelIs
   pgm += "end_d grav\n" + mag + "end_d mag\nstart_config\n60 0 0 50000\nend_config\n";
   Seam.AnswerFileDialog(TFileDialogResult{{WriteTemporary("profile.pgm", pgm)}, 1});
   f.Addgravimagneticdata1->Click();
-  ASSERT_TRUE(f.GravMagLoaded);
+  ASSERT_TRUE(f.HasGravMagData);
   f.Chart1DblClick();
 
   struct TCurve {
@@ -512,7 +512,7 @@ TEST_F(ManualStatementsTest, GravityAndMagneticCurvesShowTheFitAndOnlyTheModelIs
   Seam.AnswerFileDialog(TFileDialogResult{{project}, 1});
   f.Openfile1->Click();
   ASSERT_EQ(Seam.Pending(), 0u);
-  EXPECT_FALSE(f.GravMagLoaded);
+  EXPECT_FALSE(f.HasGravMagData);
   EXPECT_EQ(f.abcSBiSplit1->GetSplitVPercent(), 0);
   ASSERT_EQ(f.PolygonChart1->ModelPolygons.size(), 2u);
   EXPECT_DOUBLE_EQ(f.PolygonChart1->ModelPolygons[1][0].Props[Polygons::PropDensity].AsDouble(), 0.3);

@@ -144,7 +144,7 @@ TEST_F(OpenAndSaveTest, ARecentFileOpensAsFileOpenDoes) {
     OpenThroughMenu(f, wenner);  // the recent list: wenner, dipole-dipole
     Seam.AnswerFileDialog(TFileDialogResult{{Write("profile.pgm", FlatPgm(f))}, 1});
     f.Addgravimagneticdata1->Click();
-    EXPECT_TRUE(f.GravMagLoaded);
+    EXPECT_TRUE(f.HasGravMagData);
     EXPECT_GT(f.abcSBiSplit1->GetSplitVPercent(), 1);
     f.Openinmodelingmode1->SetChecked(ModelingMode);
     f.ModelChanged = f.DataChanged = false;
@@ -156,7 +156,7 @@ TEST_F(OpenAndSaveTest, ARecentFileOpensAsFileOpenDoes) {
     }
     EXPECT_EQ(f.Survey.DataFileName, dd);
     const TShown shown{f.abcSBiSplit1->GetSplitVPercent(), f.ObservedLoaded};
-    EXPECT_FALSE(f.GravMagLoaded);
+    EXPECT_FALSE(f.HasGravMagData);
     CloseForm();
     return shown;
   };

@@ -92,7 +92,7 @@ TEST_F(SectionLayoutTest, OneXStandsInOneScreenColumnInTheGravityMagneticChartTo
   f.SpeedButton6->Click();
   Seam.AnswerFileDialog(TFileDialogResult{{WritePeakProfile(*f.PolygonChart1)}, 1});
   f.Addgravimagneticdata1->Click();
-  ASSERT_TRUE(f.GravMagLoaded);
+  ASSERT_TRUE(f.HasGravMagData);
   ASSERT_GT(f.Series3->Count(), 0);
   for (const int32_t width : {1000, 1300}) {
     SCOPED_TRACE(width);

@@ -195,6 +195,28 @@ TEST_F(ButtonEditTest, FileDialogRunsOnEnterAndKeepsTheTextWhenCancelled) {
   EXPECT_FALSE(Edit->GetOpenDialog()->LastResult() == false);
 }
 
+TEST_F(ButtonEditTest, OptionsExOfTheWrapperReachTheDialog) {
+  TScriptedUserSeam seam;
+  seam.OnUnexpected = [](const std::string& s) { ADD_FAILURE() << s; };
+  std::vector<bool> noPlaces;
+  auto answer = [&] {
+    seam.AnswerFileDialog([&noPlaces](const TFileDialogRequest& R) -> std::optional<TFileDialogResult> {
+      noPlaces.push_back(R.NoPlacesBar);
+      return std::nullopt;
+    });
+  };
+  TabcOpenDialogWrapper& wrapper = *Edit->GetOpenDialog();
+  EXPECT_TRUE(wrapper.GetOptionsEx().Empty());
+  for (const bool on : {true, false}) {
+    wrapper.SetOptionsEx(on ? TOpenOptionsEx{TOpenOptionEx::ofExNoPlacesBar} : TOpenOptionsEx{});
+    EXPECT_EQ(wrapper.Dialog()->OptionsEx.Contains(TOpenOptionEx::ofExNoPlacesBar), on);
+    answer();
+    uint16_t key = VK_RETURN;
+    Edit->KeyDown(key, {});
+  }
+  EXPECT_EQ(noPlaces, (std::vector<bool>{true, false}));
+}
+
 TEST_F(ButtonEditTest, DialogEventsRunOnTheDialogAndARefusedChoiceAsksAgain) {
   TScriptedUserSeam seam;
   seam.OnUnexpected = [](const std::string& s) { ADD_FAILURE() << s; };

@@ -243,6 +243,28 @@ TEST_F(SplitTest, PaneIndexOutOfRangeIsAnErrorAndPanesOnlyLiveInSplitters) {
   EXPECT_EQ(Split->PaneCountNow(), 1);
 }
 
+// A splitter whose panes are plain split panes.
+class TPlainBiSplit : public TabcCustomBiSplit {
+ public:
+  using TabcCustomBiSplit::TabcCustomBiSplit;
+  TClass PaneClass() const override { return TabcSplitPane::StaticClass(); }
+};
+
+TEST_F(SplitTest, PanesAreMadeOfThePaneClassAndBothPaneClassesStreamByName) {
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(Split->Pane(i)->ClassType(), TabcScrollingSplitPane::StaticClass());
+
+  auto* plain = new TPlainBiSplit(Form.Form);
+  plain->CreatePanes();
+  ASSERT_EQ(plain->PaneCountNow(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(plain->Pane(i)->ClassType(), TabcSplitPane::StaticClass());
+    EXPECT_EQ(plain->Pane(i)->GetParent(), plain);
+  }
+
+  EXPECT_EQ(ClassInfo::GetClass("TabcSplitPane"), TabcSplitPane::StaticClass());
+  EXPECT_EQ(ClassInfo::GetClass("TabcScrollingSplitPane"), TabcScrollingSplitPane::StaticClass());
+}
+
 TEST_F(SplitTest, BarIsPaintedWithItsBevelAndColour) {
   Split->SetLayout(bslHorz);
   Split->SetSplitVPos(100);

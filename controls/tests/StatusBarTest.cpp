@@ -152,8 +152,8 @@ TEST_F(StatusBarTest, OwnerDrawPanelShowsNothingWithoutHandlerAndCallsItsHandler
   TdfsStatusPanel* normal = AddPanel(sptNormal, 80, "shown");
   Mark(owner);
   Mark(normal);
-  owner->Redraw();
-  normal->Redraw();
+  owner->RedrawPanel();
+  normal->RedrawPanel();
   EXPECT_EQ(Marked(owner), Inner(owner).Width() * Inner(owner).Height());
   EXPECT_EQ(Marked(normal), 0);
 
@@ -313,8 +313,8 @@ TEST_F(StatusBarTest, IndeterminateGaugeWaitsForEnablingMovesAndRestartsWhenDisa
   EXPECT_EQ(Bar->GetPanels()->TimerInterval(), 50);
   // Every drawing advances the ball by one step, timer tick or not.
   const int start = p->AnimationOffset();
-  p->Redraw();
-  p->Redraw();
+  p->RedrawPanel();
+  p->RedrawPanel();
   Bar->GetPanels()->TimerTick();
   EXPECT_EQ(p->AnimationOffset(), start + 3 * 4);
   EXPECT_GT(CountColor(*Shot(), Inner(p), clBlue), 0);
@@ -322,7 +322,7 @@ TEST_F(StatusBarTest, IndeterminateGaugeWaitsForEnablingMovesAndRestartsWhenDisa
   // Bouncing keeps the ball inside the area.
   std::set<int> steps;
   for (int i = 0; i < 60; ++i) {
-    p->Redraw();
+    p->RedrawPanel();
     steps.insert(p->AnimationStep());
     EXPECT_GE(p->AnimationOffset(), -4);
     EXPECT_LE(p->AnimationOffset(), Inner(p).Width());
@@ -340,7 +340,7 @@ TEST_F(StatusBarTest, StyleChangeOfAnEnabledGaugeStartsTheAnimationAndSlidingRam
   p->GetGaugeAttrs()->SetStyle(gsIndeterminate2);
   EXPECT_TRUE(p->GetEnabled());
   EXPECT_TRUE(Bar->GetPanels()->IsOnTimer(p));
-  p->Redraw();
+  p->RedrawPanel();
   ASSERT_NE(p->GaugeRamp(), nullptr);
   EXPECT_EQ(p->GaugeRamp()->GetWidth(), 100);
   EXPECT_EQ(p->GaugeRamp()->GetPixelColor(0, 0), Rgb(clSilver));

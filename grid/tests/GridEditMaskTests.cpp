@@ -1,23 +1,14 @@
 // Cells edited through an input mask: a filled mask advances to the next
 // cell, and a masked editor getting the focus selects its first character.
 
-#include "grid/GridView.h"
-#include "platform/ui/tests/UiFixture.h"
+#include "grid/tests/GridFixture.h"
 
 namespace GridEditMaskTests {
 
-class GridEditMaskTest : public UiTest {
+class GridEditMaskTest : public GridFixture<> {
  protected:
   GridEditMaskTest() {
-    form = Application->CreateForm<TForm>();
-    form->SetBounds(0, 0, 500, 400);
-    grid = Create<TGridView>(form);
-    grid->SetParent(form);
-    grid->SetScrollBars(TScrollStyle::ssNone);
-    grid->SetBounds(0, 0, 480, 380);
-    grid->SetColCount(5);
-    grid->SetRowCount(5);
-    grid->SetOptions(grid->GetOptions() + goEditing);
+    EditableCells();
     grid->OnGetEditMask = [](TObject*, int ACol, int, std::string& Mask) { Mask = ACol == 1 ? "00;1;_" : ""; };
   }
   TWinControl* Target() {
@@ -30,9 +21,6 @@ class GridEditMaskTest : public UiTest {
       Target()->KeyPress(c);
     }
   }
-
-  TForm* form = nullptr;
-  TGridView* grid = nullptr;
 };
 
 TEST_F(GridEditMaskTest, FilledMaskAdvancesOnlyWithAdvanceAuto) {

@@ -2,11 +2,10 @@
 // paste and lookup, validation, toggle cells, Enter, Tab and the row keys;
 // the update lock; column and row sizing and the view helpers.
 
-#include "grid/GridView.h"
+#include "grid/tests/GridFixture.h"
 
 #include <functional>
 #include "platform/ui/Clipbrd.h"
-#include "platform/ui/tests/UiFixture.h"
 
 namespace GridEditTests {
 
@@ -25,18 +24,10 @@ TKeyChar CharOf(uint16_t Key) {
 
 }  // namespace
 
-class GridEditTest : public UiTest {
+class GridEditTest : public GridFixture<> {
  protected:
   GridEditTest() {
-    form = Application->CreateForm<TForm>();
-    form->SetBounds(0, 0, 500, 400);
-    grid = Create<TGridView>(form);
-    grid->SetParent(form);
-    grid->SetScrollBars(TScrollStyle::ssNone);
-    grid->SetBounds(0, 0, 480, 380);
-    grid->SetColCount(5);
-    grid->SetRowCount(5);
-    grid->SetOptions(grid->GetOptions() + goEditing);
+    EditableCells();
     GridView::BeepHook = [this] { ++beeps; };
   }
   ~GridEditTest() override { GridView::BeepHook = nullptr; }
@@ -69,8 +60,6 @@ class GridEditTest : public UiTest {
     grid->SetRow(R);
   }
 
-  TForm* form = nullptr;
-  TGridView* grid = nullptr;
   int beeps = 0;
 };
 

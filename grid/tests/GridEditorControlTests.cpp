@@ -3,11 +3,10 @@
 // end editing, look-up, wheel, character rules, the owner's editor link and
 // rich-text cells.
 
-#include "grid/GridView.h"
+#include "grid/tests/GridFixture.h"
 #include "grid/GridViewEditors.h"
 #include "platform/ui/KeyHook.h"
 #include "platform/ui/RichText.h"
-#include "platform/ui/tests/UiFixture.h"
 
 #include <QThread>
 
@@ -26,18 +25,10 @@ TFormatSettings DayMonthYear() {
 
 }  // namespace
 
-class GridEditorTest : public UiTest {
+class GridEditorTest : public GridFixture<> {
  protected:
   GridEditorTest() : fs(DayMonthYear()) {
-    form = Application->CreateForm<TForm>();
-    form->SetBounds(0, 0, 500, 400);
-    grid = Create<TGridView>(form);
-    grid->SetParent(form);
-    grid->SetScrollBars(TScrollStyle::ssNone);
-    grid->SetBounds(0, 0, 480, 380);
-    grid->SetColCount(5);
-    grid->SetRowCount(5);
-    grid->SetOptions(grid->GetOptions() + goEditing);
+    EditableCells();
     grid->OnGetEditorType = [this](TObject*, int, int, TEditorType& E) { E = type; };
     GridView::BeepHook = [this] { ++beeps; };
   }
@@ -59,8 +50,6 @@ class GridEditorTest : public UiTest {
   }
 
   TFormatSettingsScope fs;
-  TForm* form;
-  TGridView* grid;
   TEditorType type = edNormal;
   int beeps = 0;
 };

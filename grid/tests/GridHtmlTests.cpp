@@ -2,12 +2,12 @@
 // of plain numbers unchanged), links and check box controls under the mouse,
 // the floating footer and the markup hint window.
 
-#include "grid/GridView.h"
+#include "grid/tests/GridFixture.h"
+#include "grid/GridViewEditors.h"
 #include "grid/GvHTMLE.h"
 #include "grid/PictureContainer.h"
 #include "platform/gdi/tests/GifWriter.h"
 #include "platform/ui/EditCombo.h"
-#include "platform/ui/tests/UiFixture.h"
 
 namespace GridHtmlTests {
 
@@ -23,16 +23,9 @@ bool SamePicture(const TBitmap& A, const TBitmap& B) {
 
 }  // namespace
 
-class GridHtmlTest : public UiTest {
+class GridHtmlTest : public GridFixture<> {
  protected:
-  GridHtmlTest() {
-    form = Application->CreateForm<TForm>();
-    form->SetBounds(0, 0, 700, 400);
-    grid = Create<TGridView>(form);
-    grid->SetParent(form);
-    grid->SetScrollBars(TScrollStyle::ssNone);
-    grid->SetBounds(0, 0, 680, 380);
-  }
+  GridHtmlTest() : GridFixture(700, 400) {}
   std::unique_ptr<TBitmap> Paint() {
     auto b = std::make_unique<TBitmap>();
     grid->PaintTo(*b);
@@ -80,9 +73,6 @@ class GridHtmlTest : public UiTest {
       grid->SetCells(6, r, "1");
     }
   }
-
-  TForm* form = nullptr;
-  TGridView* grid = nullptr;
 };
 
 TEST_F(GridHtmlTest, ElectrodeTableDrawsTheSameWithMarkupOnOrOff) {
@@ -252,7 +242,7 @@ TEST_F(GridHtmlTest, EditComboAndButtonControlsWork) {
   grid->MouseDown(TMouseButton::mbLeft, {}, edit.X, edit.Y);
   grid->MouseUp(TMouseButton::mbLeft, {}, edit.X, edit.Y);
   ASSERT_EQ(grid->ControlEditType(), "EDIT");
-  TEdit* e = grid->ControlEdit();
+  TControlEdit* e = grid->ControlEdit();
   EXPECT_TRUE(e->GetVisible());
   EXPECT_EQ(e->GetText(), "old");
   const TRect cell = grid->TBaseGrid::CellRect(1, 1);
@@ -271,7 +261,7 @@ TEST_F(GridHtmlTest, EditComboAndButtonControlsWork) {
   grid->MouseDown(TMouseButton::mbLeft, {}, combo.X, combo.Y);
   grid->MouseUp(TMouseButton::mbLeft, {}, combo.X, combo.Y);
   ASSERT_EQ(grid->ControlEditType(), "COMBO");
-  TEditComboBox* k = grid->ControlCombo();
+  TControlCombo* k = grid->ControlCombo();
   EXPECT_TRUE(k->GetVisible());
   EXPECT_EQ(k->Style, TComboBoxStyle::csDropDownList);
   EXPECT_EQ(k->GetItemIndex(), 1);
@@ -296,6 +286,54 @@ TEST_F(GridHtmlTest, EditComboAndButtonControlsWork) {
 
   EXPECT_EQ(clicks, (std::vector<std::string>{"e/EDIT/old@1,1", "k/COMBO/beta@1,2", "b/BUTTON/Go@1,3"}));
   EXPECT_EQ(done, (std::vector<std::string>{"e/EDIT/new & <ok>@1,1", "k/COMBO/gamma@1,2"}));
+}
+
+// Enter as the window delivers it: key-down, then the character unless the key was taken.
+void Enter(TWinControl& W) {
+  uint16_t key = VK_RETURN;
+  W.KeyDown(key, TShiftState{});
+  TKeyChar c = u'\r';
+  if (key != 0) W.KeyPress(c);
+}
+
+TEST_F(GridHtmlTest, EnterInTheControlEditOrComboCommitsTheValue) {
+  grid->SetColCount(3);
+  grid->SetRowCount(3);
+  grid->SetColWidths(1, 200);
+  grid->SetRowHeights(1, 30);
+  grid->SetRowHeights(2, 30);
+  grid->SetCells(1, 1, "<B></B><CONTROL TYPE=\"EDIT\" ID=\"e\" VALUE=\"old\" WIDTH=\"90\">");
+  grid->SetCells(1, 2, "<B></B><CONTROL TYPE=\"COMBO\" ID=\"k\" VALUE=\"beta\" WIDTH=\"90\">");
+  std::vector<std::string> done;
+  grid->OnControlEditDone = [&done](TObject*, int, int, const std::string& Id, const std::string&,
+                                    const std::string& V) { done.push_back(Id + "=" + V); };
+  auto open = [&](int ARow) {
+    const TPoint p = TextPoint(1, ARow, 10);
+    grid->MouseDown(TMouseButton::mbLeft, {}, p.X, p.Y);
+    grid->MouseUp(TMouseButton::mbLeft, {}, p.X, p.Y);
+    return p;
+  };
+  GvHTMLE::THtmlRenderResult hit;
+
+  const TPoint edit = open(1);
+  grid->ControlEdit()->SetText("typed");
+  Enter(*grid->ControlEdit());
+  EXPECT_FALSE(grid->ControlEdit()->GetVisible());
+  ASSERT_TRUE(grid->HtmlHitTest(1, 1, edit.X, edit.Y, hit));
+  EXPECT_EQ(hit.HitControlValue, "typed");
+
+  // The combo opens dropped down: the first Enter closes the list, the second commits.
+  const TPoint combo = open(2);
+  grid->ControlCombo()->SetText("picked");
+  Enter(*grid->ControlCombo());
+  EXPECT_EQ(grid->ControlEditType(), "COMBO");
+  Enter(*grid->ControlCombo());
+  EXPECT_EQ(grid->ControlEditType(), "");
+  EXPECT_FALSE(grid->ControlCombo()->GetVisible());
+  ASSERT_TRUE(grid->HtmlHitTest(1, 2, combo.X, combo.Y, hit));
+  EXPECT_EQ(hit.HitControlValue, "picked");
+
+  EXPECT_EQ(done, (std::vector<std::string>{"e=typed", "k=picked"}));
 }
 
 TEST_F(GridHtmlTest, FooterStylesAndFixedFooters) {

@@ -3,20 +3,13 @@
 // or column selection, fixed columns sized by the mouse, the select cursors
 // and the cell hints the window asks for.
 
-#include "grid/GridView.h"
-#include "platform/ui/tests/UiFixture.h"
+#include "grid/tests/GridFixture.h"
 
 namespace GridMouseMoveTests {
 
-class GridMoveTest : public UiTest {
+class GridMoveTest : public GridFixture<> {
  protected:
-  GridMoveTest() {
-    form = Application->CreateForm<TForm>();
-    form->SetBounds(0, 0, 700, 400);
-    grid = Create<TGridView>(form);
-    grid->SetParent(form);
-    grid->SetScrollBars(TScrollStyle::ssNone);
-    grid->SetBounds(0, 0, 680, 380);
+  GridMoveTest() : GridFixture(700, 400) {
     grid->SetColCount(6);
     grid->SetRowCount(6);
     for (int c = 0; c < 6; ++c) {
@@ -41,9 +34,6 @@ class GridMoveTest : public UiTest {
     grid->MouseMove({}, To.X, To.Y);
     grid->MouseUp(TMouseButton::mbLeft, {}, To.X, To.Y);
   }
-
-  TForm* form = nullptr;
-  TGridView* grid = nullptr;
 };
 
 TEST_F(GridMoveTest, ColumnDroppedOnAnotherColumnCarriesCellsSortColumnAndCurrentColumn) {

@@ -2,24 +2,13 @@
 // border double clicks, moved columns carrying the sort column, and the
 // electrode table sorted by a header click and edited afterwards.
 
-#include "grid/GridView.h"
-#include "platform/ui/tests/UiFixture.h"
+#include "grid/tests/GridFixture.h"
 
 namespace GridMouseTests {
 
-class GridMouseTest : public UiTest {
+class GridMouseTest : public GridFixture<> {
  protected:
-  GridMouseTest() {
-    form = Application->CreateForm<TForm>();
-    form->SetBounds(0, 0, 700, 400);
-    grid = Create<TGridView>(form);
-    grid->SetParent(form);
-    grid->SetScrollBars(TScrollStyle::ssNone);
-    grid->SetBounds(0, 0, 680, 380);
-    grid->SetColCount(6);
-    grid->SetRowCount(6);
-    grid->SetOptions(grid->GetOptions() + goEditing);
-  }
+  GridMouseTest() : GridFixture(700, 400) { EditableCells(6, 6); }
   TPoint At(int C, int R, int DX = 5, int DY = 5) {
     const TRect r = grid->TBaseGrid::CellRect(C, R);
     return TPoint{r.Left + DX, r.Top + DY};
@@ -28,9 +17,6 @@ class GridMouseTest : public UiTest {
     grid->MouseDown(TMouseButton::mbLeft, S, P.X, P.Y);
     grid->MouseUp(TMouseButton::mbLeft, S, P.X, P.Y);
   }
-
-  TForm* form = nullptr;
-  TGridView* grid = nullptr;
 };
 
 TEST_F(GridMouseTest, CheckBoxPressWholeCellOrPrecise) {

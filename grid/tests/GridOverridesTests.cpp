@@ -5,11 +5,10 @@
 // merged block's origin, every change of cells recalculates the footer, and
 // the hidden rich-text renderer lets the mouse through.
 
-#include "grid/GridView.h"
+#include "grid/tests/GridFixture.h"
 #include "grid/GridViewEditors.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Themes.h"
-#include "platform/ui/tests/UiFixture.h"
 
 #include <unistd.h>
 
@@ -101,23 +100,16 @@ class TProbeGrid : public TGridView {
 
 }  // namespace
 
-class GridOverridesTest : public UiTest {
+class GridOverridesTest : public GridFixture<TProbeGrid> {
  protected:
-  GridOverridesTest() {
-    form = Application->CreateForm<TForm>();
-    form->SetBounds(0, 0, 500, 400);
-    NewGrid();
-  }
+  GridOverridesTest() { MakeEditable(); }
   // A fresh grid of 5 x 5 cells with editing on.
-  void NewGrid() {
-    if (grid) grid->Free();
-    grid = Create<TProbeGrid>(form);
-    grid->SetParent(form);
-    grid->SetScrollBars(TScrollStyle::ssNone);
-    grid->SetBounds(0, 0, 480, 380);
-    grid->SetColCount(5);
-    grid->SetRowCount(5);
-    grid->SetOptions(grid->GetOptions() + goEditing);
+  void NewEditableGrid() {
+    NewGrid();
+    MakeEditable();
+  }
+  void MakeEditable() {
+    EditableCells();
     grid->OnGetEditorType = [this](TObject*, int, int, TEditorType& E) { E = editor; };
   }
 
@@ -139,8 +131,6 @@ class GridOverridesTest : public UiTest {
     if (W.GetVisible()) W.KeyUp(up, TShiftState{});
   }
 
-  TForm* form = nullptr;
-  TProbeGrid* grid = nullptr;
   TEditorType editor = edNormal;
 };
 
@@ -223,7 +213,7 @@ TEST_F(GridOverridesTest, EveryOverriddenOperationIsReachedThroughItsName) {
        }},
   };
   for (const TCase& c : cases) {
-    NewGrid();
+    NewEditableGrid();
     c.Act();
     for (const std::string& name : c.Wanted) EXPECT_TRUE(grid->Called(name)) << name;
   }

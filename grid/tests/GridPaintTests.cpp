@@ -3,10 +3,9 @@
 // progress bars and measured sizes.
 
 #include "grid/GridUtil.h"
-#include "grid/GridView.h"
+#include "grid/tests/GridFixture.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/ui/Themes.h"
-#include "platform/ui/tests/UiFixture.h"
 
 #include <QApplication>
 #include <QImage>
@@ -79,16 +78,9 @@ constexpr TColor kCurrentRow = 0x90FFFF;
 
 }  // namespace
 
-class GridPaintTest : public UiTest {
+class GridPaintTest : public GridFixture<TFocusGrid> {
  protected:
-  GridPaintTest() {
-    form = Application->CreateForm<TForm>();
-    form->SetBounds(0, 0, 700, 400);
-    grid = Create<TFocusGrid>(form);
-    grid->SetParent(form);
-    grid->SetScrollBars(TScrollStyle::ssNone);
-    grid->SetBounds(0, 0, 680, 380);
-  }
+  GridPaintTest() : GridFixture(700, 400) {}
   TBitmap& Paint() {
     grid->PaintTo(bmp);
     return bmp;
@@ -155,8 +147,6 @@ class GridPaintTest : public UiTest {
     grid->SetCol(2);
   }
 
-  TForm* form = nullptr;
-  TFocusGrid* grid = nullptr;
   TBitmap bmp;
 };
 

@@ -1,22 +1,15 @@
 // Sorting: the styles as one table, the frame around the quick sorts, the
 // header click and the unsorted positions that lead back to each row.
 
-#include "grid/GridView.h"
-#include "platform/ui/tests/UiFixture.h"
+#include "grid/tests/GridFixture.h"
 
 #include <algorithm>
 
 namespace GridSortTests {
 
-class GridSortTest : public UiTest {
+class GridSortTest : public GridFixture<> {
  protected:
   GridSortTest() {
-    form = Application->CreateForm<TForm>();
-    form->SetBounds(0, 0, 500, 400);
-    grid = Create<TGridView>(form);
-    grid->SetParent(form);
-    grid->SetScrollBars(TScrollStyle::ssNone);
-    grid->SetBounds(0, 0, 480, 380);
     grid->SortSettings()->Show = true;
   }
   void Fill(const std::vector<std::string>& Texts, int Col = 1) {
@@ -43,9 +36,6 @@ class GridSortTest : public UiTest {
     grid->MouseDown(TMouseButton::mbLeft, Shift, r.Left + 5, r.Top + 5);
     grid->MouseUp(TMouseButton::mbLeft, Shift, r.Left + 5, r.Top + 5);
   }
-
-  TForm* form = nullptr;
-  TGridView* grid = nullptr;
 };
 
 TEST_F(GridSortTest, StylesOrderTheirTexts) {

@@ -1,7 +1,6 @@
-#include "grid/GridView.h"
+#include "grid/tests/GridFixture.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/ui/tests/UiFixture.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -9,16 +8,8 @@
 
 namespace GridViewTests {
 
-class GridViewTest : public UiTest {
+class GridViewTest : public GridFixture<> {
  protected:
-  GridViewTest() {
-    form = Application->CreateForm<TForm>();
-    form->SetBounds(0, 0, 500, 400);
-    grid = Create<TGridView>(form);
-    grid->SetParent(form);
-    grid->SetScrollBars(TScrollStyle::ssNone);
-    grid->SetBounds(0, 0, 480, 380);
-  }
   // Column c of rows FixedRows.. as texts.
   std::vector<std::string> Column(int c) {
     std::vector<std::string> out;
@@ -28,8 +19,6 @@ class GridViewTest : public UiTest {
   void FillRows(int c, const std::vector<std::string>& texts, int from = 1) {
     for (size_t i = 0; i < texts.size(); ++i) grid->SetCells(c, from + static_cast<int>(i), texts[i]);
   }
-  TForm* form = nullptr;
-  TGridView* grid = nullptr;
 };
 
 // ================================================================ construction and setters

@@ -65,7 +65,7 @@ TEST_F(CornerTest, IntegralsBesideAnElementGiveTheAngleItSubtends) {
   const double k = 1e-7;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    DC2dBEM::ReliefOn = !c.image;
+    DC2dBEM::ReliefFlag = !c.image;
     const complexM A = c.image ? complexM{0.0, 0.01} : complexM{0.0, 1.0};
     const complexM B = c.image ? complexM{1.0, 0.05} : complexM{1.0, 1.0};
     for (int32_t order : {4, 8}) {
@@ -224,7 +224,7 @@ void BuildModel(bool relief, TShape shape, double along, double below) {
   body.Props[Polygons::PropPolarizability] = 0.0;
   model.push_back(SPolygon{body});
   ASSERT_TRUE(MeshModel(model, nodes, Left, Right, Bottom, Spacing, 1.0, relief, line));
-  DC2dBEM::ReliefOn = relief;
+  DC2dBEM::ReliefFlag = relief;
 }
 
 arofdoubleM Calculated(const TSurvey& survey) {

@@ -145,7 +145,7 @@ TEST_F(ForwardTest, FlatReliefOfThreePointsGivesHostResistivity) {
   DC2dBEM::Model[0][0].Nodes = {0, 1, 2, 3, r1, r2, 0, r2, r1, 3, 2, 1};
   const arofcomplexM relief{{-10.0, 0.0}, {15.0, 0.0}, {40.0, 0.0}};
   ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, Left, Right, Bottom, Spacing, 1.0, true, relief));
-  DC2dBEM::ReliefOn = true;
+  DC2dBEM::ReliefFlag = true;
   ASSERT_TRUE(DC2dBEM::ForwardModel());
   ForEachDatum(survey, [](const osource& s, size_t k) { EXPECT_NEAR(s.RhoACalc[k], 100.0, 0.1); });
 }
@@ -210,7 +210,7 @@ TEST_F(ForwardTest, ReciprocityAndMirrorSymmetry) {
   BuildSurvey(survey, data);
   UseSurvey(survey, 100.0);
   TwoBlockModel(1.0, 1.0, true, 0.15);
-  DC2dBEM::GaussOrder = 6;
+  DC2dBEM::QuadratureOrder = 6;
   ASSERT_TRUE(DC2dBEM::ForwardModel());
   std::map<std::array<int32_t, 4>, double> value;
   ForEachDatum(survey, [&](const osource& s, size_t k) {

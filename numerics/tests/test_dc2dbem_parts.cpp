@@ -44,18 +44,18 @@ TEST_F(PartsTest, GaussRulesAreTheLegendreRulesOnTheUnitInterval) {
   const double order8[] = {0.0092197, 0.0479414, 0.1150487, 0.2063410, 0.3160843, 0.4373833,
                            0.5626167, 0.6839157, 0.7936590, 0.8849513, 0.9520586, 0.9907803};
   const double weights8[] = {0.0235877, 0.0534697, 0.0800392, 0.1015837, 0.1167463, 0.1245735};
-  DC2dBEM::GaussOrder = 8;
+  DC2dBEM::QuadratureOrder = 8;
   ASSERT_EQ(DC2dBEM::GaussPointCount(), 12);
   for (int32_t i = 0; i < 12; ++i) {
     EXPECT_NEAR(DC2dBEM::GaussAbscissa(i), order8[i], 5e-8);
     EXPECT_NEAR(DC2dBEM::GaussWeight(i), weights8[i < 6 ? i : 11 - i], 5e-8);
   }
-  DC2dBEM::GaussOrder = 2;
+  DC2dBEM::QuadratureOrder = 2;
   EXPECT_NEAR(DC2dBEM::GaussAbscissa(0), 0.2113249, 5e-8);
   EXPECT_NEAR(DC2dBEM::GaussWeight(1), 0.5, 1e-15);
   // Every rule integrates polynomials up to degree 2n - 1 exactly and sums to 1.
   for (int32_t order = 2; order <= 8; ++order) {
-    DC2dBEM::GaussOrder = order;
+    DC2dBEM::QuadratureOrder = order;
     const int32_t n = DC2dBEM::GaussPointCount();
     for (int32_t degree = 0; degree < 2 * n; ++degree) {
       double sum = 0.0;
@@ -63,11 +63,11 @@ TEST_F(PartsTest, GaussRulesAreTheLegendreRulesOnTheUnitInterval) {
       EXPECT_NEAR(sum, 1.0 / (degree + 1), 1e-13) << order << " " << degree;
     }
   }
-  DC2dBEM::GaussOrder = 5;
+  DC2dBEM::QuadratureOrder = 5;
   DC2dBEM::PrepareGaussTables();
-  EXPECT_EQ(DC2dBEM::GaussOrder, 5);
+  EXPECT_EQ(DC2dBEM::QuadratureOrder, 5);
   EXPECT_EQ(DC2dBEM::GaussProducts[8].first.size(), 12u);
-  DC2dBEM::GaussOrder = 9;
+  DC2dBEM::QuadratureOrder = 9;
   EXPECT_EQ(DC2dBEM::GaussPointCount(), 0);
   EXPECT_THROW(DC2dBEM::GaussAbscissa(0), std::out_of_range);
 }
@@ -273,7 +273,7 @@ TEST_F(PartsTest, IntegralsOfSeveralWavenumbersAreThoseOfEachAlone) {
   DC2dBEM::RMin = 2.0;
   for (const Case& c : cases) {
     SCOPED_TRACE(&c - cases);
-    DC2dBEM::ReliefOn = c.relief;
+    DC2dBEM::ReliefFlag = c.relief;
     double I0[std::size(ks)], I1[std::size(ks)];
     DC2dBEM::ElementIntegralsK(c.P, c.A, c.B, I0, I1, c.surface, ks, std::size(ks), c.order);
     for (size_t j = 0; j < std::size(ks); ++j) {
@@ -314,7 +314,7 @@ TEST_F(PartsTest, FreeTermsAndHostBodies) {
   DC2dBEM::ComputeFreeTerms(DC2dBEM::FreeTerm);
   DC2dBEM::detail::BuildEdgeTable();
   DC2dBEM::Wavenumber = 0.3;
-  DC2dBEM::GaussOrder = 4;
+  DC2dBEM::QuadratureOrder = 4;
   DC2dBEM::TMatrix M;
   DC2dBEM::AssembleMatrix(M);
   for (int32_t i = 0; i < M.N; ++i)

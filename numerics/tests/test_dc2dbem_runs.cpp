@@ -48,8 +48,8 @@ TEST_F(RunTest, BadSettingsAreRefusedWithAMessage) {
     const char* text;
   };
   const TCase cases[] = {
-      {"Gauss order 1", [] { DC2dBEM::GaussOrder = 1; }, "numqp"},
-      {"Gauss order 9", [] { DC2dBEM::GaussOrder = 9; }, "numqp"},
+      {"Gauss order 1", [] { DC2dBEM::QuadratureOrder = 1; }, "numqp"},
+      {"Gauss order 9", [] { DC2dBEM::QuadratureOrder = 9; }, "numqp"},
       {"one wavenumber", [] { DC2dBEM::WavenumberCount = 1; }, "nknumber"},
       {"host resistivity 0", [] { DC2dBEM::HostResistivity = 0.0; }, "Host resistivity"},
       {"host resistivity not a number", [] { DC2dBEM::HostResistivity = -std::nan(""); }, "Host resistivity NaN ohm m"},
@@ -187,7 +187,7 @@ TEST_F(RunTest, BuriedElectrodesUnderFlatReliefSeeTheDirectTermOnly) {
   DC2dBEM::Model[0][0].Nodes = {0, 1, 2, 3, r1, r2, 0, r2, r1, 3, 2, 1};
   ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, left, right, Bottom, 2.0, 0.2, true,
                         {{-50.0, 0.0}, {15.0, 0.0}, {80.0, 0.0}}));
-  DC2dBEM::ReliefOn = true;
+  DC2dBEM::ReliefFlag = true;
   ASSERT_TRUE(DC2dBEM::ForwardModel());
   ExpectHalfSpace();
 }

@@ -26,6 +26,8 @@ namespace UiBridge { struct TAccess; }
 
 // Cursors: the platform's numbers.
 using TCursor = int;
+// An inner margin in pixels, 0 or more.
+using TBorderWidth = int;
 constexpr TCursor crDefault = 0;
 constexpr TCursor crNone = -1;
 constexpr TCursor crArrow = -2;
@@ -293,7 +295,7 @@ class TWinControl : public TControl {
   void DisableAlign() { ++FAlignLock; }
   void EnableAlign();
   // Border width inside the control, in pixels (TPanel, TGroupBox use it).
-  int BorderWidth = 0;
+  TBorderWidth BorderWidth = 0;
 
   // The window's region (client coordinates): only its pixels show and take
   // the mouse. nullptr removes it.

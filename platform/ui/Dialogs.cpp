@@ -206,6 +206,7 @@ bool TOpenDialog::Execute() {
   request.MultiSelect = Options.Contains(TOpenOption::ofAllowMultiSelect);
   request.OverwritePrompt = Options.Contains(TOpenOption::ofOverwritePrompt);
   request.FileMustExist = Options.Contains(TOpenOption::ofFileMustExist);
+  request.NoPlacesBar = OptionsEx.Contains(TOpenOptionEx::ofExNoPlacesBar);
   struct TCloseGuard {
     TOpenDialog* Dialog;
     ~TCloseGuard() {

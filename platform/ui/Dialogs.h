@@ -14,6 +14,9 @@ enum class TOpenOption {
   ofEnableSizing, ofDontAddToRecent, ofForceShowHidden
 };
 using TOpenOptions = Flags<TOpenOption>;
+// ofExNoPlacesBar: the dialog shows no bar of places (home, recent folders) beside the files.
+enum class TOpenOptionEx { ofExNoPlacesBar };
+using TOpenOptionsEx = Flags<TOpenOptionEx>;
 
 class TCommonDialog : public TComponent {
   KV_CLASS(TCommonDialog, TComponent)
@@ -42,6 +45,7 @@ class TOpenDialog : public TCommonDialog {
   // Appended (with ".") to a chosen name that has no extension.
   std::string DefaultExt;
   TOpenOptions Options = {TOpenOption::ofHideReadOnly, TOpenOption::ofEnableSizing};
+  TOpenOptionsEx OptionsEx;
   // All chosen names (one unless ofAllowMultiSelect).
   TStringList* Files() const { return FFiles.get(); }
   // Runs the dialog. While it runs, FileName, Files and FilterIndex are the

@@ -131,6 +131,10 @@ class TQtUserSeam : public IUserSeam {
     if (!Request.InitialDir.empty()) dialog.setDirectory(UiBridge::ToQ(Request.InitialDir));
     if (!Request.FileName.empty()) dialog.selectFile(UiBridge::ToQ(Request.FileName));
     if (!Request.DefaultExt.empty()) dialog.setDefaultSuffix(UiBridge::ToQ(Request.DefaultExt));
+    if (Request.NoPlacesBar) {
+      dialog.setSidebarUrls({});
+      if (auto* places = dialog.findChild<QWidget*>("sidebar")) places->hide();
+    }
     if (Request.FilterIndex >= 1 && Request.FilterIndex <= filters.size())
       dialog.selectNameFilter(filters[Request.FilterIndex - 1]);
     KeepAboveStayOnTopForms(dialog);

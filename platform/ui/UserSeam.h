@@ -65,6 +65,7 @@ struct TFileDialogRequest {
   bool MultiSelect = false;
   bool OverwritePrompt = false;
   bool FileMustExist = false;
+  bool NoPlacesBar = false;
 };
 
 struct TFileDialogResult {

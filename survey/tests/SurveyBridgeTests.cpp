@@ -63,10 +63,10 @@ TEST_F(SurveyBridge, FillsTheSolverStateFromSurveyAndModel) {
     EXPECT_EQ(DC2dBEM::ElectrodeDistances, &t.Survey.ElectrodeDistances);
     EXPECT_EQ(DC2dBEM::HostResistivity, -1);
     EXPECT_EQ(t.Chart->HostResistivity, -1);
-    EXPECT_EQ(DC2dBEM::GaussOrder, 5);
+    EXPECT_EQ(DC2dBEM::QuadratureOrder, 5);
     EXPECT_EQ(DC2dBEM::WavenumberCount, 6);
     EXPECT_TRUE(DC2dBEM::UserWavenumbers);
-    EXPECT_EQ(DC2dBEM::ReliefOn, c.reliefOn) << c.relief;
+    EXPECT_EQ(DC2dBEM::ReliefFlag, c.reliefOn) << c.relief;
     EXPECT_EQ(DC2dBEM::IPOn, c.recetha) << c.relief;  // the data carry polarizability
     EXPECT_FALSE(DC2dBEM::SignedData);
     // The solver got a refined copy; the chart's model is the one the user built.

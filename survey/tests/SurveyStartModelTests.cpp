@@ -37,7 +37,7 @@ TEST(SurveyStartModel, ExtentComesFromElectrodesLevelsAndRelief) {
     EXPECT_DOUBLE_EQ(b.Bottom, deepest + c.expected.Bottom) << c.relief;
     EXPECT_EQ(t.Chart->NewModelCalls, 1);
     EXPECT_EQ(t.Chart->BoundsKeepFlags, std::vector<bool>{true});
-    EXPECT_EQ(t.Chart->ReliefOn, c.reliefOn) << c.relief;
+    EXPECT_EQ(t.Chart->ReliefFlag, c.reliefOn) << c.relief;
     EXPECT_EQ(t.Chart->HostResistivity, 100);
     EXPECT_EQ(t.Survey.StartResistivity, 100);
   }

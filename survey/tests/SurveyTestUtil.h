@@ -57,7 +57,7 @@ class TFakeModelChart : public TSurveyModelChart {
   Tnodes Nodes;
   TModelBounds Bounds;
   arofcomplexM Relief;  // (x, depth below the highest point)
-  bool ReliefOn = false;
+  bool ReliefFlag = false;
   int NewModelCalls = 0;
   std::vector<bool> BoundsKeepFlags;
 
@@ -86,7 +86,7 @@ class TFakeModelChart : public TSurveyModelChart {
     const TModelBounds old = Bounds;
     Bounds = b;
     if (keep || Model.empty()) return;
-    if (ReliefOn)
+    if (ReliefFlag)
       Polygons::RefitModel(Relief, true, Model, Nodes, old.Bottom, old.Top, old.Right, old.Left, b.Bottom, b.Top,
                            b.Right, b.Left);
     else
@@ -102,7 +102,7 @@ class TFakeModelChart : public TSurveyModelChart {
   void NewModel(const arofcomplexM&, bool reliefOn, const TModelBounds& b) override {
     ++NewModelCalls;
     Bounds = b;
-    ReliefOn = reliefOn;
+    ReliefFlag = reliefOn;
     SPolygon body;
     Polygons::BuildStartModel(Nodes, body, Relief, b.Left, b.Right, b.Top, b.Bottom, reliefOn);
     Model = {body};
