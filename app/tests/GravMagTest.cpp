@@ -151,7 +151,7 @@ TEST_F(GravMagTest, TheInversionAdjustsASubPolygonOfTheHost) {
     if (c.GravMag) {
       Seam.AnswerFileDialog(TFileDialogResult{{WritePgm(f)}, 1});
       f.Addgravimagneticdata1->Click();
-      ASSERT_TRUE(f.GravMagLoaded);
+      ASSERT_TRUE(f.HasGravMagData);
     }
     f.SpeedButton22->Click();  // a refusal would be a message the seam does not expect
     EXPECT_NE(f.GetStatusText(5), ResMainForm::NoBodiesToInvert);
