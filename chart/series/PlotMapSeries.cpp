@@ -274,7 +274,7 @@ KV_CLASS_IMPL(TMapSeries, TCustom3DPaletteSeries) {
 TMapSeries::TMapSeries(TComponent* Owner) : TCustom3DPaletteSeries(Owner) {
   FShapes = std::make_unique<TPlotPolygonList>(this);
   FShapes->PropName = "Shapes";
-  CalcVisiblePoints = false;
+  LimitToVisiblePoints = false;
   // A shape's Z is its value: colours, marks and statistics follow Z.
   MakeMandatory(ZValues());
   // The shapes store their own outlines; the points follow from the shapes.

@@ -20,7 +20,7 @@ KV_CLASS_IMPL(TCustom3DSeries, TChartSeries) {
 
 TCustom3DSeries::TCustom3DSeries(TComponent* Owner) : TChartSeries(Owner) {
   HasZValues = true;
-  CalcVisiblePoints = false;
+  LimitToVisiblePoints = false;
   FZ = new TChartValueList(this, "Z");
   XValues()->SetOrder(loNone);
 }
