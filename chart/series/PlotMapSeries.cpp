@@ -513,9 +513,9 @@ void TMapSeries::PrepareForGallery(bool Enabled) {
     for (int32_t i = 0; i < FShapes->Count(); ++i) FShapes->PolygonAt(i)->SetColor(0xC0C0C0);
 }
 
-void TMapSeries::PrepareGallery3D(bool Is3D) {
+void TMapSeries::ChangeView3D(bool Is3D) {
   if (Is3D) {
-    TCustom3DPaletteSeries::PrepareGallery3D(true);
+    TCustom3DPaletteSeries::ChangeView3D(true);
     return;
   }
   if (FParentChart) FParentChart->SetView3D(false);
