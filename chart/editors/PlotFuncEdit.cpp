@@ -220,8 +220,8 @@ void TPlotFuncEditor::CBSourcesChange(TObject* Sender) {
   if (C) {
     TOwned<TPlotFunction> Sample(static_cast<TPlotFunction*>(C->CreateInstance(nullptr)));
     const std::string FormName = Sample->EditorFormName();
-    const bool NoSource = Sample->NoSourceRequired;
-    PanSingle->SetVisible(Sample->SingleSource && !NoSource);
+    const bool NoSource = Sample->NeedsNoSource;
+    PanSingle->SetVisible(Sample->OneSourceOnly && !NoSource);
     LValues->SetVisible(!Sample->FixedValueList);
     CBValues->SetVisible(!Sample->FixedValueList);
     const TClass FormClass = FormName.empty() ? nullptr : ClassInfo::GetClass(FormName);

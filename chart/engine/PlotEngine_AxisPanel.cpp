@@ -668,7 +668,7 @@ void TCustomAxisPanel::RefreshSeriesData(TChartSeries* Series) {
     Series->BeginUpdate();
     try {
       Series->Clear();
-      if (f->NoSourceRequired)
+      if (f->NeedsNoSource)
         f->CalculateWithoutSource();
       else
         f->Recalculate();

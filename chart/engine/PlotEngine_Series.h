@@ -680,9 +680,9 @@ public:
   bool EditorFlag = true;
   bool HasXValues = true;
   bool HasZValues = false;
-  bool CalcVisiblePoints = true;
+  bool LimitToVisiblePoints = true;
   bool DrawBetweenPoints = false;
-  bool FunctionAsOnePoint = true;
+  bool SingleTotalPoint = true;
   bool ExcludeFromXAuto = false;
   bool ExcludeFromYAuto = false;
   bool NoEditPopup = false;
@@ -791,7 +791,7 @@ public:
   virtual bool AcceptsSource(TChartSeries* /*Series*/) const { return true; }
   virtual void AddPoints(TChartSeries* Source);
   // Refills the parent series of a function that needs no source series
-  // (NoSourceRequired); the chart calls it when the series is refreshed.
+  // (NeedsNoSource); the chart calls it when the series is refreshed.
   virtual void CalculateWithoutSource() {}
 
   void BeginUpdate() { FUpdating = true; }
@@ -814,9 +814,9 @@ public:
   TChartValueList* ValueList(TChartSeries* Source) const;
   int32_t AddFunctionXY(bool SourceYMandatory, double Value, double Position);
 
-  bool PeriodUsable = true;
-  bool NoSourceRequired = false;
-  bool SingleSource = false;
+  bool AllowsPeriod = true;
+  bool NeedsNoSource = false;
+  bool OneSourceOnly = false;
   bool FixedValueList = false;
 
 protected:

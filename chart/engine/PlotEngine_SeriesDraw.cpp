@@ -66,7 +66,7 @@ void TChartSeries::FindVisibleRange() {
   if (count == 0) return;
   const int32_t n = count - 1;
   TChartAxis* axis = FYMandatory ? FHorizAxisRef : FVertAxisRef;
-  if (!CalcVisiblePoints || FNotMandatory->GetOrder() == loNone || !axis || !FParentChart) {
+  if (!LimitToVisiblePoints || FNotMandatory->GetOrder() == loNone || !axis || !FParentChart) {
     FirstValueIndex = 0;
     LastValueIndex = n;
     return;

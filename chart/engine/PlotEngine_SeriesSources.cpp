@@ -161,7 +161,7 @@ void TPlotFunction::CalculatePeriod(TChartSeries* Source, int32_t First, int32_t
 
 void TPlotFunction::CalculateAllPoints(TChartSeries* Source, TChartValueList* ValueList) {
   const double value = Calculate(Source, -1, -1);
-  if (FParent->FunctionAsOnePoint) {
+  if (FParent->SingleTotalPoint) {
     const double centre = ValueList->MinValue() + ValueList->Range() / 2;
     if (FParent->GetYMandatory())
       FParent->AppendPoint(centre, value, {}, clDefault);
@@ -227,7 +227,7 @@ KV_CLASS_IMPL(TPlotMovingFunction, TPlotFunction) {}
 
 TPlotMovingFunction::TPlotMovingFunction(TComponent* Owner) : TPlotFunction(Owner) {
   InternalSetPeriod(1);
-  SingleSource = true;
+  OneSourceOnly = true;
 }
 
 void TPlotMovingFunction::CheckPeriod(double Value) const {

@@ -40,7 +40,7 @@ KV_CLASS_IMPL(TADXFunction, TPlotFunction) {
 
 TADXFunction::TADXFunction(TComponent* Owner) : TPlotFunction(Owner) {
   InternalSetPeriod(14);
-  SingleSource = true;
+  OneSourceOnly = true;
   FixedValueList = true;
   FUp = Create<TFastLineSeries>(this);
   FUp->SetSeriesColor(0x008000);
@@ -119,7 +119,7 @@ KV_CLASS_IMPL(TRSIFunction, TPlotMovingFunction) {
 
 TRSIFunction::TRSIFunction(TComponent* Owner) : TPlotMovingFunction(Owner) {
   InternalSetPeriod(1);
-  SingleSource = true;
+  OneSourceOnly = true;
   FixedValueList = true;
 }
 

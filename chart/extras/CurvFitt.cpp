@@ -24,7 +24,7 @@ KV_CLASS_IMPL(TCurveFittingFunction, TCustomFittingFunction) {
 }
 
 TCustomFittingFunction::TCustomFittingFunction(TComponent* Owner) : TPlotFunction(Owner) {
-  PeriodUsable = false;
+  AllowsPeriod = false;
   InternalSetPeriod(1);
 }
 
@@ -233,7 +233,7 @@ void TCorrelationFunction::CalculatePeriod(TChartSeries* Source, int32_t First, 
     else
       parent->AppendPoint(r, X);
   };
-  if (parent->FunctionAsOnePoint) {
+  if (parent->SingleTotalPoint) {
     add(parent->Count());
   } else {
     TChartValueList* xs = Source->NotMandatoryList();

@@ -38,8 +38,8 @@ TCustomBoxSeries::TCustomBoxSeries(TComponent* Owner) : TPointSeries(Owner) {
   box->PutHorizSize(15);
   box->PutVertSize(15);
   box->SetColor(clWhite);
-  FunctionAsOnePoint = false;
-  CalcVisiblePoints = false;
+  SingleTotalPoint = false;
+  LimitToVisiblePoints = false;
 }
 
 TCustomBoxSeries::~TCustomBoxSeries() = default;

@@ -14,7 +14,7 @@ KV_CLASS_IMPL(TCCIFunction, TPlotFunction) {
 
 TCCIFunction::TCCIFunction(TComponent* Owner) : TPlotFunction(Owner) {
   InternalSetPeriod(20);
-  SingleSource = true;
+  OneSourceOnly = true;
   FixedValueList = true;
 }
 

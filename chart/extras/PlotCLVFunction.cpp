@@ -10,8 +10,8 @@ KV_CLASS_IMPL(TVolumeWeightedFunction, TPlotFunction) {
 
 TVolumeWeightedFunction::TVolumeWeightedFunction(TComponent* Owner) : TPlotFunction(Owner) {
   InternalSetPeriod(1);
-  PeriodUsable = false;
-  SingleSource = true;
+  AllowsPeriod = false;
+  OneSourceOnly = true;
   FixedValueList = true;
 }
 

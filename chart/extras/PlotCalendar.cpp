@@ -118,7 +118,7 @@ TCalendarSeries::TCalendarSeries(TComponent* Owner)
   SetShowInLegend(false);
   // One null point, always in the visible range, so that the chart's draw
   // cycle reaches the series.
-  CalcVisiblePoints = false;
+  LimitToVisiblePoints = false;
   AddNull();
 }
 

@@ -19,8 +19,8 @@ KV_CLASS_IMPL(TCompressFunction, TPlotFunction) {
 }
 
 TCompressFunction::TCompressFunction(TComponent* Owner) : TPlotFunction(Owner) {
-  PeriodUsable = false;
-  SingleSource = true;
+  AllowsPeriod = false;
+  OneSourceOnly = true;
   FixedValueList = true;
 }
 

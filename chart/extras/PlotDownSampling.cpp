@@ -16,8 +16,8 @@ KV_CLASS_IMPL(TDownSamplingFunction, TPlotFunction) {
 
 TDownSamplingFunction::TDownSamplingFunction(TComponent* Owner) : TPlotFunction(Owner) {
   InternalSetPeriod(1);
-  PeriodUsable = false;
-  SingleSource = true;
+  AllowsPeriod = false;
+  OneSourceOnly = true;
 }
 
 void TDownSamplingFunction::Assign(const TPersistent* Source) {
@@ -48,7 +48,7 @@ void TDownSamplingFunction::AddPoints(TChartSeries* Source) {
   const bool agree = parent->GetYMandatory() == Source->GetYMandatory();
   parent->NotMandatoryList()->SetOrder(agree ? loAscending : loNone);
   parent->MandatoryList()->SetOrder(agree ? loNone : loAscending);
-  parent->CalcVisiblePoints = agree;
+  parent->LimitToVisiblePoints = agree;
   const int32_t n = Source->Count();
   const PlotDownSampling::TReduced r = PlotDownSampling::DownSample(
       FMethod, FTolerance, Source->XValues()->Values().data(), Source->YValues()->Values().data(), n);

@@ -15,8 +15,8 @@ KV_CLASS_IMPL(TPVOFunction, TPlotFunction) {
 
 TPVOFunction::TPVOFunction(TComponent* Owner) : TPlotFunction(Owner) {
   InternalSetPeriod(12);
-  PeriodUsable = false;
-  SingleSource = true;
+  AllowsPeriod = false;
+  OneSourceOnly = true;
   FixedValueList = true;
 }
 

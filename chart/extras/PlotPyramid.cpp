@@ -18,7 +18,7 @@ KV_CLASS_IMPL(TPyramidSeries, TChartSeries) {
 TPyramidSeries::TPyramidSeries(TComponent* Owner) : TChartSeries(Owner) {
   SetColorEachPoint(true);
   // Every layer stands at the series' own place, whatever its X value.
-  CalcVisiblePoints = false;
+  LimitToVisiblePoints = false;
 }
 
 void TPyramidSeries::Assign(const TPersistent* Source) {

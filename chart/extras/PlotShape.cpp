@@ -67,7 +67,7 @@ TChartShape::TChartShape(TComponent* Owner) : TChartSeries(Owner) {
   FText = std::make_unique<TStringList>();
   FText->OnChange = repaint;
   // Every point is a corner: none is left out by the visible range.
-  CalcVisiblePoints = false;
+  LimitToVisiblePoints = false;
 }
 
 TChartShape::~TChartShape() = default;

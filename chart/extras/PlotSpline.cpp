@@ -186,8 +186,8 @@ KV_CLASS_IMPL(TSmoothingFunction, TPlotFunction) {
 }
 
 TSmoothingFunction::TSmoothingFunction(TComponent* Owner) : TPlotFunction(Owner) {
-  PeriodUsable = false;
-  SingleSource = true;
+  AllowsPeriod = false;
+  OneSourceOnly = true;
   InternalSetPeriod(1);
 }
 
@@ -220,7 +220,7 @@ void TSmoothingFunction::AddPoints(TChartSeries* Source) {
     const bool sameOrientation = yMandatory == Source->GetYMandatory();
     parent->NotMandatoryList()->SetOrder(sameOrientation ? loAscending : loNone);
     parent->MandatoryList()->SetOrder(sameOrientation ? loNone : loAscending);
-    parent->CalcVisiblePoints = sameOrientation;
+    parent->LimitToVisiblePoints = sameOrientation;
   }
   const int32_t n = Source->Count();
   if (n == 0) return;

@@ -332,8 +332,8 @@ void TColorGridSeries::PrepareForGallery(bool Enabled) {
   CreateValues(8, 4);
 }
 
-void TColorGridSeries::PrepareGallery3D(bool Is3D) {
-  TCustom3DGridSeries::PrepareGallery3D(Is3D);
+void TColorGridSeries::ChangeView3D(bool Is3D) {
+  TCustom3DGridSeries::ChangeView3D(Is3D);
   auto* panel = dynamic_cast<TCustomAxisPanel*>(FParentChart);
   if (!panel) return;
   panel->SetView3D(Is3D);

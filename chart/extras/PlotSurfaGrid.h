@@ -93,7 +93,7 @@ public:
   void ListGalleryVariants(const std::function<void(const std::string&)>& Callback) const override;
   void ApplyGalleryVariant(TChartSeries* Series, int32_t Index) override;
   void PrepareForGallery(bool Enabled) override;
-  void PrepareGallery3D(bool Is3D) override;
+  void ChangeView3D(bool Value) override;
   void DrawPoints() override;
   void PaintMark(int32_t Index, const std::string& Text, TSeriesMarkPosition& Position) override;
   int32_t PointAtPixel(int32_t X, int32_t Y) override;
@@ -228,7 +228,7 @@ public:
   void Assign(const TPersistent* Source) override;
   void ListGalleryVariants(const std::function<void(const std::string&)>& Callback) const override;
   void ApplyGalleryVariant(TChartSeries* Series, int32_t Index) override;
-  void PrepareGallery3D(bool Is3D) override;
+  void ChangeView3D(bool Value) override;
 };
 
 class TContourSeries;

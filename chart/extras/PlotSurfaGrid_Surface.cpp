@@ -411,7 +411,7 @@ void TWaterFallSeries::ApplyGalleryVariant(TChartSeries* Series, int32_t Index) 
   TSurfaceSeries::ApplyGalleryVariant(Series, Index);
 }
 
-void TWaterFallSeries::PrepareGallery3D(bool Is3D) {
-  TSurfaceSeries::PrepareGallery3D(Is3D);
+void TWaterFallSeries::ChangeView3D(bool Is3D) {
+  TSurfaceSeries::ChangeView3D(Is3D);
   if (auto* panel = dynamic_cast<TCustomAxisPanel*>(FParentChart)) panel->SetView3D(Is3D);
 }

@@ -26,7 +26,7 @@ TVolumePipeSeries::TVolumePipeSeries(TComponent* Owner) : TChartSeries(Owner) {
   FLinesPen = std::make_unique<TChartPen>(repaint);
   SetColorEachPoint(true);
   // The pipe holds every point, whatever the axes show.
-  CalcVisiblePoints = false;
+  LimitToVisiblePoints = false;
 }
 
 TVolumePipeSeries::~TVolumePipeSeries() = default;

@@ -85,8 +85,8 @@ KV_CLASS_IMPL(TExpMovAveFunction, TPlotFunction) {}
 
 TExpMovAveFunction::TExpMovAveFunction(TComponent* Owner) : TPlotFunction(Owner) {
   InternalSetPeriod(10);
-  PeriodUsable = false;
-  SingleSource = true;
+  AllowsPeriod = false;
+  OneSourceOnly = true;
 }
 
 void TExpMovAveFunction::AddPoints(TChartSeries* Source) {
@@ -292,7 +292,7 @@ double TVarianceFunction::CalculateMany(const TDataSourcesList& Sources, int32_t
 // No parameter form: the class answers an empty editor name.
 KV_CLASS_IMPL(TCrossPointsFunction, TPlotFunction) {}
 
-TCrossPointsFunction::TCrossPointsFunction(TComponent* Owner) : TPlotFunction(Owner) { PeriodUsable = false; }
+TCrossPointsFunction::TCrossPointsFunction(TComponent* Owner) : TPlotFunction(Owner) { AllowsPeriod = false; }
 
 void TCrossPointsFunction::AddPoints(TChartSeries* Source) {
   TChartSeries* parent = ParentSeries();
@@ -328,8 +328,8 @@ void TCrossPointsFunction::AddPoints(TChartSeries* Source) {
 KV_CLASS_IMPL(TPerimeterFunction, TPlotFunction) {}
 
 TPerimeterFunction::TPerimeterFunction(TComponent* Owner) : TPlotFunction(Owner) {
-  PeriodUsable = false;
-  SingleSource = true;
+  AllowsPeriod = false;
+  OneSourceOnly = true;
 }
 
 namespace {

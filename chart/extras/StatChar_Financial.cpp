@@ -33,7 +33,7 @@ KV_CLASS_IMPL(TMACDFunction, TPlotMovingFunction) {
 
 TMACDFunction::TMACDFunction(TComponent* Owner) : TPlotMovingFunction(Owner) {
   InternalSetPeriod(26);
-  SingleSource = true;
+  OneSourceOnly = true;
   FSignal = Create<TFastLineSeries>(this);
   FSignal->SetSeriesColor(0x008000);
   FinancialAux::MakeAuxiliary(FSignal);
@@ -115,7 +115,7 @@ KV_CLASS_IMPL(TBollingerFunction, TPlotFunction) {
 
 TBollingerFunction::TBollingerFunction(TComponent* Owner) : TPlotFunction(Owner) {
   InternalSetPeriod(10);
-  SingleSource = true;
+  OneSourceOnly = true;
   FLowBand = Create<TFastLineSeries>(this);
   FinancialAux::MakeAuxiliary(FLowBand);
 }

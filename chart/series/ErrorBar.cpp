@@ -282,7 +282,7 @@ KV_CLASS_IMPL(THighLowSeries, TChartSeries) {
 
 THighLowSeries::THighLowSeries(TComponent* Owner) : TChartSeries(Owner) {
   const TPlotChangeEvent repaint = [this](TObject* Sender) { RepaintOnChange(Sender); };
-  CalcVisiblePoints = false;
+  LimitToVisiblePoints = false;
   FLowValues = new TChartValueList(this, "Low");
   FHighPen = std::make_unique<TChartPen>(repaint);
   FLowPen = std::make_unique<TChartPen>(repaint);

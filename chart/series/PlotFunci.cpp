@@ -164,7 +164,7 @@ KV_CLASS_IMPL(TCustomPlotFunction, TPlotFunction) {
 
 TCustomPlotFunction::TCustomPlotFunction(TComponent* Owner) : TPlotFunction(Owner) {
   InternalSetPeriod(1);
-  NoSourceRequired = true;
+  NeedsNoSource = true;
 }
 
 void TCustomPlotFunction::SetNumPoints(int32_t Value) {

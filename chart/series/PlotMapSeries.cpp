@@ -274,7 +274,7 @@ KV_CLASS_IMPL(TMapSeries, TCustom3DPaletteSeries) {
 TMapSeries::TMapSeries(TComponent* Owner) : TCustom3DPaletteSeries(Owner) {
   FShapes = std::make_unique<TPlotPolygonList>(this);
   FShapes->PropName = "Shapes";
-  CalcVisiblePoints = false;
+  LimitToVisiblePoints = false;
   // A shape's Z is its value: colours, marks and statistics follow Z.
   MakeMandatory(ZValues());
   // The shapes store their own outlines; the points follow from the shapes.
@@ -513,9 +513,9 @@ void TMapSeries::PrepareForGallery(bool Enabled) {
     for (int32_t i = 0; i < FShapes->Count(); ++i) FShapes->PolygonAt(i)->SetColor(0xC0C0C0);
 }
 
-void TMapSeries::PrepareGallery3D(bool Is3D) {
+void TMapSeries::ChangeView3D(bool Is3D) {
   if (Is3D) {
-    TCustom3DPaletteSeries::PrepareGallery3D(true);
+    TCustom3DPaletteSeries::ChangeView3D(true);
     return;
   }
   if (FParentChart) FParentChart->SetView3D(false);

@@ -118,7 +118,7 @@ public:
   int32_t AddSampleValues(int32_t N, bool OnlyMandatory = false) override;
   int32_t NumSampleValues() const override { return 12; }
   void PrepareForGallery(bool Enabled) override;
-  void PrepareGallery3D(bool Is3D) override;
+  void ChangeView3D(bool Value) override;
 
   // Where the mark of shape Index is centred: the centre of its extent when
   // that lies inside, else the mean of the edge crossings after three passes.

@@ -20,7 +20,7 @@ KV_CLASS_IMPL(TCustom3DSeries, TChartSeries) {
 
 TCustom3DSeries::TCustom3DSeries(TComponent* Owner) : TChartSeries(Owner) {
   HasZValues = true;
-  CalcVisiblePoints = false;
+  LimitToVisiblePoints = false;
   FZ = new TChartValueList(this, "Z");
   XValues()->SetOrder(loNone);
 }
@@ -375,7 +375,7 @@ void TCustom3DPaletteSeries::PrepareForGallery(bool Enabled) {
   SetPaletteStyle(TPlotPaletteStyle::psRainbow);
 }
 
-void TCustom3DPaletteSeries::PrepareGallery3D(bool Is3D) {
+void TCustom3DPaletteSeries::ChangeView3D(bool Is3D) {
   auto* panel = dynamic_cast<TCustomAxisPanel*>(FParentChart);
   if (!panel) return;
   panel->SetView3D(true);

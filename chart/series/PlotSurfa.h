@@ -62,8 +62,9 @@ public:
   TColor LegendEntryColor(int32_t Item) const override;
   std::string GetLegendString(int32_t Item, TLegendTextStyle Style) const override;
   void PrepareForGallery(bool Enabled) override;
-  // The gallery's 3-D view of a palette series.
-  virtual void PrepareGallery3D(bool Is3D);
+  // The gallery's 3-D view of a palette series: a 3-D chart seen from above,
+  // or tilted when the gallery shows 3-D.
+  void ChangeView3D(bool Value) override;
 
   TColor ColorOfValue(double Value) const;
   void BuildPalette(int32_t Steps);

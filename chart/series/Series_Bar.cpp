@@ -151,7 +151,7 @@ void TCustomBarSeries::SyncMultiBar(bool Apply) {
     if (Apply) {
       b->FMultiBar = FMultiBar;
       b->FSideMargins = FSideMargins;
-      b->CalcVisiblePoints = FMultiBar != mbSelfStack;
+      b->LimitToVisiblePoints = FMultiBar != mbSelfStack;
     } else {
       FMultiBar = b->FMultiBar;
       FSideMargins = b->FSideMargins;

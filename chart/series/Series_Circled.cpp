@@ -27,7 +27,7 @@ KV_CLASS_IMPL(TCircledSeries, TChartSeries) {
 }
 
 TCircledSeries::TCircledSeries(TComponent* Owner) : TChartSeries(Owner) {
-  CalcVisiblePoints = false;
+  LimitToVisiblePoints = false;
   XValues()->SetName("Angle");
   FGradient = std::make_unique<TPlotGradient>([this](TObject* Sender) { RepaintOnChange(Sender); });
 }

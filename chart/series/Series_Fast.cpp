@@ -17,7 +17,7 @@ KV_CLASS_IMPL(TFastLineSeries, TCustomLineSeries) {
 }
 
 TFastLineSeries::TFastLineSeries(TComponent* Owner) : TCustomLineSeries(Owner) {
-  FunctionAsOnePoint = false;
+  SingleTotalPoint = false;
   DrawBetweenPoints = true;
 }
 

@@ -258,7 +258,7 @@ void ApplyStyle(TChartSeries& S, TStyleValues& V) {
     marks->SetTransparent(V.Transparent);
     if (V.DrawEvery) marks->SetDrawEvery(*V.DrawEvery);
   }
-  S.FunctionAsOnePoint = V.OnePoint;
+  S.SingleTotalPoint = V.OnePoint;
   if (auto* highLow = dynamic_cast<THighLowSeries*>(&S); highLow && V.HighBrush) {
     highLow->SetBrush(V.HighBrush.get());
     highLow->SetHighPen(V.HighPen.get());
@@ -328,7 +328,7 @@ std::string SeriesToText(TChartSeries* Series) {
   } else {
     throw ChartException("Series " + Series->ClassName() + " has no marks to write.");
   }
-  f.push_back(Bool(Series->FunctionAsOnePoint));
+  f.push_back(Bool(Series->SingleTotalPoint));
   f.push_back(Bool(marks->GetTransparent()));
   f.push_back(SeriesTypeName(Series));
   if (IsLineOrPoint(Series)) {

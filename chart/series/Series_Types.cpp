@@ -39,7 +39,7 @@ KV_CLASS_IMPL(TLineSeries, TCustomSeries) {
 
 TLineSeries::TLineSeries(TComponent* Owner) : TCustomSeries(Owner) {
   FDrawLine = true;
-  FunctionAsOnePoint = false;
+  SingleTotalPoint = false;
   Pointer()->SetVisible(false);
 }
 
@@ -81,7 +81,7 @@ KV_CLASS_IMPL(THorizLineSeries, TLineSeries) {}
 
 THorizLineSeries::THorizLineSeries(TComponent* Owner) : TLineSeries(Owner) {
   SetHorizontal();
-  CalcVisiblePoints = false;
+  LimitToVisiblePoints = false;
   XValues()->SetOrder(loNone);
   YValues()->SetOrder(loAscending);
 }
@@ -209,7 +209,7 @@ KV_CLASS_IMPL(TAreaSeries, TCustomSeries) {
 
 TAreaSeries::TAreaSeries(TComponent* Owner) : TCustomSeries(Owner) {
   FDrawArea = true;
-  FunctionAsOnePoint = false;
+  SingleTotalPoint = false;
   Pointer()->SetVisible(false);
 }
 

@@ -62,7 +62,7 @@ protected:
     TChartSeries* Result =
         C == TCompressFunction::StaticClass() ? static_cast<TChartSeries*>(Candles("Result" + N, 0)) : Line("Result" + N);
     TPlotFunction* F = Chart::MakeSeriesFunction(Result, C);
-    if (!F->NoSourceRequired) Result->AddDataSource(Candles("Source" + N, 30));
+    if (!F->NeedsNoSource) Result->AddDataSource(Candles("Source" + N, 30));
     return F;
   }
   // Opens F's form, runs Step, closes it; whether it closed.

@@ -18,7 +18,7 @@ protected:
   TTestSeries* Result(TTestSeries* Src, double Period, TFunctionPeriodStyle Style, TFunctionPeriodAlign Align,
                       bool OnePoint = true) {
     auto* r = NewSeries();
-    r->FunctionAsOnePoint = OnePoint;
+    r->SingleTotalPoint = OnePoint;
     auto* f = Create<F>(Owner);
     f->BeginUpdate();
     f->InternalSetPeriod(Period);

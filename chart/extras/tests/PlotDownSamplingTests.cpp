@@ -111,8 +111,8 @@ using DownSamplingFunction = StatFunctionTest;
 TEST_F(DownSamplingFunction, RefillsItsSeriesAndKeepsToleranceAtLeastZero) {
   TLineSeries* src = Source({0, 0.5, 0, 0, 0});
   auto [r, f] = Result<TDownSamplingFunction>({src});
-  EXPECT_FALSE(f->PeriodUsable);
-  EXPECT_TRUE(f->SingleSource);
+  EXPECT_FALSE(f->AllowsPeriod);
+  EXPECT_TRUE(f->OneSourceOnly);
   EXPECT_EQ(f->GetTolerance(), 1.0);
   EXPECT_EQ(Xs(*r), (TValues{0, 4})) << "within the default tolerance";
   f->SetTolerance(-3);

@@ -85,8 +85,8 @@ TEST_F(Smoothing, PointCountsFactorAndInterpolation) {
   TLineSeries* src = Source(ten);
   auto [r, f] = Result<TSmoothingFunction>({src});
   EXPECT_EQ(r->Count(), 41) << "10 points times Factor 4";
-  EXPECT_FALSE(f->PeriodUsable);
-  EXPECT_TRUE(f->SingleSource);
+  EXPECT_FALSE(f->AllowsPeriod);
+  EXPECT_TRUE(f->OneSourceOnly);
   EXPECT_EQ(f->EditorFormName(), "TSmoothFuncEditor");
   // The pieces run from the first to the last source X in order.
   for (int32_t i = 1; i < r->Count(); ++i) EXPECT_GT(r->GetXValue(i), r->GetXValue(i - 1)) << i;

@@ -293,7 +293,7 @@ TEST_F(ColorGridTest, GalleryAndRegistration) {
   EXPECT_TRUE(s->SampleMode);
   EXPECT_EQ(s->Count(), 32);
   EXPECT_EQ(s->GetNumXValues(), 8);
-  s->PrepareGallery3D(false);
+  s->ChangeView3D(false);
   EXPECT_FALSE(Chart->GetView3D());
   EXPECT_EQ(s->EditorFormName(), "TColorGridEditor");
 

@@ -9,6 +9,9 @@
 
 #include "chart/engine/PlotEngine.h"
 #include "chart/extras/PlotSurfaGrid.h"
+#include "chart/series/PlotGalleryPanel.h"
+#include "chart/series/PlotMapSeries.h"
+#include "platform/ui/Forms.h"
 
 namespace PlotSurfaGridTests {
 
@@ -245,6 +248,53 @@ TEST_F(GridSeriesTest, CopiesFromGridSeriesOnly) {
   EXPECT_EQ(assigned->GetNumXValues(), 2);
   EXPECT_EQ(assigned->GetNumZValues(), 2);
   EXPECT_TRUE(assigned->GetIrregularGrid());
+}
+
+
+// The gallery sets up the chart of every palette series type through the
+// series' gallery 3-D view: the chart seen from above, or tilted when the
+// gallery shows 3-D; map, water-fall and colour-grid charts then follow the
+// gallery's own 3-D flag.
+TEST(PaletteGalleryView, GalleryChartsOfPaletteSeriesTakeTheirGalleryView) {
+  Forms::EnsureToolkit();
+  struct Case {
+    TClass SeriesClass;
+    bool Gallery3D;
+    bool View3D;
+    bool PaletteView;  // zoom 60, vertical offset -2, rotation/elevation/perspective by the flag
+  };
+  const Case cases[] = {
+      {TCustom3DPaletteSeries::StaticClass(), true, true, true},
+      {TCustom3DPaletteSeries::StaticClass(), false, true, true},
+      {TSurfaceSeries::StaticClass(), false, true, true},
+      {TMapSeries::StaticClass(), true, true, true},
+      {TMapSeries::StaticClass(), false, false, false},
+      {TWaterFallSeries::StaticClass(), false, false, true},
+      {TWaterFallSeries::StaticClass(), true, true, true},
+      {TColorGridSeries::StaticClass(), false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.SeriesClass->ClassName() << ", gallery 3-D " << c.Gallery3D);
+    auto* panel = Create<TChartGalleryPanel>(nullptr);
+    panel->SetBounds(0, 0, 400, 300);
+    panel->SetView3D(c.Gallery3D);
+    TPlotSeriesType type;
+    type.SeriesClassRef = c.SeriesClass;
+    TGalleryChart* chart = panel->CreateGalleryChart(type);
+    EXPECT_EQ(chart->GetView3D(), c.View3D);
+    if (c.PaletteView) {
+      const TView3DOptions& v = *chart->View3DOptions();
+      EXPECT_EQ(v.GetZoom(), 60);
+      EXPECT_EQ(v.GetVertOffset(), -2);
+      EXPECT_EQ(v.GetRotation(), c.Gallery3D ? 335 : 0);
+      EXPECT_EQ(v.GetElevation(), c.Gallery3D ? 340 : 270);
+      EXPECT_EQ(v.GetPerspective(), c.Gallery3D ? 160 : 0);
+    }
+    if (c.SeriesClass == TColorGridSeries::StaticClass()) {
+      EXPECT_TRUE(chart->GetClipPoints());
+    }
+    panel->Free();
+  }
 }
 
 }  // namespace

@@ -269,7 +269,7 @@ TEST_F(SurfaceTest, SettingsGalleryAndChartFiles) {
   EXPECT_EQ(s->Count(), 100);
   EXPECT_EQ(s->EditorFormName(), "TSurfaceSeriesEditor");
   EXPECT_EQ(w->EditorFormName(), "TWaterFallEditor");
-  w->PrepareGallery3D(false);
+  w->ChangeView3D(false);
   EXPECT_FALSE(Chart->GetView3D());
 
   // Written and read back.

@@ -62,7 +62,7 @@ TEST_F(MovingFunctions, WindowsGiveTheirValuesAtTheLastPointOfEachWindow) {
 TEST_F(MovingFunctions, ExponentialMovingAverageHasOnePointPerSourcePoint) {
   auto [r, ema] = Result<TExpMovAveFunction>({Source({1, 2, 3, 4, 5})});
   EXPECT_EQ(ema->GetPeriod(), 10);
-  EXPECT_FALSE(ema->PeriodUsable);
+  EXPECT_FALSE(ema->AllowsPeriod);
   ema->SetPeriod(3);  // k = 2 / (3 + 1) = 0.5
   ExpectNear(Ys(*r), {1, 1.5, 2.25, 3.125, 4.0625}, "EMA");
   EXPECT_EQ(Xs(*r), (TValues{0, 1, 2, 3, 4}));
@@ -212,7 +212,7 @@ TEST_F(CrossAndPerimeter, CrossPointsOfTwoPolylinesInWalkOrder) {
   TLineSeries* level = Source({1, 1}, {0, 4});
   auto [r, f] = Result<TCrossPointsFunction>({peak, level});
   EXPECT_EQ(f->EditorFormName(), "");
-  EXPECT_FALSE(f->PeriodUsable);
+  EXPECT_FALSE(f->AllowsPeriod);
   ExpectNear(Xs(*r), {1, 3}, "x");
   ExpectNear(Ys(*r), {1, 1}, "y");
   auto [one, f1] = Result<TCrossPointsFunction>({peak});

@@ -200,8 +200,8 @@ TEST_F(LineFamilyTest, HorizontalLineDrawsEveryPointWhateverTheVisibleRange) {
   auto* a = Add<THorizAreaSeries>();
   for (int i = 0; i < 5; ++i) h->AppendPoint(i, i), a->AppendPoint(i, i);
   EXPECT_FALSE(h->GetYMandatory());
-  EXPECT_FALSE(h->CalcVisiblePoints);
-  EXPECT_TRUE(a->CalcVisiblePoints);
+  EXPECT_FALSE(h->LimitToVisiblePoints);
+  EXPECT_TRUE(a->LimitToVisiblePoints);
   EXPECT_EQ(a->NumSampleValues(), 10);
 }
 
