@@ -129,8 +129,7 @@ TEST(ColorGridPictureFuzz, APictureLargerThanItsBytesCanHoldIsRefusedAndTheGridK
 // replayed here: it loads whole, as a grid of one cell per pixel.
 TEST(ColorGridPictureFuzz, ARunLengthPictureOfFourMegapixelsLoadsAsAGridOfItsSize) {
   Forms::EnsureToolkit();
-  const std::string Bmp =
-      FileBytes(std::string(KV_SOURCE_DIR) + "/chart/editors/tests/fixtures/bmp-rle4-deltas-four-megapixels.bmp");
+  const std::string Bmp = FileBytes(std::string(KV_TEST_FIXTURES) + "/bmp-rle4-deltas-four-megapixels.bmp");
   ASSERT_EQ(Bmp.size(), 1091u);
   EXPECT_EQ(ColorGridPictureFuzz::Run(reinterpret_cast<const uint8_t*>(Bmp.data()), Bmp.size()), 0);
   const std::string Path = FuzzSupport::InputFile(reinterpret_cast<const uint8_t*>(Bmp.data()), Bmp.size(), ".bmp");
