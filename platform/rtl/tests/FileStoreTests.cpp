@@ -73,8 +73,12 @@ class FileStoreFolder : public ::testing::Test {
 
 // A name of about 4000 characters: folders of 250 characters each, and a file name of 250.
 std::string LongName(const fs::path& Dir) {
+  // Folders up to 3700 characters whatever the temporary folder's own length,
+  // so that the name and the writer's temporary file beside it stay within
+  // the 4096 bytes a path may have.
   fs::path folder = Dir;
-  while (folder.string().size() < 3700) folder /= std::string(250, 'd');
+  while (folder.string().size() + 251 < 3700) folder /= std::string(250, 'd');
+  if (folder.string().size() + 1 < 3700) folder /= std::string(3699 - folder.string().size(), 'd');
   fs::create_directories(folder);
   return (folder / (std::string(245, 'n') + ".k2d")).string();
 }
