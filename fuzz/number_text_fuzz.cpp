@@ -6,13 +6,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string Text = FuzzSupport::Text(Data, Size);
-  double Value = 0.0;
-  if (!SysUtils::TryStrToFloat(Text, Value)) Value = 12345.678;
+  double Value = 12345.678;
+  for (SysUtils::TNumberText Rule : {SysUtils::TNumberText::ntFile, SysUtils::TNumberText::ntField,
+                                     SysUtils::TNumberText::ntSetting, SysUtils::TNumberText::ntChart})
+    (void)SysUtils::TryTextToFloat(Text, Value, Rule);
   arofdoubleM Values;
   Supermath2d::ParseDoubles(Text, 0, Values);
   const size_t Break = Text.find('\n');
   const std::string Format = Text.substr(0, Break);
-  if (Break != std::string::npos) SysUtils::TryStrToFloat(Text.substr(Break + 1), Value);
+  if (Break != std::string::npos)
+    SysUtils::TryTextToFloat(Text.substr(Break + 1), Value, SysUtils::TNumberText::ntChart);
   try {
     (void)SysUtils::FormatFloat(Format, Value);
   } catch (const Exception&) {

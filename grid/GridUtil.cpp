@@ -451,9 +451,9 @@ std::string Operand(const std::string& Part, size_t After) {
 std::optional<int> Compare(const std::string& Text, const std::string& Op) {
   const TFormatSettings inv = TFormatSettings::Invariant();
   double a = 0, b = 0;
-  const bool opNumber = SysUtils::TryStrToFloat(Op, b, inv);
+  const bool opNumber = SysUtils::TryTextToFloat(Op, b, SysUtils::TNumberText::ntChart, inv);
   if (opNumber) {
-    if (!SysUtils::TryStrToFloat(Text, a, inv)) return std::nullopt;
+    if (!SysUtils::TryTextToFloat(Text, a, SysUtils::TNumberText::ntChart, inv)) return std::nullopt;
     return a < b ? -1 : a > b ? 1 : 0;
   }
   TDateTime da = 0, db = 0;

@@ -414,7 +414,9 @@ void TGridView::SmartFill(int N) {
     return;
   }
   double f1 = 0, f2 = 0;
-  if (!SysUtils::TryStrToFloat(t1, f1, fs) || !SysUtils::TryStrToFloat(t2, f2, fs)) return;
+  if (!SysUtils::TryTextToFloat(t1, f1, SysUtils::TNumberText::ntChart, fs) ||
+      !SysUtils::TryTextToFloat(t2, f2, SysUtils::TNumberText::ntChart, fs))
+    return;
   int i = 0;
   series([&](std::string& out) {
     try {

@@ -855,7 +855,8 @@ void TGridView::ShowEditorControl(int ACol, int ARow) {
       } else if (FEditorType == edFloatSpinEdit) {
         s.SetSpinType(sptFloat);
         double v = 0;
-        s.SetFloatValue(SysUtils::TryStrToFloat(GridUtil::NumberText(text), v) ? v : 0);
+        s.SetFloatValue(SysUtils::TryTextToFloat(GridUtil::NumberText(text), v, SysUtils::TNumberText::ntChart) ? v
+                                                                                                                : 0);
       } else if (FEditorType == edTimeSpinEdit) {
         s.SetText(text);
         s.SetSpinType(sptTime);

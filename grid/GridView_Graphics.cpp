@@ -396,7 +396,8 @@ double TGridView::CellFloat(int ACol, int ARow) {
   fs.DecimalSeparator = '.';
   fs.ThousandSeparator = ',';
   double v = 0;
-  if (!SysUtils::TryStrToFloat(s, v, fs)) throw EGridViewError("Cell does not contain a float value");
+  if (!SysUtils::TryTextToFloat(s, v, SysUtils::TNumberText::ntChart, fs))
+    throw EGridViewError("Cell does not contain a float value");
   return v;
 }
 

@@ -43,27 +43,24 @@ bool LooksLikeDate(const std::string& T) {
   return std::isdigit(static_cast<unsigned char>(T[p - 1])) && std::isdigit(static_cast<unsigned char>(T[p + 1]));
 }
 
-// A number text with prefix and suffix removed (first occurrences), thousand
-// separators removed for financial texts and the decimal separator made ".".
+// A number text with prefix and suffix removed (first occurrences) and thousand
+// separators removed for financial texts, read as the grid reads its cells.
 bool NumberOf(std::string T, const std::string& Prefix, const std::string& Suffix, bool Financial, double& V) {
   if (!Prefix.empty())
     if (size_t p = T.find(Prefix); p != std::string::npos) T.erase(p, Prefix.size());
   if (!Suffix.empty())
     if (size_t p = T.find(Suffix); p != std::string::npos) T.erase(p, Suffix.size());
-  const char th = ::FormatSettings.ThousandSeparator, dec = ::FormatSettings.DecimalSeparator;
+  const char th = ::FormatSettings.ThousandSeparator;
   if (Financial) T.erase(std::remove(T.begin(), T.end(), th), T.end());
-  if (dec != '.')
-    if (size_t p = T.find(dec); p != std::string::npos) T[p] = '.';
   T = SysUtils::Trim(T);
   if (T.empty()) {
     V = 0;
     return true;
   }
-  // The whole text must read as a real with "." as its decimal separator.
-  const char* first = T.data();
-  if (*first == '+') ++first;
-  const auto [end, error] = std::from_chars(first, T.data() + T.size(), V);
-  return error == std::errc() && end == T.data() + T.size() && std::isfinite(V);
+  double read = 0;
+  if (!SysUtils::TryTextToFloat(T, read, SysUtils::TNumberText::ntChart) || !std::isfinite(read)) return false;
+  V = read;
+  return true;
 }
 
 // Day, month and year (EU) or month, day and year (US) split by the first of

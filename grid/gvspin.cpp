@@ -307,7 +307,7 @@ void TGvSpinEdit::SetValue(int Value) {
 
 double TGvSpinEdit::GetFloatValue() const {
   double v = 0;
-  return SysUtils::TryStrToFloat(SysUtils::Trim(GetText()), v) ? v : MinFloatValue;
+  return SysUtils::TryTextToFloat(SysUtils::Trim(GetText()), v, SysUtils::TNumberText::ntChart) ? v : MinFloatValue;
 }
 
 void TGvSpinEdit::SetFloatValue(double Value) {

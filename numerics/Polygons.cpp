@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "numerics/Polygons_Internal.h"
+#include "platform/rtl/SysUtils.h"
 
 using namespace Polygons::internal;
 
@@ -17,11 +18,9 @@ using namespace Polygons::internal;
 
 namespace {
 
+// A property's text as the model files hold it.
 bool ReadNumberText(const std::string& text, double& value) {
-  std::string t = text;
-  const size_t comma = t.find(',');
-  if (comma != std::string::npos) t[comma] = '.';
-  return Supermath2d::detail::ReadDecimal(t, value);
+  return SysUtils::TryTextToFloat(text, value, SysUtils::TNumberText::ntFile);
 }
 
 int32_t ClampToInt(double v) {

@@ -1,6 +1,7 @@
 #include "numerics/Supermath2d.h"
 
 #include "platform/rtl/FileStore.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
 #include <utility>
@@ -57,10 +58,9 @@ void Tokenise(const std::string& line, Step step) {
   }
 }
 
-std::string FirstCommaToPoint(std::string text) {
-  const size_t comma = text.find(',');
-  if (comma != std::string::npos) text[comma] = '.';
-  return text;
+// A token of a data file as a real.
+bool ReadFileNumber(const std::string& text, double& value) {
+  return SysUtils::TryTextToFloat(text, value, SysUtils::TNumberText::ntFile);
 }
 
 }  // namespace
@@ -74,55 +74,6 @@ void SetLocaleDecimalSeparator(char separator) { g_localeDecimalSeparator = sepa
 char GetLocaleDecimalSeparator() { return g_localeDecimalSeparator; }
 
 namespace detail {
-
-bool ReadDecimal(const std::string& text, double& value) {
-  size_t p = 0;
-  const size_t L = text.size();
-  while (p < L && text[p] == ' ') ++p;
-  bool negative = false;
-  if (p < L && (text[p] == '+' || text[p] == '-')) {
-    negative = text[p] == '-';
-    ++p;
-  }
-  std::string intDigits, fracDigits;
-  while (p < L && text[p] >= '0' && text[p] <= '9') intDigits += text[p++];
-  bool point = false;
-  if (p < L && text[p] == '.') {
-    point = true;
-    ++p;
-    while (p < L && text[p] >= '0' && text[p] <= '9') fracDigits += text[p++];
-  }
-  if (intDigits.empty() && fracDigits.empty() && !point) return false;
-  std::string expDigits;
-  bool expNegative = false;
-  if (p < L && (text[p] == 'e' || text[p] == 'E')) {
-    ++p;
-    if (p < L && (text[p] == '+' || text[p] == '-')) {
-      expNegative = text[p] == '-';
-      ++p;
-    }
-    while (p < L && text[p] >= '0' && text[p] <= '9') expDigits += text[p++];
-    if (expDigits.empty()) return false;
-  }
-  if (p != L) return false;
-
-  std::string canonical = (intDigits.empty() ? "0" : intDigits) + "." +
-                          (fracDigits.empty() ? "0" : fracDigits);
-  if (!expDigits.empty()) canonical += (expNegative ? "e-" : "e") + expDigits;
-  double v = 0.0;
-  const auto [ptr, ec] = std::from_chars(canonical.data(), canonical.data() + canonical.size(), v,
-                                         std::chars_format::general);
-  if (ec == std::errc::result_out_of_range) {
-    // Too small to represent reads as zero; too large does not convert.
-    const bool tiny = expNegative && !expDigits.empty();
-    if (!tiny) return false;
-    v = 0.0;
-  } else if (ec != std::errc() || ptr != canonical.data() + canonical.size()) {
-    return false;
-  }
-  value = negative ? -v : v;
-  return true;
-}
 
 // Shortest decimal digits that read back as |x| (no leading zeros) and the decimal
 // exponent of the first digit; rounding starts from these, so that a value typed as
@@ -201,7 +152,7 @@ std::string FixedText(double x, int32_t decimals) {
 
 double StrToFloatChecked(const std::string& text, bool inclusive, double lower, double upper) {
   double value = 0.0;
-  if (!detail::ReadDecimal(FirstCommaToPoint(text), value)) return NoValue;
+  if (!ReadFileNumber(text, value)) return NoValue;
   if (lower == upper) return value;
   if (lower != 0.0) {
     const bool ok = inclusive ? value >= lower : value > lower;
@@ -300,7 +251,7 @@ void ParseDoubles(const std::string& line, int32_t skip, arofdoubleM& values) {
   values.clear();
   Tokenise(line, [&](const std::string& token, int32_t counter) {
     double v = 0.0;
-    if (detail::ReadDecimal(FirstCommaToPoint(token), v) && counter >= skip) values.push_back(v);
+    if (ReadFileNumber(token, v) && counter >= skip) values.push_back(v);
   });
 }
 
@@ -308,7 +259,7 @@ void ParseInts(const std::string& line, int32_t skip, arofintM& values) {
   values.clear();
   Tokenise(line, [&](const std::string& token, int32_t counter) {
     double v = 0.0;
-    if (!detail::ReadDecimal(FirstCommaToPoint(token), v) || counter < skip) return;
+    if (!ReadFileNumber(token, v) || counter < skip) return;
     const double r = std::nearbyint(v);
     // A value beyond the 32-bit range is treated like a token that does not convert.
     if (r < -2147483648.0 || r > 2147483647.0) return;

@@ -46,8 +46,8 @@ void SetLocaleDecimalSeparator(char separator);
 char GetLocaleDecimalSeparator();
 
 // ---- Number text ----
-// Reads a decimal real ("," accepted once as the decimal point); NoValue when the text
-// does not convert or fails a bound. lower == upper: no bounds; a bound of 0 is no bound.
+// Reads a value of a data file (SysUtils::TNumberText::ntFile); NoValue when the
+// text does not convert or fails a bound. lower == upper: no bounds; a bound of 0 is no bound.
 double StrToFloatChecked(const std::string& text, bool inclusive, double lower, double upper);
 // Fixed-point text with N decimals (mode 1: more decimals for small values); whole
 // numbers without a point; NoValue, NaN and infinities as "*". Sets text and returns it.
@@ -161,8 +161,6 @@ void RoundDigits(std::string& digits, int& exponent, size_t count);
 // the point, halves rounded up from the shortest digits, no minus sign when every
 // written digit is 0.
 std::string FixedText(double x, int32_t decimals);
-// Reads a decimal real as StrToFloatChecked does, without the comma rule and bounds.
-bool ReadDecimal(const std::string& text, double& value);
 }  // namespace detail
 
 }  // namespace Supermath2d

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "numerics/Supermath2d.h"
+#include "platform/rtl/SysUtils.h"
 #include "survey/Survey.h"
 
 namespace SurveyValues {
@@ -58,7 +59,7 @@ bool NonFiniteToken(std::string_view token) {
   // Out of range: too large is no number a double holds; too small reads as 0.
   if (ec == std::errc::result_out_of_range) {
     double probe = 0.0;
-    return !Supermath2d::detail::ReadDecimal(text, probe);
+    return !SysUtils::TryTextToFloat(text, probe, SysUtils::TNumberText::ntFile);
   }
   return false;
 }

@@ -396,7 +396,11 @@ void TLocCustomLang::SetPropertyFromText(std::string_view Identifier, const std:
       case TPropKind::pkColor: p->Set(obj, int64_t(StrToInt(Text))); break;
       case TPropKind::pkInt64: p->Set(obj, StrToInt64(Text)); break;
       case TPropKind::pkString: SetPropertyText(obj, p, Text); break;
-      case TPropKind::pkFloat: p->Set(obj, StrToFloat(Text, TFormatSettings::Invariant())); break;
+      case TPropKind::pkFloat: {
+        double value = 0;
+        if (TryTextToFloat(Text, value, TNumberText::ntSetting)) p->Set(obj, value);
+        break;
+      }
       case TPropKind::pkBool:
       case TPropKind::pkEnum:
       case TPropKind::pkSet: p->SetText(obj, p->Kind == TPropKind::pkSet ? "[" + Text + "]" : Text); break;

@@ -105,7 +105,6 @@ auto Converted(const TCustomIniFile& Ini, std::string_view Section, std::string_
 struct DateConv { TDateTime operator()(const std::string& s) const { return StrToDate(s); } };
 struct DateTimeConv { TDateTime operator()(const std::string& s) const { return StrToDateTime(s); } };
 struct TimeConv { TDateTime operator()(const std::string& s) const { return StrToTime(s); } };
-struct FloatConv { double operator()(const std::string& s) const { return StrToFloat(s, FormatSettings); } };
 }  // namespace
 
 TDateTime TCustomIniFile::GetDate(std::string_view Section, std::string_view Key, TDateTime Default) const {
@@ -115,7 +114,8 @@ TDateTime TCustomIniFile::GetDateTime(std::string_view Section, std::string_view
   return Converted(*this, Section, Key, Default, DateTimeConv());
 }
 double TCustomIniFile::GetFloat(std::string_view Section, std::string_view Key, double Default) const {
-  return Converted(*this, Section, Key, Default, FloatConv());
+  double value = 0;
+  return TryTextToFloat(GetText(Section, Key, ""), value, TNumberText::ntSetting) ? value : Default;
 }
 TDateTime TCustomIniFile::GetTime(std::string_view Section, std::string_view Key, TDateTime Default) const {
   return Converted(*this, Section, Key, Default, TimeConv());
@@ -127,7 +127,8 @@ void TCustomIniFile::PutDateTime(std::string_view Section, std::string_view Key,
   PutText(Section, Key, DateTimeToStr(Value));
 }
 void TCustomIniFile::PutFloat(std::string_view Section, std::string_view Key, double Value) {
-  PutText(Section, Key, FloatToStr(Value, FormatSettings));
+  // With a point under every locale, so that the text reads back anywhere.
+  PutText(Section, Key, FloatToStr(Value, TFormatSettings::Invariant()));
 }
 void TCustomIniFile::PutTime(std::string_view Section, std::string_view Key, TDateTime Value) {
   PutText(Section, Key, TimeToStr(Value));

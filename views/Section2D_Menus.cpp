@@ -176,7 +176,7 @@ bool TTModelSection2d::AskValue(const std::string& Caption, const std::string& P
     const std::string text = Dialogs::InputBox(Caption, Prompt, Default);
     if (text == Default) return false;
     double v = 0.0;
-    if (!SysUtils::TryFieldTextToFloat(text, v)) continue;
+    if (!SysUtils::TryTextToFloat(text, v, SysUtils::TNumberText::ntField)) continue;
     if (LimitFirst) v = std::clamp(v, Section2D::MinCellValue, Section2D::MaxCellValue);
     if (Test(v)) {
       Value = v;
@@ -289,7 +289,7 @@ void TTModelSection2d::DepthMenuClick(TObject* Sender) {
         // Confirming or cancelling the shown depth keeps the depth as it is.
         if (text == current) break;
         double x = 0.0;
-        if (SysUtils::TryFieldTextToFloat(text, x) && x >= secondLast) {
+        if (SysUtils::TryTextToFloat(text, x, SysUtils::TNumberText::ntField) && x >= secondLast) {
           v = x;
           break;
         }

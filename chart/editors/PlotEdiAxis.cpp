@@ -644,8 +644,8 @@ void TFormPlotAxis::LogBaseChange() {
   if (FChanging || FSettingBase || !FAxis) return;
   double Base = 0;
   // Only a number above 0 other than 1 is a base; any other text keeps the current one.
-  if (!SysUtils::TryStrToFloat(SysUtils::Trim(ELogBase->GetText()), Base) || !std::isfinite(Base) || !(Base > 0) ||
-      Base == 1)
+  if (!SysUtils::TryTextToFloat(SysUtils::Trim(ELogBase->GetText()), Base, SysUtils::TNumberText::ntChart) ||
+      !std::isfinite(Base) || !(Base > 0) || Base == 1)
     return;
   FAxis->SetLogarithmicBase(Base);
   const TFlagOn Guard(FRefreshing);
@@ -683,7 +683,7 @@ void TFormPlotAxis::MinDecValueChange() {
   if (FChanging || FRefreshing || !FAxis) return;
   double V = 0;
   // A half-typed or out-of-range value is ignored: nothing is written, no message.
-  if (!SysUtils::TryStrToFloat(SysUtils::Trim(Edit3->GetText()), V)) return;
+  if (!SysUtils::TryTextToFloat(SysUtils::Trim(Edit3->GetText()), V, SysUtils::TNumberText::ntChart)) return;
   const double Bound = std::max(std::fabs(FAxis->GetMinimum()), std::fabs(FAxis->GetMaximum()));
   if (!(V > 0 && V < Bound)) return;
   FAxis->MinDecValue = V;

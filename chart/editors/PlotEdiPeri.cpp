@@ -76,7 +76,7 @@ bool TPlotFunctionEditor::CheckFormChanges(std::string& Message) {
   if (CBStyle->GetItemIndex() <= StyleAll) return true;  // the period is not read
   const std::string Text = SysUtils::Trim(ENum->GetText());
   double D = 0;
-  if (!SysUtils::TryStrToFloat(Text, D))
+  if (!SysUtils::TryTextToFloat(Text, D, SysUtils::TNumberText::ntChart))
     Message = SysUtils::Format("Number of points: \"%s\" is not a number.", {Text});
   else if (!(D >= 0))
     Message = SysUtils::Format("Number of points: %s is below 0.", {Text});
@@ -111,7 +111,7 @@ void TPlotFunctionEditor::BChangeClick(TObject*) {
   D->IsDateTime = Source && Source->XValues()->GetDateTime();
   D->IsExact = true;
   double Period = 0;
-  if (!SysUtils::TryStrToFloat(SysUtils::Trim(ENum->GetText()), Period))
+  if (!SysUtils::TryTextToFloat(SysUtils::Trim(ENum->GetText()), Period, SysUtils::TNumberText::ntChart))
     Period = TheFunction() ? TheFunction()->GetPeriod() : 0;
   D->Increment = Period;
   D->IStep = static_cast<uint8_t>(PlotProcs::NearestDateTimeStep(Period));

@@ -212,7 +212,8 @@ namespace PlotSeriesFormBase {
 
 bool ReadReal(const std::string& Text, double& Value) {
   double D = 0;
-  if (!SysUtils::TryStrToFloat(SysUtils::Trim(Text), D) || !std::isfinite(D)) return false;
+  if (!SysUtils::TryTextToFloat(SysUtils::Trim(Text), D, SysUtils::TNumberText::ntChart) || !std::isfinite(D))
+    return false;
   Value = D;
   return true;
 }

@@ -33,7 +33,7 @@ int32_t RoundHalfEven(double Value) { return Pixels::Round(Value); }
 // A text that reads as the number zero ("0.000", "-0").
 bool ReadsAsZero(const std::string& Text) {
   double v = 0;
-  return SysUtils::TryStrToFloat(Text, v) && v == 0;
+  return SysUtils::TryTextToFloat(Text, v, SysUtils::TNumberText::ntChart) && v == 0;
 }
 
 // Splits "1E3" into mantissa and exponent when the whole text is a number
@@ -42,7 +42,9 @@ bool SplitExponent(const std::string& Text, std::string& Base, std::string& Expo
   const size_t e = Text.find_first_of("Ee");
   if (e == std::string::npos || e == 0 || e + 1 >= Text.size()) return false;
   double v = 0, m = 0;
-  if (!SysUtils::TryStrToFloat(Text, v) || !SysUtils::TryStrToFloat(Text.substr(0, e), m)) return false;
+  if (!SysUtils::TryTextToFloat(Text, v, SysUtils::TNumberText::ntChart) ||
+      !SysUtils::TryTextToFloat(Text.substr(0, e), m, SysUtils::TNumberText::ntChart))
+    return false;
   Base = Text.substr(0, e);
   Exponent = Text.substr(e + 1);
   return true;

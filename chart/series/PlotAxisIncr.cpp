@@ -21,11 +21,7 @@ constexpr int StepCount = 27;
 // A number in the notation that does not depend on the locale (a point as
 // decimal separator), the whole text.
 bool ReadPlainNumber(const std::string& Text, double& Value) {
-  const std::string T = SysUtils::Trim(Text);
-  if (T.empty()) return false;
-  const char* End = T.data() + T.size();
-  const auto R = std::from_chars(T.data(), End, Value);
-  return R.ec == std::errc() && R.ptr == End;
+  return SysUtils::TryTextToFloat(Text, Value, SysUtils::TNumberText::ntChart, TFormatSettings::Invariant());
 }
 
 }  // namespace
@@ -159,7 +155,7 @@ bool TAxisIncrement::ReadIncrement(double& Value, std::string& Reason) const {
     if (Blank != std::string::npos) {
       double Days = 0;
       // A time of day of the locale may hold a blank itself ("6:00:00 AM").
-      if (!SysUtils::TryStrToFloat(T.substr(0, Blank), Days)) {
+      if (!SysUtils::TryTextToFloat(T.substr(0, Blank), Days, SysUtils::TNumberText::ntChart)) {
         Value = SysUtils::StrToTime(T);
         return true;
       }

@@ -343,7 +343,8 @@ void TEditorPage::WriteRow(int32_t Index) {
       break;
     case TEditorRowKind::erRealEdit: {
       double D = 0;
-      if (SysUtils::TryStrToFloat(static_cast<TEdit*>(R.Control)->GetText(), D)) P->Set(Holder, D);
+      if (SysUtils::TryTextToFloat(static_cast<TEdit*>(R.Control)->GetText(), D, SysUtils::TNumberText::ntChart))
+        P->Set(Holder, D);
       break;
     }
     case TEditorRowKind::erCombo:

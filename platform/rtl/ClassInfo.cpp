@@ -90,11 +90,8 @@ void TPropInfo::SetText(TObject* obj, std::string_view text) const {
       if (SysUtils::SameText(t, "False") || t == "0") return Set(obj, false);
       BadText(*this, text, "True or False");
     case TPropKind::pkFloat: {
-      std::string d = t;
-      for (char& ch : d)
-        if (ch == ',') ch = '.';
       double x = 0;
-      if (!SysUtils::TryStrToFloat(d, x, TFormatSettings::Invariant())) BadText(*this, text, "a number");
+      if (!SysUtils::TryTextToFloat(t, x, SysUtils::TNumberText::ntSetting)) BadText(*this, text, "a number");
       return Set(obj, x);
     }
     case TPropKind::pkString:

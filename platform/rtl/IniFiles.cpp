@@ -32,14 +32,8 @@ void TCustomIniFile::WriteBool(std::string_view Section, std::string_view Ident,
 }
 
 double TCustomIniFile::ReadFloat(std::string_view Section, std::string_view Ident, double Default) const {
-  std::string s = SysUtils::Trim(ReadString(Section, Ident, ""));
   double v = 0;
-  if (SysUtils::TryStrToFloat(s, v, TFormatSettings::Invariant())) return v;
-  // Files written under a locale with a decimal comma.
-  TFormatSettings comma = TFormatSettings::Invariant();
-  comma.DecimalSeparator = ',';
-  if (SysUtils::TryStrToFloat(s, v, comma)) return v;
-  return Default;
+  return SysUtils::TryTextToFloat(ReadString(Section, Ident, ""), v, SysUtils::TNumberText::ntSetting) ? v : Default;
 }
 
 void TCustomIniFile::WriteFloat(std::string_view Section, std::string_view Ident, double Value) {

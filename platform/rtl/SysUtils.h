@@ -187,21 +187,38 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
 std::string FormatFloat(std::string_view format, double value);
 std::string FormatFloat(std::string_view format, double value, const TFormatSettings& fs);
 
-// Blanks around the text are ignored; the decimal separator is the one of the
-// settings; "INF"/"NAN" are accepted. EConvertError
-// "'x' is not a valid floating point value" on failure.
+// Where a number read from text comes from; each place has its own rule.
+// Every rule takes an optional sign, digits with at most one decimal mark and
+// an optional exponent ("E" or "e", an optional sign, at least one digit), no
+// grouping; a value too small for a double reads as 0, one too large is no
+// number.
+enum class TNumberText : uint8_t {
+  // A value in a data file: spaces before it are skipped, nothing may follow
+  // it (a blank included); the decimal mark is a point or a comma; digits may
+  // be missing on either side of the mark, and a lone point reads as 0.
+  ntFile,
+  // A number typed into one of the program's dialog fields, under any locale:
+  // blanks around it are ignored; the decimal mark is a point, a comma or the
+  // settings' decimal separator; no "INF" or "NAN".
+  ntField,
+  // A stored setting or property value: blanks around it are ignored; the
+  // decimal mark is a point or a comma (files written under a decimal-comma
+  // locale); "INF", "INFINITY" and "NAN" (any case, signed) are read.
+  ntSetting,
+  // A number typed into the chart and grid library's editors and cells:
+  // blanks around it are ignored; the decimal mark is a point or the
+  // settings' decimal separator; "INF", "INFINITY" and "NAN" are read.
+  ntChart,
+};
+// False, leaving Value, when the text is no number under the rule.
+bool TryTextToFloat(std::string_view Text, double& Value, TNumberText Rule, const TFormatSettings& fs);
+bool TryTextToFloat(std::string_view Text, double& Value, TNumberText Rule);
+// The text under the chart rule; EConvertError "'x' is not a valid floating
+// point value" on failure, or the default.
 double StrToFloat(std::string_view s);
 double StrToFloat(std::string_view s, const TFormatSettings& fs);
-bool TryStrToFloat(std::string_view s, double& value);
-bool TryStrToFloat(std::string_view s, double& value, const TFormatSettings& fs);
 double StrToFloatDef(std::string_view s, double def);
 double StrToFloatDef(std::string_view s, double def, const TFormatSettings& fs);
-// A number as a person types it into a field, under any locale: blanks around it
-// are ignored, and the decimal mark, written once, may be a point, a comma or the
-// settings' decimal separator; no grouping, no "INF" or "NAN". Too small for a
-// double reads as 0; false for any other text and for values beyond the range.
-bool TryFieldTextToFloat(std::string_view s, double& value);
-bool TryFieldTextToFloat(std::string_view s, double& value, const TFormatSettings& fs);
 
 // ---------------------------------------------------------------- strings
 std::string Trim(std::string_view s);  // removes characters <= ' ' at both ends

@@ -417,84 +417,11 @@ std::string FormatFloat(std::string_view format, double value, const TFormatSett
 
 std::string FormatFloat(std::string_view format, double value) { return FormatFloat(format, value, FormatSettings); }
 
-// ---------------------------------------------------------------- StrToFloat
-bool TryStrToFloat(std::string_view s, double& value, const TFormatSettings& fs) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  std::string_view t = s.substr(b, e - b);
-  bool negative = false;
-  if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
-    negative = t[0] == '-';
-    t.remove_prefix(1);
-  }
-  auto sameText = [&](std::string_view a) { return SameText(t, a); };
-  if (sameText("INF") || sameText("INFINITY")) {
-    value = negative ? -HUGE_VAL : HUGE_VAL;
-    return true;
-  }
-  if (sameText("NAN")) {
-    value = std::nan("");
-    return true;
-  }
-  // Rebuild the number with "." so that from_chars reads it.
-  std::string norm;
-  size_t i = 0;
-  int mantissaDigits = 0;
-  while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
-    norm += t[i++];
-    ++mantissaDigits;
-  }
-  // A point is read under every locale: numbers typed as the program writes them,
-  // or copied from a file, are never refused under a decimal-comma locale.
-  if (i < t.size() && (t[i] == fs.DecimalSeparator || t[i] == '.')) {
-    norm += '.';
-    ++i;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
-      norm += t[i++];
-      ++mantissaDigits;
-    }
-  }
-  if (mantissaDigits == 0) return false;
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-    norm += 'e';
-    ++i;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) norm += t[i++];
-    int expDigits = 0;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
-      norm += t[i++];
-      ++expDigits;
-    }
-    if (expDigits == 0) return false;
-  }
-  if (i != t.size()) return false;
-  double v = 0;
-  auto r = std::from_chars(norm.data(), norm.data() + norm.size(), v);
-  if (r.ec == std::errc::result_out_of_range) {
-    // Tell underflow (reads as 0) from overflow (not a valid real).
-    const char* firstNonZero = std::find_if(norm.data(), norm.data() + norm.size(), [](char c) { return c >= '1' && c <= '9'; });
-    size_t ePos = norm.find('e');
-    // strtol saturates on huge exponents; bound it so the sum below cannot overflow.
-    long exp = ePos == std::string::npos ? 0 : std::strtol(norm.c_str() + ePos + 1, nullptr, 10);
-    exp = std::clamp(exp, -1000000000L, 1000000000L);
-    size_t point = norm.find('.');
-    long intDigits = long(point == std::string::npos ? std::min(ePos, norm.size()) : point);
-    long magnitude = exp + intDigits - long(firstNonZero - norm.data());
-    if (magnitude > 0) return false;
-    v = 0;
-  } else if (r.ec != std::errc() || r.ptr != norm.data() + norm.size()) {
-    return false;
-  }
-  value = negative ? -v : v;
-  return true;
-}
-
-bool TryStrToFloat(std::string_view s, double& value) { return TryStrToFloat(s, value, FormatSettings); }
-
+// ---------------------------------------------------------------- text to real
 namespace {
 
-// Whether a number text ("-12.5e-400": digits, at most one ".", an optional
-// exponent) that a double cannot hold is too small rather than too large.
+// Whether a number text ("12.5e-400": digits, one ".", an optional exponent)
+// that a double cannot hold is too small rather than too large.
 bool BeyondRangeIsTiny(const std::string& Norm) {
   const size_t e = Norm.find('e');
   const std::string_view mantissa = std::string_view(Norm).substr(0, e);
@@ -505,46 +432,70 @@ bool BeyondRangeIsTiny(const std::string& Norm) {
     // An exponent with more digits than a long long holds decides alone.
     if (std::from_chars(from, Norm.data() + Norm.size(), exponent).ec != std::errc()) return *from == '-';
   }
-  const long long sign = mantissa[0] == '-' ? 1 : 0;
   const size_t point = std::min(mantissa.find('.'), mantissa.size());
   const size_t first = mantissa.find_first_of("123456789");
   if (first == std::string_view::npos) return true;
-  const long long integerDigits = static_cast<long long>(point) - sign;
-  const long long leadingZeros = static_cast<long long>(first < point ? first : first - 1) - sign;
+  const long long integerDigits = static_cast<long long>(point);
+  const long long leadingZeros = static_cast<long long>(first < point ? first : first - 1);
   return exponent + integerDigits - leadingZeros <= 0;
+}
+
+bool IsDecimalMark(char c, TNumberText Rule, char LocaleMark) {
+  switch (Rule) {
+    case TNumberText::ntFile:
+    case TNumberText::ntSetting: return c == '.' || c == ',';
+    case TNumberText::ntField: return c == '.' || c == ',' || c == LocaleMark;
+    case TNumberText::ntChart: return c == '.' || c == LocaleMark;
+  }
+  return false;
 }
 
 }  // namespace
 
-bool TryFieldTextToFloat(std::string_view s, double& value, const TFormatSettings& fs) {
-  std::string_view t = s;
-  while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ') t.remove_prefix(1);
-  while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ') t.remove_suffix(1);
+bool TryTextToFloat(std::string_view Text, double& Value, TNumberText Rule, const TFormatSettings& fs) {
+  std::string_view t = Text;
+  if (Rule == TNumberText::ntFile) {
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  } else {
+    while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ') t.remove_prefix(1);
+    while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ') t.remove_suffix(1);
+  }
+  bool negative = false;
+  if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
+    negative = t[0] == '-';
+    t.remove_prefix(1);
+  }
+  if (Rule == TNumberText::ntSetting || Rule == TNumberText::ntChart) {
+    if (SameText(t, "INF") || SameText(t, "INFINITY")) {
+      Value = negative ? -HUGE_VAL : HUGE_VAL;
+      return true;
+    }
+    if (SameText(t, "NAN")) {
+      Value = std::nan("");
+      return true;
+    }
+  }
   // A locale whose separator is no single printable character has none here.
   const char localeMark = fs.DecimalSeparator > ' ' ? fs.DecimalSeparator : '.';
-  const auto isMark = [&](char c) { return c == '.' || c == ',' || c == localeMark; };
   // The number rebuilt with "." for the locale-free reader.
   std::string norm;
   size_t i = 0;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
-    if (t[i] == '-') norm += '-';
-    ++i;
-  }
   int mantissaDigits = 0;
   bool marked = false;
   for (; i < t.size(); ++i) {
     if (t[i] >= '0' && t[i] <= '9') {
       norm += t[i];
       ++mantissaDigits;
-    } else if (isMark(t[i]) && !marked) {
-      if (mantissaDigits == 0) norm += '0';  // ".5" as "0.5"
+    } else if (!marked && IsDecimalMark(t[i], Rule, localeMark)) {
+      if (norm.empty()) norm += '0';  // ".5" as "0.5"
       norm += '.';
       marked = true;
     } else {
       break;
     }
   }
-  if (mantissaDigits == 0) return false;
+  // Data files read a lone point as 0.
+  if (mantissaDigits == 0 && !(Rule == TNumberText::ntFile && marked)) return false;
   if (norm.back() == '.') norm += '0';  // "5." as "5.0"
   if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
     norm += 'e';
@@ -559,22 +510,24 @@ bool TryFieldTextToFloat(std::string_view s, double& value, const TFormatSetting
   const auto [end, ec] = std::from_chars(norm.data(), norm.data() + norm.size(), v);
   if (end != norm.data() + norm.size()) return false;
   if (ec == std::errc::result_out_of_range) {
-    // Too small for a double reads as zero; too large is no usable number.
+    // Too small for a double reads as zero; too large is no number.
     if (!BeyondRangeIsTiny(norm)) return false;
     v = 0.0;
-  } else if (ec != std::errc() || !std::isfinite(v)) {
+  } else if (ec != std::errc()) {
     return false;
   }
-  value = v;
+  Value = negative ? -v : v;
   return true;
 }
 
-bool TryFieldTextToFloat(std::string_view s, double& value) { return TryFieldTextToFloat(s, value, FormatSettings); }
-
+bool TryTextToFloat(std::string_view Text, double& Value, TNumberText Rule) {
+  return TryTextToFloat(Text, Value, Rule, FormatSettings);
+}
 
 double StrToFloat(std::string_view s, const TFormatSettings& fs) {
   double v = 0;
-  if (!TryStrToFloat(s, v, fs)) throw EConvertError(Format("'%s' is not a valid floating point value", {std::string(s)}));
+  if (!TryTextToFloat(s, v, TNumberText::ntChart, fs))
+    throw EConvertError(Format("'%s' is not a valid floating point value", {std::string(s)}));
   return v;
 }
 
@@ -582,7 +535,7 @@ double StrToFloat(std::string_view s) { return StrToFloat(s, FormatSettings); }
 
 double StrToFloatDef(std::string_view s, double def, const TFormatSettings& fs) {
   double v = 0;
-  return TryStrToFloat(s, v, fs) ? v : def;
+  return TryTextToFloat(s, v, TNumberText::ntChart, fs) ? v : def;
 }
 
 double StrToFloatDef(std::string_view s, double def) { return StrToFloatDef(s, def, FormatSettings); }

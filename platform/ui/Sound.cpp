@@ -3,11 +3,10 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
-#include <atomic>
-#include <mutex>
 #include <system_error>
-#include <thread>
 
 namespace {
 
@@ -67,96 +66,60 @@ std::string DeviceName() {
   return name && *name ? name : "default";
 }
 
-// Opens the device for W without waiting for it: a device that is busy or
-// missing answers nullptr at once instead of holding up the caller (the
-// window's thread). Once open it is switched to blocking writes.
-snd_pcm_t* OpenDevice(const Sound::TWave& W) {
-  snd_pcm_t* pcm = nullptr;
-  if (snd_pcm_open(&pcm, DeviceName().c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
-  if (snd_pcm_set_params(pcm, AlsaFormat(W.BitsPerSample), SND_PCM_ACCESS_RW_INTERLEAVED,
-                         static_cast<unsigned>(W.Channels), static_cast<unsigned>(W.SampleRate), 1, 200000) < 0 ||
-      snd_pcm_nonblock(pcm, 0) < 0) {
-    snd_pcm_close(pcm);
-    return nullptr;
-  }
-  return pcm;
-}
-
-// Plays through ALSA on a worker thread (in the calling thread for spSync).
-// The device is opened by the caller, so that a failure is answered at once.
-class TAlsaSoundService : public ISoundService {
+// An ALSA playback stream, opened without waiting for the device: a device
+// that is busy or missing gives none at once instead of holding up the caller
+// (the window's thread). Once open it is switched to blocking writes.
+class TAlsaDevice : public Sound::ISoundDevice {
  public:
-  TAlsaSoundService() { snd_lib_error_set_handler(QuietAlsa); }
-  ~TAlsaSoundService() override { Stop(); }
-
-  bool Play(const std::vector<uint8_t>& Wave, TSoundPlayMode Mode) override {
-    Stop();
-    Sound::TWave w;
-    std::string error;
-    if (!Sound::DecodeWave(Wave, w, error) || w.Samples.empty()) return false;
-    snd_pcm_t* pcm = OpenDevice(w);
-    if (!pcm) return false;
-    FStop = false;
-    if (Mode == TSoundPlayMode::spSync) return Output(pcm, w, false);
-    std::lock_guard lock(FMutex);
-    try {
-      if (Sound::internal::RefuseWorker)
-        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-      FWorker = std::thread([this, pcm, w = std::move(w), loop = Mode == TSoundPlayMode::spLoop] { Output(pcm, w, loop); });
-    } catch (const std::system_error&) {
-      // No thread to play on: the sound is silent, and the device is free for the next one.
+  static std::unique_ptr<Sound::ISoundDevice> Open(const Sound::TWave& W) {
+    snd_pcm_t* pcm = nullptr;
+    if (snd_pcm_open(&pcm, DeviceName().c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
+    if (snd_pcm_set_params(pcm, AlsaFormat(W.BitsPerSample), SND_PCM_ACCESS_RW_INTERLEAVED,
+                           static_cast<unsigned>(W.Channels), static_cast<unsigned>(W.SampleRate), 1, 200000) < 0 ||
+        snd_pcm_nonblock(pcm, 0) < 0) {
       snd_pcm_close(pcm);
-      return false;
+      return nullptr;
     }
-    return true;
+    return std::unique_ptr<Sound::ISoundDevice>(new TAlsaDevice(pcm));
+  }
+  ~TAlsaDevice() override { snd_pcm_close(FPcm); }
+  TAlsaDevice(const TAlsaDevice&) = delete;
+  TAlsaDevice& operator=(const TAlsaDevice&) = delete;
+
+  long Room(int Milliseconds) override {
+    const int ready = snd_pcm_wait(FPcm, Milliseconds);
+    if (ready == 0) return 0;
+    const snd_pcm_sframes_t room = snd_pcm_avail_update(FPcm);
+    if (room >= 0) return room;
+    return snd_pcm_recover(FPcm, static_cast<int>(room), 1) < 0 ? -1 : 0;
   }
 
-  void Stop() override {
-    FStop = true;
-    std::lock_guard lock(FMutex);
-    if (FWorker.joinable()) FWorker.join();
+  long Write(const uint8_t* Frames, size_t Count) override {
+    snd_pcm_sframes_t written = snd_pcm_writei(FPcm, Frames, Count);
+    if (written < 0) written = snd_pcm_recover(FPcm, static_cast<int>(written), 1);
+    return written;
   }
+
+  long Queued() override {
+    // A sound shorter than the start threshold has not started yet.
+    if (snd_pcm_state(FPcm) == SND_PCM_STATE_PREPARED && snd_pcm_start(FPcm) < 0) return -1;
+    snd_pcm_sframes_t delay = 0;
+    const int r = snd_pcm_delay(FPcm, &delay);
+    if (r == -EPIPE) return 0;  // ran dry: everything written has been heard
+    if (r < 0) return r;
+    return std::max<snd_pcm_sframes_t>(delay, 0);
+  }
+
+  void Drop() override { snd_pcm_drop(FPcm); }
 
  private:
-  // Writes W to the open device (closed at the end) until it has played, or
-  // until Stop; answers whether it played to the end.
-  bool Output(snd_pcm_t* Pcm, const Sound::TWave& W, bool Loop) {
-    const size_t frameBytes = static_cast<size_t>(W.Channels) * static_cast<size_t>(W.BitsPerSample / 8);
-    const size_t frames = W.Samples.size() / frameBytes;
-    // Short pieces, and waits for room of at most a few milliseconds, so that
-    // Stop is heard at once and never waits for a device that stalls.
-    const size_t piece = std::max<size_t>(1, static_cast<size_t>(W.SampleRate) / 50);
-    constexpr int WaitMilliseconds = 20, LongestStall = 2000 / WaitMilliseconds;
-    bool failed = false;
-    int stalled = 0;
-    do {
-      size_t done = 0;
-      while (done < frames && !FStop && !failed) {
-        // A device that takes nothing for two seconds has stopped playing.
-        if (snd_pcm_wait(Pcm, WaitMilliseconds) == 0) {
-          failed = ++stalled > LongestStall;
-          continue;
-        }
-        stalled = 0;
-        const snd_pcm_sframes_t room = snd_pcm_avail_update(Pcm);
-        const size_t n = std::min({piece, frames - done, room > 0 ? static_cast<size_t>(room) : piece});
-        snd_pcm_sframes_t written = snd_pcm_writei(Pcm, W.Samples.data() + done * frameBytes, n);
-        if (written < 0) written = snd_pcm_recover(Pcm, static_cast<int>(written), 1);
-        if (written < 0) failed = true;
-        else done += static_cast<size_t>(written);
-      }
-    } while (Loop && !FStop && !failed);
-    const bool played = !FStop && !failed;
-    if (played) snd_pcm_drain(Pcm);
-    else snd_pcm_drop(Pcm);
-    snd_pcm_close(Pcm);
-    return played;
-  }
-
-  std::atomic<bool> FStop{false};
-  std::mutex FMutex;
-  std::thread FWorker;
+  explicit TAlsaDevice(snd_pcm_t* Pcm) : FPcm(Pcm) {}
+  snd_pcm_t* FPcm;
 };
+
+// Short pieces, and waits for the device of at most a few milliseconds, so that
+// Stop is heard at once and never waits for a device that stalls.
+constexpr int WaitMilliseconds = 20, LongestStall = 2000 / WaitMilliseconds;
 
 ISoundService*& Installed() {
   static ISoundService* service = nullptr;
@@ -203,8 +166,98 @@ bool Sound::DecodeWave(const std::vector<uint8_t>& Wave, TWave& Out, std::string
   return false;
 }
 
+Sound::TSoundPlayer::TSoundPlayer(TSoundDeviceOpener Open) : FOpen(std::move(Open)) {}
+
+Sound::TSoundPlayer::~TSoundPlayer() { Stop(); }
+
+bool Sound::TSoundPlayer::Play(const std::vector<uint8_t>& Wave, TSoundPlayMode Mode) {
+  Stop();
+  TWave w;
+  std::string error;
+  if (!DecodeWave(Wave, w, error) || w.Samples.empty()) return false;
+  std::unique_ptr<ISoundDevice> device = FOpen(w);
+  if (!device) return false;
+  FStop = false;
+  if (Mode == TSoundPlayMode::spSync) return Output(*device, w, false);
+  std::lock_guard lock(FMutex);
+  try {
+    if (internal::RefuseWorker)
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    FWorker = std::thread([this, device = std::shared_ptr<ISoundDevice>(std::move(device)), w = std::move(w),
+                           loop = Mode == TSoundPlayMode::spLoop] { Output(*device, w, loop); });
+  } catch (const std::system_error&) {
+    // No thread to play on: the sound is silent, and the device (closed with
+    // its holder) is free for the next one.
+    return false;
+  }
+  return true;
+}
+
+void Sound::TSoundPlayer::Stop() {
+  {
+    std::lock_guard lock(FStopMutex);
+    FStop = true;
+  }
+  FStopped.notify_all();
+  std::lock_guard lock(FMutex);
+  if (FWorker.joinable()) FWorker.join();
+}
+
+bool Sound::TSoundPlayer::Pause(int Milliseconds) {
+  std::unique_lock lock(FStopMutex);
+  return !FStopped.wait_for(lock, std::chrono::milliseconds(Milliseconds), [this] { return FStop.load(); });
+}
+
+// Writes W to the device until it has played, or until Stop; answers whether
+// it played to the end.
+bool Sound::TSoundPlayer::Output(ISoundDevice& Device, const TWave& W, bool Loop) {
+  const size_t frameBytes = static_cast<size_t>(W.Channels) * static_cast<size_t>(W.BitsPerSample / 8);
+  const size_t frames = W.Samples.size() / frameBytes;
+  const size_t piece = std::max<size_t>(1, static_cast<size_t>(W.SampleRate) / 50);
+  bool failed = false;
+  int stalled = 0;
+  do {
+    size_t done = 0;
+    while (done < frames && !FStop && !failed) {
+      const long room = Device.Room(WaitMilliseconds);
+      if (room == 0) {
+        failed = ++stalled > LongestStall;
+        continue;
+      }
+      stalled = 0;
+      const long written =
+          room < 0 ? room
+                   : Device.Write(W.Samples.data() + done * frameBytes, std::min({piece, frames - done, size_t(room)}));
+      if (written < 0) failed = true;
+      else done += static_cast<size_t>(written);
+    }
+  } while (Loop && !FStop && !failed);
+  const bool played = !FStop && !failed && PlayOut(Device);
+  if (!played) Device.Drop();
+  return played;
+}
+
+// Waits while the device plays what is queued, under the same bound as the
+// writing: Stop ends the wait at once, and a device whose queue does not
+// shrink for two seconds has stopped playing.
+bool Sound::TSoundPlayer::PlayOut(ISoundDevice& Device) {
+  long last = -1;
+  int stalled = 0;
+  for (;;) {
+    const long queued = Device.Queued();
+    if (queued <= 0) return queued == 0;
+    stalled = queued == last ? stalled + 1 : 0;
+    if (stalled > LongestStall) return false;
+    last = queued;
+    if (!Pause(WaitMilliseconds)) return false;
+  }
+}
+
 ISoundService& Sound::Current() {
-  static TAlsaSoundService alsa;
+  static TSoundPlayer alsa([](const TWave& W) {
+    snd_lib_error_set_handler(QuietAlsa);
+    return TAlsaDevice::Open(W);
+  });
   return Installed() ? *Installed() : alsa;
 }
 

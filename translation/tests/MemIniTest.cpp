@@ -40,6 +40,26 @@ TEST(MemIniTest, GetIntReadsHexAndFallsBack) {
   EXPECT_FALSE(ini.GetFlag("s", "missing", false));
 }
 
+// A real is written with a point under every locale and read back the same
+// under any other; a decimal comma written by hand is read as well.
+TEST(MemIniTest, RealsReadBackTheSameUnderEveryLocale) {
+  TFormatSettings comma = TFormatSettings::Invariant();
+  comma.DecimalSeparator = ',';
+  TMemIniFile ini;
+  {
+    TFormatSettingsScope written(comma);
+    ini.PutFloat("s", "r", -2.5);
+  }
+  EXPECT_EQ(ini.GetText("s", "r", ""), "-2.5");
+  ini.FromText(ini.ToText() + "[t]\nc=0,125\nbad=1.5x\n");
+  for (const TFormatSettings& fs : {TFormatSettings::Invariant(), comma}) {
+    TFormatSettingsScope reading(fs);
+    EXPECT_EQ(ini.GetFloat("s", "r", 0), -2.5);
+    EXPECT_EQ(ini.GetFloat("t", "c", 0), 0.125);
+    EXPECT_EQ(ini.GetFloat("t", "bad", 7), 7);
+  }
+}
+
 TEST(MemIniTest, SectionWithoutKeysCountsAsMissingAndValuesComeInKeyOrder) {
   TMemIniFile ini;
   ini.FromText("[empty]\n[v]\nb=2\na=1\nnoequals\n");

@@ -123,4 +123,22 @@ TEST(ColorGridPictureFuzz, APictureLargerThanItsBytesCanHoldIsRefusedAndTheGridK
   Series->Free();
 }
 
+// A 1 KB run-length picture of 16135 x 269 pixels, mostly skipped by deltas,
+// took 12 s to load before 24-bit copies went a row at a time. It still takes
+// a second or more under the sanitizers, too slow for a fuzzing seed, so it is
+// replayed here: it loads whole, as a grid of one cell per pixel.
+TEST(ColorGridPictureFuzz, ARunLengthPictureOfFourMegapixelsLoadsAsAGridOfItsSize) {
+  Forms::EnsureToolkit();
+  const std::string Bmp = FileBytes(std::string(KV_TEST_FIXTURES) + "/bmp-rle4-deltas-four-megapixels.bmp");
+  ASSERT_EQ(Bmp.size(), 1091u);
+  EXPECT_EQ(ColorGridPictureFuzz::Run(reinterpret_cast<const uint8_t*>(Bmp.data()), Bmp.size()), 0);
+  const std::string Path = FuzzSupport::InputFile(reinterpret_cast<const uint8_t*>(Bmp.data()), Bmp.size(), ".bmp");
+  TColorGridSeries* Series = Create<TColorGridSeries>(nullptr);
+  ASSERT_NO_THROW(PlotColorGridEdit::LoadGridPicture(*Series, Path));
+  EXPECT_EQ(Series->GetNumXValues(), 16135);
+  EXPECT_EQ(Series->GetNumZValues(), 269);
+  EXPECT_EQ(Series->Count(), 16135 * 269);
+  Series->Free();
+}
+
 }  // namespace ColorGridPictureFuzzTests

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "platform/rtl/SysUtils.h"
 
@@ -149,34 +152,90 @@ TEST_F(NumberText, FormatFloatGroupsNothingWithoutAThousandSeparator) {
   EXPECT_EQ(FormatFloat("#,##0.###", -10880, none), "-10880");
 }
 
-// A number typed into a field reads alike under a point and a comma locale.
-TEST_F(NumberText, FieldTextReadsAPointACommaAndBlanksAround) {
+// Every reader of numbers from text, one column per rule: the value read, or
+// none (X) when the text is refused. The chart rule takes the decimal separator
+// of the settings, so it has a column for a point and one for a comma locale.
+// The table runs under the process's own settings (./test.sh runs it under C
+// and under de_DE.UTF-8), and under a point and a comma locale set here.
+TEST_F(NumberText, EachReaderReadsTextByTheRuleOfItsPlace) {
+  using R = std::optional<double>;
+  const R X;
+  const double Inf = std::numeric_limits<double>::infinity(), Nan = std::nan("");
   const struct {
     const char* Text;
-    bool Read;
-    double Value;
+    R File, Field, Setting, ChartPoint, ChartComma;
   } cases[] = {
-      {"5,5", true, 5.5},        {"5.5", true, 5.5},       {" 5.5 ", true, 5.5},     {"\t-5,5\t", true, -5.5},
-      {"+12", true, 12},         {".5", true, 0.5},        {"5.", true, 5},          {"1,5e3", true, 1500},
-      {"2.5E-2", true, 0.025},   {"1e-400", true, 0},      {"-0", true, -0.0},       {"", false, 0},
-      {"  ", false, 0},          {".", false, 0},          {"-", false, 0},          {"abc", false, 0},
-      {"1.234,5", false, 0},     {"1,2,3", false, 0},      {"5 5", false, 0},        {"12e", false, 0},
-      {"1e999", false, 0},       {"INF", false, 0},        {"nan", false, 0},        {"0x10", false, 0},
-      {"--3", false, 0},         {"4,5x", false, 0},       {"1 000", false, 0},      {"e5", false, 0},
+      {"1.5", 1.5, 1.5, 1.5, 1.5, 1.5},
+      {"1,5", 1.5, 1.5, 1.5, X, 1.5},
+      {",5", 0.5, 0.5, 0.5, X, 0.5},
+      {" 1.5", 1.5, 1.5, 1.5, 1.5, 1.5},
+      {"1.5 ", X, 1.5, 1.5, 1.5, 1.5},
+      {"\t1.5", X, 1.5, 1.5, 1.5, 1.5},
+      {"\t-5,5\t", X, -5.5, -5.5, X, -5.5},
+      {"+12", 12, 12, 12, 12, 12},
+      {".5", 0.5, 0.5, 0.5, 0.5, 0.5},
+      {"5.", 5, 5, 5, 5, 5},
+      {"-0", -0.0, -0.0, -0.0, -0.0, -0.0},
+      {".", 0, X, X, X, X},
+      {"-.", -0.0, X, X, X, X},
+      {".e5", 0, X, X, X, X},
+      {"1,5e3", 1500, 1500, 1500, X, 1500},
+      {"2.5E-2", 0.025, 0.025, 0.025, 0.025, 0.025},
+      {"1e-400", 0, 0, 0, 0, 0},
+      {"-1e-400", -0.0, -0.0, -0.0, -0.0, -0.0},
+      {"1e-99999999999999999999", 0, 0, 0, 0, 0},
+      {"1e400", X, X, X, X, X},
+      {"-1e99999999999999999999", X, X, X, X, X},
+      {"INF", X, X, Inf, Inf, Inf},
+      {"-infinity", X, X, -Inf, -Inf, -Inf},
+      {"nan", X, X, Nan, Nan, Nan},
+      {"*", X, X, X, X, X},
+      {"", X, X, X, X, X},
+      {"  ", X, X, X, X, X},
+      {"-", X, X, X, X, X},
+      {"--3", X, X, X, X, X},
+      {"e5", X, X, X, X, X},
+      {"12e", X, X, X, X, X},
+      {"1.5.2", X, X, X, X, X},
+      {"1,2,3", X, X, X, X, X},
+      {"1.234,5", X, X, X, X, X},
+      {"1 000", X, X, X, X, X},
+      {"4,5x", X, X, X, X, X},
+      {"0x10", X, X, X, X, X},
   };
-  for (const TFormatSettings& fs : {TFormatSettings::Invariant(), CommaDecimal()})
+  const auto same = [](double a, double b) {
+    return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
+  };
+  for (const TFormatSettings& fs : {TFormatSettings::FromSystem(), TFormatSettings::Invariant(), CommaDecimal()})
     for (const auto& c : cases) {
-      double value = 99.0;
-      EXPECT_EQ(TryFieldTextToFloat(c.Text, value, fs), c.Read) << c.Text << " " << fs.DecimalSeparator;
-      EXPECT_EQ(value, c.Read ? c.Value : 99.0) << c.Text;  // a refused text leaves the value
+      const bool comma = fs.DecimalSeparator == ',';
+      const std::pair<TNumberText, R> rules[] = {{TNumberText::ntFile, c.File},
+                                                 {TNumberText::ntField, c.Field},
+                                                 {TNumberText::ntSetting, c.Setting},
+                                                 {TNumberText::ntChart, comma ? c.ChartComma : c.ChartPoint}};
+      for (const auto& [rule, expected] : rules) {
+        double value = 99.0;
+        const bool read = TryTextToFloat(c.Text, value, rule, fs);
+        const std::string where = std::string("\"") + c.Text + "\" rule " + std::to_string(int(rule)) +
+                                  " separator " + fs.DecimalSeparator;
+        EXPECT_EQ(read, expected.has_value()) << where;
+        // A refused text leaves the value as it was.
+        EXPECT_TRUE(same(value, expected.value_or(99.0))) << where << ": " << value;
+      }
     }
-  // A locale's own separator counts as well, once.
+  // A locale's own separator counts as well, once, where the rule takes it.
   TFormatSettings other = TFormatSettings::Invariant();
   other.DecimalSeparator = ';';
-  double value = 0.0;
-  EXPECT_TRUE(TryFieldTextToFloat("2;5", value, other));
-  EXPECT_EQ(value, 2.5);
-  EXPECT_FALSE(TryFieldTextToFloat("2;5.1", value, other));
+  for (TNumberText rule : {TNumberText::ntField, TNumberText::ntChart}) {
+    double value = 0.0;
+    EXPECT_TRUE(TryTextToFloat("2;5", value, rule, other));
+    EXPECT_EQ(value, 2.5);
+    EXPECT_FALSE(TryTextToFloat("2;5.1", value, rule, other));
+  }
+  for (TNumberText rule : {TNumberText::ntFile, TNumberText::ntSetting}) {
+    double value = 0.0;
+    EXPECT_FALSE(TryTextToFloat("2;5", value, rule, other));
+  }
 }
 
 TEST_F(NumberText, FormatDirectives) {
@@ -251,52 +310,6 @@ TEST_F(NumberText, FormatRejectsMismatchedOrMissingArguments) {
   }
 }
 
-TEST_F(NumberText, StrToFloatReadsDecimalTextOfTheSettings) {
-  struct Case {
-    const char* Text;
-    bool Ok;
-    double Value;
-  } cases[] = {
-      {"1.5", true, 1.5},
-      {"  -2e3 ", true, -2000},
-      {"+.5", true, 0.5},
-      {"5.", true, 5},
-      {"1E-3", true, 0.001},
-      {"1e-400", true, 0},
-      {"1e400", false, 0},
-      {"1e99999999999999999999", false, 0},
-      {"-1e99999999999999999999", false, 0},
-      {"1e-99999999999999999999", true, 0},
-      {"1,5", false, 0},
-      {"1.5.2", false, 0},
-      {"1e", false, 0},
-      {".", false, 0},
-      {"", false, 0},
-      {"-", false, 0},
-      {"abc", false, 0},
-      {"1 000", false, 0},
-      {"0x10", false, 0},
-  };
-  for (const Case& c : cases) {
-    double v = -99;
-    EXPECT_EQ(TryStrToFloat(c.Text, v), c.Ok) << c.Text;
-    if (c.Ok) {
-      EXPECT_DOUBLE_EQ(v, c.Value) << c.Text;
-    }
-  }
-  double v = 0;
-  EXPECT_TRUE(TryStrToFloat("1,5", v, CommaDecimal()));
-  EXPECT_DOUBLE_EQ(v, 1.5);
-  // Under a decimal-comma locale a point still reads as the decimal separator.
-  EXPECT_TRUE(TryStrToFloat(" 2.25 ", v, CommaDecimal()));
-  EXPECT_DOUBLE_EQ(v, 2.25);
-  EXPECT_FALSE(TryStrToFloat("1,5.2", v, CommaDecimal()));
-  EXPECT_FALSE(TryStrToFloat("1.5,2", v, CommaDecimal()));
-  EXPECT_TRUE(std::isinf(StrToFloat("-INF")));
-  EXPECT_TRUE(std::isnan(StrToFloat("nan")));
-  EXPECT_DOUBLE_EQ(StrToFloatDef("x", 7.5), 7.5);
-}
-
 TEST_F(NumberText, FloatTextRoundTripsThroughStrToFloat) {
   for (double x : {0.1, 1.0 / 3.0, 6.02214076e23, -1.602e-19, 123456.789}) {
     EXPECT_DOUBLE_EQ(StrToFloat(FormatFloat("0.00000000000000000E+000", x)), x);
@@ -305,6 +318,7 @@ TEST_F(NumberText, FloatTextRoundTripsThroughStrToFloat) {
 }
 
 TEST_F(NumberText, ConversionErrorsNameTheText) {
+  EXPECT_DOUBLE_EQ(StrToFloatDef("x", 7.5), 7.5);
   try {
     StrToFloat("12a");
     FAIL();

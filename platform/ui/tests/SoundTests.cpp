@@ -1,10 +1,14 @@
 // Wave playback: reading wave images, the recording service tests install,
-// and the ALSA player that stays silent where there is no sound device.
+// the player on devices that play in real time or hang, and the ALSA player
+// that stays silent where there is no sound device.
 #include "platform/ui/Sound.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <climits>
+#include <memory>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -152,22 +156,143 @@ TEST(SoundTest, TestsPlayIntoTheNullDevice) {
   EXPECT_STREQ(device, "null");
 }
 
-TEST(SoundTest, LoopedSoundPlaysAndStopsPromptly) {
+// A device that plays as a sound card does, in real time: its queue holds a
+// fifth of a second and drains at the wave's sample rate. From StallAfter
+// frames on it plays nothing more, as a card that hangs; with Swallows it
+// still takes every frame, so that only the end of the sound waits.
+struct TDeviceLog {
+  std::atomic<long> Written{0};
+  std::atomic<bool> Dropped{false}, Closed{false};
+};
+
+class TClockDevice : public Sound::ISoundDevice {
+ public:
+  using TClock = std::chrono::steady_clock;
+  TClockDevice(const Sound::TWave& W, TDeviceLog& Log, long StallAfter, bool Swallows)
+      : FRate(W.SampleRate), FCapacity(W.SampleRate / 5), FStallAfter(StallAfter), FSwallows(Swallows), FLog(Log) {}
+  ~TClockDevice() override { FLog.Closed = true; }
+
+  long Room(int Milliseconds) override {
+    const auto until = TClock::now() + std::chrono::milliseconds(Milliseconds);
+    while (Free() == 0 && TClock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return Free();
+  }
+  long Write(const uint8_t*, size_t Count) override {
+    if (FWritten == 0) FStart = TClock::now();
+    const long taken = std::min(static_cast<long>(Count), Free());
+    FWritten += taken;
+    FLog.Written = FWritten;
+    return taken;
+  }
+  long Queued() override { return FWritten - Played(); }
+  void Drop() override { FLog.Dropped = true; }
+
+ private:
+  long Played() const {
+    if (FWritten == 0) return 0;
+    const double seconds = std::chrono::duration<double>(TClock::now() - FStart).count();
+    return std::min({FWritten, FStallAfter, static_cast<long>(seconds * FRate)});
+  }
+  long Free() const { return FSwallows ? 1 << 20 : std::max(0L, FCapacity - (FWritten - Played())); }
+
+  const long FRate, FCapacity, FStallAfter;
+  const bool FSwallows;
+  TDeviceLog& FLog;
+  TClock::time_point FStart;
+  long FWritten = 0;
+};
+
+Sound::TSoundDeviceOpener ClockDevice(TDeviceLog& Log, long StallAfter = LONG_MAX, bool Swallows = false) {
+  return [&Log, StallAfter, Swallows](const Sound::TWave& W) -> std::unique_ptr<Sound::ISoundDevice> {
+    return std::make_unique<TClockDevice>(W, Log, StallAfter, Swallows);
+  };
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point Start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+}
+
+TEST(SoundTest, LoopedSoundPlaysInRealTimeAndStopsPromptly) {
+  TDeviceLog log;
+  Sound::TSoundPlayer player(ClockDevice(log));
+  // Ten seconds of sound at 8000 frames a second, looped: only Stop ends it.
+  const std::vector<uint8_t> wave = MakeWave({.Data = Tone(80000)});
+  ASSERT_TRUE(player.Play(wave, TSoundPlayMode::spLoop));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // It is being played, at the card's pace: some of it, not all of it at once.
+  EXPECT_GT(log.Written, 8000 / 10);
+  EXPECT_LT(log.Written, 8000);
+  const auto start = std::chrono::steady_clock::now();
+  player.Stop();
+  EXPECT_LT(SecondsSince(start), 0.5);
+  EXPECT_TRUE(log.Dropped);
+  EXPECT_TRUE(log.Closed);
+  // A new sound replaces one that plays, without waiting for its end.
+  TDeviceLog first;
+  Sound::TSoundPlayer second(ClockDevice(first));
+  ASSERT_TRUE(second.Play(wave, TSoundPlayMode::spAsync));
+  const auto again = std::chrono::steady_clock::now();
+  EXPECT_TRUE(second.Play(wave, TSoundPlayMode::spLoop));
+  EXPECT_LT(SecondsSince(again), 0.5);
+  EXPECT_TRUE(first.Closed);
+  second.Stop();
+}
+
+// A synchronous sound returns when it has been heard to its end: a tenth of a
+// second of sound takes at least that long, and its last frames are not cut.
+TEST(SoundTest, SynchronousSoundReturnsWhenItHasBeenHeard) {
+  TDeviceLog log;
+  Sound::TSoundPlayer player(ClockDevice(log));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(player.Play(MakeWave({.Data = Tone(800)}), TSoundPlayMode::spSync));
+  EXPECT_GE(SecondsSince(start), 0.1);
+  EXPECT_EQ(log.Written, 800);
+  EXPECT_FALSE(log.Dropped);
+  EXPECT_TRUE(log.Closed);
+}
+
+// A device that hangs, while it takes the sound or while it plays out its
+// end, never holds the window's thread: Stop returns at once, and a
+// synchronous sound gives up after two seconds without progress.
+TEST(SoundTest, AStalledDeviceHoldsNeitherStopNorASynchronousSound) {
+  struct TCase {
+    const char* Name;
+    bool Swallows;
+    TSoundPlayMode Mode;
+  } cases[] = {
+      {"hangs while it takes a sound", false, TSoundPlayMode::spAsync},
+      {"hangs while it takes a looped sound", false, TSoundPlayMode::spLoop},
+      {"hangs while it plays out the end", true, TSoundPlayMode::spAsync},
+  };
+  // Half a second of sound, of which the device plays a tenth of a second.
+  const std::vector<uint8_t> wave = MakeWave({.Data = Tone(4000)});
+  for (const TCase& c : cases) {
+    TDeviceLog log;
+    Sound::TSoundPlayer player(ClockDevice(log, 800, c.Swallows));
+    ASSERT_TRUE(player.Play(wave, c.Mode)) << c.Name;
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const auto start = std::chrono::steady_clock::now();
+    player.Stop();
+    EXPECT_LT(SecondsSince(start), 0.5) << c.Name;
+    EXPECT_TRUE(log.Dropped) << c.Name;
+    EXPECT_TRUE(log.Closed) << c.Name;
+  }
+  for (bool swallows : {false, true}) {
+    TDeviceLog log;
+    Sound::TSoundPlayer player(ClockDevice(log, 800, swallows));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(player.Play(wave, TSoundPlayMode::spSync)) << swallows;
+    EXPECT_LT(SecondsSince(start), 4.0) << swallows;
+    EXPECT_TRUE(log.Dropped) << swallows;
+  }
+}
+
+// The ALSA player itself, on the device that hears nothing.
+TEST(SoundTest, AlsaPlayerPlaysIntoTheNullDevice) {
   TSoundDeviceScope null("null");
-  // Ten seconds of sound, looped: only Stop ends it.
   const std::vector<uint8_t> wave = MakeWave({.Data = Tone(80000)});
   ASSERT_TRUE(Sound::Current().Play(wave, TSoundPlayMode::spLoop));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  const auto start = std::chrono::steady_clock::now();
   Sound::Current().Stop();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-  // A new sound replaces one that plays, without waiting for its end.
-  ASSERT_TRUE(Sound::Current().Play(wave, TSoundPlayMode::spAsync));
-  const auto again = std::chrono::steady_clock::now();
-  EXPECT_TRUE(Sound::Current().Play(wave, TSoundPlayMode::spLoop));
-  Sound::Current().Stop();
-  EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::seconds(2));
-  // A short synchronous sound plays to its end.
   EXPECT_TRUE(Sound::Current().Play(MakeWave({.Data = Tone(400)}), TSoundPlayMode::spSync));
 }
 
