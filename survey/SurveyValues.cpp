@@ -65,8 +65,9 @@ bool NonFiniteToken(std::string_view token) {
 
 std::string NoSpreadProblem(const std::vector<std::vector<double>>& rows) {
   using Supermath2d::NoValue;
-  double x0 = NoValue, y0 = NoValue;
-  for (const std::vector<double>& row : rows)
+  double firstX = NoValue;
+  for (const std::vector<double>& row : rows) {
+    double x0 = NoValue, y0 = NoValue;
     for (int e = 0; e < 4; ++e) {
       const double x = row[static_cast<size_t>(Survey::colC1 + e)];
       const size_t yColumn = static_cast<size_t>(Survey::colC1y + e);
@@ -79,9 +80,11 @@ std::string NoSpreadProblem(const std::vector<std::vector<double>>& rows) {
         return {};
       }
     }
-  if (x0 == NoValue) return {};
-  return "every electrode stands at x = " + Survey::ExactText(x0) +
-         ": the survey has no spread along the line, and no model can be made for it";
+    if (firstX == NoValue) firstX = x0;
+  }
+  if (firstX == NoValue) return {};
+  return "the electrodes of every measurement stand at one place (those of the first at x = " +
+         Survey::ExactText(firstX) + "): the survey has no spread, and no model can be made for it";
 }
 
 }  // namespace SurveyValues

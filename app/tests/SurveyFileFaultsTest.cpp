@@ -119,6 +119,59 @@ TEST_F(SurveyFileFaultsTest, NegativeApparentResistivitiesAreSkippedAndNamed) {
                                      "skipped (the first: line 9 (apparent resistivity -100 is negative))."});
 }
 
+// A survey whose measurements have no spread (a Wenner file of spacing 0, a general
+// array with every electrode at one x) is refused at reading with the reason; the
+// survey shown before stays, and no model is proposed for it.
+TEST_F(SurveyFileFaultsTest, ASurveyWithoutSpreadIsRefusedAndTheEarlierOneStays) {
+  auto write = [&](const char* name, const std::string& text) {
+    const std::string path = (Dir / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  };
+  const std::string good = write("good.dat", "Good\n1.0\n1\n3\n0\n0\n0 1 100\n1 1 110\n2 1 120\n0\n0\n0\n");
+  struct TCase {
+    std::string File;
+    std::string Where;
+  } cases[] = {
+      {write("zero.dat", "Zero\n1.0\n1\n3\n0\n0\n0 0 100\n1 0 100\n2 0 100\n0\n0\n0\n"), "0"},
+      {write("onex.dat", "One x\n1.0\n11\n0\nType\n0\n2\n1\n0\n4 5 0 5 1 5 2 5 3 100\n4 5 0 5 1 5 2 5 3 90\n0\n0\n0\n"), "5"},
+      {write("zero.k2d", "C1 C2 P1 P2 ro_a\n3 3 3 3 100\n4 4 4 4 100\n"), "3"},
+  };
+  TMainForm& f = OpenForm();
+  OpenThroughMenu(f, good);
+  const ararofdoubleM rows = f.Survey.MeasurementRows;
+  ASSERT_EQ(rows.size(), 3u);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    Seam.AnswerFileDialog(TFileDialogResult{{c.File}, 1});
+    Seam.AnswerMessage(mrOk);
+    f.Openfile1->Click();
+    EXPECT_EQ(Seam.Prompts().back().Text,
+              std::string(Survey::ErrorInDataFile) + "\n" + fs::path(c.File).filename().string() +
+                  ", the electrodes of every measurement stand at one place (those of the first at x = " + c.Where +
+                  "): the survey has no spread, and no model can be made for it");
+    EXPECT_EQ(f.Survey.MeasurementRows, rows);
+    EXPECT_EQ(f.GetCaption(), "KelmVev2Er [good.dat]");
+  }
+}
+
+// A data line holding a number of ten million digits: the file is read, the line
+// is skipped, and the message quotes the number's first 40 digits and "…".
+TEST_F(SurveyFileFaultsTest, ANumberOfTenMillionDigitsIsQuotedShort) {
+  const std::string file = (Dir / "long.k2d").string();
+  std::ofstream(file, std::ios::binary) << "C1 C2 P1 P2 ro_a\n0 3 1 2 100\n1 4 2 3 " << std::string(10'000'000, '7')
+                                        << "\n2 5 3 4 90\n";
+  TMainForm& f = OpenForm();
+  Seam.AnswerFileDialog(TFileDialogResult{{file}, 1});
+  Seam.AnswerMessage(mrOk);
+  AppTest::AcceptModelConstructor(Seam);
+  f.Openfile1->Click();
+  EXPECT_EQ(f.Survey.MeasurementRows.size(), 2u);
+  EXPECT_EQ(MessagesOf(Seam), std::vector<std::string>{"1 data line of \"long.k2d\" could not be read as measurements "
+                                                       "and was skipped (the first: line 3 (" +
+                                                       std::string(40, '7') + "\u2026 is no finite number))."});
+}
+
 // Opening a sounding file asks its three questions, each again until the answer
 // lies within its bounds; a cancelled question takes its default. The converted
 // file is written beside it and nothing is loaded.
