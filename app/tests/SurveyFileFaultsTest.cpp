@@ -136,6 +136,7 @@ TEST_F(SurveyFileFaultsTest, ASurveyWithoutSpreadIsRefusedAndTheEarlierOneStays)
       {write("zero.dat", "Zero\n1.0\n1\n3\n0\n0\n0 0 100\n1 0 100\n2 0 100\n0\n0\n0\n"), "0"},
       {write("onex.dat", "One x\n1.0\n11\n0\nType\n0\n2\n1\n0\n4 5 0 5 1 5 2 5 3 100\n4 5 0 5 1 5 2 5 3 90\n0\n0\n0\n"), "5"},
       {write("zero.k2d", "C1 C2 P1 P2 ro_a\n3 3 3 3 100\n4 4 4 4 100\n"), "3"},
+      {write("zero.amp", "A(x)  B(x)  M(x)  N(x)  App.R\n7 7 7 7 100\n"), "7"},
   };
   TMainForm& f = OpenForm();
   OpenThroughMenu(f, good);
