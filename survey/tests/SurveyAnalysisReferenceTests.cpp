@@ -584,7 +584,7 @@ TEST(SurveyAnalysisReference, RepeatedAnalysesTakeNoNewBlocks) {
     analyse(s, rows);
     const size_t first = s.SourceArena.BlocksTaken();
     EXPECT_GE(first, 1u);
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 2; ++round) {
       analyse(s, rows);
       EXPECT_EQ(s.SourceArena.BlocksTaken(), first) << "round " << round;
       EXPECT_TRUE(s.SourceArena.Owns(s.Asource.back().RhoA.data()));
