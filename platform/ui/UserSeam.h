@@ -154,9 +154,10 @@ IUserSeam* Install(IUserSeam* Seam);
 // The Qt implementation used by the program.
 IUserSeam& QtSeam();
 // The lines and the characters per line a message box shows at most: a box of
-// that many lines, each that wide, fits a screen of 1024 by 768 pixels.
+// that many lines, each that wide, fits a screen of 1600 by 900 pixels; a line is
+// wide enough for the paths that messages quote.
 constexpr size_t MessageLines = 25;
-constexpr size_t MessageLineWidth = 120;
+constexpr size_t MessageLineWidth = 200;
 // The text as a message box shows it: a word longer than a line, which the box
 // cannot wrap, is broken into lines; where the text, wrapped at the line width,
 // would need more lines than the box shows, it ends with "…" on the last line.

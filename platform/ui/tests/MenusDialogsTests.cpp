@@ -291,10 +291,10 @@ TEST_F(DialogsTest, MessageBoxesHoldNoMoreThanAScreenShows) {
   std::string manyLines;
   for (int i = 1; i <= 100; ++i) manyLines += "line " + std::to_string(i) + "\n";
   std::string accents;
-  for (int i = 0; i < 150; ++i) accents += "\u00e9";  // two bytes each
-  const std::string sentence(300, 'a');
+  for (int i = 0; i < 250; ++i) accents += "\u00e9";  // two bytes each
+  const std::string sentence(500, 'a');
   std::string words;
-  for (int i = 0; i < 100; ++i) words += "word ";
+  for (int i = 0; i < 150; ++i) words += "word ";
   struct TCase {
     const char* Name;
     std::string Text;
