@@ -57,9 +57,11 @@ void TPolygonChartAdapter::GetBottomAxisRange(double& Minimum, double& Maximum) 
   Maximum = FChart.BottomAxis()->GetMaximum();
 }
 
-bool TPolygonChartAdapter::BuildGravMagMesh(double FrameOffset, AllSpolygon& Polygons, Tnodes& Nodes,
+bool TPolygonChartAdapter::BuildGravMagMesh(double FrameOffset, bool ReliefOn, AllSpolygon& Polygons, Tnodes& Nodes,
                                             std::string& Message) {
-  return ComputationMesh::BuildGravMagMesh(FChart.MeshModel(), FrameOffset, Polygons, Nodes, Message);
+  ComputationMesh::TMeshModel model = FChart.MeshModel();
+  model.HasRelief = ReliefOn;
+  return ComputationMesh::BuildGravMagMesh(model, FrameOffset, Polygons, Nodes, Message);
 }
 
 bool TPolygonChartAdapter::SetPolygonProperty(int32_t Body, int32_t Polygon, int32_t Property, double Value) {

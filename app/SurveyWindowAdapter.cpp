@@ -89,6 +89,10 @@ bool TMainSurveyWindow::ModelConstructor(TModelConstructorValues& Values, bool S
   return FForm.ShowModelConstructor(Values, ShowPolarizability);
 }
 
+bool TMainSurveyWindow::InputBox(const std::string& Caption, std::string& Value) {
+  return Dialogs::InputQuery(Caption, "", Value);
+}
+
 int32_t TMainSurveyWindow::GetDataQuantity() const { return FForm.DataQuantity; }
 
 void TMainSurveyWindow::SetDataQuantity(int32_t Quantity) { FForm.SetDataQuantity(Quantity); }

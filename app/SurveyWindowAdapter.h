@@ -24,6 +24,8 @@ class TMainSurveyWindow : public TSurveyWindow {
   void ForwardProblem() override;
   void SetDataSectionsXRange(double Minimum, double Maximum) override;
   bool ModelConstructor(TModelConstructorValues& Values, bool ShowPolarizability) override;
+  // The platform's input box with the caption and an empty prompt line.
+  bool InputBox(const std::string& Caption, std::string& Value) override;
   int32_t GetDataQuantity() const override;
   void SetDataQuantity(int32_t Quantity) override;
   void RelayoutSections() override;

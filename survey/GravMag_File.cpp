@@ -215,6 +215,8 @@ bool TGravMag::ReadGravMagLines(const arofstrM& lines) {
   MagAzimuth2 = field.Azimuth2;
   MagFieldIntensity = field.Intensity;
   LevelsBelowGround = belowGround;
+  // The gravity and magnetic computation takes the relief of these data.
+  DC2dBEM::ReliefOn = relief.size() >= 2;
   if (!messages.empty()) {
     std::string text;
     for (const std::string& m : messages) text += (text.empty() ? "" : "\n") + m;

@@ -52,19 +52,33 @@ void TSourceArena::FreeBlock(const TBlock& block) {
   std::free(block.Data);
 }
 
+size_t TSourceArena::ListBytes(size_t bytes, size_t alignment) {
+  // Every list starts past a red zone on a boundary of its alignment, at least of
+  // the sanitizer's 8 bytes, so a list never takes more than its bytes rounded up
+  // to that boundary with the red zone in front.
+  const size_t step = std::max<size_t>(alignment, 8);
+  return RedZone + (std::max<size_t>(bytes, 1) + step - 1) / step * step;
+}
+
+size_t TSourceArena::BlockBytes(size_t bytes) {
+  bytes = std::max(bytes, MinBlock);
+  // Whole huge pages, so that every page of the block can be a huge one.
+  if (bytes >= HugeBlock) return (bytes + HugePageBytes - 1) & ~size_t{HugePageBytes - 1};
+  return bytes;
+}
+
 void TSourceArena::AddBlock(size_t bytes) {
   TBlock block;
-  if (bytes >= HugeBlock) {
-    // Whole huge pages, starting on a huge-page boundary, so that every page of
-    // the block can be a huge one.
-    block.Size = (bytes + HugePageBytes - 1) & ~size_t{HugePageBytes - 1};
+  block.Size = BlockBytes(bytes);
+  if (block.Size >= HugeBlock) {
+    // Starting on a huge-page boundary.
     block.Data = static_cast<std::byte*>(std::aligned_alloc(HugePageBytes, block.Size));
     if (block.Data) AdviseHugePages(block.Data, block.Size);
   } else {
-    block.Size = bytes;
-    block.Data = static_cast<std::byte*>(std::malloc(bytes));
+    block.Data = static_cast<std::byte*>(std::malloc(block.Size));
   }
   if (!block.Data) throw std::bad_alloc();
+  ++FBlocksTaken;
   Poison(block.Data, block.Size);
   FBlocks.push_back(block);
   FHeld += block.Size;
@@ -84,7 +98,7 @@ void TSourceArena::Reserve(size_t bytes) {
       FEnd = FNext + FBlocks[b].Size;
       return;
     }
-  AddBlock(std::max(bytes, MinBlock));
+  AddBlock(bytes);
 }
 
 void* TSourceArena::do_allocate(size_t bytes, size_t alignment) {
@@ -115,6 +129,7 @@ void TSourceArena::do_deallocate(void* p, size_t bytes, size_t) {
 
 bool TSourceArena::Release(size_t keep) {
   if (FLive != 0) return false;
+  if (keep > 0) keep = BlockBytes(keep);
   size_t kept = 0, held = 0;
   for (const TBlock& block : FBlocks) {
     if (held + block.Size <= keep) {

@@ -26,13 +26,20 @@ class TSourceArena final : public std::pmr::memory_resource {
   TSourceArena(const TSourceArena&) = delete;
   TSourceArena& operator=(const TSourceArena&) = delete;
 
+  // The storage a list of `bytes` bytes aligned to `alignment` takes in a block at
+  // most, with what lies between it and the list before it.
+  static size_t ListBytes(size_t bytes, size_t alignment);
+  // The size of the block that Reserve(bytes) takes from the C library.
+  static size_t BlockBytes(size_t bytes);
+
   // Makes sure the next `bytes` handed out come from one block.
   void Reserve(size_t bytes);
   // Takes everything back once no list uses the arena any more (false, and
   // nothing done, while one does). The blocks are kept for the next lists while
-  // they hold no more than `keep` bytes in all, which spares their pages the
-  // faults of first touches; the rest are freed.
-  bool Release(size_t keep = 0);
+  // they hold no more than a block reserved for `keep` bytes would (so the block
+  // that Reserve(keep) took is kept for the same lists again), which spares the C
+  // library's calls and the pages the faults of first touches; the rest are freed.
+  [[nodiscard]] bool Release(size_t keep = 0);
 
   // Bytes held by lists that have not given them back.
   size_t Live() const { return FLive; }
@@ -40,6 +47,8 @@ class TSourceArena final : public std::pmr::memory_resource {
   size_t Held() const { return FHeld; }
   // Whether the storage of a list lies in one of the blocks.
   bool Owns(const void* p) const;
+  // How many blocks the arena has taken from the C library since it was made.
+  size_t BlocksTaken() const { return FBlocksTaken; }
 
  private:
   struct TBlock {
@@ -60,4 +69,5 @@ class TSourceArena final : public std::pmr::memory_resource {
   std::byte* FEnd = nullptr;
   size_t FLive = 0;
   size_t FHeld = 0;
+  size_t FBlocksTaken = 0;
 };

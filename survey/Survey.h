@@ -77,16 +77,20 @@ class TSurveyModelChart {
   // Minimum and maximum of the chart's bottom axis.
   virtual void GetBottomAxisRange(double& minimum, double& maximum) const = 0;
   // Refines copies of the model for the gravity and magnetic computation under the
-  // chart's bounds and relief as they stand: the frame cut, the split at the bounds
-  // and the frame moved outward by frameOffset, no refinement. The default serves a
-  // chart without relief.
-  virtual bool BuildGravMagMesh(double frameOffset, AllSpolygon& polygons, Tnodes& nodes, std::string& message) {
+  // chart's bounds and relief: the frame cut, the split at the bounds and the frame
+  // moved outward by frameOffset, no refinement. reliefOn is the relief flag of the
+  // gravity and magnetic data (their relief line has two points or more), which this
+  // mesh follows; the chart's own flag, which the resistivity mesh and the editing
+  // follow, stays. The default serves a chart without relief points.
+  virtual bool BuildGravMagMesh(double frameOffset, bool reliefOn, AllSpolygon& polygons, Tnodes& nodes,
+                                std::string& message) {
     const TModelBounds b = GetModelBounds();
     ComputationMesh::TMeshModel model;
     model.XMin = b.Left;
     model.XMax = b.Right;
     model.ZMin = b.Top;
     model.ZMax = b.Bottom;
+    model.HasRelief = reliefOn;
     return ComputationMesh::BuildGravMagMesh(model, frameOffset, polygons, nodes, message);
   }
   // Writes a real body property (12 density, 13 susceptibility) of polygon `polygon`

@@ -26,6 +26,9 @@ void TokenViews(std::string_view line, std::vector<std::string_view>& tokens);
 // Numbers among the blank-separated tokens of the line.
 arofdoubleM Numbers(const std::string& line);
 std::string LowerCase(std::string text);
+// A token or a line as a message quotes it: its first 40 characters, and "…" in
+// place of the rest when there is more (a line of a million digits stays readable).
+std::string ShortToken(std::string_view token);
 bool Contains(const std::string& text, const char* part);
 // The file name with its extension replaced (ext with its point).
 std::string ChangeExtension(const std::string& fileName, const char* ext);

@@ -64,4 +64,28 @@ bool NonFiniteToken(std::string_view token) {
   return false;
 }
 
+std::string NoSpreadProblem(const std::vector<std::vector<double>>& rows) {
+  using Supermath2d::NoValue;
+  double firstX = NoValue;
+  for (const std::vector<double>& row : rows) {
+    double x0 = NoValue, y0 = NoValue;
+    for (int e = 0; e < 4; ++e) {
+      const double x = row[static_cast<size_t>(Survey::colC1 + e)];
+      const size_t yColumn = static_cast<size_t>(Survey::colC1y + e);
+      const double y = row.size() > yColumn && row[yColumn] != NoValue ? row[yColumn] : 0.0;
+      if (x == NoValue) continue;
+      if (x0 == NoValue) {
+        x0 = x;
+        y0 = y;
+      } else if (x != x0 || y != y0) {
+        return {};
+      }
+    }
+    if (firstX == NoValue) firstX = x0;
+  }
+  if (firstX == NoValue) return {};
+  return "the electrodes of every measurement stand at one place (those of the first at x = " +
+         Survey::ExactText(firstX) + "): the survey has no spread, and no model can be made for it";
+}
+
 }  // namespace SurveyValues

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace SurveyValues {
 
@@ -30,5 +31,10 @@ std::string Describe(TQuantity quantity, double value);
 // True when the token is written as a number that no finite double holds: "nan",
 // "inf", "-Infinity", "1e400".
 bool NonFiniteToken(std::string_view token);
+// Why measurement rows give no survey: the electrodes of every measurement stand at
+// one place (x, and y where the rows give it; a spacing of 0), so no pseudo-depth
+// and no model of the ground can be proposed for them. Empty when a measurement has
+// its electrodes apart or the rows name none.
+std::string NoSpreadProblem(const std::vector<std::vector<double>>& rows);
 
 }  // namespace SurveyValues

@@ -105,7 +105,7 @@ bool ParseAmp(const arofstrM& lines, TAmpContent& a) {
         nonPhysical = SurveyValues::Describe(quantity, row[static_cast<size_t>(c)]);
     }
     for (const std::string& token : tokens)
-      if (nonPhysical.empty() && SurveyValues::NonFiniteToken(token)) nonPhysical = token + " is no finite number";
+      if (nonPhysical.empty() && SurveyValues::NonFiniteToken(token)) nonPhysical = SurveyText::ShortToken(token) + " is no finite number";
     if (!nonPhysical.empty()) {
       if (a.SkippedLines++ == 0) a.FirstSkipped = "line " + std::to_string(i + 1) + " (" + nonPhysical + ")";
       continue;
@@ -135,6 +135,10 @@ int32_t TSurvey::ReadAmpFile(const std::string& fileName) {
   }
   if (!ParseAmp(lines, a)) {
     ReadProblem = a.Problem;
+    return ReadError;
+  }
+  if (const std::string spread = SurveyValues::NoSpreadProblem(a.Rows); !spread.empty()) {
+    ReadProblem = spread;
     return ReadError;
   }
   MeasurementRows = std::move(a.Rows);

@@ -379,11 +379,11 @@ void TSurvey::BuildNodePositions() {
 namespace {
 
 // The storage a source of m measurements takes in the arena: its lists of the
-// analysis, each rounded up as the arena aligns them.
+// analysis, each as the arena places them.
 size_t SourceListBytes(size_t m, bool ip) {
-  auto list = [m](size_t entry) { return (std::max<size_t>(m * entry, 1) + 7) & ~size_t{7}; };
-  return 4 * list(sizeof(int32_t)) + 3 * list(sizeof(uint8_t)) + 2 * list(sizeof(Points)) +
-         (ip ? 15 : 14) * list(sizeof(double));
+  auto list = [m](size_t entry, size_t alignment) { return TSourceArena::ListBytes(m * entry, alignment); };
+  return 4 * list(sizeof(int32_t), alignof(int32_t)) + 3 * list(sizeof(uint8_t), alignof(uint8_t)) +
+         2 * list(sizeof(Points), alignof(Points)) + (ip ? 15 : 14) * list(sizeof(double), alignof(double));
 }
 
 }  // namespace
@@ -413,7 +413,14 @@ void TSurvey::MakeSourceRecords(const std::vector<size_t>& starts) {
     Asource.resize(count);
     return;
   }
-  SourceArena.Release(bytes);
+  // A list of an earlier record that still holds storage of the arena (moved out of
+  // the table) keeps the arena from taking its blocks back; these records then take
+  // the heap rather than make the arena grow past what it holds.
+  if (!SourceArena.Release(bytes)) {
+    Asource.reserve(count);
+    Asource.resize(count);
+    return;
+  }
   SourceArena.Reserve(bytes);
   ReserveTable(count);
   for (size_t s = 0; s < count; ++s) Asource.emplace_back(&SourceArena);

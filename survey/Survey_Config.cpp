@@ -85,7 +85,7 @@ void TSurvey::ReadConfigFile(const std::string& fileName) {
     const bool isInt = std::holds_alternative<int32_t TSurvey::*>(s.Field);
     const bool valid = v != NoValue && v >= s.Lowest && v <= s.Highest && (!isInt || v == std::floor(v));
     if (!valid) {
-      problems += "\nline " + std::to_string(lineIndex) + ", " + s.Name + ": \"" + Trimmed(line) +
+      problems += "\nline " + std::to_string(lineIndex) + ", " + s.Name + ": \"" + SurveyText::ShortToken(Trimmed(line)) +
                   "\" is not " + (isInt ? "a whole number" : "a number") + " from " + RangeText(s) +
                   "; the value " + (isInt ? std::to_string(this->*std::get<int32_t TSurvey::*>(s.Field))
                                           : Survey::ExactText(this->*std::get<double TSurvey::*>(s.Field))) +

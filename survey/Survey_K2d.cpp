@@ -135,7 +135,7 @@ arofdoubleM DataRow(const TLines& tokens, const TK2dContent& k, std::string& non
       const std::string_view token = tokens[static_cast<size_t>(k.Position[c])];
       row[c] = TokenValue(token);
       if (SurveyValues::NonFiniteToken(token)) {
-        nonPhysical = std::string(token) + " is no finite number";
+        nonPhysical = SurveyText::ShortToken(token) + " is no finite number";
         return {};
       }
       if (!SurveyValues::Physical(QuantityOf(c), row[c])) {
@@ -257,6 +257,11 @@ int32_t TSurvey::ReadSurveyFile(const std::string& fileName) {
   }
   if (!ParseK2d(Supermath2d::SplitLineViews(bytes), k)) {
     ReadProblem = k.Problem;
+    return ReadError;
+  }
+  // Refused before the model section reaches the chart.
+  if (const std::string spread = SurveyValues::NoSpreadProblem(k.Rows); !spread.empty()) {
+    ReadProblem = spread;
     return ReadError;
   }
 

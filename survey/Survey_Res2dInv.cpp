@@ -126,7 +126,7 @@ arofdoubleM DecimalCommaNumbers(std::string line) {
 }
 
 std::string DecimalCommaProblem(const std::string& token) {
-  return "the number \"" + token + "\" is written with a decimal comma; the file must write its numbers with a "
+  return "the number \"" + SurveyText::ShortToken(token) + "\" is written with a decimal comma; the file must write its numbers with a "
          "decimal point";
 }
 
@@ -210,6 +210,9 @@ std::string NonPhysicalValue(const arofdoubleM& row) {
   for (const auto& [column, quantity] : values)
     if (!SurveyValues::Physical(quantity, row[static_cast<size_t>(column)]))
       return SurveyValues::Describe(quantity, row[static_cast<size_t>(column)]);
+  // A resistance may carry a sign; an apparent resistivity below 0 is no measurement
+  // the program can show (its logarithm, its colour), and no other value stands for it.
+  if (row[colRhoA] != NoValue && row[colRhoA] < 0) return "apparent resistivity " + ExactText(row[colRhoA]) + " is negative";
   return {};
 }
 
@@ -487,7 +490,7 @@ bool ParseRes2dInv(const arofstrM& lines, TRes2dInvContent& c) {
     arofdoubleM row = nonFinite.empty() ? DataRow(numbers, c) : arofdoubleM{};
     std::string nonPhysical = row.empty() ? std::string() : NonPhysicalValue(row);
     if (row.empty() || !nonPhysical.empty()) {
-      if (!nonFinite.empty()) nonPhysical = nonFinite + " is no finite number";
+      if (!nonFinite.empty()) nonPhysical = SurveyText::ShortToken(nonFinite) + " is no finite number";
       if (c.SkippedLines++ == 0)
         c.FirstSkipped = "line " + std::to_string(r.LineNumber()) + " (" +
                          (nonPhysical.empty() ? std::to_string(numbers.size()) + " numbers" : nonPhysical) + ")";
@@ -500,6 +503,10 @@ bool ParseRes2dInv(const arofstrM& lines, TRes2dInvContent& c) {
     c.Rows.push_back(std::move(row));
   }
   if (c.Rows.empty()) return refuse("no data line gives a measurement");
+  if (const std::string spread = SurveyValues::NoSpreadProblem(c.Rows); !spread.empty()) {
+    c.Problem = spread;
+    return false;
+  }
   if (!ReadTopographySection(r, c)) return false;
   SkipFixedRegions(r);
   // The closing 0; a caption there opens a block that is not read.

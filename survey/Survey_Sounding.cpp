@@ -56,14 +56,10 @@ int32_t TSurvey::ConvertSoundingFile(const std::string& fileName) {
             "\" has no line of spacings (at least four numbers): it cannot be converted.");
     return Survey::ReadError;
   }
+  // Nothing is written before the questions are answered and the whole text is
+  // made: a file of the same name stays as it was until then, and whole after a
+  // failed write.
   const std::string outName = SurveyText::ChangeExtension(fileName, ".k2d");
-  // The file is created before the questions, so that a name that cannot be written
-  // is reported before the user answers them.
-  std::string error;
-  if (!SurveyText::WriteFile(outName, "", error)) {
-    Message(SurveyText::CannotWrite(outName, error));
-    return Survey::ReadError;
-  }
 
   // Asks until the answer is a number within the bounds; a cancelled box gives the default.
   auto ask = [&](const char* caption, const std::string& preset, double lower, double upper) {
@@ -134,6 +130,7 @@ int32_t TSurvey::ConvertSoundingFile(const std::string& fileName) {
   text += "topo" + eol;
   for (const complexM& p : soundings) text += PositionText(p.x) + " " + PositionText(p.z) + eol;
 
+  std::string error;
   if (!SurveyText::WriteFile(outName, text, error)) {
     Message(SurveyText::CannotWrite(outName, error));
     return Survey::ReadError;

@@ -3,8 +3,10 @@
 // measurement on its level, and files that cannot be read are named for what
 // they are.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "app/WellLogs.h"
 #include "app/tests/AppTestSupport.h"
@@ -84,6 +86,145 @@ TEST_F(SurveyFileFaultsTest, AMissingOrBinaryFileIsNamedForWhatItIs) {
     ASSERT_FALSE(Seam.Prompts().empty());
     EXPECT_EQ(Seam.Prompts().back().Text, "The file \"" + c.File + "\" " + c.Message);
     EXPECT_TRUE(f.Survey.Asource.empty());
+  }
+}
+
+// The messages of the seam's message boxes, in order.
+std::vector<std::string> MessagesOf(const TScriptedUserSeam& Seam) {
+  std::vector<std::string> texts;
+  for (const TPromptRecord& p : Seam.Prompts())
+    if (p.Kind == TPromptKind::Message) texts.push_back(p.Text);
+  return texts;
+}
+
+// A Wenner file whose every third apparent resistivity is negative: those lines are
+// skipped and named once, and no negative value reaches the survey as another value.
+TEST_F(SurveyFileFaultsTest, NegativeApparentResistivitiesAreSkippedAndNamed) {
+  const std::string file = (Dir / "negative.dat").string();
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "Negative\n1.0\n1\n6\n0\n0\n0 1 100\n1 1 98\n2 1 -100\n3 1 99\n4 1 101\n5 1 -97\n0\n0\n0\n";
+  }
+  TMainForm& f = OpenForm();
+  Seam.AnswerFileDialog(TFileDialogResult{{file}, 1});
+  Seam.AnswerMessage(mrOk);
+  AppTest::AcceptModelConstructor(Seam);
+  f.Openfile1->Click();
+  std::vector<double> shown;
+  for (const osource& src : f.Survey.Asource) shown.insert(shown.end(), src.RhoA.begin(), src.RhoA.end());
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, (std::vector<double>{98, 99, 100, 101}));
+  EXPECT_EQ(MessagesOf(Seam),
+            std::vector<std::string>{"2 data lines of \"negative.dat\" could not be read as measurements and were "
+                                     "skipped (the first: line 9 (apparent resistivity -100 is negative))."});
+}
+
+// A survey whose measurements have no spread (a Wenner file of spacing 0, a general
+// array with every electrode at one x) is refused at reading with the reason; the
+// survey shown before stays, and no model is proposed for it.
+TEST_F(SurveyFileFaultsTest, ASurveyWithoutSpreadIsRefusedAndTheEarlierOneStays) {
+  auto write = [&](const char* name, const std::string& text) {
+    const std::string path = (Dir / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  };
+  const std::string good = write("good.dat", "Good\n1.0\n1\n3\n0\n0\n0 1 100\n1 1 110\n2 1 120\n0\n0\n0\n");
+  struct TCase {
+    std::string File;
+    std::string Where;
+  } cases[] = {
+      {write("zero.dat", "Zero\n1.0\n1\n3\n0\n0\n0 0 100\n1 0 100\n2 0 100\n0\n0\n0\n"), "0"},
+      {write("onex.dat", "One x\n1.0\n11\n0\nType\n0\n2\n1\n0\n4 5 0 5 1 5 2 5 3 100\n4 5 0 5 1 5 2 5 3 90\n0\n0\n0\n"), "5"},
+      {write("zero.k2d", "C1 C2 P1 P2 ro_a\n3 3 3 3 100\n4 4 4 4 100\n"), "3"},
+      {write("zero.amp", "A(x)  B(x)  M(x)  N(x)  App.R\n7 7 7 7 100\n"), "7"},
+  };
+  TMainForm& f = OpenForm();
+  OpenThroughMenu(f, good);
+  const ararofdoubleM rows = f.Survey.MeasurementRows;
+  ASSERT_EQ(rows.size(), 3u);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    Seam.AnswerFileDialog(TFileDialogResult{{c.File}, 1});
+    Seam.AnswerMessage(mrOk);
+    f.Openfile1->Click();
+    EXPECT_EQ(Seam.Prompts().back().Text,
+              std::string(Survey::ErrorInDataFile) + "\n" + fs::path(c.File).filename().string() +
+                  ", the electrodes of every measurement stand at one place (those of the first at x = " + c.Where +
+                  "): the survey has no spread, and no model can be made for it");
+    EXPECT_EQ(f.Survey.MeasurementRows, rows);
+    EXPECT_EQ(f.GetCaption(), "KelmVev2Er [good.dat]");
+  }
+}
+
+// A data line holding a number of ten million digits: the file is read, the line
+// is skipped, and the message quotes the number's first 40 digits and "…".
+TEST_F(SurveyFileFaultsTest, ANumberOfTenMillionDigitsIsQuotedShort) {
+  const std::string file = (Dir / "long.k2d").string();
+  std::ofstream(file, std::ios::binary) << "C1 C2 P1 P2 ro_a\n0 3 1 2 100\n1 4 2 3 " << std::string(10'000'000, '7')
+                                        << "\n2 5 3 4 90\n";
+  TMainForm& f = OpenForm();
+  Seam.AnswerFileDialog(TFileDialogResult{{file}, 1});
+  Seam.AnswerMessage(mrOk);
+  AppTest::AcceptModelConstructor(Seam);
+  f.Openfile1->Click();
+  EXPECT_EQ(f.Survey.MeasurementRows.size(), 2u);
+  EXPECT_EQ(MessagesOf(Seam), std::vector<std::string>{"1 data line of \"long.k2d\" could not be read as measurements "
+                                                       "and was skipped (the first: line 3 (" +
+                                                       std::string(40, '7') + "\u2026 is no finite number))."});
+}
+
+// Opening a sounding file asks its three questions, each again until the answer
+// lies within its bounds; a cancelled question takes its default. The converted
+// file is written beside it and nothing is loaded.
+TEST_F(SurveyFileFaultsTest, SoundingFileAsksForScaleAndSpacings) {
+  const std::string qlf = (Dir / "line.qlf").string();
+  {
+    std::ofstream out(qlf, std::ios::binary);
+    out << "Sounding line\n1.5 2 3 5\n1 1 1 1\n{\nsounding 1\n12.5 100\nro_a 10 20 30 40\neta_a 1 2 3 4\n}\n"
+           "{\nsounding 2\n20 105.5\nro_a 11 21 31 41\neta_a 1 2 3 4\n}\n";
+  }
+  using TAnswer = std::optional<std::string>;
+  struct TCase {
+    const char* Name;
+    std::vector<TAnswer> Answers;
+    size_t Lines;           // measurements written
+    std::string FirstLine;  // the first of them
+  } cases[] = {
+      {"answered", {"10", "2", "3"}, 4, "124.50 125.50 123 127 20 2"},
+      {"out of bounds, then cancelled",
+       {"0", "10", "3", std::nullopt, "5", std::nullopt},
+       8,
+       "124.50 125.50 123.50 126.50 10 1"},
+      {"all cancelled", {std::nullopt, std::nullopt, std::nullopt}, 8, "12 13 11 14 10 1"},
+  };
+  const std::vector<std::string> questions = {"Set horisontal scale", "Set minimal spacing number",
+                                              "Set maximal spacing number"};
+  TMainForm& f = OpenForm();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const size_t before = Seam.Prompts().size();
+    Seam.AnswerFileDialog(TFileDialogResult{{qlf}, 1});
+    for (const TAnswer& a : c.Answers) Seam.AnswerInput(a);
+    Seam.AnswerMessage(mrOk);
+    f.Openfile1->Click();
+    std::vector<std::string> asked;
+    for (size_t i = before; i < Seam.Prompts().size(); ++i)
+      if (Seam.Prompts()[i].Kind == TPromptKind::Input) {
+        asked.push_back(Seam.Prompts()[i].Caption);
+        EXPECT_EQ(Seam.Prompts()[i].Text, "");
+      }
+    ASSERT_EQ(asked.size(), c.Answers.size());
+    // Each question is asked until it is answered, in their order.
+    EXPECT_EQ(std::vector<std::string>(asked.begin(), std::unique(asked.begin(), asked.end())), questions);
+    EXPECT_EQ(Seam.Prompts().back().Text, Survey::ConversionComplete);
+    std::ifstream in(Dir / "line.k2d", std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find('\r')));
+    ASSERT_EQ(lines.size(), 1 + c.Lines + 1 + 2);
+    EXPECT_EQ(lines[0], "c1 c2 p1 p2 ro_a eta_a");
+    EXPECT_EQ(lines[1], c.FirstLine);
+    EXPECT_EQ(lines[1 + c.Lines], "topo");
+    EXPECT_TRUE(f.Survey.MeasurementRows.empty());
   }
 }
 

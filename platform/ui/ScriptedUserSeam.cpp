@@ -113,7 +113,7 @@ void TScriptedUserSeam::AnswerMail(bool Sent) {
   FScript.push_back({TPromptKind::Mail, TAnswer(std::in_place_index<8>, Sent)});
 }
 
-TModalResult TScriptedUserSeam::MessageBox(const TMessageRequest& Request) {
+TModalResult TScriptedUserSeam::ShowMessageBox(const TMessageRequest& Request) {
   auto answer = Take(TPromptKind::Message, Request.Caption, Request.Text);
   if (Request.DefaultButton >= 0 && Request.DefaultButton < static_cast<int>(Request.Buttons.size()))
     FPrompts.back().DefaultResult = UserSeam::ButtonResult(Request.Buttons[static_cast<size_t>(Request.DefaultButton)]);

@@ -63,7 +63,7 @@ class TScriptedUserSeam : public IUserSeam {
   std::size_t Pending() const { return FScript.size(); }
   const std::vector<std::string>& Failures() const { return FFailures; }
 
-  TModalResult MessageBox(const TMessageRequest& Request) override;
+  TModalResult ShowMessageBox(const TMessageRequest& Request) override;
   std::optional<std::string> InputBox(const TInputRequest& Request) override;
   TModalResult ShowModal(TForm& Form) override;
   std::optional<TFileDialogResult> FileDialog(const TFileDialogRequest& Request) override;

@@ -6,6 +6,8 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/QtBridge.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
@@ -75,7 +77,7 @@ QMessageBox::ButtonRole RoleOf(TMsgDlgBtn Button) {
 // The Qt implementation: real dialogs for a person.
 class TQtUserSeam : public IUserSeam {
  public:
-  TModalResult MessageBox(const TMessageRequest& Request) override {
+  TModalResult ShowMessageBox(const TMessageRequest& Request) override {
     QMessageBox box(IconOf(Request.DlgType), UiBridge::ToQ(Request.Caption), UiBridge::ToQ(Request.Text),
                     QMessageBox::NoButton, ActiveWindow());
     std::vector<std::pair<QAbstractButton*, TModalResult>> buttons;
@@ -269,6 +271,61 @@ class TQtUserSeam : public IUserSeam {
 IUserSeam& UserSeam::QtSeam() {
   static TQtUserSeam seam;
   return seam;
+}
+
+namespace {
+
+bool ContinuesCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Breaks every run of more than a line's width of characters without a blank.
+std::string BreakLongWords(const std::string& Text) {
+  std::string out;
+  out.reserve(Text.size());
+  size_t run = 0;
+  for (const char c : Text) {
+    if (!ContinuesCharacter(c)) {
+      if (c == ' ' || c == '\t' || c == '\n') {
+        run = 0;
+      } else if (run++ == UserSeam::MessageLineWidth) {
+        out += '\n';
+        run = 1;
+      }
+    }
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string UserSeam::FitMessageText(const std::string& Text) {
+  const std::string text = BreakLongWords(Text);
+  std::string out;
+  size_t lines = 0;  // the box's lines taken so far, each line wrapped at the width
+  for (size_t start = 0;;) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    size_t characters = 0;
+    for (size_t i = start; i < end; ++i) characters += ContinuesCharacter(text[i]) ? 0 : 1;
+    const size_t shown = std::max<size_t>(1, (characters + MessageLineWidth - 1) / MessageLineWidth);
+    if (lines + shown > MessageLines || (lines + shown == MessageLines && end < text.size())) {
+      // The last line of the box: what fits of this line, and the mark of the rest.
+      const size_t room = (MessageLines - lines) * MessageLineWidth - 1;
+      size_t i = start, taken = 0;
+      while (i < end && (ContinuesCharacter(text[i]) || taken < room)) taken += ContinuesCharacter(text[i++]) ? 0 : 1;
+      return out + text.substr(start, i - start) + "\u2026";
+    }
+    out.append(text, start, end - start);
+    lines += shown;
+    if (end == text.size()) return out;
+    out += '\n';
+    start = end + 1;
+  }
+}
+
+TModalResult IUserSeam::MessageBox(const TMessageRequest& Request) {
+  TMessageRequest fitted = Request;
+  fitted.Text = UserSeam::FitMessageText(Request.Text);
+  return ShowMessageBox(fitted);
 }
 
 IUserSeam& UserSeam::Current() { return GInstalled ? *GInstalled : QtSeam(); }

@@ -114,8 +114,10 @@ struct THttpResponse {
 class IUserSeam {
  public:
   virtual ~IUserSeam() = default;
-  // Returns the modal result of the button pressed (mrCancel when closed).
-  virtual TModalResult MessageBox(const TMessageRequest& Request) = 0;
+  // Shows the message box with its text fitted to a screen (UserSeam::FitMessageText),
+  // whoever asks for it; returns the modal result of the button pressed (mrCancel
+  // when closed).
+  TModalResult MessageBox(const TMessageRequest& Request);
   // The text entered, or none when cancelled.
   virtual std::optional<std::string> InputBox(const TInputRequest& Request) = 0;
   // Runs the form modally; returns its modal result.
@@ -139,6 +141,10 @@ class IUserSeam {
   // mail program could not be started.
   virtual bool SendMail(const std::string& Attachment, const std::string& Subject) = 0;
   virtual THttpResponse Http(const THttpRequest& Request) = 0;
+
+ protected:
+  // Shows the message box whose text is fitted already.
+  virtual TModalResult ShowMessageBox(const TMessageRequest& Request) = 0;
 };
 
 namespace UserSeam {
@@ -148,6 +154,16 @@ IUserSeam& Current();
 IUserSeam* Install(IUserSeam* Seam);
 // The Qt implementation used by the program.
 IUserSeam& QtSeam();
+// The lines and the characters per line a message box shows at most: a box of
+// that many lines, each that wide, fits a screen of 1600 by 900 pixels; a line is
+// wide enough for the paths that messages quote.
+constexpr size_t MessageLines = 25;
+constexpr size_t MessageLineWidth = 200;
+// The text as a message box shows it: a word longer than a line, which the box
+// cannot wrap, is broken into lines; where the text, wrapped at the line width,
+// would need more lines than the box shows, it ends with "…" on the last line.
+// Text within these limits is shown as it is.
+std::string FitMessageText(const std::string& Text);
 // Display text of a button ("OK", "Cancel", "&Yes", ...) and its modal result.
 std::string ButtonCaption(TMsgDlgBtn Button);
 TModalResult ButtonResult(TMsgDlgBtn Button);

@@ -30,6 +30,13 @@ class TGravMagChart : public TFakeModelChart {
     return true;
   }
   void RedrawModel() override { ++Redraws; }
+  // The relief flag of each gravity and magnetic mesh built.
+  std::vector<bool> GravMagRelief;
+  bool BuildGravMagMesh(double frameOffset, bool reliefOn, AllSpolygon& polygons, Tnodes& nodes,
+                        std::string& message) override {
+    GravMagRelief.push_back(reliefOn);
+    return TFakeModelChart::BuildGravMagMesh(frameOffset, reliefOn, polygons, nodes, message);
+  }
 };
 
 struct TFixture {
@@ -249,23 +256,33 @@ struct TLevelCase {
   arofstrM Lines;
   double Level;          // of the first gravity station after reading
   size_t Messages;
+  bool Relief;           // the relief line has two points or more
 };
 
 TEST(GravMagFile, LevelsAreConvertedAgainstTheGround) {
   const arofcomplexM ground = {{0, 100}, {100, 90}};  // 95 at x = 50
   const TLevelCase cases[] = {
-      {"below ground, #", ground, {"start_topo #", "0 100", "100 90", "end_topo", "start_d grav", "50 1 -2"}, 3, 0},
-      {"elevation", ground, {"start_d grav", "50 1 101"}, -1, 0},
+      {"below ground, #", ground, {"start_topo #", "0 100", "100 90", "end_topo", "start_d grav", "50 1 -2"}, 3, 0, true},
+      {"elevation", ground, {"start_d grav", "50 1 101"}, -1, 0, true},
       {"elevation, file topography decides", {}, {"start_topo", "0 100", "100 90", "end_topo", "start_d grav",
-                                                 "50 1 101"}, -1, 0},
-      {"station below the ground", ground, {"start_d grav", "50 1 101", "start_d mag", "50 1 94"}, 101, 1},
-      {"no relief", {}, {"start_d grav", "50 1 101"}, 101, 0},
-      {"unclosed topography", {}, {"start_topo", "0 100", "100 90", "start_d grav", "50 1 101"}, 101, 1},
+                                                 "50 1 101"}, -1, 0, true},
+      {"station below the ground", ground, {"start_d grav", "50 1 101", "start_d mag", "50 1 94"}, 101, 1, true},
+      {"no relief", {}, {"start_d grav", "50 1 101"}, 101, 0, false},
+      {"unclosed topography", {}, {"start_topo", "0 100", "100 90", "start_d grav", "50 1 101"}, 101, 1, false},
+      {"file topography of one point", ground, {"start_topo", "0 100", "end_topo", "start_d grav", "50 1 101"}, 101, 0,
+       false},
   };
   for (const TLevelCase& c : cases) {
     TFixture f;
     f.Survey.Topography = c.SurveyTopography;
+    // The solver's relief flag is set by the file, either way, and the gravity
+    // mesh's relief follows it.
+    DC2dBEM::ReliefOn = !c.Relief;
     ASSERT_TRUE(f.GravMag.ReadGravMagLines(c.Lines)) << c.Name;
+    EXPECT_EQ(DC2dBEM::ReliefOn, c.Relief) << c.Name;
+    f.GravMag.ComputeGravMag();
+    EXPECT_EQ(f.Chart->GravMagRelief, std::vector<bool>{c.Relief}) << c.Name;
+    DC2dBEM::ResetState();
     EXPECT_DOUBLE_EQ(f.GravMag.GravData[0].Level, c.Level) << c.Name;
     const auto block = std::find(c.Lines.begin(), c.Lines.end(), std::string("start_d grav"));
     ASSERT_NE(block + 1, c.Lines.end());

@@ -38,8 +38,12 @@ TEST(SourceArena, ListsKeepTheirValuesAndLieInTheArena) {
     for (uint8_t v : flags[i]) ASSERT_EQ(v, static_cast<uint8_t>(i));
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer guards what lies past a list's storage, as on the heap.
-    if (!flags[i].empty()) ASSERT_TRUE(__asan_address_is_poisoned(flags[i].data() + flags[i].capacity()));
-    if (!lists[i].empty()) ASSERT_TRUE(__asan_address_is_poisoned(lists[i].data() + lists[i].capacity()));
+    if (!flags[i].empty()) {
+      ASSERT_TRUE(__asan_address_is_poisoned(flags[i].data() + flags[i].capacity()));
+    }
+    if (!lists[i].empty()) {
+      ASSERT_TRUE(__asan_address_is_poisoned(lists[i].data() + lists[i].capacity()));
+    }
 #endif
   }
   EXPECT_GT(arena.Live(), 0u);

@@ -1,6 +1,10 @@
 #include <cerrno>
 #include <cstring>
+#include <optional>
+
+#include "survey/SurveyText.h"
 #include "survey/tests/SurveyTestUtil.h"
+#include "testsupport/FailingDisk.h"
 
 namespace SurveyAmpSoundingTests {
 
@@ -150,6 +154,41 @@ TEST(SurveySoundingConversion, FileWithoutSpacingsOrWithoutWritableOutput) {
   ASSERT_EQ(t.Messages.size(), 1u);
   EXPECT_EQ(t.Messages[0], "Cannot write the file \"" + (ScratchDir() / "taken.k2d").string() + "\": " +
                               std::strerror(EISDIR) + ".");
+}
+
+// A k2d file of the converted name keeps its content while the questions are asked
+// and whole when the converted text cannot be written; it is replaced only by a
+// conversion that is written in full.
+TEST(SurveySoundingConversion, AnEarlierFileStaysUntilTheConversionIsWritten) {
+  const std::string old = "C1 C2 P1 P2 ro_a\r\n0 3 1 2 100\r\n";
+  const std::string qlf = WriteText("kept.qlf", SoundingFile("1 1 1 1"));
+  const std::string k2d = (ScratchDir() / "kept.k2d").string();
+  struct Case {
+    const char* name;
+    long limit;  // a file-size limit below the converted text; 0: none
+  } cases[] = {{"written", 0}, {"write fails", 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteText("kept.k2d", old);
+    TCapturedSurvey t;
+    t.UseWindow();
+    std::vector<std::string> seen;
+    t.Window->OnInput = [&](const std::string&) { seen.push_back(ReadText(k2d)); };
+    {
+      std::optional<FailingDisk::TFileSizeLimit> limit;
+      if (c.limit > 0) limit.emplace(c.limit);
+      t.Survey.ConvertSoundingFile(qlf);
+    }
+    EXPECT_EQ(seen, std::vector<std::string>(3, old));
+    if (c.limit > 0) {
+      EXPECT_EQ(ReadText(k2d), old);
+      ASSERT_EQ(t.Messages.size(), 1u);
+      EXPECT_EQ(t.Messages[0], SurveyText::CannotWrite(k2d, std::strerror(EFBIG)));
+    } else {
+      EXPECT_EQ(ReadText(k2d).substr(0, 24), "c1 c2 p1 p2 ro_a eta_a\r\n");
+      EXPECT_EQ(t.Messages, std::vector<std::string>{Survey::ConversionComplete});
+    }
+  }
 }
 
 }  // namespace

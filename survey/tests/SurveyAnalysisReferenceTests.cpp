@@ -555,4 +555,48 @@ TEST(SurveyAnalysisReference, LargeSurveyIsTheSameWithAndWithoutTheArena) {
   EXPECT_EQ(with.SourceArena.Held(), held);
 }
 
+// One survey analysed again and again with its records made afresh each time (as
+// after a survey of other sources): the arena keeps the block its lists took, so
+// only the first analysis takes blocks from the C library. The sizes of the lists
+// lie below the smallest block, between it and the huge-page sizes, and beyond.
+// A list of an earlier record that still holds arena storage keeps the arena from
+// taking its blocks back: the records are then made elsewhere, the same survey,
+// and the arena takes no block for them.
+TEST(SurveyAnalysisReference, RepeatedAnalysesTakeNoNewBlocks) {
+  struct Case {
+    const char* lists;  // the size of the survey's lists without a sanitizer
+    size_t sources;
+  } cases[] = {{"100 KiB", 460}, {"3 MiB", 14000}, {"5 MiB", 23400}};
+  auto analyse = [](TSurvey& s, const ararofdoubleM& rows) {
+    s.Asource.clear();
+    s.HasIPData = true;
+    s.HasObservedData = true;
+    s.StartResistivity = 0.0;
+    s.MeasurementRows = rows;
+    s.AnalyseSurvey();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lists);
+    const ararofdoubleM rows = WennerLine(c.sources);
+    TSurvey s, plain;
+    plain.UseSourceArena = false;
+    analyse(plain, rows);
+    analyse(s, rows);
+    const size_t first = s.SourceArena.BlocksTaken();
+    EXPECT_GE(first, 1u);
+    for (int round = 0; round < 2; ++round) {
+      analyse(s, rows);
+      EXPECT_EQ(s.SourceArena.BlocksTaken(), first) << "round " << round;
+      EXPECT_TRUE(s.SourceArena.Owns(s.Asource.back().RhoA.data()));
+    }
+    const size_t held = s.SourceArena.Held();
+    const osource kept = std::move(s.Asource.front());
+    analyse(s, rows);
+    EXPECT_EQ(s.SourceArena.BlocksTaken(), first);
+    EXPECT_EQ(s.SourceArena.Held(), held);
+    EXPECT_FALSE(s.SourceArena.Owns(s.Asource.back().RhoA.data()));
+    ExpectSameSurvey(s, plain);
+  }
+}
+
 }  // namespace SurveyAnalysisReferenceTests

@@ -149,6 +149,8 @@ class TFakeWindow : public TSurveyWindow {
   std::vector<bool> PolarizabilityShown;
   std::vector<std::optional<std::string>> InputAnswers;  // nullopt = cancelled
   std::vector<std::string> InputCaptions;
+  // Called as each input box is shown, before it is answered.
+  std::function<void(const std::string& caption)> OnInput;
   int32_t Quantity = 0;
   std::vector<int32_t> QuantityChanges;
   bool PictureOk = true;
@@ -183,6 +185,7 @@ class TFakeWindow : public TSurveyWindow {
   }
   bool InputBox(const std::string& caption, std::string& value) override {
     InputCaptions.push_back(caption);
+    if (OnInput) OnInput(caption);
     if (InputAnswers.empty()) return false;
     const auto answer = InputAnswers.front();
     InputAnswers.erase(InputAnswers.begin());

@@ -6,7 +6,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <stdexcept>
 
 #include "platform/rtl/SysUtils.h"
 
@@ -278,6 +281,73 @@ TEST_F(DialogsTest, CancelledFontDialogLeavesTheFont) {
   EXPECT_TRUE(dialog->Execute());
   EXPECT_EQ(dialog->GetFont()->GetHeight(), -20);
   dialog->Free();
+}
+
+// Every way of showing a message box shows at most the lines and the characters
+// per line a screen holds: a word longer than a line is broken, a text of more
+// lines ends with "…" on the last line kept; a text within the limits (a long
+// sentence the box wraps itself) is shown as it is.
+TEST_F(DialogsTest, MessageBoxesHoldNoMoreThanAScreenShows) {
+  std::string manyLines;
+  for (int i = 1; i <= 100; ++i) manyLines += "line " + std::to_string(i) + "\n";
+  std::string accents;
+  for (int i = 0; i < 250; ++i) accents += "\u00e9";  // two bytes each
+  const std::string sentence(500, 'a');
+  std::string words;
+  for (int i = 0; i < 150; ++i) words += "word ";
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    bool Kept;
+  } cases[] = {
+      {"short", "Done.", true},
+      {"long sentence", words, true},
+      {"digits of a long line", std::string(10'000'000, '7'), false},
+      {"a hundred lines", manyLines, false},
+      {"a long word of two-byte characters", accents, false},
+      {"a word longer than a line", sentence, false},
+  };
+  using TShow = std::function<void(const std::string&)>;
+  const std::pair<const char*, TShow> ways[] = {
+      {"ShowMessage", [](const std::string& t) { Dialogs::ShowMessage(t); }},
+      {"MessageDlg", [](const std::string& t) { Dialogs::MessageDlg(t, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0); }},
+      {"Application->MessageBox", [](const std::string& t) { Application->MessageBox(t, "Caption", 0); }},
+      {"ShowException", [](const std::string& t) { Application->ShowException(std::runtime_error(t)); }},
+  };
+  for (const auto& [way, show] : ways)
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(way) + ", " + c.Name);
+      seam.AnswerMessage(mrOk);
+      show(c.Text);
+      const std::string shown = seam.Prompts().back().Text;
+      std::vector<std::string> lines;
+      for (size_t start = 0;;) {
+        const size_t end = std::min(shown.find('\n', start), shown.size());
+        lines.push_back(shown.substr(start, end - start));
+        if (end == shown.size()) break;
+        start = end + 1;
+      }
+      size_t boxLines = 0;
+      for (const std::string& line : lines) {
+        const QString q = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+        // Every line is whole UTF-8 and no word runs past the width.
+        EXPECT_EQ(q.toUtf8().toStdString(), line);
+        for (const QString& word : q.split(' ')) EXPECT_LE(static_cast<size_t>(word.size()), UserSeam::MessageLineWidth);
+        boxLines += std::max<size_t>(1, (static_cast<size_t>(q.size()) + UserSeam::MessageLineWidth - 1) /
+                                            UserSeam::MessageLineWidth);
+      }
+      EXPECT_LE(boxLines, UserSeam::MessageLines);
+      if (c.Kept) {
+        EXPECT_EQ(shown, c.Text);
+        continue;
+      }
+      EXPECT_EQ(shown.substr(0, 20), c.Text.substr(0, 20));
+      // The mark stands where characters were left out, and only there.
+      std::string joined = shown;
+      std::erase(joined, '\n');
+      const bool cut = joined.size() < c.Text.size() - static_cast<size_t>(std::count(c.Text.begin(), c.Text.end(), '\n'));
+      EXPECT_EQ(cut, shown.ends_with("\u2026"));
+    }
 }
 
 TEST(ScriptedSeamTest, AnUnexpectedPromptIsReportedAndAnsweredWithCancel) {
