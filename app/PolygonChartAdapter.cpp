@@ -57,10 +57,10 @@ void TPolygonChartAdapter::GetBottomAxisRange(double& Minimum, double& Maximum) 
   Maximum = FChart.BottomAxis()->GetMaximum();
 }
 
-bool TPolygonChartAdapter::BuildGravMagMesh(double FrameOffset, bool ReliefOn, AllSpolygon& Polygons, Tnodes& Nodes,
+bool TPolygonChartAdapter::BuildGravMagMesh(double FrameOffset, bool ReliefFlag, AllSpolygon& Polygons, Tnodes& Nodes,
                                             std::string& Message) {
   ComputationMesh::TMeshModel model = FChart.MeshModel();
-  model.HasRelief = ReliefOn;
+  model.HasRelief = ReliefFlag;
   return ComputationMesh::BuildGravMagMesh(model, FrameOffset, Polygons, Nodes, Message);
 }
 

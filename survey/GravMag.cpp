@@ -183,7 +183,7 @@ void TGravMag::ComputeGravMag() {
   AllSpolygon polygons = Polygons::CopyAllSpolygon(FSurvey.ModelChart->GetModel());
   Tnodes nodes = Polygons::CopyNodes(FSurvey.ModelChart->GetNodes());
   std::string problem;
-  if (!FSurvey.ModelChart->BuildGravMagMesh(FrameOffset(), DC2dBEM::ReliefOn, polygons, nodes, problem)) {
+  if (!FSurvey.ModelChart->BuildGravMagMesh(FrameOffset(), DC2dBEM::ReliefFlag, polygons, nodes, problem)) {
     Message(problem);
     notComputed(GravData);
     notComputed(MagData);

@@ -216,7 +216,7 @@ bool TGravMag::ReadGravMagLines(const arofstrM& lines) {
   MagFieldIntensity = field.Intensity;
   LevelsBelowGround = belowGround;
   // The gravity and magnetic computation takes the relief of these data.
-  DC2dBEM::ReliefOn = relief.size() >= 2;
+  DC2dBEM::ReliefFlag = relief.size() >= 2;
   if (!messages.empty()) {
     std::string text;
     for (const std::string& m : messages) text += (text.empty() ? "" : "\n") + m;

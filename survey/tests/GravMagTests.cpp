@@ -277,9 +277,9 @@ TEST(GravMagFile, LevelsAreConvertedAgainstTheGround) {
     f.Survey.Topography = c.SurveyTopography;
     // The solver's relief flag is set by the file, either way, and the gravity
     // mesh's relief follows it.
-    DC2dBEM::ReliefOn = !c.Relief;
+    DC2dBEM::ReliefFlag = !c.Relief;
     ASSERT_TRUE(f.GravMag.ReadGravMagLines(c.Lines)) << c.Name;
-    EXPECT_EQ(DC2dBEM::ReliefOn, c.Relief) << c.Name;
+    EXPECT_EQ(DC2dBEM::ReliefFlag, c.Relief) << c.Name;
     f.GravMag.ComputeGravMag();
     EXPECT_EQ(f.Chart->GravMagRelief, std::vector<bool>{c.Relief}) << c.Name;
     DC2dBEM::ResetState();
