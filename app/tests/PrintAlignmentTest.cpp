@@ -164,4 +164,93 @@ TEST_F(PrintAlignmentTest, ACreatedSurveyPrintsItsCalculatedSectionOverTheModel)
   ExpectPageAligned(f, TwoBands, "two-bands");
 }
 
+// The plot area of a picture as fractions of its width and height: the longest
+// horizontal run of axis ink (the bottom axis line) gives left and right, the
+// longest vertical run (the left axis line) top and bottom.
+struct TPlotFraction {
+  double Left = 0, Right = 0, Top = 0, Bottom = 0;
+};
+TPlotFraction PlotFraction(const QImage& Page) {
+  TPlotFraction F;
+  int longest = 0;
+  for (int y = 0; y < Page.height(); ++y)
+    for (int x = 0, run = 0; x < Page.width(); ++x) {
+      run = AxisInk(Page.pixel(x, y)) ? run + 1 : 0;
+      if (run > longest)
+        longest = run, F.Left = double(x - run + 1) / Page.width(), F.Right = double(x + 1) / Page.width();
+    }
+  longest = 0;
+  for (int x = 0; x < Page.width(); ++x)
+    for (int y = 0, run = 0; y < Page.height(); ++y) {
+      run = AxisInk(Page.pixel(x, y)) ? run + 1 : 0;
+      if (run > longest)
+        longest = run, F.Top = double(y - run + 1) / Page.height(), F.Bottom = double(y + 1) / Page.height();
+    }
+  return F;
+}
+
+// A section's own print preview (its pop-up's "Print preview") shows the plot where
+// the printer puts it: the same share of the sheet as of the printed page, in both
+// orientations.
+TEST_F(PrintAlignmentTest, ASectionsOwnPreviewShowsItsPlotWhereThePageHasIt) {
+  if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) GTEST_SKIP() << "poppler-utils are not installed";
+  TMainForm& f = OpenWenner();
+  ASSERT_TRUE(f.CalculatedReady);
+  TPseudoSection2d& section = *f.PseudoSection2d1;
+  // The sheet drawn directly and, with "Smooth" on, as a resampled picture.
+  const struct {
+    const char* Name;
+    int Orientation;
+    bool Smooth;
+  } Cases[] = {{"portrait", 0, false}, {"landscape", 1, false}, {"portrait-smooth", 0, true}, {"landscape-smooth", 1, true}};
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string pdf = (Dir / (std::string("section-") + c.Name + ".pdf")).string();
+    QImage sheet;
+    Seam.AnswerModal([&](TForm& Form) {
+      auto& d = dynamic_cast<TChartPreview&>(Form);
+      d.CBPrinters->SetItemIndex(d.CBPrinters->Items()->IndexOf(PdfPrinterName));
+      d.PrinterChosen();
+      d.Orientation->SetItemIndex(c.Orientation);
+      d.OrientationClicked();
+      d.SetClientWidth(1000);
+      d.SetClientHeight(900);
+      d.PlotPreviewPanel1->Margins()->SetVisible(false);
+      d.CheckBox1->SetChecked(c.Smooth);
+      EXPECT_EQ(d.PlotPreviewPanel1->GetAsBitmap(), c.Smooth);
+      // Inside the sheet's outline.
+      const QImage whole = d.SheetBitmap()->Image().convertToFormat(QImage::Format_RGB32);
+      sheet = whole.copy(1, 1, whole.width() - 2, whole.height() - 2);
+      d.BPrint->Click();
+      return mrOk;
+    });
+    Seam.AnswerFileDialog(TFileDialogResult{{pdf}, 1});
+    section.PopupClick(section.PopupMenu->Items()->GetItem(4));
+    EXPECT_EQ(Seam.Pending(), 0u);
+    ASSERT_TRUE(fs::exists(pdf));
+    // The printer's page is the paper inside its 5 mm margins.
+    constexpr int Dpi = 100, Margin = (5 * Dpi * 10 + 127) / 254;
+    const QImage paper = PdfRender::RenderPdf(pdf, Dpi);
+    ASSERT_FALSE(paper.isNull());
+    const QImage page = paper.copy(Margin, Margin, paper.width() - 2 * Margin, paper.height() - 2 * Margin);
+    ASSERT_FALSE(sheet.isNull());
+    if (const char* shots = std::getenv("KV_PRINT_SHOTS")) {
+      page.save(QString(shots) + "/section-" + c.Name + "-page.png");
+      sheet.save(QString(shots) + "/section-" + c.Name + "-sheet.png");
+    }
+    // The sheet has the page's aspect.
+    EXPECT_NEAR(double(sheet.width()) / sheet.height(), double(page.width()) / page.height(), 0.01);
+    const TPlotFraction onPage = PlotFraction(page), onSheet = PlotFraction(sheet);
+    const struct {
+      const char* Edge;
+      double Page, Sheet;
+    } Edges[] = {{"left", onPage.Left, onSheet.Left},
+                 {"right", onPage.Right, onSheet.Right},
+                 {"top", onPage.Top, onSheet.Top},
+                 {"bottom", onPage.Bottom, onSheet.Bottom}};
+    EXPECT_GT(onPage.Right - onPage.Left, 0.5);
+    for (const auto& e : Edges) EXPECT_NEAR(e.Sheet, e.Page, 0.01) << e.Edge;
+  }
+}
+
 }  // namespace PrintAlignmentTest

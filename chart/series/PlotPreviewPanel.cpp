@@ -303,7 +303,10 @@ void TPlotPreviewPanel::DrawPanelUnbuffered(TCustomPlotPanel* Panel, TCanvas& Ta
     bool V;
     ~TRestoreBuffered() { P->SetBufferedDisplay(V); }
   } Restore{Panel, Buffered};
-  Panel->DrawTo(Target, TRect(0, 0, W, H));
+  // Laid out as on the printed page: at the panel's own size under its print
+  // scaling, mapped onto the band, so that the plot, the texts and the axes
+  // take the same share of the sheet as of the paper.
+  Panel->PrintToCanvas(Target, TRect(0, 0, W, H));
 }
 
 void TPlotPreviewPanel::LayOutPage(bool OnPrinter) {
@@ -318,8 +321,8 @@ void TPlotPreviewPanel::LayOutPage(bool OnPrinter) {
       Panel->PrintPageRect(Target);
       if (!IsEmptyRect(Target)) Panel->PrintToCanvas(*Scratch.GetCanvas(), Target);
     } else {
-      // The sheet draws a panel at its band's size, also when it shows it as a
-      // picture: the picture is made at that size too.
+      // The sheet lays a panel out as the printed page does, drawn or shown as a
+      // picture alike.
       const TRect R = PanelPaperRect(Panel);
       if (FShowImage && !IsEmptyRect(R))
         DrawPanelUnbuffered(Panel, *Scratch.GetCanvas(), R.Right - R.Left, R.Bottom - R.Top);
@@ -330,7 +333,10 @@ void TPlotPreviewPanel::LayOutPage(bool OnPrinter) {
 std::unique_ptr<TBitmap> TPlotPreviewPanel::RenderPanelBitmap(TCustomPlotPanel* Panel) {
   TRestore PrintingFlag(Panel->Printing, true);
   const TPrintScale Scale = Panel->ScalePrintRect(PanelPaperRect(Panel), Panel->PanelRect());
-  const int32_t W = Scale.Width, H = Scale.Height;
+  if (Scale.Width <= 0 || Scale.Height <= 0) return nullptr;
+  // Made at the size the panel is laid out at on the printed page; the sheet
+  // stretches it into the band, so that it shows the page's proportions.
+  const int32_t W = Scale.LogicalWidth, H = Scale.LogicalHeight;
   if (W <= 0 || H <= 0) return nullptr;
   TBMPExportFormat Format;
   Format.SetPanel(Panel);

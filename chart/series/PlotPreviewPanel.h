@@ -103,7 +103,8 @@ public:
   TRect PreviewRect(const TCustomPlotPanel* Panel) const;
   // 0 none, 1 left, 2 top, 3 right, 4 bottom, 5 move, 6..9 corners TL, TR, BL, BR.
   int32_t HitTest(int32_t X, int32_t Y) const;
-  // The panel rendered into a new bitmap of its size on the sheet.
+  // The panel rendered into a new bitmap at the size it is laid out at on the
+  // printed page (its own size under the print scaling), for stretching onto the sheet.
   std::unique_ptr<TBitmap> RenderPanelBitmap(TCustomPlotPanel* Panel);
   // Prints every panel on one printer page.
   void Print();
@@ -129,7 +130,7 @@ private:
   void DrawPanel(TCustomPlotPanel* Panel);
   void DrawPanelAsBitmap(TCustomPlotPanel* Panel, const TRect& R);
   void DrawPanelDirect(TCustomPlotPanel* Panel, const TRect& R);
-  // Draws a panel at its band's size with no buffer, as the sheet shows it.
+  // Draws a panel into a W x H picture with no buffer, laid out as on the printed page.
   void DrawPanelUnbuffered(TCustomPlotPanel* Panel, TCanvas& Target, int32_t W, int32_t H);
   // The layout pass of OnPageLayout: each panel drawn into a scratch picture of one
   // pixel, through the route the page then takes.
