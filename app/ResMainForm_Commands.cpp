@@ -225,10 +225,11 @@ void TMainForm::EndPendingEdit() {
 void TMainForm::SpeedButton2Click(TObject*) { SaveWork(); }
 
 bool TMainForm::SaveWork(int32_t OfferedKind) {
-  // With neither observed nor calculated data no kind can be written: say why
-  // instead of leaving the user to believe the work was saved.
+  // With neither observed nor calculated data no kind can be written: a model
+  // drawn since its last computation is said to be unsaved instead of being left
+  // for the user to believe it was saved. An empty window has nothing to say.
   if (!Survey.HasObservedData && !Survey.ModelComputed) {
-    Dialogs::ShowMessage(SaveRefusal(WorkKeepingKind()));
+    if (PolygonChart1->HasModel) Dialogs::ShowMessage(SaveRefusal(WorkKeepingKind()));
     return false;
   }
   EndPendingEdit();
