@@ -75,16 +75,18 @@ class FileSafetyTest : public AppTest::FolderFixture {
     f.SetBounds(0, 0, 900, 700);
     return f;
   }
-  // What the Save button proposes in its dialog, which is then cancelled.
-  std::optional<TFileDialogRequest> OfferedSave(TMainForm& F) {
+  // What a command proposes in its file dialog, which is then cancelled.
+  template <class TCommand>
+  std::optional<TFileDialogRequest> Offered(TCommand& Command) {
     std::optional<TFileDialogRequest> offered;
     Seam.AnswerFileDialog([&](const TFileDialogRequest& Request) -> std::optional<TFileDialogResult> {
       offered = Request;
       return std::nullopt;
     });
-    F.SpeedButton2->Click();
+    Command.Click();
     return offered;
   }
+  std::optional<TFileDialogRequest> OfferedSave(TMainForm& F) { return Offered(*F.SpeedButton2); }
   // The Save button with the file and kind chosen in the dialog.
   void SaveAs(TMainForm& F, const fs::path& File, int32_t Kind) {
     Seam.AnswerFileDialog(TFileDialogResult{{File.string()}, Kind});
@@ -441,12 +443,7 @@ TEST_F(FileSafetyTest, TheOpenDialogStartsWhereItWasLeftAfterARestart) {
   AppTest::AcceptModelConstructor(Seam);
   f.Timer1Timer(f.Timer1);
   ASSERT_EQ(f.Survey.DataFileName, AppTest::ExampleFile("wenner.k2d"));
-  std::optional<TFileDialogRequest> open;
-  Seam.AnswerFileDialog([&](const TFileDialogRequest& Request) -> std::optional<TFileDialogResult> {
-    open = Request;
-    return std::nullopt;
-  });
-  f.Openfile1->Click();
+  const std::optional<TFileDialogRequest> open = Offered(*f.Openfile1);
   ASSERT_TRUE(open);
   EXPECT_EQ(fs::path(open->InitialDir), folder);
   // Cancelled: the choice is kept for the next time and the next restart.
@@ -466,12 +463,7 @@ TEST_F(FileSafetyTest, TheOpenDialogsFolderIsKeptWithoutAClose) {
   }
   Registry::ReloadStore();
   TMainForm& f = OpenSized();
-  std::optional<TFileDialogRequest> open;
-  Seam.AnswerFileDialog([&](const TFileDialogRequest& Request) -> std::optional<TFileDialogResult> {
-    open = Request;
-    return std::nullopt;
-  });
-  f.Openfile1->Click();
+  const std::optional<TFileDialogRequest> open = Offered(*f.Openfile1);
   ASSERT_TRUE(open);
   EXPECT_EQ(fs::path(open->InitialDir), fs::path(file).parent_path());
 }

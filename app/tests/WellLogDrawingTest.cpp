@@ -118,6 +118,16 @@ class WellLogDrawingTest : public AppFixture {
     AppFixture::TearDown();
     fs::remove_all(Dir);
   }
+  // A window over a survey 100 m long, its model chart showing x 0-100 and z 0-40.
+  TMainForm& OpenOverModel() {
+    TMainForm& f = OpenForm();
+    ararofdoubleM rows;
+    for (int i = 0; i + 6 <= 100; i += 4) rows.push_back(MeasurementRow(i, i + 6, i + 2, i + 4, 100.0));
+    AppTest::LoadRows(f, rows);
+    f.PolygonChart1->BottomAxis()->SetMinMax(0, 100);
+    f.PolygonChart1->LeftAxis()->SetMinMax(0, 40);
+    return f;
+  }
   std::string Write(const std::string& Name, const std::string& Text) {
     std::ofstream(Dir / Name, std::ios::binary) << Text;
     return (Dir / Name).string();
@@ -126,13 +136,8 @@ class WellLogDrawingTest : public AppFixture {
 };
 
 TEST_F(WellLogDrawingTest, CurveAndColumnOverTheModelChart) {
-  TMainForm& f = OpenForm();
-  ararofdoubleM rows;
-  for (int i = 0; i + 6 <= 100; i += 4) rows.push_back(MeasurementRow(i, i + 6, i + 2, i + 4, 100.0));
-  AppTest::LoadRows(f, rows);
+  TMainForm& f = OpenOverModel();
   TPolygonChart& chart = *f.PolygonChart1;
-  chart.BottomAxis()->SetMinMax(0, 100);
-  chart.LeftAxis()->SetMinMax(0, 40);
 
   Write("curve.txt", "0 10\n10 20\n20 15\n30 30\n");
   Write("column.txt", "0 1 255 0\n10 1 255 0\n20 1 65280 10\n30 1 65280 10\n");
@@ -195,13 +200,8 @@ TEST_F(WellLogDrawingTest, CurveAndColumnOverTheModelChart) {
 // A log whose lines are out of depth order is drawn down the well, each value at its
 // own depth with its codes, and the user is told.
 TEST_F(WellLogDrawingTest, ALogOutOfDepthOrderIsDrawnInDepthOrderAndSaidSo) {
-  TMainForm& f = OpenForm();
-  ararofdoubleM rows;
-  for (int i = 0; i + 6 <= 100; i += 4) rows.push_back(MeasurementRow(i, i + 6, i + 2, i + 4, 100.0));
-  AppTest::LoadRows(f, rows);
+  TMainForm& f = OpenOverModel();
   TPolygonChart& chart = *f.PolygonChart1;
-  chart.BottomAxis()->SetMinMax(0, 100);
-  chart.LeftAxis()->SetMinMax(0, 40);
   Write("curve.txt", "20 15 3\n0 10 1\n30 30 4\n10 20 2\n");
   const std::string crt = Write("logs.crt", "curve.txt\nCurve\n30 5 0 3 1 255 0\n");
   Seam.AnswerFileDialog(TFileDialogResult{{crt}, 1});
