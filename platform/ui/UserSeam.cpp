@@ -100,12 +100,17 @@ class TQtUserSeam : public IUserSeam {
   }
 
   std::optional<std::string> InputBox(const TInputRequest& Request) override {
-    bool ok = false;
-    QString text = QInputDialog::getText(ActiveWindow(), UiBridge::ToQ(Request.Caption),
-                                         UiBridge::ToQ(Request.Prompt), QLineEdit::Normal,
-                                         UiBridge::ToQ(Request.Default), &ok);
-    if (!ok) return std::nullopt;
-    return UiBridge::FromQ(text);
+    QInputDialog dialog(ActiveWindow());
+    dialog.setWindowTitle(UiBridge::ToQ(Request.Caption));
+    dialog.setLabelText(UiBridge::ToQ(Request.Prompt));
+    dialog.setTextValue(UiBridge::ToQ(Request.Default));
+    // A question whose prompt line is empty stands in the caption alone: the box is
+    // made wide enough for the caption to be read whole beside the frame's buttons.
+    const int captionWidth = dialog.fontMetrics().horizontalAdvance(dialog.windowTitle());
+    if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setMinimumWidth(captionWidth + 140);
+    KeepAboveStayOnTopForms(dialog);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return UiBridge::FromQ(dialog.textValue());
   }
 
   TModalResult ShowModal(TForm& Form) override { return Form.RunModalLoop(); }
