@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "app/tests/AppTestSupport.h"
+#include "platform/rtl/FileStore.h"
 #include "numerics/MachineResources.h"
 #include "views/PolygonChart.h"
 
 namespace MemoryLimitTest {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::vector<SourceList<double>> CalculatedValues(const TMainForm& Form) {
   std::vector<SourceList<double>> values;
@@ -135,6 +138,50 @@ TEST_F(MemoryLimitTest, ForwardBeyondTheMemoryIsRefusedWithItsReason) {
   EXPECT_EQ(Seam.Prompts().size(), prompts);
   EXPECT_EQ(CalculatedValues(f), computed);
   EXPECT_EQ(f.GaugePosition(), 0);
+}
+
+// The mesh options the memory refusal advises raising, taken to StartX 10 and
+// FactorX 1 on a Wenner line of 5 m spacing over a 10 ohm-m body in 100 ohm-m
+// ground: every computed apparent resistivity stays within what the model allows
+// (10 to 100 ohm-m; 0.1 % above the host for the quadrature), as at the default mesh.
+TEST_F(MemoryLimitTest, TheCoarsestAdvisedMeshKeepsTheValuesWithinTheModelsRange) {
+  const fs::path dir = fs::temp_directory_path() / ("kv_coarse_mesh_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::string text = "Coarse mesh\n5\n1\n";
+  std::string rows;
+  int32_t count = 0;
+  for (int n = 1; n <= 6; ++n)
+    for (double x = 0.0; x + 15.0 * n <= 120.0; x += 5.0, ++count)
+      rows += std::to_string(x + 7.5 * n) + " " + std::to_string(5.0 * n) + " 100\n";
+  text += std::to_string(count) + "\n1\n0\n" + rows + "0\n0\n0\n0\n";
+  const std::string file = (dir / "coarse.dat").string();
+  std::string error;
+  ASSERT_TRUE(FileStore::WriteFileAtomic(file, text, error)) << error;
+
+  TMainForm& f = OpenForm();
+  OpenThroughMenu(f, file);
+  ASSERT_EQ(f.Survey.DataFileName, file);
+  TPolygonChart& chart = *f.PolygonChart1;
+  AppTest::AddRectangle(chart, chart.ModelPolygons.size(), 40.0, 2.0, 80.0, 8.0).Props[Polygons::PropResistivity] =
+      10.0;
+  chart.RedrawModel();
+  for (const auto& [startX, factorX] : {std::pair{2.0, 0.1}, std::pair{10.0, 1.0}}) {
+    SCOPED_TRACE("StartX " + std::to_string(startX) + ", FactorX " + std::to_string(factorX));
+    f.Survey.StartX = startX;
+    f.Survey.FactorX = factorX;
+    f.SpeedButton6->Click();
+    ASSERT_TRUE(f.Survey.ModelComputed);
+    size_t values = 0;
+    for (const osource& s : f.Survey.Asource)
+      for (double rho : s.RhoACalc) {
+        EXPECT_GE(rho, 10.0);
+        EXPECT_LE(rho, 100.1);
+        ++values;
+      }
+    EXPECT_EQ(values, static_cast<size_t>(count));
+  }
+  CloseForm();
+  fs::remove_all(dir);
 }
 
 }  // namespace
