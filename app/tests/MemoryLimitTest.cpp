@@ -152,7 +152,7 @@ TEST_F(MemoryLimitTest, TheCoarsestAdvisedMeshKeepsTheValuesWithinTheModelsRange
   int32_t count = 0;
   for (int n = 1; n <= 6; ++n)
     for (double x = 0.0; x + 15.0 * n <= 120.0; x += 5.0, ++count)
-      rows += std::to_string(x + 7.5 * n) + " " + std::to_string(5.0 * n) + " 100\n";
+      rows += SysUtils::RoundTripText(x + 7.5 * n) + " " + SysUtils::RoundTripText(5.0 * n) + " 100\n";
   text += std::to_string(count) + "\n1\n0\n" + rows + "0\n0\n0\n0\n";
   const std::string file = (dir / "coarse.dat").string();
   std::string error;
