@@ -69,9 +69,10 @@ int64_t PeakOf(F&& run) {
 }
 
 // The estimate lies above what the run takes, by at most this share of it: a
-// sensitivity run does not hold all of its derivative tables at once (its estimate
-// is 10 to 20 % above its peak; a forward run's is within 1 %).
-constexpr double Margin = 0.3;
+// sensitivity run does not hold all of its derivative tables at once, and with
+// fewer processors fewer workers hold their buffers together (on eight processors
+// the estimate is 1 to 15 % above the peak, on two 12 to 42 %).
+constexpr double Margin = 0.5;
 
 TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunTakes) {
   const struct {
