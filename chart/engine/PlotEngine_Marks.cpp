@@ -195,11 +195,7 @@ void TMarksItems::Delete(int32_t Index) {
   if (Index >= 0 && Index < Count()) FItems.erase(FItems.begin() + Index);
 }
 
-void TMarksItems::DeleteRange(int32_t Start, int32_t Quantity) {
-  if (Start < 0 || Start >= Count() || Quantity <= 0) return;
-  const int32_t end = std::min(Count(), Start + Quantity);
-  FItems.erase(FItems.begin() + Start, FItems.begin() + end);
-}
+void TMarksItems::DeleteRange(int32_t Start, int32_t Quantity) { EraseClampedRange(FItems, Start, Quantity); }
 
 void TMarksItems::SetParent(TCustomPlotPanel* Panel) {
   for (auto& item : FItems)

@@ -225,11 +225,7 @@ void TSeriesMarksPositions::Delete(int32_t Index) {
   if (Index >= 0 && Index < Count()) FItems.erase(FItems.begin() + Index);
 }
 
-void TSeriesMarksPositions::DeleteRange(int32_t Start, int32_t Quantity) {
-  if (Start < 0 || Start >= Count() || Quantity <= 0) return;
-  const int32_t end = std::min(Count(), Start + Quantity);
-  FItems.erase(FItems.begin() + Start, FItems.begin() + end);
-}
+void TSeriesMarksPositions::DeleteRange(int32_t Start, int32_t Quantity) { EraseClampedRange(FItems, Start, Quantity); }
 
 void TSeriesMarksBase::DeletePoint(int32_t Index) { FPositions.Delete(Index); }
 
@@ -279,10 +275,7 @@ void TLabelsList::DeleteLabel(int32_t Index) {
   if (Index >= 0 && Index < Count()) FItems.erase(FItems.begin() + Index);
 }
 
-void TLabelsList::DeleteRange(int32_t Start, int32_t Quantity) {
-  if (Start < 0 || Start >= Count() || Quantity <= 0) return;
-  FItems.erase(FItems.begin() + Start, FItems.begin() + std::min(Count(), Start + Quantity));
-}
+void TLabelsList::DeleteRange(int32_t Start, int32_t Quantity) { EraseClampedRange(FItems, Start, Quantity); }
 
 void TLabelsList::Exchange(int32_t A, int32_t B) {
   const int32_t hi = std::max(A, B);

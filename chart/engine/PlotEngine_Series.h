@@ -4,6 +4,7 @@
 // entries, functions and data sources, series groups, the stored "Data"
 // form, copying and sample data; the tool base and the editor hooks that the
 // series, tool and editor units fill in.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +15,16 @@
 #include "chart/engine/PlotEngine.h"
 #include "platform/rtl/WeakRef.h"
 #include "platform/ui/Controls.h"
+
+// Erases Quantity items of a per-point list from Start on, as far as the list goes;
+// a start outside the list or no quantity erases nothing.
+template <class TItems>
+void EraseClampedRange(TItems& Items, int32_t Start, int32_t Quantity) {
+  const auto count = static_cast<int64_t>(Items.size());
+  if (Start < 0 || Start >= count || Quantity <= 0) return;
+  const int64_t end = std::min<int64_t>(count, static_cast<int64_t>(Start) + Quantity);
+  Items.erase(Items.begin() + Start, Items.begin() + end);
+}
 
 class TChartSeries;
 class TCustomChartElement;
