@@ -69,12 +69,12 @@ double LimitValue(const TEdit& Edit, double Kept) {
 struct TMarginRow {
   const char* Caption;
   const char* Field;
-  int Margin;  // the chart's margin index: 0 left, 1 top, 2 right, 3 bottom
+  TMarginSide Margin;
 };
-constexpr TMarginRow MarginRows[4] = {{"  Left margin", "Left margin", 0},
-                                      {"  Top margin", "Top margin", 1},
-                                      {"  Right margin", "Right margin", 2},
-                                      {"  Bottom margin", "Bottom margin", 3}};
+constexpr TMarginRow MarginRows[4] = {{"  Left margin", "Left margin", TMarginSide::Left},
+                                      {"  Top margin", "Top margin", TMarginSide::Top},
+                                      {"  Right margin", "Right margin", TMarginSide::Right},
+                                      {"  Bottom margin", "Bottom margin", TMarginSide::Bottom}};
 
 }  // namespace
 
@@ -139,7 +139,7 @@ void TPseudosetupForm::LoadFromSection(TPseudoSection2d& Section) {
   abcFileOpenEdit1->SetVisible(Section.ColorNamesFound);
   abcFileOpenEdit1->SetText(Section.LevelFile);
   TSpinEdit* margins[4] = {PSLeftval, PStopval, PSRightval, PSBottomval};
-  for (int i = 0; i < 4; ++i) margins[i]->SetValue(Section.GetMarginBottom(MarginRows[i].Margin));
+  for (int i = 0; i < 4; ++i) margins[i]->SetValue(Section.GetMargin(MarginRows[i].Margin));
   PSLevNum->SetValue(Section.LevNum);
   PSLinesVisible->SetChecked(Section.LinesVisible);
   PSMinContour->SetColor(Section.MinContour);
@@ -182,7 +182,7 @@ bool TPseudosetupForm::StoreToSection(std::string& Problem) {
   // Without a larger limit there is no range: both are unset.
   if (std::max(minimum, maximum) == Supermath2d::NoValue) minimum = maximum = Supermath2d::NoValue;
 
-  for (int i = 0; i < 4; ++i) view->SetMarginBottom(MarginRows[i].Margin, marginValues[i]);
+  for (int i = 0; i < 4; ++i) view->SetMargin(MarginRows[i].Margin, marginValues[i]);
   view->LevNum = levels;
   view->LinesVisible = PSLinesVisible->GetChecked();
   view->MinContour = PSMinContour->GetColor();

@@ -210,7 +210,7 @@ void TMainForm::CreateWorkSeries() {
 
 void TMainForm::FinishChart1() {
   // The gravity and magnetic curves line up with the model chart.
-  for (int side : {0, 2, 1, 3}) Chart1->SetMarginBottom(side, PolygonChart1->GetMarginBottom(side));
+  for (TMarginSide Side : MarginSides) Chart1->SetMargin(Side, PolygonChart1->GetMargin(Side));
   Chart1->SetMarginUnits(PolygonChart1->GetMarginUnits());
   // The legend names the curves by their symbols: H (gravity) and T (magnetics), with
   // a small o for observed and c for calculated.

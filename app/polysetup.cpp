@@ -30,12 +30,12 @@ TSpeedButton* AddSpeedButton(TWinControl* Parent, const std::string& Caption, in
 struct TMarginRow {
   const char* Caption;
   const char* Field;
-  int Margin;  // the chart's margin index: 0 left, 1 top, 2 right, 3 bottom
+  TMarginSide Margin;
 };
-constexpr TMarginRow MarginRows[4] = {{"  Left margin", "Left margin", 0},
-                                      {"  Top margin", "Top margin", 1},
-                                      {"  Right margin", "Right margin", 2},
-                                      {"  Bottom margin", "Bottom margin", 3}};
+constexpr TMarginRow MarginRows[4] = {{"  Left margin", "Left margin", TMarginSide::Left},
+                                      {"  Top margin", "Top margin", TMarginSide::Top},
+                                      {"  Right margin", "Right margin", TMarginSide::Right},
+                                      {"  Bottom margin", "Bottom margin", TMarginSide::Bottom}};
 
 TSeriesMarks* MarksOf(TChartSeries* Series) {
   return Series ? dynamic_cast<TSeriesMarks*>(Series->Marks()) : nullptr;
@@ -106,7 +106,7 @@ TPolysetupForm::TPolysetupForm(TComponent* AOwner) : TForm(AOwner) {
 void TPolysetupForm::LoadFromChart(TPolygonChart& Chart) {
   FChart = &Chart;
   TSpinEdit* margins[4] = {PSLeftval, PStopval, PSRightval, PSBottomval};
-  for (int i = 0; i < 4; ++i) margins[i]->SetValue(Chart.GetMarginBottom(MarginRows[i].Margin));
+  for (int i = 0; i < 4; ++i) margins[i]->SetValue(Chart.GetMargin(MarginRows[i].Margin));
   PSMinContour->SetColor(Chart.NodeColorInternal);
   dfsColorButton1->SetColor(Chart.NodeColorFree);
   dfsColorButton2->SetColor(Chart.NodeColorFixed);
@@ -124,7 +124,7 @@ bool TPolysetupForm::StoreToChart(std::string& Problem) {
     if (!value) return false;
     values[i] = *value;
   }
-  for (int i = 0; i < 4; ++i) chart->SetMarginBottom(MarginRows[i].Margin, values[i]);
+  for (int i = 0; i < 4; ++i) chart->SetMargin(MarginRows[i].Margin, values[i]);
   chart->NodeColorInternal = PSMinContour->GetColor();
   chart->NodeColorFree = dfsColorButton1->GetColor();
   chart->NodeColorFixed = dfsColorButton2->GetColor();

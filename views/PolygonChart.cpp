@@ -73,10 +73,10 @@ void TPolygonChart::Init() {
     Legend()->SetVisible(false);
     SetMarginUnits(muPixels);
     Zoom().GetPen()->SetColor(0);
-    SetMarginBottom(0, 25);
-    SetMarginBottom(2, 70);
-    SetMarginBottom(1, 1);
-    SetMarginBottom(3, 10);
+    SetMargin(TMarginSide::Left, 25);
+    SetMargin(TMarginSide::Right, 70);
+    SetMargin(TMarginSide::Top, 1);
+    SetMargin(TMarginSide::Bottom, 10);
     SetupAxes();
     SetView3D(false);
     SetAllowZoom(false);
@@ -384,7 +384,7 @@ void TPolygonChart::ShapesSwap(int32_t A, int32_t B) { BodySeries->SwapValueInde
 std::string TPolygonChart::SettingsToStr() const {
   ModelSection::TChartSettings s;
   s.Values = {NodeColorFree, NodeColorFixed, NodeColorInternal, NodeColorBorder,
-              GetMarginBottom(0),  GetMarginBottom(2),   GetMarginBottom(1),      GetMarginBottom(3)};
+              GetMargin(TMarginSide::Left),  GetMargin(TMarginSide::Right),   GetMargin(TMarginSide::Top),      GetMargin(TMarginSide::Bottom)};
   if (TSeriesMarks* marks = MarksOf(BodySeries)) s.FontText = PlotEngine::FontToText(*marks->Font());
   return ModelSection::ChartSettingsToStr(s);
 }
@@ -397,10 +397,10 @@ bool TPolygonChart::SettingsFromStr(const std::string& Text) {
   NodeColorFixed = s.Values[1];
   NodeColorInternal = s.Values[2];
   NodeColorBorder = s.Values[3];
-  SetMarginBottom(0, s.Values[4]);
-  SetMarginBottom(2, s.Values[5]);
-  SetMarginBottom(1, s.Values[6]);
-  SetMarginBottom(3, s.Values[7]);
+  SetMargin(TMarginSide::Left, s.Values[4]);
+  SetMargin(TMarginSide::Right, s.Values[5]);
+  SetMargin(TMarginSide::Top, s.Values[6]);
+  SetMargin(TMarginSide::Bottom, s.Values[7]);
   if (TSeriesMarks* marks = MarksOf(BodySeries)) marks->Font()->Assign(PlotEngine::FontFromText(s.FontText).get());
   Invalidate();
   return true;

@@ -269,10 +269,10 @@ void TPseudoSection2d::SetDefaults() {
   Contour2_3 = 0x008000;
   MinIsoline = 0xFF0000;
   MaxIsoline = 0x0000FF;
-  SetMarginBottom(0, 25);
-  SetMarginBottom(2, 70);
-  SetMarginBottom(1, 1);
-  SetMarginBottom(3, 20);
+  SetMargin(TMarginSide::Left, 25);
+  SetMargin(TMarginSide::Right, 70);
+  SetMargin(TMarginSide::Top, 1);
+  SetMargin(TMarginSide::Bottom, 20);
   LevNum = 15;
 }
 
@@ -437,10 +437,10 @@ TPseudoSectionSettings TPseudoSection2d::Settings() const {
   s.Contour1_3 = Contour1_3;
   s.Contour2_3 = Contour2_3;
   s.LevNum = LevNum;
-  s.MarginLeft = GetMarginBottom(0);
-  s.MarginRight = GetMarginBottom(2);
-  s.MarginTop = GetMarginBottom(1);
-  s.MarginBottom = GetMarginBottom(3);
+  s.MarginLeft = GetMargin(TMarginSide::Left);
+  s.MarginRight = GetMargin(TMarginSide::Right);
+  s.MarginTop = GetMargin(TMarginSide::Top);
+  s.MarginBottom = GetMargin(TMarginSide::Bottom);
   s.UseExternal = UseExternal;
   s.LinesVisible = LinesVisible;
   s.LogScale = LogScale;
@@ -459,10 +459,10 @@ void TPseudoSection2d::ApplySettings(const TPseudoSectionSettings& s) {
   Contour1_3 = s.Contour1_3;
   Contour2_3 = s.Contour2_3;
   LevNum = s.LevNum;
-  SetMarginBottom(0, s.MarginLeft);
-  SetMarginBottom(1, s.MarginTop);
-  SetMarginBottom(2, s.MarginRight);
-  SetMarginBottom(3, s.MarginBottom);
+  SetMargin(TMarginSide::Left, s.MarginLeft);
+  SetMargin(TMarginSide::Top, s.MarginTop);
+  SetMargin(TMarginSide::Right, s.MarginRight);
+  SetMargin(TMarginSide::Bottom, s.MarginBottom);
   UseExternal = s.UseExternal;
   LinesVisible = s.LinesVisible;
   LogScale = s.LogScale;

@@ -127,10 +127,10 @@ void TTModelSection2d::ResetDefaults() {
   BorderColor = clBlack;
   Supermath2d::ColorRamp(ColorSteps, {0xFF0000, 0x008000, 0x00FFFF, 0x0000FF}, ColorTable);
   ShowBorders = true;
-  SetMarginBottom(0, 25);
-  SetMarginBottom(2, 70);
-  SetMarginBottom(1, 1);
-  SetMarginBottom(3, 20);
+  SetMargin(TMarginSide::Left, 25);
+  SetMargin(TMarginSide::Right, 70);
+  SetMargin(TMarginSide::Top, 1);
+  SetMargin(TMarginSide::Bottom, 20);
   ColorBarFont = std::make_unique<TPlotFont>();
   ColorBarFont->SetName("Small fonts");
   ColorBarFont->SetSize(7);

@@ -306,7 +306,7 @@ void TFormPlotGeneral::FormShow(TObject*) {
   RGPanning->SetItemIndex(static_cast<int>(C->AllowPanning));
   CBMarUnits->SetItemIndex(C->GetMarginUnits() == muPercent ? 0 : 1);
   SetMarginRanges();
-  for (int32_t i = 0; i < 4; ++i) MarginUpDown(i)->SetPosition(C->GetMarginBottom(i));
+  for (int32_t i = 0; i < 4; ++i) MarginUpDown(i)->SetPosition(C->GetMargin(MarginSides[i]));
   TPlotZoom& Z = C->Zoom();
   CBAllowZoom->SetChecked(Z.Allow);
   CBAnimatedZoom->SetChecked(Z.Animated);
@@ -345,12 +345,13 @@ void TFormPlotGeneral::MarginChanged(int32_t Index) {
   if (!FShowing || !C) return;
   TUpDown* U = MarginUpDown(Index);
   const int32_t Value = U->GetPosition();
-  if (C->GetMarginUnits() == muPercent && Value + C->GetMarginBottom((Index + 2) % 4) >= 100) {
+  const TMarginSide Side = MarginSides[Index];
+  if (C->GetMarginUnits() == muPercent && Value + C->GetMargin(OppositeSide(Side)) >= 100) {
     // Opposite margins of 100 % or more would leave no chart.
     FShowing = false;
-    U->SetPosition(C->GetMarginBottom(Index));
+    U->SetPosition(C->GetMargin(Side));
     FShowing = true;
     return;
   }
-  C->SetMarginBottom(Index, Value);
+  C->SetMargin(Side, Value);
 }

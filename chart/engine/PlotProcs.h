@@ -230,6 +230,13 @@ bool QueryPrinterPage(TPrintPageMetrics& Page);
 
 using TPlotPrintEvent = std::function<void(TCustomPlotPanel* Sender, TCanvas& Canvas, TRect& R)>;
 
+// The sides of the chart panel's margins, in the order of their stored index.
+enum class TMarginSide : int32_t { Left, Top, Right, Bottom };
+constexpr TMarginSide MarginSides[4] = {TMarginSide::Left, TMarginSide::Top, TMarginSide::Right, TMarginSide::Bottom};
+constexpr TMarginSide OppositeSide(TMarginSide Side) {
+  return MarginSides[(static_cast<int>(Side) + 2) % 4];
+}
+
 // The chart panel: a model object that draws into the off-screen bitmap of its
 // drawing interface; a window adaptor shows it and forwards input.
 class TCustomPlotPanel : public TComponent {
@@ -265,8 +272,12 @@ public:
   void SetBorder(const TChartPen* Value) { FBorder->Assign(Value); }
   int32_t GetBorderRound() const { return FBorderRound; }
   void SetBorderRound(int32_t Value);
+  // The chart's published interface names its one by-index pair (0 left, 1 top, 2 right, 3 bottom) after the
+  // last margin; code that means a side names it through GetMargin/SetMargin.
   int32_t GetMarginBottom(int Index) const { return FMargins[Index]; }
   void SetMarginBottom(int Index, int32_t Value) { SetField(FMargins[Index], Value); }
+  int32_t GetMargin(TMarginSide Side) const { return FMargins[static_cast<int>(Side)]; }
+  void SetMargin(TMarginSide Side, int32_t Value) { SetField(FMargins[static_cast<int>(Side)], Value); }
   TPlotUnits GetMarginUnits() const { return FMarginUnits; }
   void SetMarginUnits(TPlotUnits Value) { SetField(FMarginUnits, Value); }
   TPlotShadow* Shadow() const { return FShadow.get(); }

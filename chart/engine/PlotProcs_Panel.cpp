@@ -211,9 +211,10 @@ void TCustomPlotPanel::ApplyMargins() {
   if (FBevelInner != bvNone) F += FBevelWidth;
   if (FBevelOuter != bvNone) F += FBevelWidth;
   if (FBorder->GetVisible()) F += FBorder->GetWidth();
-  ChartRect = TRect(ViewRect.Left + F + MarginPixels(FMargins[0], W), ViewRect.Top + F + MarginPixels(FMargins[1], H),
-                    ViewRect.Right - F - MarginPixels(FMargins[2], W),
-                    ViewRect.Bottom - F - MarginPixels(FMargins[3], H));
+  ChartRect = TRect(ViewRect.Left + F + MarginPixels(GetMargin(TMarginSide::Left), W),
+                    ViewRect.Top + F + MarginPixels(GetMargin(TMarginSide::Top), H),
+                    ViewRect.Right - F - MarginPixels(GetMargin(TMarginSide::Right), W),
+                    ViewRect.Bottom - F - MarginPixels(GetMargin(TMarginSide::Bottom), H));
 }
 
 void TCustomPlotPanel::RecalcChartRect() {

@@ -218,10 +218,10 @@ void TPlotGradientEditor::BuildDirections() {
     TPlotGradient* G = C->BackWall()->GetGradient();
     G->SetVisible(true);
     C->BackWall()->SetTransparent(false);
-    C->SetMarginBottom(0, 16);
-    C->SetMarginBottom(1, 22);
-    C->SetMarginBottom(2, 16);
-    C->SetMarginBottom(3, 22);
+    C->SetMargin(TMarginSide::Left, 16);
+    C->SetMargin(TMarginSide::Top, 22);
+    C->SetMargin(TMarginSide::Right, 16);
+    C->SetMargin(TMarginSide::Bottom, 22);
     G->SetDirection(static_cast<TGradientDirection>(d));
   }
   Directions->CalcChartSizes();

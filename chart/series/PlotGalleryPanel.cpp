@@ -70,7 +70,7 @@ void TGalleryChart::DrawPicture(TCanvas& Target, int32_t W, int32_t H) {
   const bool TitleVisible = Title()->GetVisible();
   const int32_t TitleBottom = TitleVisible && Title()->Text()->Count() > 0 ? Title()->PlacedRect.Bottom + 1 : 0;
   const TRect TitleRect = Title()->PlacedRect;
-  const int32_t TopMargin = GetMarginBottom(1);
+  const int32_t TopMargin = GetMargin(TMarginSide::Top);
   const bool LeftLabels = LeftAxis()->GetLabels(), BottomLabels = BottomAxis()->GetLabels();
   const int32_t LeftSize = LeftAxis()->LabelsFont()->GetSize(), BottomSize = BottomAxis()->LabelsFont()->GetSize();
   MakingPicture = true;
@@ -83,7 +83,7 @@ void TGalleryChart::DrawPicture(TCanvas& Target, int32_t W, int32_t H) {
       C.MakingPicture = false;
       C.Title()->SetVisible(TitleVisible);
       C.Title()->PlacedRect = TitleRect;
-      C.SetMarginBottom(1, TopMargin);
+      C.SetMargin(TMarginSide::Top, TopMargin);
       C.LeftAxis()->SetLabels(LeftLabels);
       C.BottomAxis()->SetLabels(BottomLabels);
       C.LeftAxis()->LabelsFont()->SetSize(LeftSize);
@@ -93,7 +93,7 @@ void TGalleryChart::DrawPicture(TCanvas& Target, int32_t W, int32_t H) {
   } Restore{*this, TitleVisible, LeftLabels, BottomLabels, TitleRect, TopMargin, LeftSize, BottomSize, W, H};
 
   Title()->SetVisible(false);
-  SetMarginBottom(1, 30);
+  SetMargin(TMarginSide::Top, 30);
   const bool AxesShown = GetAxisVisible();
   ShowAxisLabels(AxesShown && LeftLabels);
   LeftAxis()->LabelsFont()->SetSize(LeftSize * 2);
@@ -263,7 +263,7 @@ void TChartGalleryPanel::PlaceCharts() {
 
 void TChartGalleryPanel::SetChartMargins(TGalleryChart& Chart) {
   const int32_t M = Chart.GetView3D() ? 4 : 5;
-  for (int i = 0; i < 4; ++i) Chart.SetMarginBottom(i, M);
+  for (TMarginSide Side : MarginSides) Chart.SetMargin(Side, M);
 }
 
 TGalleryChart* TChartGalleryPanel::AddChart() {
