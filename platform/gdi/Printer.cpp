@@ -45,40 +45,29 @@ bool NumberAt(std::string_view Text, size_t& Pos, uint64_t& Value) {
   return Pos > Start;
 }
 
-// True when Pdf is a whole document as the PDF engine ends one: it begins with
-// the header, its cross-reference table stands where the trailer says and every
-// object it lists begins where it lists it, and the end-of-file mark closes it.
-// A document cut short (a full disk, a limit on the size of files) fails.
-bool CompletePdf(std::string_view Pdf) {
+}  // namespace
+
+// The trailer is the part of the file format every writer ends with, whether its cross-reference is a
+// table or a stream; the number after "startxref" points back into the document.
+bool PdfDocumentEnded(std::string_view Pdf) {
   if (Pdf.substr(0, 5) != "%PDF-") return false;
   size_t End = Pdf.size();
   while (End > 0 && std::isspace(static_cast<unsigned char>(Pdf[End - 1]))) --End;
   if (End < 5 || Pdf.substr(End - 5, 5) != "%%EOF") return false;
   const size_t Start = Pdf.rfind("startxref", End);
-  uint64_t Xref = 0;
+  if (Start == std::string_view::npos) return false;
   size_t Pos = Start + 9;
-  if (Start == std::string_view::npos || !NumberAt(Pdf, Pos, Xref) || Xref >= Start ||
-      Pdf.substr(size_t(Xref), 4) != "xref")
-    return false;
-  Pos = size_t(Xref) + 4;
-  uint64_t First = 0, Count = 0;
-  if (!NumberAt(Pdf, Pos, First) || !NumberAt(Pdf, Pos, Count) || Count == 0 || Count > Start) return false;
-  for (uint64_t i = 0; i < Count; ++i) {
-    uint64_t Offset = 0, Generation = 0;
-    if (!NumberAt(Pdf, Pos, Offset) || !NumberAt(Pdf, Pos, Generation)) return false;
-    while (Pos < Pdf.size() && Pdf[Pos] == ' ') ++Pos;
-    if (Pos >= Pdf.size()) return false;
-    if (Pdf[Pos++] != 'n') continue;
-    const std::string Head = std::to_string(First + i) + " " + std::to_string(Generation) + " obj";
-    if (Offset >= Xref || Pdf.substr(size_t(Offset), Head.size()) != Head) return false;
-  }
-  return Pdf.find("trailer", Pos) < Start;
+  uint64_t Xref = 0;
+  if (!NumberAt(Pdf, Pos, Xref) || Xref >= Start) return false;
+  while (Pos < End && std::isspace(static_cast<unsigned char>(Pdf[Pos]))) ++Pos;
+  return Pos == End - 5;
 }
 
+namespace {
 // Writes a finished PDF job into Target through the program's one writer, when
 // the document is complete; false with the reason in Error otherwise.
 bool PublishPrint(std::string_view Pdf, const std::string& Target, std::string& Error) {
-  if (!CompletePdf(Pdf)) {
+  if (!PdfDocumentEnded(Pdf)) {
     Error = "the printed document is incomplete";
     return false;
   }

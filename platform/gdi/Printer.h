@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gdi/Graphics.h"
@@ -88,6 +89,11 @@ private:
   std::unique_ptr<TDeviceContext> FDevice;
   std::unique_ptr<TCanvas> FCanvas;
 };
+
+// True when Pdf is a whole document as a PDF engine ends one: the header first, and last the trailer's
+// "startxref" with an offset inside the document and the end-of-file mark. A PDF job is written into its
+// file only when the engine reported success and this holds.
+bool PdfDocumentEnded(std::string_view Pdf);
 
 // The program's printer, created on first use.
 TPrinter& Printer();

@@ -69,6 +69,57 @@ TEST(Printer, PrintsPagesIntoAPdfFile) {
   EXPECT_THROW(P.EndDoc(), EPrinter);
 }
 
+// A document is taken as ended by its header and trailer, whatever form its cross-reference has: the
+// engine's own classic table, or a cross-reference stream as later PDF writers make it. A document cut
+// anywhere before its end-of-file mark is refused.
+TEST(Printer, ADocumentIsEndedByItsTrailerWhateverItsCrossReference) {
+  const std::string File = TempPdf("kv_printer_ended.pdf");
+  {
+    TPrinter P;
+    P.SetOutputFileName(File);
+    P.SetResolution(72);
+    P.BeginDoc();
+    P.Canvas()->Rectangle(10, 10, 50, 50);
+    P.EndDoc();
+  }
+  const std::string Engine = ReadAll(File);
+  std::filesystem::remove(File);
+  ASSERT_NE(Engine.find("\nxref"), std::string::npos) << "the engine writes a classic table";
+
+  // Objects 1..3 and a cross-reference stream (object 4) that lists them; the offsets are filled in below.
+  std::string Stream = "%PDF-1.5\n";
+  std::vector<size_t> Offsets;
+  for (const char* Body : {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>"}) {
+    Offsets.push_back(Stream.size());
+    Stream += std::to_string(Offsets.size()) + " 0 obj\n" + Body + "\nendobj\n";
+  }
+  const size_t XrefAt = Stream.size();
+  Offsets.push_back(XrefAt);
+  std::string Rows(3, '\0');  // object 0: free
+  for (size_t Offset : Offsets) Rows += std::string{'\1', char(Offset >> 8), char(Offset & 0xff)};
+  Stream += "4 0 obj\n<< /Type /XRef /Size 5 /W [1 2 0] /Root 1 0 R /Length " + std::to_string(Rows.size()) +
+            " >>\nstream\n" + Rows + "\nendstream\nendobj\nstartxref\n" + std::to_string(XrefAt) + "\n%%EOF\n";
+
+  const struct {
+    const char* Name;
+    std::string Pdf;
+    bool Ended;
+  } Cases[] = {
+      {"the engine's document", Engine, true},
+      {"a cross-reference stream", Stream, true},
+      {"the engine's document without its end-of-file mark", Engine.substr(0, Engine.rfind("%%EOF")), false},
+      {"the stream document cut in its stream", Stream.substr(0, XrefAt + 40), false},
+      {"the engine's document cut in its first page", Engine.substr(0, Engine.size() / 2), false},
+      {"no header", Engine.substr(1), false},
+      {"an offset past the trailer",
+       Stream.substr(0, Stream.rfind("startxref")) + "startxref\n" + std::to_string(Stream.size()) + "\n%%EOF\n",
+       false},
+      {"empty", "", false},
+  };
+  for (const auto& Case : Cases) EXPECT_EQ(PdfDocumentEnded(Case.Pdf), Case.Ended) << Case.Name;
+}
+
 using PdfRender::RenderPdf;
 
 bool Dark(const QImage& I, int X, int Y) { return qGray(I.pixel(X, Y)) < 128; }
