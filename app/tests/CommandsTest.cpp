@@ -119,6 +119,23 @@ TEST_F(CommandsTest, CancelledOpenChangesNothing) {
   EXPECT_FALSE(f.panel1->GetVisible());
 }
 
+// The open dialog offers every kind of file the command reads, in the words the program has always used.
+TEST_F(CommandsTest, TheOpenDialogOffersEveryKindOfFileItReads) {
+  TMainForm& f = OpenForm();
+  std::vector<std::pair<std::string, std::string>> offered;
+  Seam.AnswerFileDialog([&offered](const TFileDialogRequest& Request) -> std::optional<TFileDialogResult> {
+    offered = Request.Filters;
+    return std::nullopt;
+  });
+  f.Openfile1->Click();
+  EXPECT_EQ(offered, (std::vector<std::pair<std::string, std::string>>{
+                         {"Kelm data file [*.k2d]", "*.k2d"},
+                         {"ABEM data file [*.amp]", "*.amp"},
+                         {"Res2dInv [*.dat]", "*.dat"},
+                         {"Kelm1d file convertion [*.qlf]", "*.qlf"},
+                         {"Program configuration [*.cfg]", "*.cfg"}}));
+}
+
 TEST_F(CommandsTest, InversionDisablesTheWindowAndUpdatesTheBodies) {
   TMainForm& f = OpenForm();
   OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"), true);

@@ -163,7 +163,7 @@ TEST_F(SurveyBridge, RealRes2dInvFilesOpenAndForwardModel) {
       {"res2dinv-dd.dat", 591}, {"res2dinv-wenner32.dat", 1648}, {"res2dinv-ipgeneral.dat", 228}, {"res2dinv_PolePole.DAT", 295}};
   for (const auto& [file, measurements] : files) {
     TCapturedSurvey t;
-    t.Survey.OpenData(std::string(KV_TESTDATA_DIR) + "/res2dinv/" + file);
+    t.Survey.OpenData(TestdataFile(std::string("res2dinv/") + file));
     // The pole-pole file gives remote positions the model does not use: one note says so.
     const bool remotes = std::string(file) == "res2dinv_PolePole.DAT";
     ASSERT_EQ(t.Messages.size(), remotes ? 1u : 0u) << file << ": " << (t.Messages.empty() ? "" : t.Messages[0]);

@@ -54,18 +54,6 @@ struct TLocale {
 constexpr TLocale German{"de_DE.UTF-8", ','};
 constexpr TLocale Plain{"C", '.'};
 
-// Every real data file of the shared folder.
-std::vector<fs::path> TestdataFiles() {
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::recursive_directory_iterator(KV_TESTDATA_DIR)) {
-    const std::string ext = SysUtils::LowerCase(entry.path().extension().string());
-    if (entry.is_regular_file() && (ext == ".dat" || ext == ".k2d" || ext == ".amp" || ext == ".seq"))
-      files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 // Reads any data file as the open command does, and analyses it.
 bool Open(TSurvey& S, const fs::path& File) {
   const std::string ext = SysUtils::LowerCase(File.extension().string());
@@ -130,7 +118,7 @@ TEST(SurveyLocale, EveryTestdataFileSavedUnderOneLocaleReadsBackUnderTheOther) {
       GTEST_SKIP() << "the locale " << German.Name << " is not installed";
     }
   }
-  const std::vector<fs::path> files = TestdataFiles();
+  const std::vector<fs::path> files = TestdataDataFiles();
   ASSERT_GE(files.size(), 5u);
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.filename().string());
@@ -164,7 +152,7 @@ TEST(SurveyLocale, EveryTestdataFileSavedUnderOneLocaleReadsBackUnderTheOther) {
 // resistance and geometric factor rounded differently ("11.210000000000003").
 TEST(SurveyLocale, AProjectOpensAgainWithTheApparentResistivitiesItHolds) {
   TCapturedSurvey t;
-  ASSERT_TRUE(Open(t.Survey, fs::path(KV_TESTDATA_DIR) / "res2dinv" / "res2dinv-wenner32.dat"));
+  ASSERT_TRUE(Open(t.Survey, TestdataFile("res2dinv/res2dinv-wenner32.dat")));
   const fs::path project = ScratchDir() / "wenner32.k2d";
   ASSERT_TRUE(t.Survey.WriteSurveyFile(project.string(), true, false));
   TCapturedSurvey back;

@@ -315,7 +315,7 @@ TEST(SurveyRes2dInvRead, RealFilesOpenAndAnalyse) {
   };
   for (const Case& c : cases) {
     TCapturedSurvey t;
-    const std::string path = std::string(KV_TESTDATA_DIR) + "/res2dinv/" + c.file;
+    const std::string path = TestdataFile(std::string("res2dinv/") + c.file);
     ASSERT_EQ(t.Survey.ReadRes2dInvFile(path), Survey::ReadData) << c.file;
     EXPECT_EQ(t.Survey.MeasurementRows.size(), c.rows) << c.file;
     EXPECT_EQ(t.Survey.SkippedDataLines, 0) << c.file;
@@ -333,7 +333,7 @@ TEST(SurveyRes2dInvRead, RealFilesOpenAndAnalyse) {
 
 TEST(SurveyRes2dInvRead, RealPolePoleFileHasItsRemoteElectrodesAtInfinity) {
   TCapturedSurvey t;
-  ASSERT_EQ(t.Survey.ReadRes2dInvFile(std::string(KV_TESTDATA_DIR) + "/res2dinv/res2dinv_PolePole.DAT"),
+  ASSERT_EQ(t.Survey.ReadRes2dInvFile(TestdataFile("res2dinv/res2dinv_PolePole.DAT")),
             Survey::ReadData);
   // First line 0.50 1.00 10.13 with the mid-point as x location.
   ExpectElectrodes(t.Survey.MeasurementRows.at(0), {0, NoValue, 1, NoValue}, "first line");

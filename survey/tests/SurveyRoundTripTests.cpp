@@ -34,18 +34,6 @@ int32_t ReadAndAnalyse(TSurvey& s, const fs::path& path) {
   return result;
 }
 
-// The data files among the shared test data (every folder).
-std::vector<fs::path> DataFiles() {
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::recursive_directory_iterator(KV_TESTDATA_DIR)) {
-    const std::string ext = LowerExtension(entry.path());
-    if (entry.is_regular_file() && (ext == ".dat" || ext == ".seq" || ext == ".k2d" || ext == ".amp"))
-      files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 bool Near(double a, double b, double tol = 1e-6) {
   if (a == NoValue || b == NoValue) return a == b;
   return std::abs(a - b) <= tol * std::max(1.0, std::abs(a));
@@ -102,7 +90,7 @@ void ExpectSameSurvey(const TSurvey& a, const TSurvey& b, const std::string& wha
 }
 
 TEST(SurveyRoundTrip, EveryTestDataFileSavedAsDatAndK2dOpensAsTheSameSurvey) {
-  const std::vector<fs::path> files = DataFiles();
+  const std::vector<fs::path> files = TestdataDataFiles();
   ASSERT_FALSE(files.empty());
   for (const fs::path& file : files) {
     TCapturedSurvey original;

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <optional>
 #include <fstream>
 #include <string>
@@ -37,6 +39,33 @@ inline std::string WriteText(const std::string& name, const std::string& text) {
 inline std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The folder of real field files beside the checkout. A test that reads from it stops with the folder's
+// name when the folder is missing, instead of failing later on a file that could not be opened.
+inline std::filesystem::path TestdataFolder() {
+  const std::filesystem::path folder = std::filesystem::path(KV_TESTDATA_DIR).lexically_normal();
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error))
+    throw std::runtime_error("The folder of real field files " + folder.string() +
+                             " is missing: the tests read them from shared/testdata beside the checkout.");
+  return folder;
+}
+
+// A file of the real field files by its path inside their folder ("res2dinv/res2dinv-dd.dat").
+inline std::string TestdataFile(const std::string& relative) { return (TestdataFolder() / relative).string(); }
+
+// Every data file among the real field files (any folder), sorted.
+inline std::vector<std::filesystem::path> TestdataDataFiles() {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(TestdataFolder())) {
+    std::string ext = entry.path().extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (entry.is_regular_file() && (ext == ".dat" || ext == ".seq" || ext == ".k2d" || ext == ".amp"))
+      files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 // A model chart without a display that holds a real model: the start model, refits
