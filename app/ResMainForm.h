@@ -472,6 +472,8 @@ class TMainForm : public TForm {
   // Gives the gravity and magnetic chart, the two data sections and the model chart
   // plot areas over the same screen columns, so that one x stands in one column in all
   // of them: each widens its left and right room to the widest that one of them takes.
+  // A command of the axis menu of one of the charts above the model lays its distance
+  // axis along the model again where the command left it automatic.
   void InstallPlotAlignment();
   // The print preview's page layout handler: a page of the charts starts (true) or ends.
   void PageLayout(bool Starting);
@@ -582,7 +584,8 @@ class TMainForm : public TForm {
   // The section and graph manager that PlotData draws into.
   void ChooseSectionAndGraph(bool Upper, TPseudoSection2d*& S, multigraph*& G) const;
   bool FilterSkips(const osource& Source, int32_t Receiver) const;
-  void FitBottomAxisToModel(TPseudoSection2d* S);
+  // Lays a chart's distance axis along the model's (kept where the model chart is zoomed).
+  void FitBottomAxisToModel(TCustomAxisPanel* S);
   void SetMarkers(TPseudoSection2d* S, int32_t Pair, int32_t Receiver);
   void AddLimePoint(TPseudoSection2d* S, double X, double Y);
   void InstallGraphicsEvents(TPseudoSection2d* S);

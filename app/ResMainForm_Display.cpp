@@ -321,7 +321,7 @@ bool TMainForm::FilterSkips(const osource& Source, int32_t Receiver) const {
   return false;
 }
 
-void TMainForm::FitBottomAxisToModel(TPseudoSection2d* S) {
+void TMainForm::FitBottomAxisToModel(TCustomAxisPanel* S) {
   S->BottomAxis()->SetAutomatic(false);
   if (!PolygonChart1->Zoomed)
     S->BottomAxis()->SetMinMax(PolygonChart1->BottomAxis()->GetMinimum(), PolygonChart1->BottomAxis()->GetMaximum());

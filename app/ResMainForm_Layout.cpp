@@ -58,6 +58,12 @@ void TMainForm::InstallPlotAlignment() {
     charts[k]->AxisMarginHook = [this, k](TChartAxis* Axis, int32_t Used) {
       return Axis ? AlignedAxisRoom(k, *Axis, Used) : Used;
     };
+  // "Default" gives an axis back the look it had at start-up, with a range of its own data; the
+  // distance axis of a chart shown over the model goes back along the model's.
+  for (TChart* chart : {static_cast<TChart*>(PseudoSection2d1), static_cast<TChart*>(PseudoSection2d2), Chart1})
+    chart->OnAxisPopupCommand = [this, chart](TObject*) {
+      if (chart->BottomAxis()->GetAutomatic()) FitBottomAxisToModel(chart);
+    };
 }
 
 void TMainForm::PageLayout(bool Starting) {

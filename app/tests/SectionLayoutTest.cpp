@@ -61,6 +61,30 @@ TEST_F(SectionLayoutTest, OneXStandsInOneScreenColumnInEverySection) {
   }
 }
 
+// "Default" of the axis menu on a data section's distance axis gives the axis the look it had at start-up;
+// the window then lays the section along the model again, as after every change of layout, instead of
+// leaving it at the data's own range.
+TEST_F(SectionLayoutTest, AfterTheAxisMenusDefaultOneXStillStandsInOneScreenColumn) {
+  TMainForm& f = OpenForm();
+  f.SetBounds(0, 0, 1000, 800);
+  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  f.SpeedButton6->Click();  // calculated data in the lower section
+  PaintLowerPane(f);
+  for (TPseudoSection2d* section : {f.PseudoSection2d1, f.PseudoSection2d2}) {
+    const TRect hit = section->BottomAxis()->ClickRect();
+    Seam.AnswerPopupItem("Default");
+    section->MouseDown(TMouseButton::mbRight, {TShiftStateItem::ssShift, TShiftStateItem::ssRight}, (hit.Left + hit.Right) / 2,
+                       (hit.Top + hit.Bottom) / 2);
+    ASSERT_EQ(Seam.Pending(), 0u) << section->GetName();
+  }
+  PaintLowerPane(f);
+  const double xMin = f.PolygonChart1->BottomAxis()->GetMinimum(), xMax = f.PolygonChart1->BottomAxis()->GetMaximum();
+  for (double x : {xMin, xMin + (xMax - xMin) * 0.37, xMax}) {
+    const int32_t model = ScreenColumn(*f.PolygonChart1, *f.PolygonChart1Window, x);
+    for (auto [chart, window] : LowerPane(f)) EXPECT_EQ(ScreenColumn(*chart, *window, x), model) << chart->GetName() << " x " << x;
+  }
+}
+
 // A gravity and magnetic profile over the model with a peak of each in its middle, so
 // that the chart above the sections has labels on its left and on its right axis.
 std::string WritePeakProfile(const TPolygonChart& C) {
