@@ -135,9 +135,10 @@ class TMemoryRefusal : public std::runtime_error {
 int32_t WavenumbersFitting(int64_t available, int64_t held, int64_t fixed, int64_t perWavenumber, int32_t count);
 // Bytes the solver holds between runs and takes again (spare matrices, caches).
 int64_t HeldBytes();
-// The facts of a run refused for its memory and of one that ran out of it.
-TMemoryShortage MemoryShortage(int64_t available, int64_t held);
-TMemoryShortage OutOfMemory();
+// The facts of a run refused for its memory and of one that ran out of it, with
+// the memory of the run's machine.
+TMemoryShortage MemoryShortage(int64_t available, int64_t held, MachineResources::IMachine& machine);
+TMemoryShortage OutOfMemory(MachineResources::IMachine& machine);
 
 // The wavenumber workers the last run had: started threads, or 1 where the calling
 // thread did the work alone.

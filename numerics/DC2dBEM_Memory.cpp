@@ -46,26 +46,26 @@ int32_t WavenumbersFitting(int64_t available, int64_t held, int64_t fixed, int64
   return static_cast<int32_t>(std::min<int64_t>(count, usable / each));
 }
 
-TMemoryShortage MemoryShortage(int64_t available, int64_t held) {
+TMemoryShortage MemoryShortage(int64_t available, int64_t held, MachineResources::IMachine& machine) {
   TMemoryShortage s;
   s.Unknowns = SystemSize;
   s.WavenumberBytes = WavenumberBytes;
   s.Needed = MemoryForWavenumbers(1) + held;
   s.Available = available + held;
-  s.MachineMemory = MachineResources::MachineMemory();
+  s.MachineMemory = machine.MachineMemory();
   // On an idle machine the run would fit: the shortage comes from the load.
   s.Limit = s.Needed <= s.MachineMemory ? TMemoryShortage::TLimit::MachineLoad
                                         : TMemoryShortage::TLimit::MachineMemory;
   return s;
 }
 
-TMemoryShortage OutOfMemory() {
+TMemoryShortage OutOfMemory(MachineResources::IMachine& machine) {
   TMemoryShortage s;
   s.Limit = TMemoryShortage::TLimit::RanOut;
   s.Unknowns = SystemSize;
   s.WavenumberBytes = WavenumberBytes;
-  s.Available = MachineResources::AvailableMemory();
-  s.MachineMemory = MachineResources::MachineMemory();
+  s.Available = machine.AvailableMemory();
+  s.MachineMemory = machine.MachineMemory();
   return s;
 }
 
