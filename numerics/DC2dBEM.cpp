@@ -151,6 +151,9 @@ void ResetState() {
   Running = false;
   ResultBytes = 0;
   WavenumberBytes = 0;
+  internal::WorkerBytes = 0;
+  internal::ColumnBytes = 0;
+  internal::PlanWorkers = 0;
   WavenumbersAtOnce = 0;
   ReleaseStorage();
 }
@@ -575,7 +578,7 @@ KV_VECTOR_VARIANTS(ApplyPanel,
                     bool reverse),
                    (A, c, k0, k1, B, count, reverse))
 
-constexpr int32_t BlockSize = 32;
+constexpr int32_t BlockSize = internal::PanelColumns;
 
 // Fewer columns than this per thread do not pay for handing them to a column worker.
 constexpr int32_t MinColumnsPerThread = 48;

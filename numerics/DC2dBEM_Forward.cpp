@@ -130,72 +130,6 @@ void FreeCaches(size_t j) {
   if (j < ReceiverIntegrals.size()) std::vector<arofdoubleM>().swap(ReceiverIntegrals[j]);
 }
 
-size_t CountTrue(const arofboolM& flags) {
-  return static_cast<size_t>(std::count_if(flags.begin(), flags.end(), [](uint8_t f) { return f != 0; }));
-}
-
-// Bytes one wavenumber holds while it runs: its matrices, the solutions of every
-// pole, the receiver rows and the receiver integral cache, and in a sensitivity run
-// the matrix integral cache, the adjoint vectors and the derivative right-hand
-// sides, or in a forward run the row of integrals each worker computes. Each with
-// the IP model's copy where it has one.
-int64_t WavenumberBytesOf(bool sensitivity) {
-  const int64_t N = SystemSize;
-  const int64_t E2 = static_cast<int64_t>(detail::Edges.Edges.size()) * 2;
-  const int64_t models = IPOn ? 2 : 1;
-  const int64_t poles = static_cast<int64_t>(Poles->size());
-  arofboolM receiver(Electrodes->size(), 0), offReceiver(Electrodes->size(), 0);
-  for (const arofintM& row : PoleReceivers)
-    for (int32_t e : row) {
-      receiver[static_cast<size_t>(e)] = 1;
-      offReceiver[static_cast<size_t>(e)] = OffNode[static_cast<size_t>(e)];
-    }
-  const auto offNodes = static_cast<int64_t>(CountTrue(OffNode));
-  int64_t doubles = models * N * N + models * N * poles + models * N * static_cast<int64_t>(CountTrue(offReceiver)) +
-                    offNodes * E2;
-  // The Householder factors of each matrix.
-  doubles += 2 * models * N;
-  if (sensitivity)
-    doubles += N * E2 + models * N * static_cast<int64_t>(CountTrue(receiver)) + 3 * models * N * poles;
-  else
-    doubles += MachineResources::UsableCpuCount() * E2;  // each worker's row of integrals
-  return doubles * static_cast<int64_t>(sizeof(double));
-}
-
-// Bytes the results of one wavenumber take until the inverse transform: the
-// voltages and potentials of every pole at its receivers and, in a sensitivity
-// run, their derivatives for every polygon; each with the IP model's copy where it
-// has one, and a vector's header and the allocator's own bytes per row.
-int64_t ResultBytesOf(bool sensitivity) {
-  constexpr int64_t RowOverhead = sizeof(arofdoubleM) + 16;
-  const int64_t models = IPOn ? 2 : 1;
-  const int64_t poles = static_cast<int64_t>(PoleReceivers.size());
-  int64_t receivers = 0;
-  for (const arofintM& row : PoleReceivers) receivers += static_cast<int64_t>(row.size());
-  const int64_t table = poles * RowOverhead + receivers * static_cast<int64_t>(sizeof(double));
-  int64_t bytes = 2 * models * table;
-  if (sensitivity) bytes += models * (ParamCount * (table + RowOverhead));
-  return bytes;
-}
-
-// The wavenumbers a run of `count` holds at once: all where they fit in the memory
-// available, fewer where not. Throws TMemoryRefusal where not even one fits.
-size_t PlanWavenumbers(bool sensitivity, size_t count, MachineResources::IMachine& machine) {
-  WavenumberBytes = WavenumberBytesOf(sensitivity);
-  ResultBytes = ResultBytesOf(sensitivity) * static_cast<int64_t>(std::max<size_t>(count, 1));
-  const int64_t available = machine.AvailableMemory(), held = internal::HeldBytes();
-  const int32_t atOnce = internal::WavenumbersFitting(available, held, ResultBytes, WavenumberBytes,
-                                                      static_cast<int32_t>(std::max<size_t>(count, 1)));
-  if (atOnce == 0) {
-    const TMemoryShortage shortage = internal::MemoryShortage(available, held, machine);
-    ReleaseStorage();
-    throw internal::TMemoryRefusal(shortage);
-  }
-  WavenumbersAtOnce = atOnce;
-  TrimSpareMatrices(static_cast<size_t>(atOnce) * (IPOn ? 2 : 1));
-  return static_cast<size_t>(atOnce);
-}
-
 // Sizes the matrices and the caches a wavenumber fills.
 void PrepareWave(TWaveWork& work) {
   const size_t E2 = detail::Edges.Edges.size() * 2;
@@ -587,14 +521,14 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res, MachineResourc
 // started on the run's machine.
 class TWavenumberRun {
  public:
-  TWavenumberRun(std::vector<TWaveWork>& works, TWaveResult* results, bool sensitivity,
+  TWavenumberRun(std::vector<TWaveWork>& works, TWaveResult* results, bool sensitivity, int32_t workers,
                  MachineResources::IMachine& machine)
       : FMachine(machine),
         FWorks(works),
         FResults(results),
         FSensitivity(sensitivity),
         FCount(works.size()),
-        FThreads(static_cast<size_t>(MachineResources::UsableCpuCount())),
+        FThreads(static_cast<size_t>(workers)),
         FSync(static_cast<std::ptrdiff_t>(FThreads), TRowsFinished{&FRowsFinishedAt}) {
     // The system rows in the order of their index, in runs of RowRun.
     FRowNodes.resize(static_cast<size_t>(SystemSize));
@@ -1407,7 +1341,10 @@ void ComputeResponses(int32_t mode, MachineResources::IMachine& Machine) {
   // iteration: its steps change resistivities and polarizabilities, not the
   // geometry the integrals depend on.
   const bool reuse = sensitivity ? !firstIteration : internal::CheckingSteps;
-  const size_t atOnce = PlanWavenumbers(sensitivity, nw, Machine);
+  // One worker per usable CPU; the memory plan counts what each of them holds.
+  const int32_t workers = MachineResources::UsableCpuCount();
+  const size_t atOnce = internal::PlanWavenumbers(sensitivity, nw, workers, Machine);
+  TrimSpareMatrices(atOnce * (IPOn ? 2 : 1));
   // The caches stay for the next run only where all wavenumbers fit at once.
   const bool keepCaches = atOnce >= nw;
   if (sensitivity) MatrixIntegrals.resize(nw);
@@ -1441,7 +1378,7 @@ void ComputeResponses(int32_t mode, MachineResources::IMachine& Machine) {
       const size_t last = std::min(nw, first + atOnce);
       std::vector<TWaveWork> group(std::make_move_iterator(works.begin() + static_cast<std::ptrdiff_t>(first)),
                                    std::make_move_iterator(works.begin() + static_cast<std::ptrdiff_t>(last)));
-      TWavenumberRun(group, results.data() + first, sensitivity, Machine).Run();
+      TWavenumberRun(group, results.data() + first, sensitivity, workers, Machine).Run();
       if (!keepCaches)
         for (size_t j = first; j < last; ++j) FreeCaches(j);
     }

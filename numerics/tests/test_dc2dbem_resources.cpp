@@ -438,12 +438,29 @@ TEST(MemoryPlanTest, TheRoomScalesWithTheMemory) {
   constexpr int64_t MiB = int64_t{1} << 20;
   for (int64_t available : {8 * MiB, 200 * MiB, 4096 * MiB, int64_t{1} << 45}) {
     SCOPED_TRACE(available);
-    EXPECT_EQ(internal::WavenumbersFitting(available, 0, available / 100, available / 100, 8), 8);
-    EXPECT_EQ(internal::WavenumbersFitting(available, 0, 0, available, 1), 0);
-    EXPECT_EQ(internal::WavenumbersFitting(available, 0, available, 1, 1), 0);
+    EXPECT_EQ(internal::WavenumbersFitting(available, 0, available / 100, available / 100, 0, 1, 8), 8);
+    EXPECT_EQ(internal::WavenumbersFitting(available, 0, 0, available, 0, 1, 1), 0);
+    EXPECT_EQ(internal::WavenumbersFitting(available, 0, available, 1, 0, 1, 1), 0);
+    EXPECT_EQ(internal::WavenumbersFitting(available, 0, 0, 1, available, 1, 1), 0);
   }
   // The case: 200 MiB available, 2 MiB per wavenumber.
-  EXPECT_GE(internal::WavenumbersFitting(200 * MiB, 0, 0, 2 * MiB, 20), 20);
+  EXPECT_GE(internal::WavenumbersFitting(200 * MiB, 0, 0, 2 * MiB, 0, 1, 20), 20);
+}
+
+// What a worker holds while it solves a wavenumber is needed once per worker: up to
+// as many wavenumbers as workers each brings its worker's share, beyond that only
+// the wavenumbers' own bytes add up. 896 MiB usable of 1 GiB; 17 MiB per
+// wavenumber and 34 MiB per worker with their slack.
+TEST(MemoryPlanTest, TheWorkersShareCountsOncePerWorker) {
+  constexpr int64_t MiB = int64_t{1} << 20;
+  const struct {
+    int32_t Workers, Count, AtOnce;
+  } cases[] = {{1, 100, (896 - 34) / 17}, {2, 100, (896 - 2 * 34) / 17}, {8, 100, (896 - 8 * 34) / 17},
+               {32, 100, 896 / (17 + 34)}, {8, 5, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Workers);
+    EXPECT_EQ(internal::WavenumbersFitting(1024 * MiB, 0, 0, 16 * MiB, 32 * MiB, c.Workers, c.Count), c.AtOnce);
+  }
 }
 
 // Memory that runs out in the middle of a run ends it with a message instead of an
