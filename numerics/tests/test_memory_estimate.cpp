@@ -8,10 +8,13 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <thread>
 
+#include "numerics/ColumnWorkers.h"
 #include "numerics/DC2dBEM.h"
 #include "numerics/DC2dBEM_Internal.h"
 #include "numerics/tests/test_dc2dbem_fixture.h"
@@ -107,6 +110,28 @@ void RunSolver(bool sensitivity, MachineResources::IMachine& machine) {
   }
 }
 
+// Lets every column worker apply the panels of a system of the solver's size, so
+// that each keeps the panel pack it keeps after any earlier run: each range waits
+// until all have started, so that no worker's range is left to another thread.
+void WarmColumnWorkers() {
+  const int32_t n = DC2dBEM::SystemSize, parts = MachineResources::UsableCpuCount();
+  DC2dBEM::TMatrix A;
+  A.Resize(n);
+  for (int32_t i = 0; i < n; ++i) A(i, i) = 1.0 + i;
+  for (int32_t i = 1; i < n; ++i) A(i, 0) = 1.0;
+  arofdoubleM d, c;
+  DC2dBEM::QRDecompDense(A, d, c);
+  std::atomic<int32_t> started{0};
+  ColumnWorkers::ForColumnRanges(4 * parts, parts, 4, [&](int32_t, int32_t) {
+    ++started;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (started.load() < parts && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    arofdoubleM b(static_cast<size_t>(n), 1.0);
+    DC2dBEM::QRSolveDense(A, d, c, b.data(), 1);
+  });
+  ASSERT_EQ(started.load(), parts);
+}
+
 // The estimate against the peak of forward and sensitivity runs of two system
 // sizes (where the matrices dominate at about 600 unknowns), with electrodes on the
 // surface and buried, with all wavenumbers at once and with one at a time, which
@@ -126,6 +151,7 @@ TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunTakes) {
         RunSolver(sensitivity, machine);
         DC2dBEM::ReleaseStorage();
       }
+      WarmColumnWorkers();
       machine.Available = int64_t{1} << 50;
       for (bool oneAtOnce : {false, true}) {
         SCOPED_TRACE(testing::Message() << size.Electrodes << " electrodes, " << DC2dBEM::SystemSize << " unknowns"
