@@ -57,9 +57,9 @@ class TColumnWorkers {
     Stop();
   }
 
-  void Run(TColumnCall& call, int32_t parts) {
+  void Run(TColumnCall& call, int32_t parts, MachineResources::IMachine& machine) {
     std::unique_lock<std::mutex> lock(FMutex);
-    Grow(parts - 1);
+    Grow(parts - 1, machine);
     for (int32_t p = 1; p < parts; ++p) FQueue.push_back({&call, p});
     if (!FThreads.empty()) FWork.notify_all();
     lock.unlock();
@@ -96,12 +96,12 @@ class TColumnWorkers {
   }
 
  private:
-  // Starts workers up to `wanted` (with FMutex held). A refused start leaves the
-  // ranges to the workers there are and to the calling thread.
-  void Grow(int32_t wanted) {
+  // Starts workers up to `wanted` on `machine` (with FMutex held). A refused start
+  // leaves the ranges to the workers there are and to the calling thread.
+  void Grow(int32_t wanted, MachineResources::IMachine& machine) {
     while (static_cast<int32_t>(FThreads.size()) < wanted) {
       try {
-        FThreads.push_back(MachineResources::StartThread([this] { Work(); }));
+        FThreads.push_back(machine.StartThread([this] { Work(); }));
       } catch (const std::system_error&) {
         return;
       }
@@ -139,7 +139,8 @@ TColumnWorkers& Workers() {
 
 }  // namespace
 
-void ForColumnRanges(int32_t total, int32_t parts, int32_t align, const std::function<void(int32_t, int32_t)>& body) {
+void ForColumnRanges(int32_t total, int32_t parts, int32_t align, const std::function<void(int32_t, int32_t)>& body,
+                     MachineResources::IMachine& machine) {
   if (Ended) throw std::logic_error("The column workers were called after the end of the program.");
   parts = std::max(1, std::min(parts, total / std::max(1, align)));
   if (parts <= 1) {
@@ -153,7 +154,7 @@ void ForColumnRanges(int32_t total, int32_t parts, int32_t align, const std::fun
   call.Body = &body;
   call.Starts = &starts;
   call.Errors.resize(static_cast<size_t>(parts));
-  Workers().Run(call, parts);
+  Workers().Run(call, parts, machine);
   for (const std::exception_ptr& e : call.Errors)
     if (e) std::rethrow_exception(e);
 }

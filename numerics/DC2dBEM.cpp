@@ -149,10 +149,11 @@ void ResetState() {
   RightHandSideIP.clear();
   BEMMatrixIP = TMatrix{};
   Running = false;
-  MachineResources::AvailableMemoryOverride = 0;
-  MachineResources::MachineMemoryOverride = 0;
   ResultBytes = 0;
   WavenumberBytes = 0;
+  internal::WorkerBytes = 0;
+  internal::ColumnBytes = 0;
+  internal::PlanWorkers = 0;
   WavenumbersAtOnce = 0;
   ReleaseStorage();
 }
@@ -577,7 +578,7 @@ KV_VECTOR_VARIANTS(ApplyPanel,
                     bool reverse),
                    (A, c, k0, k1, B, count, reverse))
 
-constexpr int32_t BlockSize = 32;
+constexpr int32_t BlockSize = internal::PanelColumns;
 
 // Fewer columns than this per thread do not pay for handing them to a column worker.
 constexpr int32_t MinColumnsPerThread = 48;
@@ -643,7 +644,7 @@ double Dot(const double* a, const double* b, int32_t from, int32_t to) {
 
 }  // namespace internal
 
-void QRDecompDense(TMatrix& A, arofdoubleM& d, arofdoubleM& c) {
+void QRDecompDense(TMatrix& A, arofdoubleM& d, arofdoubleM& c, MachineResources::IMachine& Machine) {
   const int32_t n = A.N;
   if (n == 0) return;
   d.assign(static_cast<size_t>(n), 0.0);
@@ -654,21 +655,26 @@ void QRDecompDense(TMatrix& A, arofdoubleM& d, arofdoubleM& c) {
     if (k1 >= n) continue;
     // The trailing columns are updated independently of each other.
     double* trailing = &A.Data[static_cast<size_t>(k1) * n];
-    ColumnWorkers::ForColumnRanges(n - k1, ColumnParts(n - k1), 4, [&](int32_t first, int32_t count) {
-      ApplyPanel(A, c, k0, k1, trailing + static_cast<size_t>(first) * n, count, false);
-    });
+    ColumnWorkers::ForColumnRanges(
+        n - k1, ColumnParts(n - k1), 4,
+        [&](int32_t first, int32_t count) {
+          ApplyPanel(A, c, k0, k1, trailing + static_cast<size_t>(first) * n, count, false);
+        },
+        Machine);
   }
   d[n - 1] = A(n - 1, n - 1);
 }
 
-void QRSolveDense(const TMatrix& A, const arofdoubleM& d, const arofdoubleM& c, double* b, int32_t count) {
+void QRSolveDense(const TMatrix& A, const arofdoubleM& d, const arofdoubleM& c, double* b, int32_t count,
+                  MachineResources::IMachine& Machine) {
   const int32_t n = A.N;
   if (n == 0 || count <= 0) return;
   // Right-hand sides are solved independently of each other.
   ColumnWorkers::ForColumnRanges(count, std::max(1, std::min(internal::ColumnThreads(), count / 4)), 4,
                             [&](int32_t first, int32_t width) {
                               SolveColumns(A, d, c, b + static_cast<size_t>(first) * n, width);
-                            });
+                            },
+                            Machine);
 }
 
 namespace {
@@ -709,7 +715,7 @@ void SolveTransposedColumns(const TMatrix& A, const arofdoubleM& d, const arofdo
 }  // namespace
 
 void QRSolveTransposedDense(const TMatrix& A, const arofdoubleM& d, const arofdoubleM& c, double* b,
-                            int32_t count) {
+                            int32_t count, MachineResources::IMachine& Machine) {
   const int32_t n = A.N;
   if (n == 0 || count <= 0) return;
   if (n == 1) {
@@ -720,7 +726,8 @@ void QRSolveTransposedDense(const TMatrix& A, const arofdoubleM& d, const arofdo
   ColumnWorkers::ForColumnRanges(count, std::max(1, std::min(internal::ColumnThreads(), count / 4)), 4,
                             [&](int32_t first, int32_t width) {
                               SolveTransposedColumns(A, d, c, b + static_cast<size_t>(first) * n, width);
-                            });
+                            },
+                            Machine);
 }
 
 }  // namespace DC2dBEM

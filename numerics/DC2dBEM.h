@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "numerics/MachineResources.h"
 #include "numerics/Polygons.h"
 #include "numerics/Supermath2d.h"
 
@@ -249,7 +250,7 @@ inline bool Running = false;        // a run is in progress; a second run is ref
 // Memory. A run holds the matrices of several wavenumbers at once (and their
 // integral caches); where they would not fit in the memory available it runs fewer
 // at a time, and where one does not fit it is refused, before it assembles
-// anything, with the facts it met (MachineResources tells what the machine has).
+// anything, with the facts it met (the machine the run is given tells what it has).
 inline int64_t WavenumberBytes = 0;   // held by one wavenumber of the last run planned
 inline int64_t ResultBytes = 0;       // the results of all wavenumbers of the last run planned
 inline int32_t WavenumbersAtOnce = 0; // the wavenumbers the last run held at once
@@ -308,15 +309,17 @@ struct TMatrix {
 // The IP model's matrix of the last AssembleMatrix.
 inline TMatrix BEMMatrixIP;
 
-// Householder QR in place (blocked), the same reflections as QRDecomp.
-void QRDecompDense(TMatrix& A, arofdoubleM& d, arofdoubleM& c);
+// Householder QR in place (blocked), the same reflections as QRDecomp. The column
+// threads of these three are started on `Machine`.
+void QRDecompDense(TMatrix& A, arofdoubleM& d, arofdoubleM& c,
+                   MachineResources::IMachine& Machine = MachineResources::RealMachine());
 // Solves A x = b for `count` right-hand sides stored one after another (N each).
 void QRSolveDense(const TMatrix& A, const arofdoubleM& d, const arofdoubleM& c, double* b,
-                  int32_t count);
+                  int32_t count, MachineResources::IMachine& Machine = MachineResources::RealMachine());
 
 // Solves A^T x = b with the same factors, for `count` right-hand sides.
 void QRSolveTransposedDense(const TMatrix& A, const arofdoubleM& d, const arofdoubleM& c, double* b,
-                            int32_t count);
+                            int32_t count, MachineResources::IMachine& Machine = MachineResources::RealMachine());
 
 // ---------------------------------------------------------------------------
 // Boundary set-up, sources and receivers.
@@ -379,11 +382,12 @@ double NormalCosine(const complexM& P, const complexM& Q, const complexM& n, dou
 
 // Checks the inputs of a run; an empty text when they are sound, else the message.
 std::string ValidateInputs();
-// One forward run. False (with a message through Hooks.ShowMessage) when the inputs
-// are refused or a run is already going on.
-bool ForwardModel();
-// Mode 0 forward, 1 forward with sensitivities.
-void ComputeResponses(int32_t mode);
+// One forward run, planned with the memory and threads of `Machine`. False (with a
+// message through Hooks.ShowMessage) when the inputs are refused or a run is already
+// going on, and (through Hooks.MemoryShortage) when the run does not fit.
+bool ForwardModel(MachineResources::IMachine& Machine = MachineResources::RealMachine());
+// Mode 0 forward, 1 forward with sensitivities, on `Machine`.
+void ComputeResponses(int32_t mode, MachineResources::IMachine& Machine = MachineResources::RealMachine());
 // Accumulates the pole voltages V of the current wavenumber into the survey and, at
 // wavenumber index 0, writes the calculated values (mode 0 resistivity, 1 IP model).
 void ApparentValues(const ararofdoubleM& V, const ararofintM& receivers, int32_t mode);
@@ -400,8 +404,8 @@ std::string MisfitPercentText(double Percent);
 // ", polarizability 1.5 %" when WithIP; "Misfit: no measurement in use" when none is.
 std::string NamedMisfitText(double Rho, double Eta, bool WithIP);
 double SignedLogSlope(double x, double s);
-// Damped least-squares inversion; false when refused.
-bool Inversion();
+// Damped least-squares inversion on `Machine`; false when refused.
+bool Inversion(MachineResources::IMachine& Machine = MachineResources::RealMachine());
 
 // ---------------------------------------------------------------------------
 // Tables shared by the solver's source files.
@@ -436,9 +440,9 @@ inline TEdgeTable Edges;
 void GaussRule(int32_t order, const arofdoubleM*& xi, const arofdoubleM*& w);
 // The re-entry and input checks of a run, with the message shown on refusal.
 bool MayRunInversion();
-// Runs `run`; a run refused for its memory, or one that ran out of it, ends the
-// progress and shows its message, and gives false.
-bool RunWithinMemory(const std::function<void()>& run);
+// Runs `run` on `machine`; a run refused for its memory, or one that ran out of it,
+// ends the progress and shows its message, and gives false.
+bool RunWithinMemory(MachineResources::IMachine& machine, const std::function<void()>& run);
 // Builds Edges from Model, ReliefNodes and the body properties.
 void BuildEdgeTable();
 // Integrals (I0, I1) of every unique edge at P for `count` wavenumbers: out[j]

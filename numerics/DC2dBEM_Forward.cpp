@@ -130,72 +130,6 @@ void FreeCaches(size_t j) {
   if (j < ReceiverIntegrals.size()) std::vector<arofdoubleM>().swap(ReceiverIntegrals[j]);
 }
 
-size_t CountTrue(const arofboolM& flags) {
-  return static_cast<size_t>(std::count_if(flags.begin(), flags.end(), [](uint8_t f) { return f != 0; }));
-}
-
-// Bytes one wavenumber holds while it runs: its matrices, the solutions of every
-// pole, the receiver rows and the receiver integral cache, and in a sensitivity run
-// the matrix integral cache, the adjoint vectors and the derivative right-hand
-// sides, or in a forward run the row of integrals each worker computes. Each with
-// the IP model's copy where it has one.
-int64_t WavenumberBytesOf(bool sensitivity) {
-  const int64_t N = SystemSize;
-  const int64_t E2 = static_cast<int64_t>(detail::Edges.Edges.size()) * 2;
-  const int64_t models = IPOn ? 2 : 1;
-  const int64_t poles = static_cast<int64_t>(Poles->size());
-  arofboolM receiver(Electrodes->size(), 0), offReceiver(Electrodes->size(), 0);
-  for (const arofintM& row : PoleReceivers)
-    for (int32_t e : row) {
-      receiver[static_cast<size_t>(e)] = 1;
-      offReceiver[static_cast<size_t>(e)] = OffNode[static_cast<size_t>(e)];
-    }
-  const auto offNodes = static_cast<int64_t>(CountTrue(OffNode));
-  int64_t doubles = models * N * N + models * N * poles + models * N * static_cast<int64_t>(CountTrue(offReceiver)) +
-                    offNodes * E2;
-  // The Householder factors of each matrix.
-  doubles += 2 * models * N;
-  if (sensitivity)
-    doubles += N * E2 + models * N * static_cast<int64_t>(CountTrue(receiver)) + 3 * models * N * poles;
-  else
-    doubles += MachineResources::UsableCpuCount() * E2;  // each worker's row of integrals
-  return doubles * static_cast<int64_t>(sizeof(double));
-}
-
-// Bytes the results of one wavenumber take until the inverse transform: the
-// voltages and potentials of every pole at its receivers and, in a sensitivity
-// run, their derivatives for every polygon; each with the IP model's copy where it
-// has one, and a vector's header and the allocator's own bytes per row.
-int64_t ResultBytesOf(bool sensitivity) {
-  constexpr int64_t RowOverhead = sizeof(arofdoubleM) + 16;
-  const int64_t models = IPOn ? 2 : 1;
-  const int64_t poles = static_cast<int64_t>(PoleReceivers.size());
-  int64_t receivers = 0;
-  for (const arofintM& row : PoleReceivers) receivers += static_cast<int64_t>(row.size());
-  const int64_t table = poles * RowOverhead + receivers * static_cast<int64_t>(sizeof(double));
-  int64_t bytes = 2 * models * table;
-  if (sensitivity) bytes += models * (ParamCount * (table + RowOverhead));
-  return bytes;
-}
-
-// The wavenumbers a run of `count` holds at once: all where they fit in the memory
-// available, fewer where not. Throws TMemoryRefusal where not even one fits.
-size_t PlanWavenumbers(bool sensitivity, size_t count) {
-  WavenumberBytes = WavenumberBytesOf(sensitivity);
-  ResultBytes = ResultBytesOf(sensitivity) * static_cast<int64_t>(std::max<size_t>(count, 1));
-  const int64_t available = MachineResources::AvailableMemory(), held = internal::HeldBytes();
-  const int32_t atOnce = internal::WavenumbersFitting(available, held, ResultBytes, WavenumberBytes,
-                                                      static_cast<int32_t>(std::max<size_t>(count, 1)));
-  if (atOnce == 0) {
-    const TMemoryShortage shortage = internal::MemoryShortage(available, held);
-    ReleaseStorage();
-    throw internal::TMemoryRefusal(shortage);
-  }
-  WavenumbersAtOnce = atOnce;
-  TrimSpareMatrices(static_cast<size_t>(atOnce) * (IPOn ? 2 : 1));
-  return static_cast<size_t>(atOnce);
-}
-
 // Sizes the matrices and the caches a wavenumber fills.
 void PrepareWave(TWaveWork& work) {
   const size_t E2 = detail::Edges.Edges.size() * 2;
@@ -321,14 +255,14 @@ void FinishMatrices(TWaveWork& work) {
   }
 }
 
-void SolvePoles(TWaveWork& work) {
+void SolvePoles(TWaveWork& work, MachineResources::IMachine& machine) {
   const int32_t N = SystemSize;
   const arofintM& poles = *Poles;
   const size_t np = poles.size();
   {
     TPhaseTimer timer(TPhase::Factorisation);
-    QRDecompDense(work.M, work.d, work.c);
-    if (IPOn) QRDecompDense(work.MIP, work.dIP, work.cIP);
+    QRDecompDense(work.M, work.d, work.c, machine);
+    if (IPOn) QRDecompDense(work.MIP, work.dIP, work.cIP, machine);
   }
   TPhaseTimer timer(TPhase::Solves);
   work.U.assign(static_cast<size_t>(N) * np, 0.0);
@@ -341,8 +275,8 @@ void SolvePoles(TWaveWork& work) {
       work.U[p * static_cast<size_t>(N) + static_cast<size_t>(s)] = base * HostResistivity;
       if (IPOn) work.UIP[p * static_cast<size_t>(N) + static_cast<size_t>(s)] = base * HostResistivityIP;
     }
-  QRSolveDense(work.M, work.d, work.c, work.U.data(), static_cast<int32_t>(np));
-  if (IPOn) QRSolveDense(work.MIP, work.dIP, work.cIP, work.UIP.data(), static_cast<int32_t>(np));
+  QRSolveDense(work.M, work.d, work.c, work.U.data(), static_cast<int32_t>(np), machine);
+  if (IPOn) QRSolveDense(work.MIP, work.dIP, work.cIP, work.UIP.data(), static_cast<int32_t>(np), machine);
 }
 
 // Receiver row of every off-node electrode that some pole needs.
@@ -431,7 +365,7 @@ double AngleShare(size_t e, int32_t q) {
 
 // Derivatives of the pole potentials at the receivers with respect to the
 // conductivity of every polygon (and its IP-model conductivity).
-void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res) {
+void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res, MachineResources::IMachine& machine) {
   const auto& edges = detail::Edges;
   const arofintM& poles = *Poles;
   const size_t np = poles.size();
@@ -468,8 +402,8 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res) {
       if (IPOn) lIP[sn] = 1.0;
     }
   }
-  QRSolveTransposedDense(work.M, work.d, work.c, Lambda.data(), adjointCount);
-  if (IPOn) QRSolveTransposedDense(work.MIP, work.dIP, work.cIP, LambdaIP.data(), adjointCount);
+  QRSolveTransposedDense(work.M, work.d, work.c, Lambda.data(), adjointCount, machine);
+  if (IPOn) QRSolveTransposedDense(work.MIP, work.dIP, work.cIP, LambdaIP.data(), adjointCount, machine);
   // The derivative right-hand sides are built with the poles innermost ([node][pole],
   // so that a row's updates of all poles are contiguous) and then turned to one
   // vector per pole; every entry gets the same terms in the same order as one pole
@@ -583,15 +517,18 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res) {
 // threads share a cache line of a column), then take one wavenumber each for its
 // factorisation, solves and potentials. The first half of the progress steps
 // follows the rows, the second the finished wavenumbers. Where the system starts
-// no worker at all, the calling thread does the work itself.
+// no worker at all, the calling thread does the work itself. The threads are
+// started on the run's machine.
 class TWavenumberRun {
  public:
-  TWavenumberRun(std::vector<TWaveWork>& works, TWaveResult* results, bool sensitivity)
-      : FWorks(works),
+  TWavenumberRun(std::vector<TWaveWork>& works, TWaveResult* results, bool sensitivity, int32_t workers,
+                 MachineResources::IMachine& machine)
+      : FMachine(machine),
+        FWorks(works),
         FResults(results),
         FSensitivity(sensitivity),
         FCount(works.size()),
-        FThreads(static_cast<size_t>(MachineResources::UsableCpuCount())),
+        FThreads(static_cast<size_t>(workers)),
         FSync(static_cast<std::ptrdiff_t>(FThreads), TRowsFinished{&FRowsFinishedAt}) {
     // The system rows in the order of their index, in runs of RowRun.
     FRowNodes.resize(static_cast<size_t>(SystemSize));
@@ -643,7 +580,7 @@ class TWavenumberRun {
     FPool.reserve(FThreads);
     for (size_t t = 0; t < FThreads; ++t) {
       try {
-        FPool.push_back(MachineResources::StartThread([this] { Worker(); }));
+        FPool.push_back(FMachine.StartThread([this] { Worker(); }));
       } catch (...) {
         // Those that were not started must not hold up the others at the stages'
         // ends; with none started the calling thread is the one worker.
@@ -733,12 +670,12 @@ class TWavenumberRun {
   void SolveWavenumber(size_t i) {
     TWaveWork& work = FWorks[i];
     FinishMatrices(work);
-    SolvePoles(work);
+    SolvePoles(work, FMachine);
     BuildReceiverRows(work);
     {
       TPhaseTimer timer(TPhase::Potentials);
       ReceiverPotentialsAll(work, FResults[i]);
-      if (work.sensitivity) PoleSensitivitiesOf(work, FResults[i]);
+      if (work.sensitivity) PoleSensitivitiesOf(work, FResults[i], FMachine);
     }
     // The factors and solutions are not needed once the results are out.
     GiveBackStorage(work.M);
@@ -785,6 +722,7 @@ class TWavenumberRun {
     }
   }
 
+  MachineResources::IMachine& FMachine;
   std::vector<TWaveWork>& FWorks;
   TWaveResult* FResults;
   const bool FSensitivity;
@@ -1370,7 +1308,7 @@ std::string WavenumberNote;
 
 }  // namespace
 
-void ComputeResponses(int32_t mode) {
+void ComputeResponses(int32_t mode, MachineResources::IMachine& Machine) {
   const bool sensitivity = mode == 1;
   internal::ResetPhaseTimes();
   if (Iteration <= 1) WavenumberNote.clear();  // a forward run or the first inversion step
@@ -1403,7 +1341,10 @@ void ComputeResponses(int32_t mode) {
   // iteration: its steps change resistivities and polarizabilities, not the
   // geometry the integrals depend on.
   const bool reuse = sensitivity ? !firstIteration : internal::CheckingSteps;
-  const size_t atOnce = PlanWavenumbers(sensitivity, nw);
+  // One worker per usable CPU; the memory plan counts what each of them holds.
+  const int32_t workers = MachineResources::UsableCpuCount();
+  const size_t atOnce = internal::PlanWavenumbers(sensitivity, nw, workers, Machine);
+  TrimSpareMatrices(atOnce * (IPOn ? 2 : 1));
   // The caches stay for the next run only where all wavenumbers fit at once.
   const bool keepCaches = atOnce >= nw;
   if (sensitivity) MatrixIntegrals.resize(nw);
@@ -1437,7 +1378,7 @@ void ComputeResponses(int32_t mode) {
       const size_t last = std::min(nw, first + atOnce);
       std::vector<TWaveWork> group(std::make_move_iterator(works.begin() + static_cast<std::ptrdiff_t>(first)),
                                    std::make_move_iterator(works.begin() + static_cast<std::ptrdiff_t>(last)));
-      TWavenumberRun(group, results.data() + first, sensitivity).Run();
+      TWavenumberRun(group, results.data() + first, sensitivity, workers, Machine).Run();
       if (!keepCaches)
         for (size_t j = first; j < last; ++j) FreeCaches(j);
     }
@@ -1489,12 +1430,12 @@ bool MayRun() {
 
 }  // namespace
 
-bool ForwardModel() {
+bool ForwardModel(MachineResources::IMachine& Machine) {
   if (!MayRun()) return false;
   const TRunningGuard guard;
-  return detail::RunWithinMemory([] {
+  return detail::RunWithinMemory(Machine, [&] {
     PrepareGaussTables();
-    ComputeResponses(0);
+    ComputeResponses(0, Machine);
   });
 }
 
@@ -1502,7 +1443,7 @@ namespace detail {
 
 bool MayRunInversion() { return MayRun(); }
 
-bool RunWithinMemory(const std::function<void()>& run) {
+bool RunWithinMemory(MachineResources::IMachine& machine, const std::function<void()>& run) {
   TMemoryShortage shortage;
   try {
     run();
@@ -1511,7 +1452,7 @@ bool RunWithinMemory(const std::function<void()>& run) {
     shortage = refusal.Shortage;
   } catch (const std::bad_alloc&) {
     ReleaseStorage();
-    shortage = internal::OutOfMemory();
+    shortage = internal::OutOfMemory(machine);
   } catch (...) {
     // Any other error ends the command with its own message; the gauge ends too.
     if (OnProgressEnd) OnProgressEnd();

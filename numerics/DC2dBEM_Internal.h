@@ -129,15 +129,33 @@ class TMemoryRefusal : public std::runtime_error {
       : std::runtime_error("not enough memory for the run"), Shortage(shortage) {}
   TMemoryShortage Shortage;
 };
-// How many of `count` wavenumbers of perWavenumber bytes fit at once beside `fixed`
+// How many of `count` wavenumbers of perWavenumber bytes, each solved by one of
+// `workers` holding perWorker bytes while it solves, fit at once beside `fixed`
 // bytes into the memory available plus what the solver holds and reuses, leaving
 // room to the rest of the machine; 0 where not even one fits.
-int32_t WavenumbersFitting(int64_t available, int64_t held, int64_t fixed, int64_t perWavenumber, int32_t count);
+int32_t WavenumbersFitting(int64_t available, int64_t held, int64_t fixed, int64_t perWavenumber, int64_t perWorker,
+                           int32_t workers, int32_t count);
+// The wavenumbers a run of `count` holds at once on `workers` workers: all where
+// they fit in the memory `machine` has available, fewer where not. Sets the
+// estimate (WavenumberBytes, WorkerBytes, ColumnBytes, ResultBytes, PlanWorkers) and
+// WavenumbersAtOnce; throws TMemoryRefusal where not even one fits.
+size_t PlanWavenumbers(bool sensitivity, size_t count, int32_t workers, MachineResources::IMachine& machine);
+// Held by each worker while it solves a wavenumber, by the column workers, and the
+// workers, of the last run planned.
+inline int64_t WorkerBytes = 0;
+inline int64_t ColumnBytes = 0;
+inline int32_t PlanWorkers = 0;
+// What the last run planned takes by the estimate with `count` wavenumbers at once
+// (without the slack the plan adds).
+int64_t EstimatedBytes(int32_t count);
+// The columns of a panel of the blocked Householder factorisation.
+inline constexpr int32_t PanelColumns = 32;
 // Bytes the solver holds between runs and takes again (spare matrices, caches).
 int64_t HeldBytes();
-// The facts of a run refused for its memory and of one that ran out of it.
-TMemoryShortage MemoryShortage(int64_t available, int64_t held);
-TMemoryShortage OutOfMemory();
+// The facts of a run refused for its memory and of one that ran out of it, with
+// the memory of the run's machine.
+TMemoryShortage MemoryShortage(int64_t available, int64_t held, MachineResources::IMachine& machine);
+TMemoryShortage OutOfMemory(MachineResources::IMachine& machine);
 
 // The wavenumber workers the last run had: started threads, or 1 where the calling
 // thread did the work alone.

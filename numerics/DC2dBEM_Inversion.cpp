@@ -375,11 +375,11 @@ class [[nodiscard]] TSwitchedOff {
 };
 
 // A forward run of trial values that neither moves the gauge nor shows its misfit.
-TFit EvaluateTrial(const TStepData& d, const TModelValues& values) {
+TFit EvaluateTrial(const TStepData& d, const TModelValues& values, MachineResources::IMachine& machine) {
   SetSolverValues(values);
   const TSwitchedOff step(OnProgressStep);
   const TSwitchedOff end(OnProgressEnd);
-  ComputeResponses(0);
+  ComputeResponses(0, machine);
   return MeasureFit(d);
 }
 
@@ -411,7 +411,8 @@ enum class TStepOutcome { Kept, Unchanged, NoLowerMisfit, Unbounded };
 // they are. A step runs forward only when the Jacobians predict it no worse, or
 // when it is the last try. On Kept the solver model and the survey hold the new
 // model and its response; otherwise the solver model is back at `from`.
-TStepOutcome FindStep(const TStepData& d, const TModelValues& from, const TFit& base, TModelValues& to, TFit& fit) {
+TStepOutcome FindStep(const TStepData& d, const TModelValues& from, const TFit& base, TModelValues& to, TFit& fit,
+                      MachineResources::IMachine& machine) {
   arofdoubleM step;
   double damping = 0.0;
   if (!BoundedStep(d.A, d.b, step, damping)) return TStepOutcome::Unbounded;
@@ -433,7 +434,7 @@ TStepOutcome FindStep(const TStepData& d, const TModelValues& from, const TFit& 
       if (trial == from) continue;
       changed = true;
       if (!lastTry && !NoWorse(PredictFit(d, from, trial), base)) continue;
-      fit = EvaluateTrial(d, trial);
+      fit = EvaluateTrial(d, trial, machine);
       if (NoWorse(fit, base)) {
         to = std::move(trial);
         return TStepOutcome::Kept;
@@ -452,7 +453,7 @@ std::string NamedMisfitText(const TFit& fit) { return DC2dBEM::NamedMisfitText(f
 
 }  // namespace
 
-bool Inversion() {
+bool Inversion(MachineResources::IMachine& Machine) {
   if (!detail::MayRunInversion()) return false;
   const TRunningGuard guard;
   struct TCheckingSteps {
@@ -481,7 +482,7 @@ bool Inversion() {
   auto iterate = [&] {
     do {
       ++Iteration;
-      ComputeResponses(1);
+      ComputeResponses(1, Machine);
       TStepData d;
       if (ParamCount > 0) PrepareStepData(d);
       if (Iteration == 1) {
@@ -498,7 +499,7 @@ bool Inversion() {
       const TModelValues from = SolverValues();
       TModelValues to;
       TFit fit;
-      const TStepOutcome outcome = FindStep(d, from, base, to, fit);
+      const TStepOutcome outcome = FindStep(d, from, base, to, fit, Machine);
       if (outcome == TStepOutcome::Unbounded) {
         note = "Inversion stopped at iteration " + std::to_string(Iteration) +
                ": no usable data, or no damping keeps the step bounded; the model keeps its last values.";
@@ -523,7 +524,7 @@ bool Inversion() {
       }
     } while (Iteration < IterationCount);
   };
-  const bool ran = detail::RunWithinMemory([&] {
+  const bool ran = detail::RunWithinMemory(Machine, [&] {
     try {
       iterate();
     } catch (...) {

@@ -7,9 +7,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <limits>
-#include <system_error>
 
 #include "platform/rtl/FileStore.h"
 #include "platform/rtl/SysUtils.h"
@@ -113,14 +111,6 @@ int32_t UsableCpuCount() {
   return std::max(1, cpus);
 }
 
-std::thread StartThread(std::function<void()> body) {
-  for (int32_t left = ThreadStartsAllowed.load(); left >= 0;) {
-    if (left == 0) throw std::system_error(EAGAIN, std::generic_category(), "thread start refused");
-    if (ThreadStartsAllowed.compare_exchange_weak(left, left - 1)) break;
-  }
-  return std::thread(std::move(body));
-}
-
 namespace {
 
 constexpr int64_t NoMemoryLimit = std::numeric_limits<int64_t>::max();
@@ -196,16 +186,23 @@ int64_t MemInfoValue(const char* key) {
   return value >= 0 ? value : NoMemoryLimit;
 }
 
+// The machine the program runs on.
+class TRealMachine final : public IMachine {
+ public:
+  int64_t AvailableMemory() override {
+    return std::min({MemInfoValue("MemAvailable:"), ControlGroupMemory(false), AddressSpace(false)});
+  }
+  int64_t MachineMemory() override {
+    return std::min({MemInfoValue("MemTotal:"), ControlGroupMemory(true), AddressSpace(true)});
+  }
+  std::thread StartThread(std::function<void()> body) override { return std::thread(std::move(body)); }
+};
+
 }  // namespace
 
-int64_t AvailableMemory() {
-  if (AvailableMemoryOverride > 0) return AvailableMemoryOverride;
-  return std::min({MemInfoValue("MemAvailable:"), ControlGroupMemory(false), AddressSpace(false)});
-}
-
-int64_t MachineMemory() {
-  if (MachineMemoryOverride > 0) return MachineMemoryOverride;
-  return std::min({MemInfoValue("MemTotal:"), ControlGroupMemory(true), AddressSpace(true)});
+IMachine& RealMachine() {
+  static TRealMachine machine;
+  return machine;
 }
 
 }  // namespace MachineResources

@@ -1,7 +1,6 @@
 // What the machine lets this process have: CPUs, thread starts and memory.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -28,24 +27,25 @@ std::vector<std::string> ControlGroupFolders(const std::string& mount, const std
 std::vector<std::string> ControlGroupFolders(const std::string& table, const std::string& mount,
                                              const std::string& controller);
 
-// Starts a thread, or throws std::system_error where the system refuses one. Tests
-// make starts refuse: ThreadStartsAllowed more starts succeed, every later one is
-// refused; -1 refuses none.
-inline std::atomic<int32_t> ThreadStartsAllowed{-1};
-std::thread StartThread(std::function<void()> body);
+// The machine a run plans with: the memory it has and has free, and the threads it
+// lets the run start. The program has one, RealMachine(); a test hands a run a
+// machine of its own to meet a shortage or a refused thread.
+class IMachine {
+ public:
+  virtual ~IMachine() = default;
+  // The memory available to this process now (bytes).
+  virtual int64_t AvailableMemory() = 0;
+  // The memory this process could have on an idle machine (bytes).
+  virtual int64_t MachineMemory() = 0;
+  // Starts a thread running `body`, or throws std::system_error where the system
+  // refuses one.
+  virtual std::thread StartThread(std::function<void()> body) = 0;
+};
 
-// Tests set the memory the machine has available here (bytes); 0 reads it from the
-// system.
-inline int64_t AvailableMemoryOverride = 0;
-// The memory available to this process now: MemAvailable of the system, less where
-// a cgroup memory limit or an address-space limit leaves less (the override where
-// set).
-int64_t AvailableMemory();
-// Tests set the machine's memory here (bytes); 0 reads it from the system.
-inline int64_t MachineMemoryOverride = 0;
-// The memory this process could have on an idle machine: the machine's memory, or
-// a cgroup memory limit or an address-space limit where smaller (the override
-// where set).
-int64_t MachineMemory();
+// The machine this process runs on. Its available memory is MemAvailable of the
+// system, less where a cgroup memory limit or an address-space limit leaves less;
+// its memory is the machine's, or a cgroup memory limit or an address-space limit
+// where smaller.
+IMachine& RealMachine();
 
 }  // namespace MachineResources

@@ -417,6 +417,9 @@ class TSurvey {
   int32_t ConvertSoundingFile(const std::string& fileName);
 
   // ---- Solver bridge ----
+  // The machine the runs plan their memory and threads with: the real one, or a
+  // test's (not owned).
+  MachineResources::IMachine* Machine = &MachineResources::RealMachine();
   // Fills the solver state from the survey and the chart's model, refines a copy of
   // the model into the computation mesh and runs the inversion or the forward model.
   // False when the mesh or the run was refused (reported); ModelComputed is set

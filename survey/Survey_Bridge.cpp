@@ -68,7 +68,7 @@ bool TSurvey::RunModelling(bool inversion) {
         if (Chart) Chart->ClearMeshPreview();
       }
     } const clearPreview{ModelChart.get()};
-    const bool ran = inversion ? DC2dBEM::Inversion() : DC2dBEM::ForwardModel();
+    const bool ran = inversion ? DC2dBEM::Inversion(*Machine) : DC2dBEM::ForwardModel(*Machine);
     // A refused run computed nothing: the calculated data are not offered for saving.
     if (ran) ModelComputed = true;
     return ran;

@@ -9,7 +9,7 @@
 
 #include "app/tests/AppTestSupport.h"
 #include "platform/rtl/FileStore.h"
-#include "numerics/MachineResources.h"
+#include "testsupport/TestMachine.h"
 #include "views/PolygonChart.h"
 
 namespace MemoryLimitTest {
@@ -39,13 +39,10 @@ void DrawBody(TPolygonChart& Chart) {
   Chart.RedrawModel();
 }
 
+// The window's runs plan with a machine whose memory a test sets.
 class MemoryLimitTest : public AppTest::AppFixture {
  protected:
-  void TearDown() override {
-    MachineResources::AvailableMemoryOverride = 0;
-    MachineResources::MachineMemoryOverride = 0;
-    AppTest::AppFixture::TearDown();
-  }
+  TestMachine::TMachine Machine;
 };
 
 // A model the memory cannot hold is refused with a message that says why: the
@@ -62,6 +59,7 @@ TEST_F(MemoryLimitTest, ForwardBeyondTheMemoryIsRefusedWithItsReason) {
   ASSERT_TRUE(f.CalculatedReady);
   ASSERT_GT(DC2dBEM::SystemSize, 0);
   const auto computed = CalculatedValues(f);
+  f.Survey.Machine = &Machine;
   const std::string unknowns = std::to_string(DC2dBEM::SystemSize) + " unknowns";
   DC2dBEM::ReleaseStorage();
   const int64_t needed = DC2dBEM::MemoryForWavenumbers(1);
@@ -109,13 +107,11 @@ TEST_F(MemoryLimitTest, ForwardBeyondTheMemoryIsRefusedWithItsReason) {
     f.Survey.FactorX = c.FactorX;
     f.Survey.FactorZ = c.FactorZ;
     DC2dBEM::ReleaseStorage();
-    MachineResources::AvailableMemoryOverride = c.Available;
-    MachineResources::MachineMemoryOverride = c.Machine;
+    Machine.Available = c.Available;
+    Machine.Memory = c.Machine;
     const size_t prompts = Seam.Prompts().size();
     if (!c.Shown.empty()) Seam.AnswerMessage(mrOk);
     f.SpeedButton6->Click();
-    MachineResources::AvailableMemoryOverride = 0;
-    MachineResources::MachineMemoryOverride = 0;
     if (c.Shown.empty()) {
       EXPECT_EQ(Seam.Prompts().size(), prompts);
       continue;
@@ -132,6 +128,7 @@ TEST_F(MemoryLimitTest, ForwardBeyondTheMemoryIsRefusedWithItsReason) {
     EXPECT_TRUE(f.CalculatedReady);
   }
   // With the memory back the same command computes the model again.
+  f.Survey.Machine = &MachineResources::RealMachine();
   f.Survey.FactorX = f.Survey.FactorZ = 0.1;
   const size_t prompts = Seam.Prompts().size();
   f.SpeedButton6->Click();

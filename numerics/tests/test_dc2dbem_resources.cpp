@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <new>
 #include <random>
 #include <stdexcept>
@@ -16,12 +21,26 @@
 #include "numerics/DC2dBEM_Internal.h"
 #include "numerics/MachineResources.h"
 #include "numerics/tests/test_dc2dbem_fixture.h"
+#include "testsupport/TestMachine.h"
 
 namespace test_dc2dbem_resources {
 
 using namespace bemtest;
 
 namespace {
+
+// AddressSanitizer reserves far more address space than any limit of it allows.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool AddressSanitizer = true;
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+#else
+constexpr bool AddressSanitizer = false;
+#endif
 
 namespace internal = DC2dBEM::internal;
 
@@ -45,7 +64,6 @@ class ResourceTest : public ::testing::Test {
     DC2dBEM::OnProgressEnd = [this] { ++ends; };
   }
   void TearDown() override {
-    MachineResources::ThreadStartsAllowed = -1;
     ColumnWorkers::Stop();
     DC2dBEM::ResetState();
     DC2dBEM::Hooks = {};
@@ -70,18 +88,19 @@ class ResourceTest : public ::testing::Test {
     }
   }
   // Frees what the solver keeps between runs, then lets `atOnce` wavenumbers of the
-  // last run's size fit into the memory available (0: any number).
-  static void LimitMemory(int32_t atOnce) {
+  // last run's size fit into the memory the machine has available (0: any number).
+  void LimitMemory(int32_t atOnce) {
     DC2dBEM::ReleaseStorage();
-    MachineResources::AvailableMemoryOverride = atOnce == 0 ? int64_t{1} << 50 : DC2dBEM::MemoryForWavenumbers(atOnce);
+    machine.Available = atOnce == 0 ? int64_t{1} << 50 : DC2dBEM::MemoryForWavenumbers(atOnce);
   }
-  // One forward run from a clean start of the counters.
+  // One forward run on the test's machine from a clean start of the counters.
   bool Forward() {
     messages.clear();
     shortages.clear();
     steps = ends = 0;
-    return DC2dBEM::ForwardModel();
+    return DC2dBEM::ForwardModel(machine);
   }
+  TestMachine::TMachine machine;
   TSurvey survey;
   std::vector<std::string> messages;
   std::vector<DC2dBEM::TMemoryShortage> shortages;
@@ -94,17 +113,18 @@ struct TSolved {
   arofdoubleM d, c, x, y;
 };
 
-// Factorisation and both solves with `threads` column threads.
-TSolved Solve(const DC2dBEM::TMatrix& A, const arofdoubleM& rhs, int32_t count, int32_t threads) {
+// Factorisation and both solves with `threads` column threads started on `machine`.
+TSolved Solve(const DC2dBEM::TMatrix& A, const arofdoubleM& rhs, int32_t count, int32_t threads,
+              MachineResources::IMachine& machine = MachineResources::RealMachine()) {
   internal::PoolThreads = threads;
   internal::BusyWorkers = 1;
   TSolved r;
   r.M = A;
   r.x = rhs;
   r.y = rhs;
-  DC2dBEM::QRDecompDense(r.M, r.d, r.c);
-  DC2dBEM::QRSolveDense(r.M, r.d, r.c, r.x.data(), count);
-  DC2dBEM::QRSolveTransposedDense(r.M, r.d, r.c, r.y.data(), count);
+  DC2dBEM::QRDecompDense(r.M, r.d, r.c, machine);
+  DC2dBEM::QRSolveDense(r.M, r.d, r.c, r.x.data(), count, machine);
+  DC2dBEM::QRSolveTransposedDense(r.M, r.d, r.c, r.y.data(), count, machine);
   internal::PoolThreads = 1;
   internal::BusyWorkers = 0;
   return r;
@@ -127,9 +147,8 @@ TEST_F(ResourceTest, ColumnRangesOfARefusedThreadRunOnTheCallingThread) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.Allowed);
     ColumnWorkers::Stop();
-    MachineResources::ThreadStartsAllowed = k.Allowed;
-    const TSolved split = Solve(A, rhs, count, 4);
-    MachineResources::ThreadStartsAllowed = -1;
+    machine.StartsAllowed = k.Allowed;
+    const TSolved split = Solve(A, rhs, count, 4, machine);
     EXPECT_EQ(ColumnWorkers::WorkerCount(), k.Workers);
     EXPECT_EQ(split.M.Data, single.M.Data);
     EXPECT_EQ(split.d, single.d);
@@ -162,9 +181,8 @@ TEST_F(ResourceTest, AForwardRunWithRefusedThreadsComputesTheSameValues) {
     SCOPED_TRACE(allowed);
     ColumnWorkers::Stop();
     ClearCalculated();
-    MachineResources::ThreadStartsAllowed = allowed;
+    machine.StartsAllowed = allowed;
     ASSERT_TRUE(Forward());
-    MachineResources::ThreadStartsAllowed = -1;
     EXPECT_EQ(internal::LastRunWorkers.load(), std::max(1, std::min(allowed, MachineResources::UsableCpuCount())));
     EXPECT_EQ(steps, 2 * n);
     EXPECT_EQ(ends, 1);
@@ -302,7 +320,7 @@ TEST_F(ResourceTest, ALimitForFewerWavenumbersAtOnceGivesTheSameValues) {
   auto jacobians = [&](int32_t atOnce) {
     LimitMemory(atOnce);
     DC2dBEM::Iteration = 1;
-    DC2dBEM::ComputeResponses(1);
+    DC2dBEM::ComputeResponses(1, machine);
     return std::vector<ararofdoubleM>{DC2dBEM::JacobianRho, DC2dBEM::JacobianEta, DC2dBEM::JacobianCross};
   };
   const auto unlimited = jacobians(0);
@@ -332,8 +350,8 @@ TEST_F(ResourceTest, ALimitBelowOneWavenumberRefusesTheRunWithItsFacts) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     DC2dBEM::ReleaseStorage();
-    MachineResources::AvailableMemoryOverride = needed - 1;
-    MachineResources::MachineMemoryOverride = c.Machine;
+    machine.Available = needed - 1;
+    machine.Memory = c.Machine;
     ClearCalculated();
     EXPECT_FALSE(Forward());
     ASSERT_EQ(shortages.size(), 1u);
@@ -351,15 +369,66 @@ TEST_F(ResourceTest, ALimitBelowOneWavenumberRefusesTheRunWithItsFacts) {
     for (const osource& src : survey.Sources) EXPECT_TRUE(src.RhoACalc.empty());
     // The inversion is refused the same way.
     shortages.clear();
-    EXPECT_FALSE(DC2dBEM::Inversion());
+    EXPECT_FALSE(DC2dBEM::Inversion(machine));
     ASSERT_EQ(shortages.size(), 1u);
     EXPECT_EQ(shortages[0].Limit, c.Limit);
   }
   // With the memory back the same survey runs.
-  MachineResources::AvailableMemoryOverride = 0;
-  MachineResources::MachineMemoryOverride = 0;
+  machine.Available = machine.Memory = 0;
   EXPECT_TRUE(Forward());
   EXPECT_TRUE(shortages.empty());
+}
+
+// The address space this process has mapped (bytes), -1 where the system does not tell.
+int64_t MappedBytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string key; status >> key;) {
+    int64_t kib = 0;
+    if (key == "VmSize:" && status >> kib) return kib * 1024;
+    status.ignore(1 << 20, '\n');
+  }
+  return -1;
+}
+
+// Under a real limit of the address space (as `ulimit -v` or `prlimit --as` sets
+// it) that leaves half of what one wavenumber needs, a run on the real machine is
+// refused before it computes anything, with the facts of the limit. In a forked
+// child, which takes the limit with it.
+TEST_F(ResourceTest, AnAddressSpaceLimitRefusesTheRunWithItsFacts) {
+  if (AddressSanitizer) GTEST_SKIP() << "the address sanitizer needs more address space than a limit leaves";
+  LimitMemory(0);
+  ASSERT_TRUE(Forward());
+  DC2dBEM::ReleaseStorage();
+  const int64_t needed = DC2dBEM::MemoryForWavenumbers(1);
+  ClearCalculated();
+  ColumnWorkers::Stop();
+  const std::map<int, const char*> failures = {
+      {2, "the limit could not be set"}, {3, "the run was not refused"}, {4, "no memory shortage was reported"},
+      {5, "the run ran out of memory instead of being refused"},
+      {6, "the shortage does not show the limit"}, {7, "values were computed"}};
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int64_t mapped = MappedBytes();
+    rlimit limit{};
+    if (mapped < 0 || getrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+    limit.rlim_cur = static_cast<rlim_t>(mapped + needed / 2);
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+    shortages.clear();
+    if (DC2dBEM::ForwardModel()) _exit(3);
+    if (shortages.size() != 1) _exit(4);
+    const DC2dBEM::TMemoryShortage& s = shortages[0];
+    if (s.Limit == DC2dBEM::TMemoryShortage::TLimit::RanOut) _exit(5);
+    if (s.Available >= needed || s.Needed != needed || s.MachineMemory > static_cast<int64_t>(limit.rlim_cur)) _exit(6);
+    for (const osource& src : survey.Sources)
+      if (!src.RhoACalc.empty()) _exit(7);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended with status " << status;
+  const int code = WEXITSTATUS(status);
+  EXPECT_EQ(code, 0) << (failures.count(code) ? failures.at(code) : "the child failed");
 }
 
 // The room left to the rest of the machine scales with its memory: a run needing a
@@ -369,12 +438,29 @@ TEST(MemoryPlanTest, TheRoomScalesWithTheMemory) {
   constexpr int64_t MiB = int64_t{1} << 20;
   for (int64_t available : {8 * MiB, 200 * MiB, 4096 * MiB, int64_t{1} << 45}) {
     SCOPED_TRACE(available);
-    EXPECT_EQ(internal::WavenumbersFitting(available, 0, available / 100, available / 100, 8), 8);
-    EXPECT_EQ(internal::WavenumbersFitting(available, 0, 0, available, 1), 0);
-    EXPECT_EQ(internal::WavenumbersFitting(available, 0, available, 1, 1), 0);
+    EXPECT_EQ(internal::WavenumbersFitting(available, 0, available / 100, available / 100, 0, 1, 8), 8);
+    EXPECT_EQ(internal::WavenumbersFitting(available, 0, 0, available, 0, 1, 1), 0);
+    EXPECT_EQ(internal::WavenumbersFitting(available, 0, available, 1, 0, 1, 1), 0);
+    EXPECT_EQ(internal::WavenumbersFitting(available, 0, 0, 1, available, 1, 1), 0);
   }
   // The case: 200 MiB available, 2 MiB per wavenumber.
-  EXPECT_GE(internal::WavenumbersFitting(200 * MiB, 0, 0, 2 * MiB, 20), 20);
+  EXPECT_GE(internal::WavenumbersFitting(200 * MiB, 0, 0, 2 * MiB, 0, 1, 20), 20);
+}
+
+// What a worker holds while it solves a wavenumber is needed once per worker: up to
+// as many wavenumbers as workers each brings its worker's share, beyond that only
+// the wavenumbers' own bytes add up. 896 MiB usable of 1 GiB; 17 MiB per
+// wavenumber and 34 MiB per worker with their slack.
+TEST(MemoryPlanTest, TheWorkersShareCountsOncePerWorker) {
+  constexpr int64_t MiB = int64_t{1} << 20;
+  const struct {
+    int32_t Workers, Count, AtOnce;
+  } cases[] = {{1, 100, (896 - 34) / 17}, {2, 100, (896 - 2 * 34) / 17}, {8, 100, (896 - 8 * 34) / 17},
+               {32, 100, 896 / (17 + 34)}, {8, 5, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Workers);
+    EXPECT_EQ(internal::WavenumbersFitting(1024 * MiB, 0, 0, 16 * MiB, 32 * MiB, c.Workers, c.Count), c.AtOnce);
+  }
 }
 
 // Memory that runs out in the middle of a run ends it with a message instead of an

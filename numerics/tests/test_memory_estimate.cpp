@@ -8,13 +8,17 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <thread>
 
+#include "numerics/ColumnWorkers.h"
 #include "numerics/DC2dBEM.h"
-#include "numerics/MachineResources.h"
+#include "numerics/DC2dBEM_Internal.h"
 #include "numerics/tests/test_dc2dbem_fixture.h"
+#include "testsupport/TestMachine.h"
 
 namespace {
 
@@ -68,51 +72,103 @@ int64_t PeakOf(F&& run) {
   return PeakBytes.load() - start;
 }
 
-// The estimate lies above what the run takes, by at most this share of it: a
-// sensitivity run does not hold all of its derivative tables at once, and with
-// fewer processors fewer workers hold their buffers together (on eight processors
-// the estimate is 1 to 15 % above the peak, on two 12 to 42 %).
-constexpr double Margin = 0.5;
+// The estimate lies above what the run takes, by at most this share of it.
+constexpr double Margin = 0.3;
+// What a run may take beyond the estimate, as a share of it: the allocator's
+// rounding and the small buffers of the integrals and of a panel's updates.
+constexpr double Scraps = 1.0 / 64;
 
+struct TSize {
+  int32_t Electrodes;
+  double Refine;
+  bool IP;
+  double Depth;  // of the electrodes: buried ones are off the nodes
+};
+
+// A Wenner line over two bodies, meshed for the solver.
+void BuildModel(const TSize& size, TSurvey& survey) {
+  DC2dBEM::ResetState();
+  survey.Electrodes = ElectrodeLine(size.Electrodes, 2.0);
+  for (TElectrode& e : survey.Electrodes) SetElectrodeDepth(e, size.Depth);
+  BuildSurvey(survey, ArrayData(TArray::Wenner, size.Electrodes, 4));
+  UseSurvey(survey, 100.0, 5.0);
+  DC2dBEM::IPOn = size.IP;
+  const double right = 2.0 * (size.Electrodes - 1);
+  FrameModel(DC2dBEM::Model, DC2dBEM::Nodes, -4.0, right + 4.0, 16.0);
+  AddBox(DC2dBEM::Model, DC2dBEM::Nodes, 6, 2, 12, 6, 10.0, 20.0);
+  AddBox(DC2dBEM::Model, DC2dBEM::Nodes, 18, 3, 25, 7, 500.0);
+  ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, -4.0, right + 4.0, 16.0, 2.0, size.Refine));
+}
+
+// A forward run, or the sensitivity run of an inversion's first iteration, on `machine`.
+void RunSolver(bool sensitivity, MachineResources::IMachine& machine) {
+  if (sensitivity) {
+    DC2dBEM::Iteration = 1;
+    DC2dBEM::ComputeResponses(1, machine);
+  } else {
+    ASSERT_TRUE(DC2dBEM::ForwardModel(machine));
+  }
+}
+
+// Lets every column worker apply the panels of a system of the solver's size, so
+// that each keeps the panel pack it keeps after any earlier run: each range waits
+// until all have started, so that no worker's range is left to another thread.
+void WarmColumnWorkers() {
+  const int32_t n = DC2dBEM::SystemSize, parts = MachineResources::UsableCpuCount();
+  DC2dBEM::TMatrix A;
+  A.Resize(n);
+  for (int32_t i = 0; i < n; ++i) A(i, i) = 1.0 + i;
+  for (int32_t i = 1; i < n; ++i) A(i, 0) = 1.0;
+  arofdoubleM d, c;
+  DC2dBEM::QRDecompDense(A, d, c);
+  std::atomic<int32_t> started{0};
+  ColumnWorkers::ForColumnRanges(4 * parts, parts, 4, [&](int32_t, int32_t) {
+    ++started;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (started.load() < parts && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    arofdoubleM b(static_cast<size_t>(n), 1.0);
+    DC2dBEM::QRSolveDense(A, d, c, b.data(), 1);
+  });
+  ASSERT_EQ(started.load(), parts);
+}
+
+// The estimate against the peak of forward and sensitivity runs of two system
+// sizes (where the matrices dominate at about 600 unknowns), with electrodes on the
+// surface and buried, with all wavenumbers at once and with one at a time, which
+// leaves most of the workers' share to the column workers. Every term of the
+// estimate is needed: without any of them some run takes more than the estimate.
 TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunTakes) {
-  const struct {
-    int32_t Electrodes;
-    double Refine;
-    bool IP;
-  } sizes[] = {{32, 0.25, false}, {48, 0.25, true}};
-  for (const auto& size : sizes) {
+  const TSize sizes[] = {{32, 0.25, false, 0.0}, {48, 0.25, true, 1.0}, {32, 0.09, false, 0.0}, {32, 0.09, true, 0.0}};
+  for (const TSize& size : sizes) {
+    TSurvey survey;
+    BuildModel(size, survey);
     for (bool sensitivity : {false, true}) {
-      SCOPED_TRACE(testing::Message() << size.Electrodes << " electrodes" << (size.IP ? " with IP" : "")
-                                      << (sensitivity ? ", sensitivities" : ", forward"));
-      DC2dBEM::ResetState();
-      TSurvey survey;
-      survey.Electrodes = ElectrodeLine(size.Electrodes, 2.0);
-      BuildSurvey(survey, ArrayData(TArray::Wenner, size.Electrodes, 4));
-      UseSurvey(survey, 100.0, 5.0);
-      DC2dBEM::IPOn = size.IP;
-      const double right = 2.0 * (size.Electrodes - 1);
-      FrameModel(DC2dBEM::Model, DC2dBEM::Nodes, -4.0, right + 4.0, 16.0);
-      AddBox(DC2dBEM::Model, DC2dBEM::Nodes, 6, 2, 12, 6, 10.0, 20.0);
-      AddBox(DC2dBEM::Model, DC2dBEM::Nodes, 18, 3, 25, 7, 500.0);
-      ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, -4.0, right + 4.0, 16.0, 2.0, size.Refine));
-      // A first run builds the tables that stay from one run to the next.
-      ASSERT_TRUE(DC2dBEM::ForwardModel());
-      DC2dBEM::ReleaseStorage();
-      const int64_t taken = PeakOf([&] {
-        if (sensitivity) {
-          DC2dBEM::Iteration = 1;
-          DC2dBEM::ComputeResponses(1);
-        } else {
-          ASSERT_TRUE(DC2dBEM::ForwardModel());
-        }
-      });
-      const int64_t estimate = DC2dBEM::WavenumberBytes * DC2dBEM::WavenumbersAtOnce + DC2dBEM::ResultBytes;
-      ASSERT_GT(taken, 0);
-      // The plan reserves the estimate and a sixteenth of it for the allocator and
-      // the order in which the workers free their buffers.
-      EXPECT_LE(taken, estimate + estimate / 16) << "estimate " << estimate;
-      EXPECT_LE(static_cast<double>(estimate), (1.0 + Margin) * static_cast<double>(taken))
-          << "estimate " << estimate << ", taken " << taken;
+      TestMachine::TMachine machine;
+      // First runs build the tables that stay from one run to the next, and the
+      // panel packs the column workers keep.
+      for (int64_t available : {int64_t{1} << 50, int64_t{0}}) {
+        machine.Available = available != 0 ? available : DC2dBEM::MemoryForWavenumbers(1);
+        RunSolver(sensitivity, machine);
+        DC2dBEM::ReleaseStorage();
+      }
+      WarmColumnWorkers();
+      machine.Available = int64_t{1} << 50;
+      for (bool oneAtOnce : {false, true}) {
+        SCOPED_TRACE(testing::Message() << size.Electrodes << " electrodes, " << DC2dBEM::SystemSize << " unknowns"
+                                        << (size.IP ? " with IP" : "") << (sensitivity ? ", sensitivities" : ", forward")
+                                        << (oneAtOnce ? ", one wavenumber at once" : ""));
+        DC2dBEM::ReleaseStorage();
+        if (oneAtOnce) machine.Available = DC2dBEM::MemoryForWavenumbers(1);
+        const int64_t taken = PeakOf([&] { RunSolver(sensitivity, machine); });
+        EXPECT_EQ(DC2dBEM::WavenumbersAtOnce, oneAtOnce ? 1 : static_cast<int32_t>(DC2dBEM::Wavenumbers.size()));
+        // Less the panel packs the column workers have kept from the first runs.
+        const int64_t estimate =
+            DC2dBEM::internal::EstimatedBytes(DC2dBEM::WavenumbersAtOnce) - DC2dBEM::internal::ColumnBytes;
+        ASSERT_GT(taken, 0);
+        EXPECT_LE(static_cast<double>(taken), (1.0 + Scraps) * static_cast<double>(estimate)) << "estimate " << estimate;
+        EXPECT_LE(static_cast<double>(estimate), (1.0 + Margin) * static_cast<double>(taken))
+            << "estimate " << estimate << ", taken " << taken;
+      }
     }
   }
   DC2dBEM::ResetState();

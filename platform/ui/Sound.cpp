@@ -166,7 +166,10 @@ bool Sound::DecodeWave(const std::vector<uint8_t>& Wave, TWave& Out, std::string
   return false;
 }
 
-Sound::TSoundPlayer::TSoundPlayer(TSoundDeviceOpener Open) : FOpen(std::move(Open)) {}
+std::thread Sound::StartSystemThread(std::function<void()> Body) { return std::thread(std::move(Body)); }
+
+Sound::TSoundPlayer::TSoundPlayer(TSoundDeviceOpener Open, TThreadStarter Start)
+    : FOpen(std::move(Open)), FStart(std::move(Start)) {}
 
 Sound::TSoundPlayer::~TSoundPlayer() { Stop(); }
 
@@ -181,10 +184,8 @@ bool Sound::TSoundPlayer::Play(const std::vector<uint8_t>& Wave, TSoundPlayMode 
   if (Mode == TSoundPlayMode::spSync) return Output(*device, w, false);
   std::lock_guard lock(FMutex);
   try {
-    if (internal::RefuseWorker)
-      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-    FWorker = std::thread([this, device = std::shared_ptr<ISoundDevice>(std::move(device)), w = std::move(w),
-                           loop = Mode == TSoundPlayMode::spLoop] { Output(*device, w, loop); });
+    FWorker = FStart([this, device = std::shared_ptr<ISoundDevice>(std::move(device)), w = std::move(w),
+                      loop = Mode == TSoundPlayMode::spLoop] { Output(*device, w, loop); });
   } catch (const std::system_error&) {
     // No thread to play on: the sound is silent, and the device (closed with
     // its holder) is free for the next one.

@@ -82,13 +82,20 @@ class ISoundDevice {
 // Opens a device for a wave without waiting: none when it is missing or busy.
 using TSoundDeviceOpener = std::function<std::unique_ptr<ISoundDevice>(const TWave&)>;
 
-// Plays through the devices Open gives, on a worker thread (in the calling
-// thread for spSync). A device that takes or plays nothing for two seconds
-// has stopped: the sound ends there, unplayed. Stop returns within a few
-// milliseconds, whatever the device does.
+// Starts a thread running Body, or throws std::system_error where the system
+// refuses one.
+using TThreadStarter = std::function<std::thread(std::function<void()> Body)>;
+// The system's thread start, which the program's player uses.
+std::thread StartSystemThread(std::function<void()> Body);
+
+// Plays through the devices Open gives, on a worker thread that Start starts
+// (in the calling thread for spSync); where no thread can be started the sound
+// is silent. A device that takes or plays nothing for two seconds has stopped:
+// the sound ends there, unplayed. Stop returns within a few milliseconds,
+// whatever the device does.
 class TSoundPlayer : public ISoundService {
  public:
-  explicit TSoundPlayer(TSoundDeviceOpener Open);
+  explicit TSoundPlayer(TSoundDeviceOpener Open, TThreadStarter Start = StartSystemThread);
   ~TSoundPlayer() override;
   TSoundPlayer(const TSoundPlayer&) = delete;
   TSoundPlayer& operator=(const TSoundPlayer&) = delete;
@@ -102,6 +109,7 @@ class TSoundPlayer : public ISoundService {
   bool Pause(int Milliseconds);
 
   TSoundDeviceOpener FOpen;
+  TThreadStarter FStart;
   std::atomic<bool> FStop{false};
   std::mutex FStopMutex;
   std::condition_variable FStopped;
@@ -113,10 +121,4 @@ class TSoundPlayer : public ISoundService {
 ISoundService& Current();
 // Installs Service (none: back to the ALSA player); answers the previous one.
 ISoundService* Install(ISoundService* Service);
-
-namespace internal {
-// When set, the ALSA player cannot start the thread that plays an asynchronous or
-// looped sound, as on a system out of threads (for tests).
-inline bool RefuseWorker = false;
-}  // namespace internal
 }  // namespace Sound

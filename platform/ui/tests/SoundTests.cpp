@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace SoundTests {
@@ -308,24 +309,39 @@ TEST(SoundTest, DeviceThatCannotBeOpenedAnswersFalseAtOnce) {
 }
 
 // Where no thread can be started for a sound, the sound is silent and raises
-// nothing; the device it had opened is given back, so the next sound plays.
+// nothing; the device it had opened is closed, so the next sound plays.
 TEST(SoundTest, ASoundWithoutAThreadIsSilentAndLeavesTheDeviceFree) {
-  TSoundDeviceScope null("null");
+  bool refuse = false;
+  auto start = [&refuse](std::function<void()> Body) {
+    if (refuse) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    return Sound::StartSystemThread(std::move(Body));
+  };
   const std::vector<uint8_t> wave = MakeWave({.Data = Tone(800)});
   for (TSoundPlayMode mode : {TSoundPlayMode::spAsync, TSoundPlayMode::spLoop}) {
-    Sound::internal::RefuseWorker = true;
+    SCOPED_TRACE(static_cast<int>(mode));
+    TDeviceLog refused, next;
+    Sound::TSoundPlayer player(
+        [&, opened = 0](const Sound::TWave& W) mutable { return ClockDevice(opened++ == 0 ? refused : next)(W); },
+        start);
+    refuse = true;
     bool played = true;
-    EXPECT_NO_THROW(played = Sound::Current().Play(wave, mode)) << static_cast<int>(mode);
-    Sound::internal::RefuseWorker = false;
-    EXPECT_FALSE(played) << static_cast<int>(mode);
-    EXPECT_NO_THROW(Sound::Current().Stop());
-    EXPECT_TRUE(Sound::Current().Play(wave, mode)) << static_cast<int>(mode);
-    Sound::Current().Stop();
+    EXPECT_NO_THROW(played = player.Play(wave, mode));
+    refuse = false;
+    EXPECT_FALSE(played);
+    EXPECT_TRUE(refused.Closed);
+    EXPECT_EQ(refused.Written, 0);
+    EXPECT_NO_THROW(player.Stop());
+    EXPECT_TRUE(player.Play(wave, mode));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    player.Stop();
+    EXPECT_GT(next.Written, 0);
   }
   // A synchronous sound needs no thread of its own.
-  Sound::internal::RefuseWorker = true;
-  EXPECT_TRUE(Sound::Current().Play(MakeWave({.Data = Tone(400)}), TSoundPlayMode::spSync));
-  Sound::internal::RefuseWorker = false;
+  TDeviceLog log;
+  Sound::TSoundPlayer player(ClockDevice(log), start);
+  refuse = true;
+  EXPECT_TRUE(player.Play(MakeWave({.Data = Tone(400)}), TSoundPlayMode::spSync));
+  EXPECT_EQ(log.Written, 400);
 }
 
 TEST(SoundTest, PlayerWithoutADeviceIsSilentAndStops) {
