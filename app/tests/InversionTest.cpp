@@ -187,31 +187,29 @@ TEST_F(InversionTest, TheWindowWordsTheFitAndTheEndTheSolverReports) {
   }
 }
 
-// A real field line whose start model has a body that the data drive to the upper
-// limit: the Inversion command's closing message and the status bar name it with
-// the limit, and the message comes however the run ended.
+// A real field line (dipole-dipole, data of 180 to 2528 ohm m) with a deep body at
+// its left end, started near the upper limit: the data drive it to the limit, and the
+// Inversion command's closing message and the status bar name it with the limit's
+// value, however the run ended.
 TEST_F(InversionTest, TheClosingMessageNamesABodyLeftAtALimit) {
   TMainForm& f = OpenForm();
   f.SetBounds(0, 0, 900, 700);
-  Seam.AnswerFileDialog(TFileDialogResult{{std::string(KV_TESTDATA_DIR) + "/res2dinv/res2dinv-wenner32.dat"}, 1});
-  AppTest::AcceptModelConstructor(Seam);
-  f.Openfile1->Click();
+  OpenThroughMenu(f, std::string(KV_TESTDATA_DIR) + "/res2dinv/res2dinv-dd.dat");
   TPolygonChart& c = *f.PolygonChart1;
-  const double w = c.XMax - c.XMin;
-  // A deep body under the middle of the line, far more resistive than any datum.
-  Polygon& body = AppTest::AddRectangle(c, c.ModelPolygons.size(), c.XMin + 0.45 * w, c.ZMin + 0.05 * (c.ZMax - c.ZMin),
-                                        c.XMin + 0.55 * w, c.ZMin + 0.15 * (c.ZMax - c.ZMin));
-  body.Props[Polygons::PropResistivity] = 5e5;
-  const size_t index = c.ModelPolygons.size() - 1;
+  const double w = c.XMax - c.XMin, h = c.ZMax - c.ZMin;
+  AppTest::AddRectangle(c, c.ModelPolygons.size(), c.XMin, c.ZMin + 0.6 * h, c.XMin + 0.1 * w, c.ZMin + 0.95 * h)
+      .Props[Polygons::PropResistivity] = 9e5;
   c.RedrawModel();
   f.SpeedButton6->Click();
+  const size_t promptsBefore = Seam.Prompts().size();
   Seam.AnswerMessage(mrOk);
   f.SpeedButton22->Click();
-  ASSERT_FALSE(Seam.Prompts().empty());
+  ASSERT_EQ(Seam.Prompts().size(), promptsBefore + 1);
   const std::string message = Seam.Prompts().back().Text;
   EXPECT_EQ(message.rfind("Inversion ended", 0), 0u) << message;
+  EXPECT_TRUE(message.ends_with(" Body 1 ended at the upper limit, 1 000 000 \u03a9\u00b7m.")) << message;
   EXPECT_EQ(f.GetStatusText(3), message);
-  std::cout << message << "\n";
+  EXPECT_EQ(c.ModelPolygons[1][0].Props[Polygons::PropResistivity].AsDouble(), static_cast<double>(1e6f));
 }
 
 }  // namespace
