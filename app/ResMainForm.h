@@ -25,6 +25,11 @@
 #include "survey/GravMag.h"
 #include "survey/Survey.h"
 
+namespace DC2dBEM {
+struct TFitReport;
+struct TInversionEnd;
+}  // namespace DC2dBEM
+
 class TabcSBiSplit;
 class TabcScrollingSplitPane;
 class TabcSplash;
@@ -373,10 +378,13 @@ class TMainForm : public TForm {
   bool OpenSurveyFile(const std::string& FileName, bool AddToRecent = true);
   // Empties the status panels that describe a survey: the cursor position and the misfit.
   void ClearSurveyStatus();
-  // The solver's misfit text in status panel 3 with its label and unit; the
-  // polarizability misfit only where the data carry polarizability, nothing
-  // without observed data.
-  void ShowMisfit(const std::string& SolverText);
+  // The fit the solver reports, worded in status panel 3 (ResMainForm::FitText);
+  // nothing without observed data.
+  void ShowMisfit(const DC2dBEM::TFitReport& Fit);
+  // The end of an inversion the solver reports, worded in status panel 3 and kept
+  // for the Inversion command's closing message.
+  void InversionEnded(const DC2dBEM::TInversionEnd& End);
+  std::string InversionEndText;
   // The calculated data, their misfit and the lower section belong to the model of
   // the last computation: a computation notes that model, and a model change that
   // alters its response clears them until the next one.
@@ -618,6 +626,11 @@ inline constexpr const char* NoBodiesToInvert =
     "There are no bodies to invert: draw the bodies first (\"Add polygon\" mode); the inversion adjusts the "
     "resistivity of the drawn bodies.";
 inline constexpr const char* NoDataToInvert = "There are no observed data to invert: open a data file first.";
+// The fit a run reports: "Misfit 3.2 %", with ", polarizability 1.5 %" when WithIP,
+// "Misfit: no measurement in use" when none is, and the wavenumbers the fit raised.
+std::string FitText(const DC2dBEM::TFitReport& Fit, bool WithIP);
+// How an inversion ended, with its misfit and every body it left at a limit.
+std::string InversionEndText(const DC2dBEM::TInversionEnd& End, bool WithIP);
 // A colour-bar settings text with its user limits off (field 11), and a model
 // colour-bar text with field 19 reset; a text without that field is unchanged.
 std::string NormaliseColourBarText(const std::string& Text);

@@ -3,6 +3,7 @@
 // setup of the graph managers.
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -120,19 +121,89 @@ void TMainForm::ClearSurveyStatus() {
   SetStatusText(3, "");
 }
 
-void TMainForm::ShowMisfit(const std::string& SolverText) {
+namespace {
+
+// One misfit in %: below what the computed values resolve it reads 0, NaN "*".
+std::string PercentText(double Percent) {
+  if (std::fabs(Percent) < DC2dBEM::MisfitResolution) return "0";
+  return Supermath2d::FloatToStrDec(1, 1, Percent);
+}
+
+// A value as stored in single precision, in its shortest form, the digits before the
+// point grouped by threes from five digits on: "0.01", "1 000 000".
+std::string LimitValueText(double Value) {
+  char buffer[64];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(Value), std::chars_format::fixed);
+  std::string text(buffer, end.ptr);
+  const size_t point = std::min(text.find('.'), text.size());
+  if (point > 4)
+    for (size_t i = point; i > 3; i -= 3) text.insert(i - 3, " ");
+  return text;
+}
+
+std::string AtLimitText(const DC2dBEM::TInversionEnd::TAtLimit& A) {
+  std::string text = "body " + std::to_string(A.Body);
+  if (A.Polygon > 0) text += ", polygon " + std::to_string(A.Polygon);
+  text += std::string(" ended at the ") + (A.Upper ? "upper" : "lower") +
+          (A.Polarizability ? " polarizability limit, " : " limit, ") + LimitValueText(A.Value);
+  return text + (A.Polarizability ? " %" : " \u03a9\u00b7m");
+}
+
+}  // namespace
+
+std::string ResMainForm::FitText(const DC2dBEM::TFitReport& Fit, bool WithIP) {
+  std::string text;
+  if (std::isnan(Fit.Rho)) {
+    text = "Misfit: no measurement in use";
+  } else {
+    text = "Misfit " + PercentText(Fit.Rho) + " %";
+    if (WithIP) text += ", polarizability " + PercentText(Fit.Eta) + " %";
+  }
+  if (Fit.WavenumbersRaisedFrom > 0)
+    text += "  wavenumbers raised from " + std::to_string(Fit.WavenumbersRaisedFrom) + " to " +
+            std::to_string(Fit.WavenumbersRaisedTo) + " to fit their tolerance";
+  return text;
+}
+
+std::string ResMainForm::InversionEndText(const DC2dBEM::TInversionEnd& End, bool WithIP) {
+  using TReason = DC2dBEM::TInversionEnd::TReason;
+  const std::string at = std::to_string(End.Iteration);
+  const std::string fit = FitText(End.Fit, WithIP);
+  std::string text;
+  switch (End.Reason) {
+    case TReason::AllIterations: text = "Inversion ended after all " + at + " iterations (" + fit + ")."; break;
+    case TReason::NoParameters: text = "Inversion ended: the model has no body to adjust (" + fit + ")."; break;
+    case TReason::Unbounded:
+      text = "Inversion stopped at iteration " + at +
+             ": no usable data, or no damping keeps the step bounded; the model keeps its last values.";
+      break;
+    case TReason::NoLowerMisfit:
+      text = "Inversion ended at iteration " + at + ": no step lowers the misfit (" + fit + "); the model is kept.";
+      break;
+    case TReason::NoLongerFalls:
+      text = "Inversion ended at iteration " + at + ": the misfit no longer falls (" + fit + ").";
+      break;
+  }
+  for (size_t i = 0; i < End.AtLimits.size(); ++i) {
+    std::string limit = AtLimitText(End.AtLimits[i]);
+    if (i == 0) limit[0] = 'B';
+    text += (i == 0 ? " " : "; ") + limit;
+  }
+  return End.AtLimits.empty() ? text : text + ".";
+}
+
+void TMainForm::ShowMisfit(const DC2dBEM::TFitReport& Fit) {
   // Without observed data there is nothing to be misfit: the solver's 0/0 is no fit.
   if (!ObservedLoaded) {
     SetStatusText(3, "");
     return;
   }
-  const auto [resistivity, polarizability] = DC2dBEM::Misfit();
-  // What the solver adds after its two numbers (a note on the wavenumbers) stays.
-  const std::string numbers =
-      DC2dBEM::MisfitPercentText(resistivity) + "/" + DC2dBEM::MisfitPercentText(polarizability);
-  const std::string note =
-      SolverText.compare(0, numbers.size(), numbers) == 0 ? SolverText.substr(numbers.size()) : std::string();
-  SetStatusText(3, DC2dBEM::NamedMisfitText(resistivity, polarizability, HasIP && DC2dBEM::IPOn) + note);
+  SetStatusText(3, ResMainForm::FitText(Fit, HasIP && Fit.WithIP));
+}
+
+void TMainForm::InversionEnded(const DC2dBEM::TInversionEnd& End) {
+  InversionEndText = ResMainForm::InversionEndText(End, HasIP && End.Fit.WithIP);
+  SetStatusText(3, InversionEndText);
 }
 
 namespace {
@@ -383,13 +454,19 @@ void TMainForm::SpeedButton22Click(TObject*) {
     Dialogs::ShowMessage(ResMainForm::NoBodiesToInvert);
     return;
   }
-  const TDisabledWindow disabled(*this);
   const std::vector<PolygonProps> before = BodyValues(PolygonChart1->ModelPolygons);
-  InvertGravMagData();
-  if (observed && Survey.RunModelling(true)) {
-    ResponseComputed();
-    CalculatedReady = true;
+  InversionEndText.clear();
+  {
+    const TDisabledWindow disabled(*this);
+    InvertGravMagData();
+    if (observed && Survey.RunModelling(true)) {
+      ResponseComputed();
+      CalculatedReady = true;
+    }
   }
+  // However the inversion ended, the user is told how, with what misfit, and which
+  // bodies it left at a limit; the status bar keeps the same text.
+  if (!InversionEndText.empty()) Dialogs::ShowMessage(InversionEndText);
   // An inversion that found no better values leaves the user's model as it was.
   if (BodyValues(PolygonChart1->ModelPolygons) != before) {
     ModelChanged = true;

@@ -247,9 +247,10 @@ void TMainForm::LoadChartSettings() {
 
 void TMainForm::FormCloseQuery(TObject*, bool& CanClose) {
   // A forward run or an inversion in progress keeps the window open: closing
-  // would free the survey the solver is writing into.
+  // would free the survey the solver is writing into. The close arrives through the
+  // run's own progress step, so the box must not wait there: the run goes on behind it.
   if (DC2dBEM::Running) {
-    Dialogs::ShowMessage("Please wait until the computation has finished.");
+    Dialogs::ShowNotice("Please wait until the computation has finished.");
     CanClose = false;
     return;
   }

@@ -173,8 +173,8 @@ void TMainForm::InstallCallbacks() {
   DC2dBEM::OnProgressEnd = [this] { ProgressReset(); };
   DC2dBEM::Hooks.DataLoaded = [this] { return ObservedLoaded; };
   DC2dBEM::Hooks.SetWavenumberCount = [this](int32_t Count) { Survey.nknumber = Count; };
-  DC2dBEM::Hooks.SetMisfitText = [this](const std::string& Text) { ShowMisfit(Text); };
-  DC2dBEM::Hooks.SetStatusText = [this](const std::string& Text) { SetStatusText(3, Text); };
+  DC2dBEM::Hooks.ShowFit = [this](const DC2dBEM::TFitReport& Fit) { ShowMisfit(Fit); };
+  DC2dBEM::Hooks.InversionEnded = [this](const DC2dBEM::TInversionEnd& End) { InversionEnded(End); };
   DC2dBEM::Hooks.ShowMessage = ShowUserMessage;
   DC2dBEM::Hooks.MemoryShortage = [this](const DC2dBEM::TMemoryShortage& Shortage) {
     ShowUserMessage(MemoryShortageText(Shortage, Survey));

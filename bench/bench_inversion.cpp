@@ -19,7 +19,11 @@ void BenchInversion(int32_t columns) {
   size_t data = 0;
   for (const osource& s : survey.Sources) data += s.P1.size();
   std::string status;
-  DC2dBEM::Hooks.SetStatusText = [&](const std::string& text) { status = text; };
+  DC2dBEM::Hooks.InversionEnded = [&](const DC2dBEM::TInversionEnd& end) {
+    status = end.Reason == DC2dBEM::TInversionEnd::TReason::AllIterations
+                 ? std::string()
+                 : "ended early at iteration " + std::to_string(end.Iteration);
+  };
   // Every iteration plots its data once its sensitivities are in: the times
   // between the plots (and the run's end) are the iterations' times.
   std::vector<std::chrono::steady_clock::time_point> plots;
@@ -55,7 +59,7 @@ void BenchInversion(int32_t columns) {
   std::printf("  misfit after the second run: %.2f %%%s%s\n", DC2dBEM::Misfit().first, status.empty() ? "" : "; ",
               status.c_str());
   DC2dBEM::ResetState();
-  DC2dBEM::Hooks.SetStatusText = nullptr;
+  DC2dBEM::Hooks.InversionEnded = nullptr;
   DC2dBEM::Hooks.PlotData = nullptr;
 }
 

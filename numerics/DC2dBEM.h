@@ -170,14 +170,57 @@ struct TMemoryShortage {
   int64_t MachineMemory = 0;    // the machine's memory (or the process's limit)
 };
 
+// How the calculated data of a run fit the observed: the mean relative deviation in %
+// of the measurements in use (NaN when none is; both 0 without observed data), the
+// polarizability's only where the run computed polarizability; and the user's
+// wavenumber count where the fit had to raise it in this run (0: not raised).
+struct TFitReport {
+  double Rho = 0.0;
+  double Eta = 0.0;
+  bool WithIP = false;
+  int32_t WavenumbersRaisedFrom = 0;
+  int32_t WavenumbersRaisedTo = 0;
+};
+
+// The bounds an inversion keeps every resistivity (ohm m, stored in single precision)
+// and polarizability (whole %) within.
+inline constexpr float LowestResistivity = 0.01f;
+inline constexpr float HighestResistivity = 1e6f;
+inline constexpr int32_t LowestPolarizability = 0;
+inline constexpr int32_t HighestPolarizability = 98;
+
+// How an inversion ended: why, at which iteration, with which fit, and every polygon
+// whose value it left at one of its bounds (position in the model, the quantity, the
+// bound and the value stored there).
+struct TInversionEnd {
+  enum class TReason {
+    AllIterations,  // every iteration ran
+    NoParameters,   // the model has no polygon but the frame
+    Unbounded,      // no usable data, or no damping keeps the step bounded; the model keeps its values
+    NoLowerMisfit,  // no step lowers the misfit; the model is kept
+    NoLongerFalls,  // the last step lowered the misfit too little to go on
+  };
+  struct TAtLimit {
+    int32_t Body = 0;
+    int32_t Polygon = 0;
+    bool Polarizability = false;  // else the resistivity
+    bool Upper = false;           // else the lower bound
+    double Value = 0.0;
+  };
+  TReason Reason = TReason::AllIterations;
+  int32_t Iteration = 0;
+  TFitReport Fit;
+  std::vector<TAtLimit> AtLimits;
+};
+
 // What the solver reads from and reports to the main window. The main window
 // installs these at start-up; an unassigned hook is skipped (DataLoaded counts
 // as true then).
 struct TSolverHooks {
   std::function<bool()> DataLoaded;                        // observed data are loaded
   std::function<void(int32_t)> SetWavenumberCount;         // the "nknumber" setting
-  std::function<void(const std::string&)> SetMisfitText;   // status bar panel 3
-  std::function<void(const std::string&)> SetStatusText;   // status bar panel 3, inversion notes
+  std::function<void(const TFitReport&)> ShowFit;           // the fit of the data calculated
+  std::function<void(const TInversionEnd&)> InversionEnded; // once at the end of an inversion
   std::function<void(int32_t)> PlotData;                   // redraw the calculated data
   std::function<AllSpolygon*()> ChartModel;                // the user's model in the polygon chart
   std::function<void()> RedrawModel;                       // redraw the polygon chart's model
@@ -397,12 +440,11 @@ void DataSensitivities(const std::vector<ararofdoubleM>& S, int32_t mode);
 // Resistivity and polarizability misfit in %, the mean relative deviation over the
 // measurements in use (observed and not switched off); NaN when none is.
 std::pair<double, double> Misfit();
-// One misfit in % as text; below a thousandth of a percent (far below what the
-// computed values resolve) it reads 0, and NaN reads "*".
-std::string MisfitPercentText(double Percent);
-// The misfit as the status bar and the run's messages name it: "Misfit 3.2 %", with
-// ", polarizability 1.5 %" when WithIP; "Misfit: no measurement in use" when none is.
-std::string NamedMisfitText(double Rho, double Eta, bool WithIP);
+// The computed values carry a relative error of the order of WavenumberTolerance: a
+// misfit below this many percent is rounding, not a misfit.
+inline constexpr double MisfitResolution = 1e-3;
+// What Hooks.ShowFit is told of a run with these misfits.
+TFitReport FitReport(double Rho, double Eta);
 double SignedLogSlope(double x, double s);
 // Damped least-squares inversion on `Machine`; false when refused.
 bool Inversion(MachineResources::IMachine& Machine = MachineResources::RealMachine());

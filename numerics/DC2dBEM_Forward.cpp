@@ -1285,33 +1285,31 @@ std::pair<double, double> Misfit() {
           IPOn ? MeanDeviation(&osource::EtaA, &osource::EtaACalc) : 0.0};
 }
 
-std::string MisfitPercentText(double Percent) {
-  // The computed values carry a relative error of the order of WavenumberTolerance;
-  // a deviation a hundred times below it is rounding, not a misfit.
-  constexpr double Resolution = 1e-3;
-  if (std::fabs(Percent) < Resolution) return "0";
-  return Supermath2d::FloatToStrDec(1, 1, Percent);
-}
-
-std::string NamedMisfitText(double Rho, double Eta, bool WithIP) {
-  if (std::isnan(Rho)) return "Misfit: no measurement in use";
-  std::string text = "Misfit " + MisfitPercentText(Rho) + " %";
-  if (WithIP) text += ", polarizability " + MisfitPercentText(Eta) + " %";
-  return text;
-}
-
 namespace {
 
-// Told with the misfit of every step of the run in which the fit raised the user's
-// wavenumber count, so that the user learns why the setting changed.
-std::string WavenumberNote;
+// The user's wavenumber count the fit raised in this run (a forward run, or an
+// inversion since its first step), told with every fit of the run so that the user
+// learns why the setting changed; 0 when not raised.
+int32_t WavenumbersRaisedFrom = 0;
 
 }  // namespace
+
+TFitReport FitReport(double Rho, double Eta) {
+  TFitReport report;
+  report.Rho = Rho;
+  report.Eta = Eta;
+  report.WithIP = IPOn;
+  if (WavenumbersRaisedFrom > 0) {
+    report.WavenumbersRaisedFrom = WavenumbersRaisedFrom;
+    report.WavenumbersRaisedTo = WavenumberCount;
+  }
+  return report;
+}
 
 void ComputeResponses(int32_t mode, MachineResources::IMachine& Machine) {
   const bool sensitivity = mode == 1;
   internal::ResetPhaseTimes();
-  if (Iteration <= 1) WavenumberNote.clear();  // a forward run or the first inversion step
+  if (Iteration <= 1) WavenumbersRaisedFrom = 0;  // a forward run or the first inversion step
   if (GeometryChanged) BuildPoles(PoleReceivers);
   if (IPOn) HostResistivityIP = HostResistivity / (1.0 - HostPolarizability / 100.0);
   detail::JoinCoincidentNodes(Model, Nodes);
@@ -1327,9 +1325,7 @@ void ComputeResponses(int32_t mode, MachineResources::IMachine& Machine) {
     BuildFitDistances(FitDistances);
     const int32_t requested = WavenumberCount;
     FitWavenumbers();
-    if (UserWavenumbers && WavenumberCount > requested)
-      WavenumberNote = "  wavenumbers raised from " + std::to_string(requested) + " to " +
-                       std::to_string(WavenumberCount) + " to fit their tolerance";
+    if (UserWavenumbers && WavenumberCount > requested) WavenumbersRaisedFrom = requested;
     if (Hooks.SetWavenumberCount) Hooks.SetWavenumberCount(WavenumberCount);
   }
   const size_t nw = Wavenumbers.size();
@@ -1409,8 +1405,7 @@ void ComputeResponses(int32_t mode, MachineResources::IMachine& Machine) {
   }
   if (!sensitivity && OnProgressEnd) OnProgressEnd();
   const auto [m1, m2] = Misfit();
-  if (Hooks.SetMisfitText)
-    Hooks.SetMisfitText(MisfitPercentText(m1) + "/" + MisfitPercentText(m2) + WavenumberNote);
+  if (Hooks.ShowFit) Hooks.ShowFit(FitReport(m1, m2));
   if (sensitivity && OnProgressStep) OnProgressStep();
 }
 

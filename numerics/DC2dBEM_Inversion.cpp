@@ -225,7 +225,8 @@ double SL(double eta) { return Supermath2d::SignedLog(eta, IPScale); }
 // and held within 0 .. 98.
 int32_t WholePercent(double eta) {
   const double rounded = std::nearbyint(eta);
-  return rounded > 98.0 ? 98 : (rounded >= 0.0 ? static_cast<int32_t>(rounded) : 0);
+  if (rounded > HighestPolarizability) return HighestPolarizability;
+  return rounded >= LowestPolarizability ? static_cast<int32_t>(rounded) : LowestPolarizability;
 }
 
 // Of the rounded polarizabilities, keeps only those that do not raise the
@@ -263,7 +264,7 @@ TModelValues ApplyStep(const TStepData& d, const TModelValues& from, const arofd
   for (size_t q = 0; q < d.P; ++q) {
     // Bounds and result in single precision, as the stored resistivity carries it.
     float value = static_cast<float>(std::exp(std::log(from.Rho[q]) + step[q]));
-    value = std::min(1e6f, std::max(0.01f, value));
+    value = std::min(HighestResistivity, std::max(LowestResistivity, value));
     to.Rho[q] = static_cast<double>(value);
     if (IPOn) {
       const double eta = Supermath2d::SignedLogInverse(SL(from.Eta[q].AsDouble()) + step[d.P + q], IPScale);
@@ -445,11 +446,22 @@ TStepOutcome FindStep(const TStepData& d, const TModelValues& from, const TFit& 
   return changed ? TStepOutcome::NoLowerMisfit : TStepOutcome::Unchanged;
 }
 
-std::string MisfitText(const TFit& fit) { return MisfitPercentText(fit.Rho) + "/" + MisfitPercentText(fit.Eta); }
-
-// The misfit as a sentence names it, as the status bar does: the polarizability
-// misfit only where the data carry polarizability.
-std::string NamedMisfitText(const TFit& fit) { return DC2dBEM::NamedMisfitText(fit.Rho, fit.Eta, IPOn); }
+// Every parameter polygon whose value stands at a bound of the step, in parameter
+// order, resistivity before polarizability.
+std::vector<TInversionEnd::TAtLimit> ValuesAtLimits(const TModelValues& v) {
+  std::vector<TInversionEnd::TAtLimit> found;
+  for (size_t q = 0; q < v.Rho.size(); ++q) {
+    const auto [body, poly] = detail::Edges.ParamPolygon[q];
+    const float rho = static_cast<float>(v.Rho[q]);
+    if (rho <= LowestResistivity || rho >= HighestResistivity)
+      found.push_back({body, poly, false, rho >= HighestResistivity, static_cast<double>(rho)});
+    if (!IPOn) continue;
+    const double eta = v.Eta[q].AsDouble();
+    if (eta <= LowestPolarizability || eta >= HighestPolarizability)
+      found.push_back({body, poly, true, eta >= HighestPolarizability, eta});
+  }
+  return found;
+}
 
 }  // namespace
 
@@ -471,13 +483,13 @@ bool Inversion(MachineResources::IMachine& Machine) {
         if (eta != Supermath2d::NoValue && Finite(eta)) IPScale = std::max(IPScale, std::fabs(eta));
   // The misfit shown is that of the model the iterations have reached; trial
   // models never show theirs.
-  const TSwitchedOff misfitText(Hooks.SetMisfitText);
-  auto showMisfit = [&](const TFit& fit) {
-    if (misfitText.Saved()) misfitText.Saved()(MisfitText(fit));
+  const TSwitchedOff fitShown(Hooks.ShowFit);
+  auto showFit = [&](const TFit& fit) {
+    if (fitShown.Saved()) fitShown.Saved()(FitReport(fit.Rho, fit.Eta));
   };
   TFit best;
   TCalculatedData bestData;
-  std::string note;
+  TInversionEnd end;
   Iteration = 0;
   auto iterate = [&] {
     do {
@@ -489,10 +501,13 @@ bool Inversion(MachineResources::IMachine& Machine) {
         best = MeasureFit(d);
         bestData = SaveCalculated();
       }
-      showMisfit(best);
+      showFit(best);
       if (Hooks.PlotData) Hooks.PlotData(0);
       // Without parameters every iteration would repeat the same model.
-      if (ParamCount == 0) break;
+      if (ParamCount == 0) {
+        end.Reason = TInversionEnd::TReason::NoParameters;
+        break;
+      }
       // The fit of the current model as the steps of this iteration measure it.
       TFit base = best;
       base.Total = WeightedMisfit(d);
@@ -501,13 +516,11 @@ bool Inversion(MachineResources::IMachine& Machine) {
       TFit fit;
       const TStepOutcome outcome = FindStep(d, from, base, to, fit, Machine);
       if (outcome == TStepOutcome::Unbounded) {
-        note = "Inversion stopped at iteration " + std::to_string(Iteration) +
-               ": no usable data, or no damping keeps the step bounded; the model keeps its last values.";
+        end.Reason = TInversionEnd::TReason::Unbounded;
         break;
       }
       if (outcome == TStepOutcome::NoLowerMisfit) {
-        note = "Inversion ended at iteration " + std::to_string(Iteration) + ": no step lowers the misfit (" +
-               NamedMisfitText(best) + "); the model is kept.";
+        end.Reason = TInversionEnd::TReason::NoLowerMisfit;
         break;
       }
       const bool gained = outcome == TStepOutcome::Kept && base.Total - fit.Total > SmallestGain * base.Total;
@@ -518,8 +531,7 @@ bool Inversion(MachineResources::IMachine& Machine) {
         bestData = SaveCalculated();
       }
       if (!gained) {
-        note = "Inversion ended at iteration " + std::to_string(Iteration) + ": the misfit no longer falls (" +
-               NamedMisfitText(best) + ").";
+        end.Reason = TInversionEnd::TReason::NoLongerFalls;
         break;
       }
     } while (Iteration < IterationCount);
@@ -537,8 +549,11 @@ bool Inversion(MachineResources::IMachine& Machine) {
   // The calculated data are those of the model the run ends with.
   if (!bestData.empty()) RestoreCalculated(bestData);
   if (Hooks.PlotData) Hooks.PlotData(0);
-  showMisfit(best);
-  if (!note.empty() && Hooks.SetStatusText) Hooks.SetStatusText(note);
+  showFit(best);
+  end.Iteration = Iteration;
+  end.Fit = FitReport(best.Rho, best.Eta);
+  if (ParamCount > 0) end.AtLimits = ValuesAtLimits(SolverValues());
+  if (Hooks.InversionEnded) Hooks.InversionEnded(end);
   if (OnProgressEnd) OnProgressEnd();
   return true;
 }

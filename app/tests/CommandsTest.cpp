@@ -159,6 +159,7 @@ TEST_F(CommandsTest, InversionDisablesTheWindowAndUpdatesTheBodies) {
     enabledDuringRun = enabledDuringRun && f.GetEnabled();
     ++steps;
   };
+  Seam.AnswerMessage(mrOk);  // the inversion's closing message
   f.SpeedButton22->Click();
   EXPECT_GT(steps, 0);
   EXPECT_FALSE(enabledDuringRun);

@@ -115,6 +115,7 @@ TEST_F(GravMagTest, AddedDataOpenTheTopPaneDrawFourCurvesAndInvert) {
     png.SaveToFile((fs::temp_directory_path() / "kv_gravmag_chart1.png").string());
   }
 
+  Seam.AnswerMessage(mrOk);  // the inversion's closing message
   f.SpeedButton22->Click();
   EXPECT_TRUE(f.GetEnabled());
   const Polygon& body = f.PolygonChart1->ModelPolygons[1][0];
@@ -153,6 +154,7 @@ TEST_F(GravMagTest, TheInversionAdjustsASubPolygonOfTheHost) {
       f.Addgravimagneticdata1->Click();
       ASSERT_TRUE(f.HasGravMagData);
     }
+    Seam.AnswerMessage(mrOk);  // the inversion's closing message
     f.SpeedButton22->Click();  // a refusal would be a message the seam does not expect
     EXPECT_NE(f.GetStatusText(5), ResMainForm::NoBodiesToInvert);
     EXPECT_NE(chart.ModelPolygons[0][1].Props[static_cast<size_t>(c.Property)].AsDouble(), c.Start);
@@ -209,6 +211,7 @@ TEST_F(GravMagTest, AxesCoverObservedAndCalculatedPeaksAndNameTheirQuantities) {
   check("added");
   f.Chart1DblClick();
   check("forward run");
+  Seam.AnswerMessage(mrOk);  // the inversion's closing message
   f.SpeedButton22->Click();
   check("inversion");
   EXPECT_EQ(f.Chart1->LeftAxis()->Title()->GetCaption(), "Gravity, mGal");

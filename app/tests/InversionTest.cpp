@@ -28,7 +28,9 @@ TEST_F(InversionTest, StartModelWithoutBodiesInvertsAndEnablesTheWindowAgain) {
   f.SetStatusText(3, "");
   ASSERT_TRUE(f.Survey.RunModelling(true));
   EXPECT_TRUE(f.GetEnabled());
-  EXPECT_EQ(f.GetStatusText(3).rfind("Misfit ", 0), 0u) << f.GetStatusText(3);
+  // The status bar says how the run ended, with its misfit.
+  EXPECT_EQ(f.GetStatusText(3).rfind("Inversion ended", 0), 0u) << f.GetStatusText(3);
+  EXPECT_NE(f.GetStatusText(3).find("(Misfit "), std::string::npos) << f.GetStatusText(3);
 }
 
 // A rectangle drawn in "Add polygon" mode and closed with a right click.
@@ -40,13 +42,6 @@ void DrawBody(TMainForm& F, double X0, double X1, double Z0, double Z1) {
     c.CursorMoved(0, 0, xs[i], zs[i], true);
     c.ButtonPressed(i == 3 ? TMouseButton::mbRight : TMouseButton::mbLeft);
   }
-}
-
-// The two numbers of a misfit text "rho/eta".
-std::pair<double, double> MisfitOfText(const std::string& Text) {
-  const size_t slash = Text.find('/');
-  if (slash == std::string::npos) return {std::nan(""), std::nan("")};
-  return {std::stod(Text.substr(0, slash)), std::stod(Text.substr(slash + 1))};
 }
 
 TEST_F(InversionTest, TwoDrawnBodiesOverRealIPDataEndNoWorseThanTheyStart) {
@@ -71,12 +66,13 @@ TEST_F(InversionTest, TwoDrawnBodiesOverRealIPDataEndNoWorseThanTheyStart) {
   const auto [startRho, startEta] = DC2dBEM::Misfit();
   ASSERT_GT(startEta, 0.0);
 
-  std::vector<std::string> shown;
-  auto installed = DC2dBEM::Hooks.SetMisfitText;
-  DC2dBEM::Hooks.SetMisfitText = [&](const std::string& Text) {
-    installed(Text);
-    shown.push_back(Text);
+  std::vector<DC2dBEM::TFitReport> shown;
+  auto installed = DC2dBEM::Hooks.ShowFit;
+  DC2dBEM::Hooks.ShowFit = [&](const DC2dBEM::TFitReport& Fit) {
+    installed(Fit);
+    shown.push_back(Fit);
   };
+  Seam.AnswerMessage(mrOk);
   f.SpeedButton22->Click();
   EXPECT_TRUE(f.GetEnabled());
   const auto [endRho, endEta] = DC2dBEM::Misfit();
@@ -84,30 +80,28 @@ TEST_F(InversionTest, TwoDrawnBodiesOverRealIPDataEndNoWorseThanTheyStart) {
   EXPECT_LE(endEta, startEta);
   ASSERT_FALSE(shown.empty());
   for (size_t i = 1; i < shown.size(); ++i) {
-    const auto [rho0, eta0] = MisfitOfText(shown[i - 1]);
-    const auto [rho1, eta1] = MisfitOfText(shown[i]);
-    EXPECT_LE(rho1, rho0) << shown[i - 1] << " then " << shown[i];
-    EXPECT_LE(eta1, eta0) << shown[i - 1] << " then " << shown[i];
+    EXPECT_LE(shown[i].Rho, shown[i - 1].Rho) << i;
+    EXPECT_LE(shown[i].Eta, shown[i - 1].Eta) << i;
   }
-  // The status bar names where the run ended and the misfit it ended with.
+  // The closing message and the status bar name how the run ended and the misfit it
+  // ended with, named as the misfit panel names it.
   const std::string status = f.GetStatusText(3);
-  if (DC2dBEM::Iteration < DC2dBEM::IterationCount) {
-    EXPECT_NE(status.find("Inversion ended at iteration " + std::to_string(DC2dBEM::Iteration)), std::string::npos)
+  EXPECT_EQ(Seam.Prompts().back().Text, status);
+  const std::string named = "Misfit " + Supermath2d::FloatToStrDec(1, 1, endRho) + " %, polarizability " +
+                            Supermath2d::FloatToStrDec(1, 1, endEta) + " %";
+  EXPECT_NE(status.find("(" + named), std::string::npos) << status;
+  if (DC2dBEM::Iteration < DC2dBEM::IterationCount)
+    EXPECT_EQ(status.rfind("Inversion ended at iteration " + std::to_string(DC2dBEM::Iteration) + ": ", 0), 0u)
         << status;
-    // The misfit named as the status bar names it, never as the bare "rho/eta" pair.
-    const size_t slash = shown.back().find('/');
-    EXPECT_NE(status.find("Misfit " + shown.back().substr(0, slash) + " %, polarizability " +
-                          shown.back().substr(slash + 1) + " %"),
-              std::string::npos)
-        << status;
-    EXPECT_EQ(status.find(shown.back()), std::string::npos) << status;
-  }
+  else
+    EXPECT_EQ(status.rfind("Inversion ended after all 7 iterations (", 0), 0u) << status;
+  EXPECT_EQ(status.find('/'), std::string::npos) << status;
 
   EXPECT_TRUE(f.ModelChanged);
 
   // The data drawn are the response of the model shown: a forward run of it
   // gives the same misfit.
-  DC2dBEM::Hooks.SetMisfitText = installed;
+  DC2dBEM::Hooks.ShowFit = installed;
   f.SpeedButton6->Click();
   const auto [againRho, againEta] = DC2dBEM::Misfit();
   EXPECT_NEAR(againRho, endRho, 1e-9 * endRho);
@@ -118,12 +112,104 @@ TEST_F(InversionTest, TwoDrawnBodiesOverRealIPDataEndNoWorseThanTheyStart) {
   if (status.find("no step lowers") != std::string::npos) {
     f.WorkSaved(true, true);
     const AllSpolygon kept = c.ModelPolygons;
+    Seam.AnswerMessage(mrOk);
     f.SpeedButton22->Click();
     EXPECT_NE(f.GetStatusText(3).find("Inversion ended at iteration 1: no step lowers the misfit"), std::string::npos)
         << f.GetStatusText(3);
     for (size_t b = 1; b < 3; ++b) EXPECT_EQ(c.ModelPolygons[b][0].Props, kept[b][0].Props) << b;
     EXPECT_FALSE(f.ModelChanged);
   }
+}
+
+// The window words what the solver reports: the fit in the misfit panel (with the
+// wavenumbers the fit raised), and the end of an inversion with every body left at
+// a limit; the polarizability only where the data carry it.
+TEST_F(InversionTest, TheWindowWordsTheFitAndTheEndTheSolverReports) {
+  using DC2dBEM::TFitReport;
+  using DC2dBEM::TInversionEnd;
+  using TReason = TInversionEnd::TReason;
+  TMainForm& f = OpenForm();
+  const double nan = std::nan("");
+  const struct {
+    const char* Name;
+    bool Observed, HasIP;
+    TFitReport Fit;
+    std::string Shown;
+  } fits[] = {
+      {"resistivity", true, false, {13.21, 0.0, false, 0, 0}, "Misfit 13.21 %"},
+      {"small, with polarizability", true, true, {3.214, 1.456, true, 0, 0}, "Misfit 3.21 %, polarizability 1.46 %"},
+      {"IP data, run without", true, true, {13.21, 0.0, false, 0, 0}, "Misfit 13.21 %"},
+      {"below the resolution", true, false, {4e-4, 0.0, false, 0, 0}, "Misfit 0 %"},
+      {"no measurement in use", true, false, {nan, nan, false, 0, 0}, "Misfit: no measurement in use"},
+      {"wavenumbers raised", true, false, {13.21, 0.0, false, 4, 9},
+       "Misfit 13.21 %  wavenumbers raised from 4 to 9 to fit their tolerance"},
+      {"no observed data", false, false, {0.0, 0.0, false, 0, 0}, ""},
+  };
+  for (const auto& c : fits) {
+    SCOPED_TRACE(c.Name);
+    f.ObservedLoaded = c.Observed;
+    f.HasIP = c.HasIP;
+    f.SetStatusText(3, "old");
+    DC2dBEM::Hooks.ShowFit(c.Fit);
+    EXPECT_EQ(f.GetStatusText(3), c.Shown);
+  }
+
+  const std::string ohmM = " \u03a9\u00b7m";
+  const struct {
+    const char* Name;
+    bool HasIP;
+    TInversionEnd End;
+    std::string Shown;
+  } ends[] = {
+      {"all iterations", false, {TReason::AllIterations, 7, {13.21, 0, false, 0, 0}, {}},
+       "Inversion ended after all 7 iterations (Misfit 13.21 %)."},
+      {"upper limit", false, {TReason::NoLongerFalls, 3, {13.21, 0, false, 0, 0}, {{6, 0, false, true, 1e6}}},
+       "Inversion ended at iteration 3: the misfit no longer falls (Misfit 13.21 %). Body 6 ended at the upper "
+       "limit, 1 000 000" + ohmM + "."},
+      {"lower limits of both quantities", true,
+       {TReason::NoLowerMisfit, 2, {13.21, 11.46, true, 0, 0},
+        {{2, 1, false, false, static_cast<double>(0.01f)}, {3, 0, true, false, 0.0}, {3, 0, true, true, 98.0}}},
+       "Inversion ended at iteration 2: no step lowers the misfit (Misfit 13.21 %, polarizability 11.46 %); the "
+       "model is kept. Body 2, polygon 1 ended at the lower limit, 0.01" + ohmM +
+           "; body 3 ended at the lower polarizability limit, 0 %; body 3 ended at the upper polarizability "
+           "limit, 98 %."},
+      {"unbounded", false, {TReason::Unbounded, 1, {3.21, 0, false, 0, 0}, {}},
+       "Inversion stopped at iteration 1: no usable data, or no damping keeps the step bounded; the model keeps "
+       "its last values."},
+  };
+  f.ObservedLoaded = true;
+  for (const auto& c : ends) {
+    SCOPED_TRACE(c.Name);
+    f.HasIP = c.HasIP;
+    DC2dBEM::Hooks.InversionEnded(c.End);
+    EXPECT_EQ(f.GetStatusText(3), c.Shown);
+    EXPECT_EQ(f.InversionEndText, c.Shown);
+  }
+}
+
+// A real field line (dipole-dipole, data of 180 to 2528 ohm m) with a deep body at
+// its left end, started near the upper limit: the data drive it to the limit, and the
+// Inversion command's closing message and the status bar name it with the limit's
+// value, however the run ended.
+TEST_F(InversionTest, TheClosingMessageNamesABodyLeftAtALimit) {
+  TMainForm& f = OpenForm();
+  f.SetBounds(0, 0, 900, 700);
+  OpenThroughMenu(f, std::string(KV_TESTDATA_DIR) + "/res2dinv/res2dinv-dd.dat");
+  TPolygonChart& c = *f.PolygonChart1;
+  const double w = c.XMax - c.XMin, h = c.ZMax - c.ZMin;
+  AppTest::AddRectangle(c, c.ModelPolygons.size(), c.XMin, c.ZMin + 0.6 * h, c.XMin + 0.1 * w, c.ZMin + 0.95 * h)
+      .Props[Polygons::PropResistivity] = 9e5;
+  c.RedrawModel();
+  f.SpeedButton6->Click();
+  const size_t promptsBefore = Seam.Prompts().size();
+  Seam.AnswerMessage(mrOk);
+  f.SpeedButton22->Click();
+  ASSERT_EQ(Seam.Prompts().size(), promptsBefore + 1);
+  const std::string message = Seam.Prompts().back().Text;
+  EXPECT_EQ(message.rfind("Inversion ended", 0), 0u) << message;
+  EXPECT_TRUE(message.ends_with(" Body 1 ended at the upper limit, 1 000 000 \u03a9\u00b7m.")) << message;
+  EXPECT_EQ(f.GetStatusText(3), message);
+  EXPECT_EQ(c.ModelPolygons[1][0].Props[Polygons::PropResistivity].AsDouble(), static_cast<double>(1e6f));
 }
 
 }  // namespace

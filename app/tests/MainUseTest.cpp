@@ -696,6 +696,7 @@ TEST_F(MainUseTest, KeysReachTheWindowAfterAnInversion) {
   f.PolygonChart1Window->Handle()->setFocus(Qt::MouseFocusReason);
   for (int i = 0; i < 5; ++i) Application->ProcessMessages();
   const std::string drawn = ModelText(chart);
+  Seam.AnswerMessage(mrOk);  // the inversion's closing message
   f.SpeedButton22->Click();
   for (int i = 0; i < 10; ++i) Application->ProcessMessages();
   ASSERT_NE(ModelText(chart), drawn);
@@ -719,6 +720,7 @@ TEST_F(MainUseTest, AnEditRefusedAfterAnInversionKeepsTheInvertedValues) {
   ASSERT_EQ(chart.ModelPolygons.size(), 2u);
   f.SpeedButton20->Click();  // "Move node", chosen before the run
   const std::string drawn = ModelText(chart);
+  Seam.AnswerMessage(mrOk);  // the inversion's closing message
   f.SpeedButton22->Click();  // inversion
   const std::string inverted = ModelText(chart);
   ASSERT_NE(inverted, drawn);

@@ -145,6 +145,7 @@ TEST_F(ManualStatementsTest, AnUnplacedBodyGoesBackOnAModifierKeyAndOnAnInversio
       EXPECT_EQ(NodePlaces(c), placed);
       Key(f, KeyShift, false);
     } else {
+      Seam.AnswerMessage(mrOk);  // the inversion's closing message
       f.SpeedButton22->Click();
       EXPECT_EQ(NodePlaces(c), placed);
     }

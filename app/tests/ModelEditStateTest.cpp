@@ -224,6 +224,7 @@ TEST_F(ModelEditStateTest, UndoAfterAnInversionGivesBackTheBodyValuesSetBeforeIt
   ASSERT_EQ(edited[0], 777.0);
   const std::string places = ModelState(chart.ModelPolygons, chart.ModelNodes);
 
+  Seam.AnswerMessage(mrOk);  // the inversion's closing message
   f.SpeedButton22->Click();  // the inversion
   ASSERT_NE(BodyResistivities(chart), edited);
   // Where and how the run ended, with the misfit named as the misfit panel names it;
@@ -269,6 +270,7 @@ TEST_F(ModelEditStateTest, UndoAfterAnEditThatFollowedAnInversionComesBackToThat
   ASSERT_EQ(chart.ModelPolygons.size(), 5u);
   const std::vector<double> drawn = BodyResistivities(chart);
 
+  Seam.AnswerMessage(mrOk);  // the inversion's closing message
   f.SpeedButton22->Click();
   const std::vector<double> inverted = BodyResistivities(chart);
   ASSERT_NE(inverted, drawn);
@@ -276,6 +278,7 @@ TEST_F(ModelEditStateTest, UndoAfterAnEditThatFollowedAnInversionComesBackToThat
   std::vector<double> edited = inverted;
   edited[2] = 1500.0;
   ASSERT_EQ(BodyResistivities(chart), edited);
+  Seam.AnswerMessage(mrOk);  // the inversion's closing message
   f.SpeedButton22->Click();
   ASSERT_NE(BodyResistivities(chart), edited);
 
@@ -439,7 +442,7 @@ TEST_F(ModelEditStateTest, TheMisfitPanelNamesWhatItShowsInPercent) {
   // A survey without observed data has no misfit to show.
   TMainForm& f = OpenForm();
   f.SetStatusText(3, "old");
-  f.ShowMisfit("0/0");
+  f.ShowMisfit(DC2dBEM::TFitReport{});
   EXPECT_EQ(f.GetStatusText(3), "");
 }
 
@@ -474,6 +477,7 @@ TEST_F(ModelEditStateTest, TheMisfitCountsTheMeasurementsInUse) {
     f.SpeedButton6->Click();
     EXPECT_EQ(f.GetStatusText(3).substr(0, c.Shown.size()), c.Shown) << f.GetStatusText(3);
     if (c.FirstOffAndFarOff) {
+      Seam.AnswerMessage(mrOk);  // the inversion's closing message
       f.SpeedButton22->Click();
       const std::string ended = f.GetStatusText(3);
       EXPECT_NE(ended.find("Misfit 0 %"), std::string::npos) << ended;

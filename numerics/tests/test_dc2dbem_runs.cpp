@@ -2,6 +2,8 @@
 // the electrode geometry cases that must keep the half-space exact.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -114,10 +116,10 @@ TEST_F(RunTest, WavenumbersAreChosenOnceUntilTheGeometryChanges) {
   EXPECT_EQ(reported, static_cast<int32_t>(DC2dBEM::Wavenumbers.size()));
 }
 
-TEST_F(RunTest, MisfitTextAndNoDataLoaded) {
-  std::string text;
+TEST_F(RunTest, TheFitReportedAndNoDataLoaded) {
+  std::optional<DC2dBEM::TFitReport> fit;
   bool loaded = true;
-  DC2dBEM::Hooks.SetMisfitText = [&](const std::string& t) { text = t; };
+  DC2dBEM::Hooks.ShowFit = [&](const DC2dBEM::TFitReport& f) { fit = f; };
   DC2dBEM::Hooks.DataLoaded = [&] { return loaded; };
   for (osource& s : survey.Sources)
     for (double& r : s.RhoA) r = 110.0;
@@ -125,10 +127,16 @@ TEST_F(RunTest, MisfitTextAndNoDataLoaded) {
   const auto [m1, m2] = DC2dBEM::Misfit();
   EXPECT_NEAR(m1, 100.0 * 10.0 / 110.0, 0.1);
   EXPECT_EQ(m2, 0.0);
-  EXPECT_EQ(text, Supermath2d::FloatToStrDec(1, 1, m1) + "/0");
+  ASSERT_TRUE(fit.has_value());
+  EXPECT_EQ(fit->Rho, m1);
+  EXPECT_EQ(fit->Eta, 0.0);
+  EXPECT_FALSE(fit->WithIP);
   loaded = false;
+  fit.reset();
   ASSERT_TRUE(DC2dBEM::ForwardModel());
-  EXPECT_EQ(text, "0/0");
+  ASSERT_TRUE(fit.has_value());
+  EXPECT_EQ(fit->Rho, 0.0);
+  EXPECT_EQ(fit->Eta, 0.0);
 }
 
 // Buried electrodes, a survey at an elevation, a tilted two-point topography and an

@@ -116,24 +116,22 @@ TEST(WavenumberFits, ARaisedUserCountIsToldWithTheMisfit) {
     DC2dBEM::WavenumberCount = c.count;
     FrameModel(DC2dBEM::Model, DC2dBEM::Nodes, -4.0, 34.0, 16.0);
     ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, -4.0, 34.0, 16.0, 2.0));
-    std::vector<std::string> texts;
-    DC2dBEM::Hooks.SetMisfitText = [&](const std::string& text) { texts.push_back(text); };
+    std::vector<DC2dBEM::TFitReport> fits;
+    DC2dBEM::Hooks.ShowFit = [&](const DC2dBEM::TFitReport& f) { fits.push_back(f); };
     ASSERT_TRUE(DC2dBEM::ForwardModel());
-    DC2dBEM::Hooks.SetMisfitText = nullptr;
-    ASSERT_EQ(texts.size(), 1u);
-    const std::string note = "wavenumbers raised from " + std::to_string(c.count) + " to " +
-                             std::to_string(DC2dBEM::WavenumberCount);
-    EXPECT_EQ(texts[0].find(note) != std::string::npos, c.raised) << texts[0];
-    EXPECT_EQ(texts[0].find("raised") != std::string::npos, c.raised) << texts[0];
+    DC2dBEM::Hooks.ShowFit = nullptr;
+    ASSERT_EQ(fits.size(), 1u);
+    EXPECT_EQ(fits[0].WavenumbersRaisedFrom, c.raised ? c.count : 0);
+    EXPECT_EQ(fits[0].WavenumbersRaisedTo, c.raised ? DC2dBEM::WavenumberCount : 0);
     if (c.raised) {
       EXPECT_GT(DC2dBEM::WavenumberCount, c.count);
       // The next run of the same geometry raises nothing and says nothing.
-      texts.clear();
-      DC2dBEM::Hooks.SetMisfitText = [&](const std::string& text) { texts.push_back(text); };
+      fits.clear();
+      DC2dBEM::Hooks.ShowFit = [&](const DC2dBEM::TFitReport& f) { fits.push_back(f); };
       ASSERT_TRUE(DC2dBEM::ForwardModel());
-      DC2dBEM::Hooks.SetMisfitText = nullptr;
-      ASSERT_EQ(texts.size(), 1u);
-      EXPECT_EQ(texts[0].find("raised"), std::string::npos) << texts[0];
+      DC2dBEM::Hooks.ShowFit = nullptr;
+      ASSERT_EQ(fits.size(), 1u);
+      EXPECT_EQ(fits[0].WavenumbersRaisedFrom, 0);
     }
   }
   DC2dBEM::ResetState();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "numerics/DC2dBEM.h"
@@ -114,13 +115,6 @@ TEST_F(InversionTest, RecoversABlockAndItsPolarizability) {
     EXPECT_NEAR(survey.Sources.back().RhoACalc[k], last.RhoACalc[k], 1e-9 * last.RhoACalc[k]);
 }
 
-// The two numbers of a misfit text "rho/eta".
-std::pair<double, double> MisfitOfText(const std::string& text) {
-  const size_t slash = text.find('/');
-  if (slash == std::string::npos) return {std::nan(""), std::nan("")};
-  return {std::stod(text.substr(0, slash)), std::stod(text.substr(slash + 1))};
-}
-
 TEST_F(InversionTest, RecoversTwoBlocksFromTheHostWithAMisfitThatNeverRises) {
   // A conductive, strongly polarizable block and a resistive, unpolarizable one
   // in a 100 ohm m, 2 % host under a short line; the data are the program's own
@@ -143,12 +137,12 @@ TEST_F(InversionTest, RecoversTwoBlocksFromTheHostWithAMisfitThatNeverRises) {
   auto data = ArrayData(TArray::Wenner, 24, 4);
   for (const TDatum& d : ArrayData(TArray::DipoleDipole, 24, 4)) data.push_back(d);
   BuildSurvey(survey, data);
-  std::vector<std::string> texts;
-  std::string status;
+  std::vector<DC2dBEM::TFitReport> fits;
+  std::optional<DC2dBEM::TInversionEnd> end;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    DC2dBEM::Hooks.SetMisfitText = nullptr;
-    DC2dBEM::Hooks.SetStatusText = nullptr;
+    DC2dBEM::Hooks.ShowFit = nullptr;
+    DC2dBEM::Hooks.InversionEnded = nullptr;
     auto model = [&](bool truth) {
       FrameModel(chart, chartNodes, left, right, bottom);
       for (const TBlock& b : blocks)
@@ -176,10 +170,13 @@ TEST_F(InversionTest, RecoversTwoBlocksFromTheHostWithAMisfitThatNeverRises) {
         s.EtaA[k] *= noise();
       }
     model(false);
-    texts.clear();
-    status.clear();
-    DC2dBEM::Hooks.SetMisfitText = [&](const std::string& t) { texts.push_back(t); };
-    DC2dBEM::Hooks.SetStatusText = [&](const std::string& t) { status = t; };
+    fits.clear();
+    end.reset();
+    DC2dBEM::Hooks.ShowFit = [&](const DC2dBEM::TFitReport& f) { fits.push_back(f); };
+    DC2dBEM::Hooks.InversionEnded = [&](const DC2dBEM::TInversionEnd& e) {
+      EXPECT_FALSE(end.has_value());
+      end = e;
+    };
     ASSERT_TRUE(DC2dBEM::Inversion());
     for (size_t i = 0; i < 2; ++i) {
       SCOPED_TRACE(i);
@@ -191,34 +188,79 @@ TEST_F(InversionTest, RecoversTwoBlocksFromTheHostWithAMisfitThatNeverRises) {
     }
     // Every misfit shown, from the start model's to the last, is no larger than
     // the one before it, and the last is that of the data now calculated.
-    ASSERT_GE(texts.size(), 3u);
-    for (size_t i = 1; i < texts.size(); ++i) {
-      const auto [rho0, eta0] = MisfitOfText(texts[i - 1]);
-      const auto [rho1, eta1] = MisfitOfText(texts[i]);
-      EXPECT_LE(rho1, rho0) << texts[i - 1] << " then " << texts[i];
-      EXPECT_LE(eta1, eta0) << texts[i - 1] << " then " << texts[i];
+    ASSERT_GE(fits.size(), 3u);
+    for (size_t i = 1; i < fits.size(); ++i) {
+      EXPECT_LE(fits[i].Rho, fits[i - 1].Rho) << i;
+      EXPECT_LE(fits[i].Eta, fits[i - 1].Eta) << i;
+      EXPECT_TRUE(fits[i].WithIP);
     }
     const auto [rho, eta] = DC2dBEM::Misfit();
-    const auto [shownRho, shownEta] = MisfitOfText(texts.back());
-    EXPECT_NEAR(shownRho, rho, 0.006);
-    EXPECT_NEAR(shownEta, eta, 0.006);
-    // Once the exact data are fitted the run ends instead of repeating the model,
-    // and a run that ends before its seventh iteration says where and at what misfit.
+    EXPECT_NEAR(fits.back().Rho, rho, 1e-9 * rho);
+    EXPECT_NEAR(fits.back().Eta, eta, 1e-9 * eta);
+    // Once the exact data are fitted the run ends instead of repeating the model;
+    // however it ends, it says why, where and at what misfit.
     if (c.Exact) {
       EXPECT_LT(DC2dBEM::Iteration, 7);
     }
-    if (DC2dBEM::Iteration < 7) {
-      EXPECT_NE(status.find("Inversion ended at iteration " + std::to_string(DC2dBEM::Iteration)), std::string::npos)
-          << status;
-      // The misfit named as the status bar names it, not as the bare "rho/eta" pair.
-      const std::string& last = texts.back();
-      const size_t slash = last.find('/');
-      std::string named = "Misfit " + last.substr(0, slash) + " %";
-      if (DC2dBEM::IPOn) named += ", polarizability " + last.substr(slash + 1) + " %";
-      EXPECT_NE(status.find(named), std::string::npos) << status;
-      EXPECT_EQ(status.find(last), std::string::npos) << status;
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->Iteration, DC2dBEM::Iteration);
+    EXPECT_EQ(end->Reason == DC2dBEM::TInversionEnd::TReason::AllIterations, DC2dBEM::Iteration == 7);
+    EXPECT_EQ(end->Fit.Rho, fits.back().Rho);
+    EXPECT_EQ(end->Fit.Eta, fits.back().Eta);
+    // The unpolarizable block stands at the lower polarizability limit, as it should
+    // be named; nothing else is at a limit.
+    for (const DC2dBEM::TInversionEnd::TAtLimit& a : end->AtLimits) {
+      EXPECT_EQ(a.Body, 2);
+      EXPECT_EQ(a.Polygon, 0);
+      EXPECT_TRUE(a.Polarizability);
+      EXPECT_FALSE(a.Upper);
+      EXPECT_EQ(a.Value, 0.0);
     }
+    EXPECT_EQ(end->AtLimits.size(), chart[2][0].Props[Polygons::PropPolarizability].AsDouble() == 0.0 ? 1u : 0u);
     DC2dBEM::ResetState();
+  }
+}
+
+// Data of a block whose resistivity lies beyond a bound of the inversion: the step
+// stops at the bound, and the end names the block, the bound and the value stored
+// (the single-precision bound); a run of one iteration that kept its step ends with
+// all iterations run. (The polarizability's lower bound is named in the two-block
+// test above.)
+TEST_F(InversionTest, TheEndNamesEveryBlockLeftAtABound) {
+  const struct {
+    const char* Name;
+    double TrueRho, StartRho;
+    bool Upper;
+    double Bound;
+  } cases[] = {
+      {"resistive beyond the upper bound", 1e8, 7e5, true, static_cast<double>(1e6f)},
+      {"conductive beyond the lower bound", 1e-4, 0.02, false, static_cast<double>(0.01f)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    BlockModel(c.TrueRho, 0.0);
+    Mesh(0.0);
+    Observe();
+    BlockModel(c.StartRho, 0.0);
+    Mesh(0.0);
+    DC2dBEM::IterationCount = 1;
+    std::optional<DC2dBEM::TInversionEnd> end;
+    DC2dBEM::Hooks.InversionEnded = [&](const DC2dBEM::TInversionEnd& e) { end = e; };
+    ASSERT_TRUE(DC2dBEM::Inversion());
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->Reason, DC2dBEM::TInversionEnd::TReason::AllIterations);
+    EXPECT_EQ(end->Iteration, 1);
+    ASSERT_EQ(end->AtLimits.size(), 1u);
+    const DC2dBEM::TInversionEnd::TAtLimit& a = end->AtLimits[0];
+    EXPECT_EQ(a.Body, 1);
+    EXPECT_EQ(a.Polygon, 0);
+    EXPECT_FALSE(a.Polarizability);
+    EXPECT_EQ(a.Upper, c.Upper);
+    EXPECT_EQ(a.Value, c.Bound);
+    EXPECT_EQ(BlockRho(), c.Bound);
+    DC2dBEM::ResetState();
+    DC2dBEM::Hooks.InversionEnded = nullptr;
+    DC2dBEM::Hooks.ChartModel = [this] { return &chart; };
   }
 }
 
@@ -278,9 +320,9 @@ TEST_F(InversionTest, TheIPScaleIsTheLargestObservedPolarizabilityOfTheSession) 
   }
 }
 
-TEST_F(InversionTest, StopsWithAStatusTextWhenNoDatumIsUsable) {
-  std::string status;
-  DC2dBEM::Hooks.SetStatusText = [&](const std::string& t) { status = t; };
+TEST_F(InversionTest, StopsAndSaysWhyWhenNoDatumIsUsable) {
+  std::optional<DC2dBEM::TInversionEnd> end;
+  DC2dBEM::Hooks.InversionEnded = [&](const DC2dBEM::TInversionEnd& e) { end = e; };
   BlockModel(40.0, 0.0);
   Mesh(0.0);
   Observe();
@@ -289,7 +331,9 @@ TEST_F(InversionTest, StopsWithAStatusTextWhenNoDatumIsUsable) {
   ends = 0;
   ASSERT_TRUE(DC2dBEM::Inversion());
   EXPECT_EQ(BlockRho(), 100.0);
-  EXPECT_NE(status.find("Inversion stopped at iteration 1"), std::string::npos) << status;
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->Reason, DC2dBEM::TInversionEnd::TReason::Unbounded);
+  EXPECT_EQ(end->Iteration, 1);
   EXPECT_EQ(ends, 1);
 }
 

@@ -71,6 +71,12 @@ void Dialogs::ShowMessage(const std::string& Msg) {
   UserSeam::Current().MessageBox(request);
 }
 
+void Dialogs::ShowNotice(const std::string& Msg) {
+  TMessageRequest request = MessageRequest(UserSeam::FitMessageText(Msg), TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK});
+  request.Caption = Application->Title;
+  UserSeam::Current().ShowNotice(request);
+}
+
 std::string Dialogs::InputBox(const std::string& Caption, const std::string& Prompt, const std::string& Default) {
   std::string value = Default;
   InputQuery(Caption, Prompt, value);

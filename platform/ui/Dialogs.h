@@ -132,6 +132,9 @@ TModalResult MessageDlgPos(const std::string& Msg, TMsgDlgType DlgType, const st
                            int HelpCtx, int X, int Y);
 // A message box captioned with the application title and an OK button.
 void ShowMessage(const std::string& Msg);
+// The same box without waiting for it: the call returns at once and the box stays
+// until the person closes it.
+void ShowNotice(const std::string& Msg);
 // The text entered, or Default when cancelled.
 std::string InputBox(const std::string& Caption, const std::string& Prompt, const std::string& Default);
 // Value holds the default on entry and the entry on confirmation; false when cancelled.

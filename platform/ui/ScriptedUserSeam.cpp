@@ -19,6 +19,7 @@ const char* PromptKindName(TPromptKind Kind) {
     case TPromptKind::Shell: return "shell open";
     case TPromptKind::Http: return "HTTP request";
     case TPromptKind::Mail: return "mail message";
+    case TPromptKind::Notice: return "notice";
   }
   return "prompt";
 }
@@ -118,6 +119,10 @@ TModalResult TScriptedUserSeam::ShowMessageBox(const TMessageRequest& Request) {
   if (Request.DefaultButton >= 0 && Request.DefaultButton < static_cast<int>(Request.Buttons.size()))
     FPrompts.back().DefaultResult = UserSeam::ButtonResult(Request.Buttons[static_cast<size_t>(Request.DefaultButton)]);
   return answer ? std::get<0>(*answer) : mrCancel;
+}
+
+void TScriptedUserSeam::ShowNotice(const TMessageRequest& Request) {
+  FPrompts.push_back({TPromptKind::Notice, Request.Caption, Request.Text});
 }
 
 std::optional<std::string> TScriptedUserSeam::InputBox(const TInputRequest& Request) {

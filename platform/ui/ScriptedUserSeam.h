@@ -18,7 +18,8 @@
 #include <functional>
 #include <variant>
 
-enum class TPromptKind { Message, Input, Modal, FileDialog, Color, Font, Print, Popup, Shell, Http, Mail };
+// A notice is a box that does not wait (IUserSeam::ShowNotice): it takes no answer.
+enum class TPromptKind { Message, Input, Modal, FileDialog, Color, Font, Print, Popup, Shell, Http, Mail, Notice };
 
 // What a prompt showed, for tests to check.
 struct TPromptRecord {
@@ -64,6 +65,8 @@ class TScriptedUserSeam : public IUserSeam {
   const std::vector<std::string>& Failures() const { return FFailures; }
 
   TModalResult ShowMessageBox(const TMessageRequest& Request) override;
+  // Recorded as a notice; it takes no scripted answer.
+  void ShowNotice(const TMessageRequest& Request) override;
   std::optional<std::string> InputBox(const TInputRequest& Request) override;
   TModalResult ShowModal(TForm& Form) override;
   std::optional<TFileDialogResult> FileDialog(const TFileDialogRequest& Request) override;

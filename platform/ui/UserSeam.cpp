@@ -99,6 +99,29 @@ class TQtUserSeam : public IUserSeam {
     return mrCancel;
   }
 
+  void ShowNotice(const TMessageRequest& Request) override {
+    Forms::EnsureToolkit();
+    const QString text = UiBridge::ToQ(Request.Text);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* shown = qobject_cast<QMessageBox*>(window);
+      if (shown && shown->isVisible() && !shown->isModal() && shown->text() == text) {
+        shown->raise();
+        shown->activateWindow();
+        return;
+      }
+    }
+    // Without a parent: a window the caller has disabled (during a run) would
+    // disable the box with it.
+    auto* box = new QMessageBox(IconOf(Request.DlgType), UiBridge::ToQ(Request.Caption), text, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_QuitOnClose, false);
+    box->setWindowModality(Qt::NonModal);
+    KeepAboveStayOnTopForms(*box);
+    box->show();
+    box->raise();
+    box->activateWindow();
+  }
+
   std::optional<std::string> InputBox(const TInputRequest& Request) override {
     QInputDialog dialog(ActiveWindow());
     dialog.setWindowTitle(UiBridge::ToQ(Request.Caption));

@@ -118,6 +118,11 @@ class IUserSeam {
   // whoever asks for it; returns the modal result of the button pressed (mrCancel
   // when closed).
   TModalResult MessageBox(const TMessageRequest& Request);
+  // Shows a message box with an OK button and returns at once: the box stays until
+  // the person closes it while the caller carries on (a run the box asks the person
+  // to wait for goes on behind it). A box of the same text still shown is raised
+  // instead of a second one.
+  virtual void ShowNotice(const TMessageRequest& Request) = 0;
   // The text entered, or none when cancelled.
   virtual std::optional<std::string> InputBox(const TInputRequest& Request) = 0;
   // Runs the form modally; returns its modal result.

@@ -15,7 +15,10 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QApplication>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
 
 namespace MenusDialogsTests {
 
@@ -348,6 +351,37 @@ TEST_F(DialogsTest, MessageBoxesHoldNoMoreThanAScreenShows) {
       const bool cut = joined.size() < c.Text.size() - static_cast<size_t>(std::count(c.Text.begin(), c.Text.end(), '\n'));
       EXPECT_EQ(cut, shown.ends_with("\u2026"));
     }
+}
+
+// The box that does not wait: the program's own seam returns from it at once with
+// the box shown and not modal (the caller goes on, and the other windows still take
+// input); the same text again raises that box instead of a second one. Were the box
+// to wait, the timer below would close it before the call returned.
+TEST_F(DialogsTest, ANoticeReturnsAtOnceAndItsBoxStaysUp) {
+  auto openNotices = [] {
+    std::vector<QMessageBox*> boxes;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) boxes.push_back(box);
+    return boxes;
+  };
+  auto closeAll = [&] {
+    for (QMessageBox* box : openNotices()) box->close();
+  };
+  QTimer::singleShot(3000, closeAll);
+  TMessageRequest request;
+  request.Caption = "KelmVev2Er";
+  request.Text = "Please wait until the computation has finished.";
+  request.Buttons = {TMsgDlgBtn::mbOK};
+  UserSeam::QtSeam().ShowNotice(request);
+  UserSeam::QtSeam().ShowNotice(request);
+  const std::vector<QMessageBox*> shown = openNotices();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_FALSE(shown[0]->isModal());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(shown[0]->text().toStdString(), request.Text);
+  closeAll();
+  QApplication::processEvents();
+  EXPECT_TRUE(openNotices().empty());
 }
 
 TEST(ScriptedSeamTest, AnUnexpectedPromptIsReportedAndAnsweredWithCancel) {
