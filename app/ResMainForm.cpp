@@ -140,6 +140,16 @@ void TMainForm::CreateDialogsAndTimer() {
   SaveDialog1->Options = {TOpenOption::ofHideReadOnly, TOpenOption::ofExtensionDifferent,
                           TOpenOption::ofEnableIncludeNotify, TOpenOption::ofEnableSizing,
                           TOpenOption::ofOverwritePrompt};
+  // The files a kind writes are checked before the question whether to replace one
+  // of them: a write-protected file or a folder that takes no new file is said at
+  // once, nothing is replaced, and the dialog comes back for another name.
+  SaveDialog1->OnIncludeItem = [this](TObject*, const std::string& FileName, bool& Include) {
+    if (!SaveRefusal(SaveDialog1->FilterIndex).empty()) return;  // said after the dialog
+    const std::string problem = Survey.SaveProblem(FileName, SaveDialog1->FilterIndex);
+    if (problem.empty()) return;
+    Dialogs::ShowMessage(problem);
+    Include = false;
+  };
   OpenDialog2 = Create<TOpenDialog>(this);
   OpenDialog2->Filter = "Carotage|*.crt";
   OpenDialog3 = Create<TOpenDialog>(this);

@@ -93,6 +93,12 @@ bool TMainSurveyWindow::InputBox(const std::string& Caption, std::string& Value)
   return Dialogs::InputQuery(Caption, "", Value);
 }
 
+bool TMainSurveyWindow::ConfirmReplace(const std::string& FileName) {
+  // The question and its default answer of every save dialog.
+  return Dialogs::MessageDlg(Dialogs::ReplaceQuestion(FileName), TMsgDlgType::mtWarning,
+                             {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0, TMsgDlgBtn::mbNo) == mrYes;
+}
+
 int32_t TMainSurveyWindow::GetDataQuantity() const { return FForm.DataQuantity; }
 
 void TMainSurveyWindow::SetDataQuantity(int32_t Quantity) { FForm.SetDataQuantity(Quantity); }

@@ -26,6 +26,8 @@ class TMainSurveyWindow : public TSurveyWindow {
   bool ModelConstructor(TModelConstructorValues& Values, bool ShowPolarizability) override;
   // The platform's input box with the caption and an empty prompt line.
   bool InputBox(const std::string& Caption, std::string& Value) override;
+  // The save dialogs' question before a file is replaced, No the default.
+  bool ConfirmReplace(const std::string& FileName) override;
   int32_t GetDataQuantity() const override;
   void SetDataQuantity(int32_t Quantity) override;
   void RelayoutSections() override;

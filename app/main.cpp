@@ -6,6 +6,7 @@
 #include "app/EditUnit.h"
 #include "app/FileAssociation.h"
 #include "app/PrSetupUn.h"
+#include "app/ProgramStart.h"
 #include "app/printsettings.h"
 #include "app/ResMainForm.h"
 #include "chart/editors/PlotEditCha.h"
@@ -18,6 +19,7 @@
 #include "views/Section2D.h"
 
 int main(int argc, char** argv) {
+  ProgramStart::PrepareProcess();
   Application->Initialize(argc, argv);
   Application->Title = "KelmVev2Er";
   // The numerical core writes numbers in the user's locale and resolves system

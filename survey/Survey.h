@@ -145,6 +145,9 @@ class TSurveyWindow {
   // An input box with the caption, an empty prompt line and the value as its text;
   // false when cancelled.
   virtual bool InputBox(const std::string& /*caption*/, std::string& /*value*/) { return false; }
+  // Asks whether the existing file of this name is to be replaced ("NAME already
+  // exists. Replace it?", No the default); true for Yes.
+  virtual bool ConfirmReplace(const std::string& /*fileName*/) { return false; }
   // The Save dialog with the filter; fileName and filterIndex (from 1) in and out.
   virtual bool SaveDialog(const std::string& /*filter*/, std::string& /*fileName*/, int32_t& /*filterIndex*/) {
     return false;
@@ -389,6 +392,10 @@ class TSurvey {
   // name with the kind's extension, when the kind's condition holds. False when a
   // file could not be written (reported).
   bool SaveAs(const std::string& fileName, int32_t filterIndex);
+  // What keeps the files of a kind of the Save dialog from being written under the
+  // name (a k2d file and its configuration, or the one file of the kind), as the
+  // message that says so and that nothing was saved; empty when they may be written.
+  std::string SaveProblem(const std::string& fileName, int32_t filterIndex) const;
 
   // ---- Files ----
   // Reads a k2d file: ReadError, ReadData or ReadDataAndModel. The file is read
@@ -396,13 +403,17 @@ class TSurvey {
   int32_t ReadSurveyFile(const std::string& fileName);
   // Writes the analysed survey in the canonical k2d layout (observed or calculated
   // values), the model section when withModel is set, in one write, then the
-  // companion cfg file. False, with a message, when the file cannot be written; an
-  // existing file is then left as it was.
+  // companion cfg file. Both files are checked before either is written: False,
+  // with a message, when the k2d file cannot be written; both files are then left
+  // as they were. A cfg file that fails after the k2d file was written is said to
+  // be the only part not saved, and the result is true.
   bool WriteSurveyFile(const std::string& fileName, bool observed, bool withModel);
   // Reads the solver and mesh settings; a file without the header changes nothing,
   // a value that is no number or out of range keeps its current value (reported).
   void ReadConfigFile(const std::string& fileName);
   bool WriteConfigFile(const std::string& fileName) const;
+  // The same without a message: false with the system's reason in error.
+  bool WriteConfigFile(const std::string& fileName, std::string& error) const;
   // Res2dInv data files (dat, seq): ReadError or ReadData. The file is read completely
   // before anything is applied.
   int32_t ReadRes2dInvFile(const std::string& fileName);
@@ -413,7 +424,8 @@ class TSurvey {
   int32_t ReadAmpFile(const std::string& fileName);
   // Converts a file of the one-dimensional sounding program (qlf) into a k2d file
   // beside it, asking for the horizontal scale and the spacing range; loads nothing.
-  // Always ReadError.
+  // An existing k2d file of that name is replaced only when the window's question
+  // is answered Yes. Always ReadError.
   int32_t ConvertSoundingFile(const std::string& fileName);
 
   // ---- Solver bridge ----

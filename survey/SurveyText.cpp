@@ -33,6 +33,19 @@ std::string CannotWrite(const std::string& fileName, const std::string& error) {
   return message + ".";
 }
 
+std::string CannotWrite(const std::string& fileName, const FileStore::TWriteCheck& check) {
+  if (check.Folder.empty()) return CannotWrite(fileName, check.Reason);
+  return "Cannot write the file \"" + fileName + "\": its folder \"" + check.Folder + "\" takes no new file (" +
+         check.Reason + ").";
+}
+
+std::string SaveRefusal(const std::vector<std::string>& fileNames) {
+  for (const std::string& name : fileNames)
+    if (const FileStore::TWriteCheck check = FileStore::CheckWrite(name); !check.Reason.empty())
+      return CannotWrite(name, check) + " Nothing was saved; save under another name.";
+  return {};
+}
+
 void TokenViews(std::string_view line, std::vector<std::string_view>& tokens) {
   tokens.clear();
   size_t p = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "numerics/Supermath2d.h"
+#include "platform/rtl/FileStore.h"
 
 namespace SurveyText {
 
@@ -19,6 +20,13 @@ bool ReadLines(const std::string& fileName, arofstrM& lines, std::string& error)
 bool WriteFile(const std::string& fileName, const std::string& text, std::string& error);
 // The message for a failed write: the file and, where known, the system's reason.
 std::string CannotWrite(const std::string& fileName, const std::string& error);
+// The message for a file that the check before writing refused: the file and the
+// reason, and a folder that takes no new file named as such.
+std::string CannotWrite(const std::string& fileName, const FileStore::TWriteCheck& check);
+// A save of several files checks them all before it writes any: the message for
+// the first that cannot be written, saying that nothing was saved and what to do;
+// empty when all may be written.
+std::string SaveRefusal(const std::vector<std::string>& fileNames);
 // Tokens separated by runs of blanks and tabs.
 arofstrM Tokens(const std::string& line);
 // The same tokens as views into the line (cleared first).

@@ -49,6 +49,13 @@ std::string RangeText(const TConfigSetting& s) {
 }  // namespace
 
 bool TSurvey::WriteConfigFile(const std::string& fileName) const {
+  std::string error;
+  if (WriteConfigFile(fileName, error)) return true;
+  Message(SurveyText::CannotWrite(fileName, error));
+  return false;
+}
+
+bool TSurvey::WriteConfigFile(const std::string& fileName, std::string& error) const {
   const std::string eol = "\r\n";
   std::string text = std::string(Survey::ConfigHeader) + eol;
   for (const TConfigSetting& s : ConfigSettings) {
@@ -60,10 +67,7 @@ bool TSurvey::WriteConfigFile(const std::string& fileName) const {
       text += this->*std::get<bool TSurvey::*>(s.Field) ? "TRUE" : "FALSE";
     text += eol;
   }
-  std::string error;
-  if (SurveyText::WriteFile(fileName, text, error)) return true;
-  Message(SurveyText::CannotWrite(fileName, error));
-  return false;
+  return SurveyText::WriteFile(fileName, text, error);
 }
 
 void TSurvey::ReadConfigFile(const std::string& fileName) {

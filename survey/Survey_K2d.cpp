@@ -397,10 +397,22 @@ bool TSurvey::WriteSurveyFile(const std::string& fileName, bool observed, bool w
     // leaves the old project whole, its model included.
     text += ModelChart->ModelSectionText();
   }
+  // The configuration beside the file is checked with it: a write-protected
+  // configuration or a folder that takes no new file leaves both files as they were.
+  const std::string configName = SurveyText::ChangeExtension(fileName, ".cfg");
+  if (const std::string refusal = SurveyText::SaveRefusal({fileName, configName}); !refusal.empty()) {
+    Message(refusal);
+    return false;
+  }
   std::string error;
   if (!SurveyText::WriteFile(fileName, text, error)) {
     Message(SurveyText::CannotWrite(fileName, error) + (existed ? " The file was left as it was." : ""));
     return false;
   }
-  return WriteConfigFile(SurveyText::ChangeExtension(fileName, ".cfg"));
+  // The file is saved whatever becomes of its configuration (a disk that filled up
+  // meanwhile): the message says which part is missing.
+  if (!WriteConfigFile(configName, error))
+    Message(std::string(withModel ? "The project was" : "The data were") + " saved in \"" + fileName +
+            "\"; only its configuration \"" + configName + "\" was not written: " + error + ".");
+  return true;
 }

@@ -217,6 +217,25 @@ void TSurvey::SaveData() {
   SaveAs(fileName, index);
 }
 
+std::string TSurvey::SaveProblem(const std::string& fileName, int32_t filterIndex) const {
+  using namespace Survey;
+  switch (filterIndex) {
+    case saveProject:
+    case saveCalculated:
+    case saveObserved:
+    case saveModelWithCalculated: {
+      const std::string k2d = NameForKind(fileName, ".k2d");
+      return SurveyText::SaveRefusal({k2d, SurveyText::ChangeExtension(k2d, ".cfg")});
+    }
+    case saveRes2dInvObserved:
+    case saveRes2dInvCalculated: return SurveyText::SaveRefusal({NameForKind(fileName, ".dat")});
+    case saveWorksheetPicture:
+    case saveModelPicture: return SurveyText::SaveRefusal({NameForKind(fileName, ".bmp")});
+    case saveConfiguration: return SurveyText::SaveRefusal({NameForKind(fileName, ".cfg")});
+    default: return {};
+  }
+}
+
 bool TSurvey::SaveAs(const std::string& fileName, int32_t filterIndex) {
   using namespace Survey;
   // The files are written with the apparent resistivity on display.

@@ -3,6 +3,7 @@
 // and the soundings' positions and elevations become the relief.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "survey/Survey.h"
 #include "survey/SurveyText.h"
@@ -60,14 +61,26 @@ int32_t TSurvey::ConvertSoundingFile(const std::string& fileName) {
   // made: a file of the same name stays as it was until then, and whole after a
   // failed write.
   const std::string outName = SurveyText::ChangeExtension(fileName, ".k2d");
+  // A file of that name that cannot be replaced is said before the questions, and
+  // an existing one (a project beside the sounding file) is replaced only on Yes.
+  if (const FileStore::TWriteCheck check = FileStore::CheckWrite(outName); !check.Reason.empty()) {
+    Message(SurveyText::CannotWrite(outName, check));
+    return Survey::ReadError;
+  }
+  std::error_code ec;
+  if (std::filesystem::exists(outName, ec) && (!Window || !Window->ConfirmReplace(outName))) return Survey::ReadError;
 
-  // Asks until the answer is a number within the bounds; a cancelled box gives the default.
+  // Asks until the answer is a number within the bounds; a cancelled box gives the
+  // default. An answer refused is told with the allowed range before the question
+  // comes back.
   auto ask = [&](const char* caption, const std::string& preset, double lower, double upper) {
     for (;;) {
       std::string answer = preset;
       if (!Window || !Window->InputBox(caption, answer)) answer = preset;
       const double v = Supermath2d::StrToFloatChecked(answer, true, lower, upper);
       if (v != NoValue) return v;
+      Message("\"" + SurveyText::ShortToken(answer) + "\" is not allowed for \"" + caption +
+              "\": give a number from " + Survey::ExactText(lower) + " to " + Survey::ExactText(upper) + ".");
     }
   };
   const auto count = static_cast<double>(spacings.HalfAB.size());

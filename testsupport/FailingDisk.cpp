@@ -1,13 +1,18 @@
 #include "testsupport/FailingDisk.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <grp.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
@@ -65,6 +70,51 @@ TFileSizeLimit::TFileSizeLimit(long Bytes) {
 TFileSizeLimit::~TFileSizeLimit() {
   ::setrlimit(RLIMIT_FSIZE, &Old);
   std::signal(SIGXFSZ, OldHandler);
+}
+
+namespace {
+// Sets or clears the immutable attribute of a file or folder; false where it cannot.
+bool SetImmutable(const std::string& Path, bool On) {
+  const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (done) {
+    flags = On ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return done;
+}
+}  // namespace
+
+bool TImmutableFolder::Set() {
+  IsSet = SetImmutable(Path, true);
+  return IsSet;
+}
+
+TImmutableFolder::~TImmutableFolder() {
+  if (IsSet) SetImmutable(Path, false);
+}
+
+int RunAsUser(unsigned Uid, unsigned Gid, const std::vector<unsigned>& Groups, const std::string& Folder,
+              const std::function<int()>& Work) {
+  if (::geteuid() != 0) return -1;
+  std::vector<gid_t> groups(Groups.begin(), Groups.end());
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    // 125: the user could not be taken.
+    if (::chdir(Folder.c_str()) != 0 || ::setgroups(groups.size(), groups.data()) != 0 || ::setgid(Gid) != 0 ||
+        ::setuid(Uid) != 0)
+      ::_exit(125);
+    ::_exit(Work());
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status)) return 126;
+  return WEXITSTATUS(status) == 125 ? -1 : WEXITSTATUS(status);
 }
 
 bool RunsAsRoot() { return ::geteuid() == 0; }

@@ -3,8 +3,10 @@
 // with its own reason, so a test sees what a user on a full disk sees.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <sys/resource.h>
+#include <vector>
 
 namespace FailingDisk {
 
@@ -45,6 +47,32 @@ class TFileSizeLimit {
   rlimit Old{};
   void (*OldHandler)(int) = nullptr;
 };
+
+// While it lives, the folder is immutable (the file attribute `chattr +i` sets): no
+// file can be made, removed or renamed in it, also by the superuser, whose
+// permission checks the folder's mode bits do not stop. Set() is false where the
+// file system or the process cannot set the attribute; the test then skips.
+class TImmutableFolder {
+ public:
+  explicit TImmutableFolder(std::string Folder) : Path(std::move(Folder)) {}
+  ~TImmutableFolder();
+  TImmutableFolder(const TImmutableFolder&) = delete;
+  TImmutableFolder& operator=(const TImmutableFolder&) = delete;
+  bool Set();
+
+ private:
+  std::string Path;
+  bool IsSet = false;
+};
+
+// Runs Work in a child process as the unprivileged user Uid with the primary group
+// Gid and the further groups Groups, in the folder Folder (entered before the user
+// changes, so that the folders above it need not be open to that user): the
+// permission bits then apply as they apply to a user. Answers the exit status of
+// the child (Work's result), or -1 when the process may not change its user (not
+// root); the test then skips.
+int RunAsUser(unsigned Uid, unsigned Gid, const std::vector<unsigned>& Groups, const std::string& Folder,
+              const std::function<int()>& Work);
 
 // True when the process may bypass permission bits (root): such a test still sees
 // a write-protected file refused by the program's own check.

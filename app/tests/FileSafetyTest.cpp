@@ -337,7 +337,8 @@ TEST_F(FileSafetyTest, AModelWithUnsoundBodiesIsComputedWithoutThemAndSaysWhichW
 
 // A save onto a link writes the file the link leads to and the link stays a
 // link; a save onto a write-protected file (mode 0444, also for the superuser),
-// or onto a link to one, is refused with the file's name and keeps the file.
+// or onto a link to one, is refused with the file's name, before the question
+// whether to replace it, and keeps the file.
 TEST_F(FileSafetyTest, ASaveFollowsALinkAndKeepsAWriteProtectedFile) {
   TMainForm& f = OpenSized();
   OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
@@ -364,8 +365,13 @@ TEST_F(FileSafetyTest, ASaveFollowsALinkAndKeepsAWriteProtectedFile) {
         if (!writable) fs::permissions(real, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         if (viaLink) fs::create_symlink(fs::path("data") / k.Real, chosen);
         Seam.AnswerFileDialog(TFileDialogResult{{chosen.string()}, k.Kind});
-        Seam.AnswerMessage(mrYes);  // it exists: replace it
-        if (!writable) Seam.AnswerMessage(mrOk);
+        if (writable) {
+          Seam.AnswerMessage(mrYes);  // it exists: replace it
+        } else {
+          // The refusal comes before the question, and the dialog comes back.
+          Seam.AnswerMessage(mrOk);
+          Seam.AnswerFileDialog(std::nullopt);
+        }
         f.SpeedButton2->Click();
         EXPECT_EQ(Seam.Pending(), 0u);
         if (viaLink) {
@@ -375,7 +381,7 @@ TEST_F(FileSafetyTest, ASaveFollowsALinkAndKeepsAWriteProtectedFile) {
           EXPECT_NE(Contents(real), old);
         } else {
           EXPECT_EQ(Contents(real), old);
-          const std::string& said = Seam.Prompts().back().Text;
+          const std::string& said = Seam.Prompts()[Seam.Prompts().size() - 2].Text;
           EXPECT_NE(said.find(": " + std::string(k.Real) + " is write-protected."), std::string::npos) << said;
           EXPECT_NE(said.find("\"" + chosen.string() + "\""), std::string::npos) << said;
         }
@@ -413,8 +419,11 @@ TEST_F(FileSafetyTest, FailedSavesNameTheSystemsReason) {
   const std::string missing = (Dir / "no" / "such" / "sheet.bmp").string();
   Seam.AnswerFileDialog(TFileDialogResult{{missing}, Survey::saveWorksheetPicture});
   Seam.AnswerMessage(mrOk);
+  Seam.AnswerFileDialog(std::nullopt);  // the dialog again, for another name
   f.SpeedButton2->Click();
-  EXPECT_EQ(Seam.Prompts().back().Text, "Cannot write the file \"" + missing + "\": " + std::strerror(ENOENT) + ".");
+  EXPECT_EQ(Seam.Prompts()[Seam.Prompts().size() - 2].Text,
+            "Cannot write the file \"" + missing + "\": its folder \"" + (Dir / "no" / "such").string() +
+                "\" takes no new file (" + std::strerror(ENOENT) + "). Nothing was saved; save under another name.");
   // The model section of a project, written after its data.
   std::string message;
   ModelSection::TModelSection section;

@@ -257,9 +257,11 @@ TEST_F(OverlaysAppTest, SaveWritesTheWorksheetAndReportsAFileItCannotWrite) {
   const std::string unwritable = (Dir / "no" / "such" / "folder" / "sheet.bmp").string();
   Seam.AnswerFileDialog(TFileDialogResult{{unwritable}, Survey::saveWorksheetPicture});
   Seam.AnswerMessage(mrOk);
+  Seam.AnswerFileDialog(std::nullopt);  // the dialog again, for another name
   f.SpeedButton2->Click();
-  EXPECT_EQ(Seam.Prompts().back().Text,
-            "Cannot write the file \"" + unwritable + "\": " + std::strerror(ENOENT) + ".");
+  EXPECT_EQ(Seam.Prompts()[Seam.Prompts().size() - 2].Text,
+            "Cannot write the file \"" + unwritable + "\": its folder \"" + (Dir / "no" / "such" / "folder").string() +
+                "\" takes no new file (" + std::strerror(ENOENT) + "). Nothing was saved; save under another name.");
   EXPECT_FALSE(fs::exists(unwritable));
 }
 

@@ -10,6 +10,8 @@
 
 #include "app/WellLogs.h"
 #include "app/tests/AppTestSupport.h"
+#include "platform/rtl/FileStore.h"
+#include "views/ModelSection.h"
 
 namespace SurveyFileFaultsTest {
 
@@ -173,50 +175,89 @@ TEST_F(SurveyFileFaultsTest, ANumberOfTenMillionDigitsIsQuotedShort) {
                                                        std::string(40, '7') + "\u2026 is no finite number))."});
 }
 
-// Opening a sounding file asks its three questions, each again until the answer
-// lies within its bounds; a cancelled question takes its default. The converted
-// file is written beside it and nothing is loaded.
-TEST_F(SurveyFileFaultsTest, SoundingFileAsksForScaleAndSpacings) {
+// The sounding file of the conversion tests: four spacings, two soundings.
+std::string WriteSoundingFile(const std::filesystem::path& Dir) {
   const std::string qlf = (Dir / "line.qlf").string();
-  {
-    std::ofstream out(qlf, std::ios::binary);
-    out << "Sounding line\n1.5 2 3 5\n1 1 1 1\n{\nsounding 1\n12.5 100\nro_a 10 20 30 40\neta_a 1 2 3 4\n}\n"
-           "{\nsounding 2\n20 105.5\nro_a 11 21 31 41\neta_a 1 2 3 4\n}\n";
-  }
+  std::ofstream out(qlf, std::ios::binary);
+  out << "Sounding line\n1.5 2 3 5\n1 1 1 1\n{\nsounding 1\n12.5 100\nro_a 10 20 30 40\neta_a 1 2 3 4\n}\n"
+         "{\nsounding 2\n20 105.5\nro_a 11 21 31 41\neta_a 1 2 3 4\n}\n";
+  return qlf;
+}
+
+// Opening a sounding file asks its three questions, each again until the answer
+// lies within its bounds, and an answer refused is told with the allowed range
+// before its question comes back; a cancelled question takes its default. The
+// converted file is written beside it (replacing the earlier conversion on Yes)
+// and nothing is loaded.
+TEST_F(SurveyFileFaultsTest, SoundingFileAsksForScaleAndSpacings) {
+  const std::string qlf = WriteSoundingFile(Dir);
   using TAnswer = std::optional<std::string>;
+  struct TStep {
+    TAnswer Answer;
+    std::string Refusal;  // the message that refuses the answer; empty: taken
+  };
   struct TCase {
     const char* Name;
-    std::vector<TAnswer> Answers;
+    std::vector<TStep> Steps;
     size_t Lines;           // measurements written
     std::string FirstLine;  // the first of them
   } cases[] = {
-      {"answered", {"10", "2", "3"}, 4, "124.50 125.50 123 127 20 2"},
+      {"answered", {{"10", ""}, {"2", ""}, {"3", ""}}, 4, "124.50 125.50 123 127 20 2"},
       {"out of bounds, then cancelled",
-       {"0", "10", "3", std::nullopt, "5", std::nullopt},
+       {{"0", "\"0\" is not allowed for \"Set horisontal scale\": give a number from 0.001 to 10000."},
+        {"10", ""},
+        {"3", "\"3\" is not allowed for \"Set minimal spacing number\": give a number from 1 to 2."},
+        {std::nullopt, ""},
+        {"5", "\"5\" is not allowed for \"Set maximal spacing number\": give a number from 1 to 4."},
+        {std::nullopt, ""}},
        8,
        "124.50 125.50 123.50 126.50 10 1"},
-      {"all cancelled", {std::nullopt, std::nullopt, std::nullopt}, 8, "12 13 11 14 10 1"},
+      {"not a number, then cancelled",
+       {{"abc", "\"abc\" is not allowed for \"Set horisontal scale\": give a number from 0.001 to 10000."},
+        {std::nullopt, ""},
+        {std::nullopt, ""},
+        {std::nullopt, ""}},
+       8,
+       "12 13 11 14 10 1"},
   };
   const std::vector<std::string> questions = {"Set horisontal scale", "Set minimal spacing number",
                                               "Set maximal spacing number"};
   TMainForm& f = OpenForm();
+  bool converted = false;  // line.k2d exists from the second case on
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     const size_t before = Seam.Prompts().size();
     Seam.AnswerFileDialog(TFileDialogResult{{qlf}, 1});
-    for (const TAnswer& a : c.Answers) Seam.AnswerInput(a);
+    if (converted) Seam.AnswerMessage(mrYes);  // replace the earlier conversion
+    std::vector<std::string> refusals;
+    for (const TStep& step : c.Steps) {
+      Seam.AnswerInput(step.Answer);
+      if (!step.Refusal.empty()) {
+        Seam.AnswerMessage(mrOk);
+        refusals.push_back(step.Refusal);
+      }
+    }
     Seam.AnswerMessage(mrOk);
     f.Openfile1->Click();
-    std::vector<std::string> asked;
-    for (size_t i = before; i < Seam.Prompts().size(); ++i)
-      if (Seam.Prompts()[i].Kind == TPromptKind::Input) {
-        asked.push_back(Seam.Prompts()[i].Caption);
-        EXPECT_EQ(Seam.Prompts()[i].Text, "");
+    std::vector<std::string> asked, said;
+    for (size_t i = before; i < Seam.Prompts().size(); ++i) {
+      const TPromptRecord& prompt = Seam.Prompts()[i];
+      if (prompt.Kind == TPromptKind::Input) {
+        asked.push_back(prompt.Caption);
+        EXPECT_EQ(prompt.Text, "");
       }
-    ASSERT_EQ(asked.size(), c.Answers.size());
+      if (prompt.Kind == TPromptKind::Message) said.push_back(prompt.Text);
+    }
+    ASSERT_EQ(asked.size(), c.Steps.size());
     // Each question is asked until it is answered, in their order.
     EXPECT_EQ(std::vector<std::string>(asked.begin(), std::unique(asked.begin(), asked.end())), questions);
-    EXPECT_EQ(Seam.Prompts().back().Text, Survey::ConversionComplete);
+    if (converted) {
+      ASSERT_FALSE(said.empty());
+      EXPECT_EQ(said.front(), "line.k2d already exists. Replace it?");
+      said.erase(said.begin());
+    }
+    refusals.push_back(Survey::ConversionComplete);
+    EXPECT_EQ(said, refusals);
     std::ifstream in(Dir / "line.k2d", std::ios::binary);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find('\r')));
@@ -225,6 +266,54 @@ TEST_F(SurveyFileFaultsTest, SoundingFileAsksForScaleAndSpacings) {
     EXPECT_EQ(lines[1], c.FirstLine);
     EXPECT_EQ(lines[1 + c.Lines], "topo");
     EXPECT_TRUE(f.Survey.MeasurementRows.empty());
+    converted = true;
+  }
+}
+
+// A project of the conversion's name beside the sounding file (the line opened,
+// given a model and saved) is replaced only when the question is answered Yes, as
+// every save asks; No keeps it byte for byte, asks nothing more and writes nothing.
+TEST_F(SurveyFileFaultsTest, ASoundingFileBesideAProjectAsksBeforeReplacingIt) {
+  const std::string qlf = WriteSoundingFile(Dir);
+  const std::filesystem::path project = Dir / "line.k2d";
+  TMainForm& f = OpenForm();
+  f.SetBounds(0, 0, 900, 700);
+  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  Seam.AnswerFileDialog(TFileDialogResult{{project.string()}, Survey::saveProject});
+  f.SpeedButton2->Click();
+  std::string saved;
+  ASSERT_TRUE(FileStore::ReadFile(project.string(), saved));
+  ASSERT_NE(saved.find(ModelSection::SectionHeader), std::string::npos);
+  for (const TModalResult answer : {mrNo, mrYes}) {
+    SCOPED_TRACE(answer == mrYes ? "Yes" : "No");
+    const size_t before = Seam.Prompts().size();
+    Seam.AnswerFileDialog(TFileDialogResult{{qlf}, 1});
+    Seam.AnswerMessage(answer);
+    if (answer == mrYes) {
+      for (const char* a : {"10", "2", "3"}) Seam.AnswerInput(std::string(a));
+      Seam.AnswerMessage(mrOk);  // converted
+    }
+    f.Openfile1->Click();
+    EXPECT_EQ(Seam.Pending(), 0u);
+    ASSERT_GT(Seam.Prompts().size(), before + 1);
+    const TPromptRecord& question = Seam.Prompts()[before + 1];
+    EXPECT_EQ(question.Kind, TPromptKind::Message);
+    EXPECT_EQ(question.Text, "line.k2d already exists. Replace it?");
+    EXPECT_EQ(question.DefaultResult, mrNo);
+    std::string now;
+    ASSERT_TRUE(FileStore::ReadFile(project.string(), now));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"line.cfg", "line.k2d", "line.qlf"}));
+    if (answer == mrNo) {
+      EXPECT_EQ(now, saved);
+      EXPECT_EQ(Seam.Prompts().size(), before + 2) << "a question or a message after No";
+    } else {
+      EXPECT_EQ(now.substr(0, 24), "c1 c2 p1 p2 ro_a eta_a\r\n");
+    }
+    // The window keeps the project it showed.
+    EXPECT_EQ(f.Survey.DataFileName, project.string());
   }
 }
 

@@ -28,6 +28,13 @@ std::string FolderPrefix(const std::string& fileName) {
 
 std::string NameOnly(const std::string& fileName) { return fileName.substr(FolderPrefix(fileName).size()); }
 
+// The folder of a name as a user names it: without its closing slash, "." for a bare name.
+std::string FolderName(const std::string& fileName) {
+  const std::string folder = FolderPrefix(fileName);
+  if (folder.empty()) return ".";
+  return folder.size() == 1 ? folder : folder.substr(0, folder.size() - 1);
+}
+
 // The file a name stands for: the end of its chain of symbolic links, which need
 // not exist yet (a dangling link names the file to create). False with errno set
 // for a loop or a link that cannot be read.
@@ -105,6 +112,20 @@ struct TDescriptor {
   }
 };
 
+// Opens the folder of target and creates a new temporary file in it; false with
+// errno set when the folder cannot be opened or takes no new file.
+bool OpenTemporary(const std::string& target, TDescriptor& dir, TDescriptor& file, std::string& tmp) {
+  const std::string folder = FolderPrefix(target);
+  dir.Fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir.Fd < 0) return false;
+  for (int attempt = 0; attempt < 100 && file.Fd < 0; ++attempt) {
+    tmp = TemporaryName(NameOnly(target));
+    file.Fd = ::openat(dir.Fd, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (file.Fd < 0 && errno != EEXIST) return false;
+  }
+  return file.Fd >= 0;
+}
+
 }  // namespace
 
 TStamp StampOf(const std::string& fileName) {
@@ -149,6 +170,22 @@ bool ReadFile(const std::string& fileName, std::string& bytes, std::string& erro
   }
 }
 
+TWriteCheck CheckWrite(const std::string& fileName) {
+  std::string target;
+  if (!FollowLinks(fileName, target)) return {std::strerror(errno), {}};
+  // The folder first: on a read-only file system the file refuses too, but it is
+  // the folder that a user moves away from. Only a file made in the folder shows
+  // that the folder takes one: its mode bits do not stop the superuser, a
+  // read-only or immutable folder stops everybody.
+  TDescriptor dir, file;
+  std::string tmp;
+  if (!OpenTemporary(target, dir, file, tmp)) return {std::strerror(errno), FolderName(target)};
+  ::unlinkat(dir.Fd, tmp.c_str(), 0);
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) return {Refusal(target, st), {}};
+  return {};
+}
+
 bool WriteFileAtomic(const std::string& fileName, std::string_view bytes, std::string& error) {
   std::string target;
   if (!FollowLinks(fileName, target)) {
@@ -161,32 +198,27 @@ bool WriteFileAtomic(const std::string& fileName, std::string_view bytes, std::s
     error = Refusal(target, old);
     if (!error.empty()) return false;
   }
-  const std::string folder = FolderPrefix(target), name = NameOnly(target);
-  TDescriptor dir{::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (dir.Fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
+  const std::string name = NameOnly(target);
+  TDescriptor dir, file;
   std::string tmp;
-  TDescriptor file;
-  for (int attempt = 0; attempt < 100 && file.Fd < 0; ++attempt) {
-    tmp = TemporaryName(name);
-    file.Fd = ::openat(dir.Fd, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (file.Fd < 0 && errno != EEXIST) break;
-  }
-  if (file.Fd < 0) {
+  if (!OpenTemporary(target, dir, file, tmp)) {
     error = std::strerror(errno);
     return false;
   }
-  // The new file keeps the permissions and the owner of the one it replaces; a
-  // new file gets the usual permissions.
+  // The new file keeps the owner, the group and the permissions of the one it
+  // replaces; a new file gets the usual permissions.
   if (exists) {
-    ::fchmod(file.Fd, old.st_mode & 07777);
-    // Where the owner cannot be given back (a file system without owners), the
-    // content still counts.
+    // Owner and group come first, as a change of them clears the set-id bits that
+    // the mode then gives back. The superuser gives both back; a user keeps the
+    // group where the user belongs to it, so that a file in a folder shared by a
+    // group stays the group's (else the file becomes the user's own group). Where
+    // neither can be given back (a file system without owners) the content still counts.
     if (::geteuid() == 0) {
       [[maybe_unused]] const int owned = ::fchown(file.Fd, old.st_uid, old.st_gid);
+    } else {
+      [[maybe_unused]] const int grouped = ::fchown(file.Fd, uid_t(-1), old.st_gid);
     }
+    ::fchmod(file.Fd, old.st_mode & 07777);
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);

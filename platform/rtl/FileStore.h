@@ -5,7 +5,8 @@
 // file byte for byte as it was, and a crash leaves the old content or the new,
 // never a half-written file. A name that is a symbolic link writes the file the
 // link leads to (beside that file), and the link stays a link; a file without
-// any write permission is refused, also for the superuser.
+// any write permission is refused, also for the superuser. A replaced file keeps
+// its owner, its group (where the writer belongs to that group) and its permissions.
 
 #include <cstdint>
 #include <string>
@@ -26,6 +27,17 @@ TStamp StampOf(const std::string& fileName);
 // the system's reason in error ("Too many levels of symbolic links").
 bool ReadFile(const std::string& fileName, std::string& bytes);
 bool ReadFile(const std::string& fileName, std::string& bytes, std::string& error);
+// What keeps a write of a file from being tried, found before a byte is written
+// and without touching the file: the file itself (write-protected, a folder of
+// that name, a link loop) or its folder (gone, read-only, not open to new files),
+// which then gets its name in Folder. A program that writes several files checks
+// them all first, so that a refusal leaves every one of them as it was.
+struct TWriteCheck {
+  std::string Reason;  // empty: the write may be tried; else as WriteFileAtomic says it
+  std::string Folder;  // set when the folder takes no new file
+};
+TWriteCheck CheckWrite(const std::string& fileName);
+
 // False, with the reason in error, when the file could not be written: the
 // system's own ("No space left on device", "File too large"), or "NAME is
 // write-protected" for a file without write permission (NAME: the file's name

@@ -180,6 +180,7 @@ TEST(SurveySoundingConversion, AnEarlierFileStaysUntilTheConversionIsWritten) {
       t.Survey.ConvertSoundingFile(qlf);
     }
     EXPECT_EQ(seen, std::vector<std::string>(3, old));
+    EXPECT_EQ(t.Window->ReplaceQuestions, std::vector<std::string>{k2d});
     if (c.limit > 0) {
       EXPECT_EQ(ReadText(k2d), old);
       ASSERT_EQ(t.Messages.size(), 1u);
@@ -188,6 +189,52 @@ TEST(SurveySoundingConversion, AnEarlierFileStaysUntilTheConversionIsWritten) {
       EXPECT_EQ(ReadText(k2d).substr(0, 24), "c1 c2 p1 p2 ro_a eta_a\r\n");
       EXPECT_EQ(t.Messages, std::vector<std::string>{Survey::ConversionComplete});
     }
+  }
+}
+
+// An existing file of the converted name is replaced only on Yes: No, or no window
+// to ask, keeps it byte for byte and asks nothing more; a file that cannot be
+// replaced is said before the questions.
+TEST(SurveySoundingConversion, AnExistingFileIsReplacedOnlyOnYes) {
+  const std::string old = "C1 C2 P1 P2 ro_a\r\n0 3 1 2 100\r\n";
+  const std::string qlf = WriteText("asked.qlf", SoundingFile("1 1 1 1"));
+  const std::string k2d = (ScratchDir() / "asked.k2d").string();
+  const struct {
+    const char* Case;
+    bool WithWindow;
+    bool Answer;
+    bool WriteProtected;
+  } cases[] = {{"Yes", true, true, false},
+               {"No", true, false, false},
+               {"no window to ask", false, false, false},
+               {"write-protected", true, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    std::filesystem::remove(k2d);
+    WriteText("asked.k2d", old);
+    if (c.WriteProtected) std::filesystem::permissions(k2d, std::filesystem::perms(0444));
+    TCapturedSurvey t;
+    if (c.WithWindow) {
+      t.UseWindow();
+      t.Window->ReplaceAnswer = c.Answer;
+      t.Window->InputAnswers = {std::string("10"), std::string("2"), std::string("3")};
+    }
+    t.Survey.ConvertSoundingFile(qlf);
+    const bool replaced = c.WithWindow && c.Answer && !c.WriteProtected;
+    if (c.WithWindow) {
+      EXPECT_EQ(t.Window->ReplaceQuestions, c.WriteProtected ? std::vector<std::string>{} : std::vector<std::string>{k2d});
+      EXPECT_EQ(t.Window->InputCaptions.size(), replaced ? 3u : 0u);
+    }
+    if (replaced) {
+      EXPECT_EQ(ReadText(k2d).substr(0, 24), "c1 c2 p1 p2 ro_a eta_a\r\n");
+      EXPECT_EQ(t.Messages, std::vector<std::string>{Survey::ConversionComplete});
+    } else {
+      EXPECT_EQ(ReadText(k2d), old);
+      EXPECT_EQ(t.Messages, c.WriteProtected ? std::vector<std::string>{"Cannot write the file \"" + k2d +
+                                                                         "\": asked.k2d is write-protected."}
+                                             : std::vector<std::string>{});
+    }
+    std::filesystem::permissions(k2d, std::filesystem::perms(0644));
   }
 }
 

@@ -246,7 +246,9 @@ TEST_F(SurveySave, AFailedWriteIsReportedAndStopsTheSave) {
   // The data file cannot be created: nothing else is written.
   const std::string missing = (Dir() / "missing" / "x.k2d").string();
   EXPECT_FALSE(t.Survey.SaveAs(missing, 1));
-  EXPECT_EQ(t.Messages, std::vector<std::string>{"Cannot write the file \"" + missing + "\": " + std::strerror(ENOENT) + "."});
+  EXPECT_EQ(t.Messages, std::vector<std::string>{"Cannot write the file \"" + missing + "\": its folder \"" +
+                                                 (Dir() / "missing").string() + "\" takes no new file (" +
+                                                 std::strerror(ENOENT) + "). Nothing was saved; save under another name."});
   EXPECT_FALSE(std::filesystem::exists(Dir() / "missing"));
   // The project cannot be written (a full disk halfway through): the old project is
   // kept whole, model section included, the message says so and the configuration
@@ -268,12 +270,14 @@ TEST_F(SurveySave, AFailedWriteIsReportedAndStopsTheSave) {
   EXPECT_EQ(t.Messages, std::vector<std::string>{"Cannot write the file \"" + project.string() + "\": " +
                                                  std::strerror(EFBIG) + ". The file was left as it was."});
   EXPECT_FALSE(std::filesystem::exists(Dir() / "y.cfg"));
-  // The configuration cannot be written: reported, the save is no success.
+  // The configuration cannot be written: found before the data file is written, so
+  // that neither is; reported, the save is no success.
   t.Messages.clear();
   std::filesystem::create_directories(Dir() / "z.cfg");
   EXPECT_FALSE(t.Survey.SaveAs((Dir() / "z.k2d").string(), 3));
   EXPECT_EQ(t.Messages, std::vector<std::string>{"Cannot write the file \"" + (Dir() / "z.cfg").string() + "\": " +
-                                                 std::strerror(EISDIR) + "."});
+                                                 std::strerror(EISDIR) + ". Nothing was saved; save under another name."});
+  EXPECT_FALSE(std::filesystem::exists(Dir() / "z.k2d"));
 }
 
 TEST_F(SurveySave, SaveCommandAsksTheSaveDialog) {

@@ -222,6 +222,14 @@ class TFakeWindow : public TSurveyWindow {
     value = *answer;
     return true;
   }
+  // The question before an existing file is replaced: the names asked about, and
+  // the answer given (Yes unless set).
+  std::vector<std::string> ReplaceQuestions;
+  bool ReplaceAnswer = true;
+  bool ConfirmReplace(const std::string& fileName) override {
+    ReplaceQuestions.push_back(fileName);
+    return ReplaceAnswer;
+  }
   bool SaveDialog(const std::string&, std::string& fileName, int32_t& filterIndex) override {
     if (!SaveAnswer) return false;
     fileName = SaveAnswer->first;

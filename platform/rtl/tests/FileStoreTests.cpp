@@ -227,6 +227,109 @@ TEST(FileStoreDisk, AFailedWriteKeepsTheOldFileByteForByte) {
   }
 }
 
+// A user of a group-shared folder replaces a file of that group: the file stays the
+// group's, with its owner and permissions, so that the others of the group can
+// still write it. Without the group kept it would become the user's own group.
+TEST_F(FileStoreFolder, AReplacedFileKeepsItsGroupWhereTheUserBelongsToIt) {
+  if (!FailingDisk::RunsAsRoot()) GTEST_SKIP() << "files of other users and groups need root";
+  constexpr unsigned User = 54321, OwnGroup = 54321, SharedGroup = 54322;
+  const fs::path shared = Dir / "shared";
+  fs::create_directories(shared);
+  ASSERT_EQ(::chown(shared.c_str(), 0, SharedGroup), 0) << std::strerror(errno);
+  fs::permissions(shared, fs::perms(0775));
+  Put(shared / "p.k2d", OldBytes, fs::perms(0664));
+  ASSERT_EQ(::chown((shared / "p.k2d").c_str(), User, SharedGroup), 0) << std::strerror(errno);
+  const int result = FailingDisk::RunAsUser(User, OwnGroup, {OwnGroup, SharedGroup}, shared.string(), [] {
+    std::string error;
+    return FileStore::WriteFileAtomic("p.k2d", NewBytes, error) ? 0 : 1;
+  });
+  if (result < 0) GTEST_SKIP() << "the process may not take another user here";
+  ASSERT_EQ(result, 0);
+  struct stat st {};
+  ASSERT_EQ(::stat((shared / "p.k2d").c_str(), &st), 0);
+  EXPECT_EQ(st.st_gid, SharedGroup);
+  EXPECT_EQ(st.st_uid, User);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  EXPECT_EQ(Listing(Dir), (std::vector<std::string>{"shared/", "shared/p.k2d 0664 new"}));
+}
+
+// What keeps a write from being tried is found before a byte is written, and the
+// check leaves the folder as it was: the file's own refusal, or the folder, named,
+// where it takes no new file (gone, immutable, on a read-only file system, or
+// without write permission for the user).
+TEST_F(FileStoreFolder, TheCheckBeforeAWriteNamesTheFileOrTheFolderThatRefuses) {
+  const struct {
+    const char* Case;
+    std::function<void(const fs::path&)> Make;  // makes Dir/"in"/"real.k2d" what the case needs
+    int Errno;                                  // 0: a refusal of the file, or none
+    std::string FileReason;                     // the file's refusal
+  } cases[] = {
+      {"new file", [](const fs::path&) {}, 0, ""},
+      {"existing file", [](const fs::path& D) { Put(D / "real.k2d", OldBytes); }, 0, ""},
+      {"write-protected file", [](const fs::path& D) { Put(D / "real.k2d", OldBytes, fs::perms(0444)); }, 0,
+       "real.k2d is write-protected"},
+      {"folder gone", [](const fs::path& D) { fs::remove(D); }, ENOENT, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    const fs::path in = Dir / "in";
+    fs::remove_all(in);
+    fs::create_directories(in);
+    c.Make(in);
+    const std::vector<std::string> before = Listing(Dir);
+    const FileStore::TWriteCheck check = FileStore::CheckWrite((in / "real.k2d").string());
+    EXPECT_EQ(check.Reason, c.Errno ? std::strerror(c.Errno) : c.FileReason);
+    EXPECT_EQ(check.Folder, c.Errno ? in.string() : "");
+    EXPECT_EQ(Listing(Dir), before);
+  }
+}
+
+// Folders that take no new file whatever their mode bits say to the superuser.
+TEST(FileStoreDisk, TheCheckBeforeAWriteNamesAFolderThatTakesNoNewFile) {
+  const struct {
+    const char* Case;
+    int Errno;
+  } cases[] = {{"immutable folder", EPERM}, {"read-only file system", EROFS}, {"no write permission", EACCES}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    FailingDisk::TSmallDisk disk(128 * 1024);
+    if (!disk.Mounted()) GTEST_SKIP() << "a small file system needs root";
+    const std::string file = disk.File("survey line 3.k2d");
+    Put(file, OldBytes);
+    FailingDisk::TImmutableFolder immutable(disk.Path());
+    FileStore::TWriteCheck check;
+    if (c.Errno == EPERM) {
+      if (!immutable.Set()) GTEST_SKIP() << "the file system keeps no immutable attribute";
+    }
+    if (c.Errno == EROFS) {
+      ASSERT_EQ(::mount(nullptr, disk.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+          << std::strerror(errno);
+    }
+    if (c.Errno == EACCES) {
+      // The folder is the superuser's and open to others for reading only; the
+      // file is the user's own and writable, so only the folder refuses.
+      fs::permissions(disk.Path(), fs::perms(0755));
+      ASSERT_EQ(::chown(file.c_str(), 54321, 54321), 0);
+      const int result = FailingDisk::RunAsUser(54321, 54321, {54321}, disk.Path(), [] {
+        const FileStore::TWriteCheck seen = FileStore::CheckWrite("survey line 3.k2d");
+        return seen.Reason == std::strerror(EACCES) && seen.Folder == "." ? 0 : 1;
+      });
+      if (result < 0) GTEST_SKIP() << "the process may not take another user here";
+      EXPECT_EQ(result, 0);
+      check = FileStore::CheckWrite(file);
+      EXPECT_EQ(check.Reason, "") << "the superuser passes the folder's mode bits";
+    } else {
+      check = FileStore::CheckWrite(file);
+      EXPECT_EQ(check.Reason, std::strerror(c.Errno));
+      EXPECT_EQ(check.Folder, disk.Path());
+    }
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(disk.Path())) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"survey line 3.k2d"});
+    EXPECT_EQ(FailingDisk::ContentOf(file), OldBytes);
+  }
+}
+
 // A file that cannot be read says why, in the system's words.
 TEST_F(FileStoreFolder, ReadingGivesTheSystemsReason) {
   Put(Dir / "plain.dat", OldBytes);
