@@ -5,7 +5,9 @@
 
 #include <sys/mount.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -73,16 +75,16 @@ TEST_F(SettingsAtExitTest, SettingsThatCannotBeWrittenAtExitAreNamedWithTheSyste
     const char* Name;
     std::function<void(const FailingDisk::TSmallDisk&)> Spoil;
     std::string File;    // a settings file named, in the settings folder
-    std::string Reason;  // the system's, after the file's name
+    std::string Reason;  // after the file's name: the system's, in the locale's words
   };
   const std::string charts = fs::path(Chart::SettingsFileName()).filename().string();
   const TCase cases[] = {
-      {"full folder", [](const FailingDisk::TSmallDisk& d) { d.FillUp(); }, "registry.txt", "No space left on device"},
+      {"full folder", [](const FailingDisk::TSmallDisk& d) { d.FillUp(); }, "registry.txt", std::strerror(ENOSPC)},
       {"read-only folder",
        [](const FailingDisk::TSmallDisk& d) {
          ASSERT_EQ(::mount(nullptr, d.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
        },
-       "registry.txt", "Read-only file system"},
+       "registry.txt", std::strerror(EROFS)},
       {"write-protected settings file",
        [](const FailingDisk::TSmallDisk&) { fs::permissions(Registry::StoreFileName(), fs::perms::owner_read); },
        "registry.txt", "registry.txt is write-protected"},
