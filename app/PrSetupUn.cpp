@@ -1,11 +1,14 @@
 #include "app/PrSetupUn.h"
 
 #include <cmath>
+#include <iterator>
+#include <optional>
 
 #include "app/DialogFields.h"
 #include "app/ResMainForm.h"
 #include "controls/abcbtn.h"
 #include "controls/abcexctl.h"
+#include "numerics/ComputationMesh.h"
 #include "numerics/Supermath.h"
 #include "platform/rtl/Restore.h"
 #include "platform/ui/Dialogs.h"
@@ -23,17 +26,34 @@ using DialogFields::AddCheck;
 // The factor texts: one decimal more below 1 than Supermath's plain form.
 std::string FactorText(double Value) { return Supermath::FloatToStrDec(1, 1, Value); }
 
-// A number within Lower..Upper (inclusive), or none with Problem naming the field.
-bool ReadBounded(const TEdit& Edit, const std::string& Field, double Lower, double Upper, double& Value,
-                 std::string& Problem) {
-  const auto value = DialogFields::ReadRealIn(Edit, Field, Lower, Upper, Problem);
-  if (!value) return false;
-  Value = *value;
-  return true;
-}
+// The four dividing options: their edit, the setting each stands for and what it
+// takes. A factor or StartX beyond the coarsest mesh would be a value without
+// effect, so it is not taken.
+struct TDividingField {
+  TEdit* TSetupForm::*Edit;
+  const char* Name;
+  double TSurvey::*Setting;
+  double Lower, Upper;
+  bool Coarsest;  // Upper is the coarsest mesh's limit
+};
 
-constexpr double FactorLow = 0.001, FactorHigh = 100.0;
-constexpr double StartLow = 0.001, StartHigh = TSetupForm::MaxStart;
+const TDividingField DividingFields[] = {
+    {&TSetupForm::Edit1, "FactorZ", &TSurvey::FactorZ, 0.001, ComputationMesh::CoarsestFactorZ, true},
+    {&TSetupForm::Edit2, "StartZ", &TSurvey::StartZ, 0.001, TSetupForm::MaxStart, false},
+    {&TSetupForm::Edit3, "FactorX", &TSurvey::FactorX, 0.001, ComputationMesh::CoarsestFactorX, true},
+    {&TSetupForm::Edit4, "StartX", &TSurvey::StartX, 0.001, ComputationMesh::CoarsestStartX, true},
+};
+
+// The field's number within its range, or none with Problem naming the field and
+// what it takes (for a value beyond the coarsest mesh, that limit and why).
+std::optional<double> ReadDividing(const TEdit& Edit, const TDividingField& Field, std::string& Problem) {
+  const auto value = DialogFields::NumberOfText(Edit.GetText());
+  if (Field.Coarsest && value && *value > Field.Upper) {
+    Problem = Survey::CoarsestDividingText(Field.Name, Field.Upper);
+    return std::nullopt;
+  }
+  return DialogFields::ReadRealIn(Edit, Field.Name, Field.Lower, Field.Upper, Problem);
+}
 
 }  // namespace
 
@@ -117,21 +137,18 @@ void TSetupForm::LoadFields() {
 bool TSetupForm::StoreFields(std::string& Problem) {
   TMainForm* form = MainForm.Get();
   if (!form) return false;
-  double factorZ = 0, startZ = 0, factorX = 0, startX = 0;
-  if (!ReadBounded(*Edit1, "FactorZ", FactorLow, FactorHigh, factorZ, Problem) ||
-      !ReadBounded(*Edit2, "StartZ", StartLow, StartHigh, startZ, Problem) ||
-      !ReadBounded(*Edit3, "FactorX", FactorLow, FactorHigh, factorX, Problem) ||
-      !ReadBounded(*Edit4, "StartX", StartLow, StartHigh, startX, Problem))
-    return false;
+  double values[std::size(DividingFields)] = {};
+  for (size_t i = 0; i < std::size(DividingFields); ++i) {
+    const auto value = ReadDividing(*(this->*DividingFields[i].Edit), DividingFields[i], Problem);
+    if (!value) return false;
+    values[i] = *value;
+  }
   const auto quadrature =
       DialogFields::ReadInteger(*SpinEdit9, "Length quadrature", SpinEdit9->MinValue, SpinEdit9->MaxValue, Problem);
   if (!quadrature) return false;
   TSurvey& s = form->Survey;
   s.Exponent = CheckBox2->GetChecked();
-  s.FactorZ = factorZ;
-  s.StartZ = startZ;
-  s.FactorX = factorX;
-  s.StartX = startX;
+  for (size_t i = 0; i < std::size(DividingFields); ++i) s.*DividingFields[i].Setting = values[i];
   s.numqp = *quadrature;
   s.recetha = CheckBox1->GetChecked();
   return true;
@@ -159,30 +176,26 @@ void TSetupForm::abcPicBtn3Click(TObject*) {
 
 bool TSetupForm::LiveEdit(const TEdit* Edit) const { return !FLoading && GetActiveControl() == Edit; }
 
-void TSetupForm::LiveChange(const TEdit* Edit, double Lower, double Upper, double& Setting) {
-  if (!LiveEdit(Edit)) return;
-  // A text that is no number in range yet is left for "Apply" to report.
-  const auto value = DialogFields::NumberOfText(Edit->GetText());
-  if (!value || *value < Lower || *value > Upper) return;
-  Setting = *value;
-  PreviewMesh();
+void TSetupForm::LiveChange(const TEdit* Edit) {
+  TMainForm* form = MainForm.Get();
+  if (!form || !LiveEdit(Edit)) return;
+  for (const TDividingField& field : DividingFields) {
+    if (this->*field.Edit != Edit) continue;
+    // A text that is no number in range yet is left for "Apply" to report.
+    const auto value = DialogFields::NumberOfText(Edit->GetText());
+    if (!value || *value < field.Lower || *value > field.Upper) return;
+    form->Survey.*field.Setting = *value;
+    PreviewMesh();
+  }
 }
 
-void TSetupForm::Edit1Change(TObject*) {
-  if (TMainForm* form = MainForm.Get()) LiveChange(Edit1, FactorLow, FactorHigh, form->Survey.FactorZ);
-}
+void TSetupForm::Edit1Change(TObject*) { LiveChange(Edit1); }
 
-void TSetupForm::Edit2Change(TObject*) {
-  if (TMainForm* form = MainForm.Get()) LiveChange(Edit2, StartLow, StartHigh, form->Survey.StartZ);
-}
+void TSetupForm::Edit2Change(TObject*) { LiveChange(Edit2); }
 
-void TSetupForm::Edit3Change(TObject*) {
-  if (TMainForm* form = MainForm.Get()) LiveChange(Edit3, FactorLow, FactorHigh, form->Survey.FactorX);
-}
+void TSetupForm::Edit3Change(TObject*) { LiveChange(Edit3); }
 
-void TSetupForm::Edit4Change(TObject*) {
-  if (TMainForm* form = MainForm.Get()) LiveChange(Edit4, StartLow, StartHigh, form->Survey.StartX);
-}
+void TSetupForm::Edit4Change(TObject*) { LiveChange(Edit4); }
 
 void TSetupForm::CheckBox2Click(TObject*) {
   TMainForm* form = MainForm.Get();

@@ -18,7 +18,8 @@ class TSetupForm : public TForm {
   KV_CLASS(TSetupForm, TForm)
  public:
   explicit TSetupForm(TComponent* AOwner);
-  // The largest "StartX" and "StartZ" the dialog takes.
+  // The largest "StartZ" the dialog takes ("StartX" and the factors go no higher
+  // than the coarsest mesh).
   static constexpr double MaxStart = 10.0;
 
   // The window whose settings the dialog edits (not owned).
@@ -63,8 +64,9 @@ class TSetupForm : public TForm {
   // A live edit acts only while its edit has the focus and the program is not
   // filling the controls.
   bool LiveEdit(const TEdit* Edit) const;
-  // Stores a live value within Lower..Upper and redraws the preview; other texts are ignored.
-  void LiveChange(const TEdit* Edit, double Lower, double Upper, double& Setting);
+  // Stores a live value of a dividing option within what the option takes and
+  // redraws the preview; other texts are ignored.
+  void LiveChange(const TEdit* Edit);
   void PreviewMesh();
   bool FLoading = false;
 };

@@ -3,10 +3,12 @@
 // its type, default and accepted range: reading goes through the table, so a
 // value that is missing, of another type or out of range keeps the default.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 
 #include "app/ResMainForm.h"
@@ -14,6 +16,7 @@
 #include "chart/series/Series.h"
 #include "numerics/DC2dBEM.h"
 #include "numerics/Polygons.h"
+#include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Menus.h"
@@ -211,11 +214,37 @@ void TMainForm::ResetSolverDefaults() {
 
 namespace {
 
+// The settings files that could not be written while a TNoteWriteFailures lives,
+// each "Unable to write to <file>: <reason>" once.
+class [[nodiscard]] TNoteWriteFailures {
+ public:
+  TNoteWriteFailures() : FOuter(std::exchange(Current, this)) { Registry::TakeWriteFailure(); }
+  ~TNoteWriteFailures() { Current = FOuter; }
+  TNoteWriteFailures(const TNoteWriteFailures&) = delete;
+  TNoteWriteFailures& operator=(const TNoteWriteFailures&) = delete;
+  static void Note(const std::string& Failure) {
+    if (Current && std::find(Current->FList.begin(), Current->FList.end(), Failure) == Current->FList.end())
+      Current->FList.push_back(Failure);
+  }
+  // Every failure noted, the settings store's first.
+  std::vector<std::string> Take() {
+    if (const std::string store = Registry::TakeWriteFailure(); !store.empty()) FList.insert(FList.begin(), store);
+    return std::move(FList);
+  }
+
+ private:
+  static inline TNoteWriteFailures* Current = nullptr;
+  TNoteWriteFailures* FOuter;
+  std::vector<std::string> FList;
+};
+
 // One group of chart settings; a store that cannot be read or written loses
 // that group only.
 void Guarded(const std::function<void()>& Step) {
   try {
     Step();
+  } catch (const EIniFileException& e) {
+    TNoteWriteFailures::Note(e.Message());
   } catch (const Exception&) {
   }
 }
@@ -262,6 +291,7 @@ void TMainForm::FormCloseQuery(TObject*, bool& CanClose) {
   // The settings are written with resistivity on display.
   const bool switched = DataQuantity == 1;
   if (switched) SetDataQuantity(0);
+  TNoteWriteFailures failures;
   SaveProgramSettings();
   Guarded([this] { PseudoSection2d1->SaveSettings("KelmVev2er_ps"); });
   Guarded([this] { CalculatedRhoGraph->SaveSettings("KelmVev2er_mg_t"); });
@@ -286,4 +316,11 @@ void TMainForm::FormCloseQuery(TObject*, bool& CanClose) {
   });
   Guarded([this] { StoreImportLook(); });
   if (switched) SetDataQuantity(1);
+  // The program ends after this: settings not written are lost, so the user
+  // hears of it, with the system's reason.
+  if (const std::vector<std::string> lost = failures.Take(); !lost.empty()) {
+    std::string text = "The program settings could not be saved; the changes made to them in this session are lost.\n";
+    for (const std::string& line : lost) text += "\n" + line;
+    Dialogs::MessageDlg(text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+  }
 }

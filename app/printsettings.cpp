@@ -130,10 +130,28 @@ Tprntset::Tprntset(TComponent* AOwner) : TForm(AOwner) {
   BitBtn1->SetCaption("Ok");
   BitBtn1->Default = true;
   BitBtn1->OnClick = [this](TObject* S) { BitBtn1Click(S); };
+  OnCloseQuery = [this](TObject* S, bool& CanClose) { FormCloseQuery(S, CanClose); };
   DialogFields::FitToContent(*this);
 }
 
-void Tprntset::BitBtn1Click(TObject*) { SetModalResult(mrOk); }
+bool Tprntset::SettingsAllowed() {
+  double vScale = 0, hScale = 0, dpi = 0;
+  int32_t delta = 0;
+  std::string problem;
+  if (ReadSettings(vScale, hScale, dpi, delta, problem)) return true;
+  Dialogs::MessageDlg(problem, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+  return false;
+}
+
+void Tprntset::BitBtn1Click(TObject*) {
+  if (SettingsAllowed()) SetModalResult(mrOk);
+}
+
+void Tprntset::FormCloseQuery(TObject*, bool& CanClose) {
+  // "Ok" has checked already; the close button checks the same, since the texts
+  // stay in effect however the dialog closes.
+  if (GetModalResult() != mrOk) CanClose = SettingsAllowed();
+}
 
 std::optional<double> Tprntset::ReadResolution(std::string& Problem) const {
   return DialogFields::ReadRealIn(*Edit3, "Print resolution", MinDpi, MaxDpi, Problem);

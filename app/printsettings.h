@@ -38,7 +38,14 @@ class Tprntset : public TForm {
   // not allowed or the file cannot be written. The chart's fonts are as before
   // on every way out.
   bool SaveChartPicture(const std::string& FileName, TCustomChart& Chart, std::string& Problem);
-  void BitBtn1Click(TObject* Sender);  // "Ok"
+  // "Ok" and the close button: the dialog closes when every setting is allowed;
+  // otherwise a message says which field takes what, and the dialog stays open.
+  void BitBtn1Click(TObject* Sender);
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+
+ private:
+  // True when ReadSettings takes the texts; otherwise shows its message.
+  bool SettingsAllowed();
 };
 
 namespace printsettings {

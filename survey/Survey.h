@@ -241,6 +241,13 @@ std::string ExactText(double x, char decimalSeparator = '.');
 // digits are written only where 14 decimals would not read back exactly.
 std::string ScientificText(double x);
 
+// Why a dividing option goes no higher than its limit: "FactorX: at most 0.5, the
+// coarsest mesh that resolves the electrode spacing". The limits are the mesh's
+// (ComputationMesh::CoarsestFactorX, CoarsestFactorZ, CoarsestStartX): a larger
+// value gives the mesh of the limit.
+std::string CoarsestDividingText(const std::string& name, double limit);
+inline constexpr const char* CoarsestMeshReason = "the coarsest mesh that resolves the electrode spacing";
+
 // Host resistivity (ohm m) of a start model when the data propose none.
 constexpr double DefaultStartResistivity = 10.0;
 

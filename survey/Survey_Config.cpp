@@ -15,6 +15,9 @@ struct TConfigSetting {
   std::variant<double TSurvey::*, int32_t TSurvey::*, bool TSurvey::*> Field;
   double Lowest;   // allowed range of a number, bounds included
   double Highest;
+  // A dividing option beyond which the mesh coarsens no further: a larger number
+  // opens as Highest, with a word, rather than being refused.
+  bool Coarsest = false;
 };
 
 // In the order of the file's lines 2 to 16.
@@ -25,9 +28,9 @@ const TConfigSetting ConfigSettings[] = {
     {"nkuser", &TSurvey::nkuser, 0, 0},
     {"nknumber", &TSurvey::nknumber, 1, 100},
     {"correct", &TSurvey::correct, 0, 0},
-    {"FactorX", &TSurvey::FactorX, 0.001, 100},
-    {"FactorZ", &TSurvey::FactorZ, 0.001, 100},
-    {"StartX", &TSurvey::StartX, 0.001, 10},
+    {"FactorX", &TSurvey::FactorX, 0.001, ComputationMesh::CoarsestFactorX, true},
+    {"FactorZ", &TSurvey::FactorZ, 0.001, ComputationMesh::CoarsestFactorZ, true},
+    {"StartX", &TSurvey::StartX, 0.001, ComputationMesh::CoarsestStartX, true},
     {"StartZ", &TSurvey::StartZ, 0.001, 10},
     {"Exponent", &TSurvey::Exponent, 0, 0},
     {"infperc", &TSurvey::infperc, 0, 1000},
@@ -47,6 +50,10 @@ std::string RangeText(const TConfigSetting& s) {
 }
 
 }  // namespace
+
+std::string Survey::CoarsestDividingText(const std::string& name, double limit) {
+  return name + ": at most " + ExactText(limit) + ", " + CoarsestMeshReason;
+}
 
 bool TSurvey::WriteConfigFile(const std::string& fileName) const {
   std::string error;
@@ -87,6 +94,13 @@ void TSurvey::ReadConfigFile(const std::string& fileName) {
     }
     const double v = Supermath2d::StrToFloatChecked(Trimmed(line), false, 0, 0);
     const bool isInt = std::holds_alternative<int32_t TSurvey::*>(s.Field);
+    if (s.Coarsest && v != NoValue && std::isfinite(v) && v > s.Highest) {
+      problems += "\nline " + std::to_string(lineIndex) + ", " + s.Name + ": " + Survey::ExactText(v) +
+                  " opens as " + Survey::ExactText(s.Highest) + ", " + Survey::CoarsestMeshReason +
+                  " (a larger value has no effect).";
+      this->*std::get<double TSurvey::*>(s.Field) = s.Highest;
+      continue;
+    }
     const bool valid = v != NoValue && v >= s.Lowest && v <= s.Highest && (!isInt || v == std::floor(v));
     if (!valid) {
       problems += "\nline " + std::to_string(lineIndex) + ", " + s.Name + ": \"" + SurveyText::ShortToken(Trimmed(line)) +

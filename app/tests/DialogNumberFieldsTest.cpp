@@ -264,7 +264,7 @@ std::vector<TDialogUnderTest> DialogNumberFieldsTest::MakeDialogs(TMainForm& F) 
                            {"FactorZ", setup->Edit1, 0.5, [survey] { return survey->FactorZ; }},
                            {"StartZ", setup->Edit2, 1.5, [survey] { return survey->StartZ; }},
                            {"FactorX", setup->Edit3, 0.25, [survey] { return survey->FactorX; }},
-                           {"StartX", setup->Edit4, 2.5, [survey] { return survey->StartX; }},
+                           {"StartX", setup->Edit4, 1.5, [survey] { return survey->StartX; }},
                            {"Length quadrature", setup->SpinEdit9, 5, [survey] { return double(survey->numqp); }}};
                      },
                      [setup] { setup->abcPicBtn1Click(nullptr); },

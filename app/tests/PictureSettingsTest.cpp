@@ -283,6 +283,56 @@ TEST_F(AppFixture, OutputSettingsAndTheModelPictureGoThroughThePictureSettings) 
   printsettings::prntset->Free();
 }
 
+// Options > Import/Export > Output settings: a setting no picture could be saved
+// with is refused at "Ok" and at the close button, naming what the field takes,
+// and the dialog stays open until the texts are allowed.
+TEST_F(AppFixture, OutputSettingsRefusesAtOkWhatNoPictureTakesAndStaysOpen) {
+  TMainForm& f = OpenForm();
+  struct TCase {
+    TEdit* Tprntset::*Edit;
+    const char* Text;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {&Tprntset::Edit3, "100000", "Print resolution: \"100000\" is not allowed; enter a number from 10 to 2400."},
+      {&Tprntset::Edit3, "9,5", "Print resolution: \"9,5\" is not allowed; enter a number from 10 to 2400."},
+      {&Tprntset::Edit1, "0", "Vertical scale: \"0\" is not allowed; enter a number greater than 0."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    bool refusedAtOk = false, refusedAtClose = false;
+    std::vector<std::string> shown;
+    Seam.AnswerModal([&](TForm& form) {
+      auto& d = dynamic_cast<Tprntset&>(form);
+      d.CheckBox1->SetChecked(true);  // the resolution serves the automatic pictures too
+      (d.*c.Edit)->SetText(c.Text);
+      Seam.AnswerMessage(mrOk);
+      d.SetModalResult(mrNone);
+      d.BitBtn1->Click();
+      refusedAtOk = d.GetModalResult() == mrNone;
+      shown.push_back(Seam.Prompts().back().Text);
+      Seam.AnswerMessage(mrOk);
+      refusedAtClose = !d.CloseQuery();
+      shown.push_back(Seam.Prompts().back().Text);
+      (d.*c.Edit)->SetText(c.Edit == &Tprntset::Edit3 ? "300" : "20");
+      d.BitBtn1->Click();
+      return d.GetModalResult();
+    });
+    f.Outputsettings1->Click();
+    EXPECT_TRUE(refusedAtOk);
+    EXPECT_TRUE(refusedAtClose);
+    EXPECT_EQ(shown, (std::vector<std::string>{c.Message, c.Message}));
+    ASSERT_TRUE(printsettings::prntset);
+    EXPECT_EQ(printsettings::prntset->GetModalResult(), mrOk);
+  }
+  // The resolution closed with is the one the next picture is saved with.
+  std::string problem;
+  const auto dpi = printsettings::prntset->ReadResolution(problem);
+  ASSERT_TRUE(dpi) << problem;
+  EXPECT_EQ(*dpi, 300.0);
+  printsettings::prntset->Free();
+}
+
 }  // namespace
 
 }  // namespace PictureSettingsTest

@@ -153,7 +153,7 @@ void TIniFile::Save() {
   std::string error;
   if (!FileStore::WriteFileAtomic(FileName(), FData->Render(), error)) {
     FData->Loaded = false;  // read the file again rather than trust what was not written
-    throw EIniFileException(Format("Unable to write to %s", {FileName()}));
+    throw EIniFileException(Format("Unable to write to %s: %s", {FileName(), error}));
   }
   FData->Stamp = FileStore::StampOf(FileName());
 }

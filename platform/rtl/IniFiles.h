@@ -47,7 +47,7 @@ class TCustomIniFile : public TObject {
 
 // Reads the file when it changed on disk and writes every change through to
 // it at once (as a whole, through a temporary file and a rename). A write that
-// fails raises EIniFileException "Unable to write to <file>".
+// fails raises EIniFileException "Unable to write to <file>: <the system's reason>".
 class TIniFile : public TCustomIniFile {
   KV_CLASS(TIniFile, TCustomIniFile)
  public:

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "platform/rtl/FileStore.h"
 
@@ -226,6 +227,7 @@ std::string ValueLine(const TValue& v) {
 class TStore {
  public:
   std::map<std::string, TKey> Keys;  // by folded full path
+  std::string WriteFailure;          // the first failed write since it was last taken
 
   // Brings the store up to date with its file (first use, another process's write).
   void Refresh() {
@@ -251,6 +253,7 @@ class TStore {
     std::string error;
     if (!FileStore::WriteFileAtomic(FFile, text, error)) {
       FLoaded = false;  // what is on disk counts
+      if (WriteFailure.empty()) WriteFailure = "Unable to write to " + FFile + ": " + error;
       return false;
     }
     FStamp = FileStore::StampOf(FFile);
@@ -342,6 +345,10 @@ std::string StoreFileName() { return ConfigDir() + "/registry.txt"; }
 
 void ReloadStore() {
   Store().Forget();
+}
+
+std::string TakeWriteFailure() {
+  return std::exchange(Store().WriteFailure, std::string());
 }
 
 }  // namespace Registry

@@ -95,5 +95,10 @@ std::string StoreFileName();
 // Forgets what was read, so the next access reads the file again (tests,
 // reopening after another process changed it).
 void ReloadStore();
+// "Unable to write to <store file>: <the system's reason>" for the first write of
+// the store that failed since the last call, or "" when none failed; clears it.
+// A failed write otherwise shows only as a false result or an exception naming
+// the value, without the reason.
+std::string TakeWriteFailure();
 
 }  // namespace Registry

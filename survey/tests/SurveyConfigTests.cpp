@@ -41,7 +41,7 @@ TEST(SurveyConfig, RoundTripGivesTheSameSettings) {
   a.correct = false;
   a.FactorX = 0.123456789012345678;  // needs more than 15 digits to come back exactly
   a.FactorZ = 0.3;
-  a.StartX = 2.5;
+  a.StartX = 1.5;
   a.StartZ = 0.75;
   a.Exponent = true;
   a.infperc = 20;
@@ -108,8 +108,69 @@ TEST(SurveyConfig, BadValuesKeepTheirDefaultsAndAreReported) {
   EXPECT_EQ(t.Survey.infperc, 25);
   EXPECT_EQ(t.Survey.FactorZ, 0.2);
   ASSERT_EQ(t.Messages.size(), 1u);
-  for (const char* part : {"FactorX", "nknumber", "numqp", "0.001 to 100", "\"abc\""})
+  for (const char* part : {"FactorX", "nknumber", "numqp", "from 0.001 to", "\"abc\""})
     EXPECT_NE(t.Messages[0].find(part), std::string::npos) << part;
+}
+
+// A dividing option beyond the coarsest mesh would be a value without effect: it
+// opens as the limit, and one message names every such line with its limit.
+TEST(SurveyConfig, DividingOptionsBeyondTheCoarsestMeshOpenAsTheLimitWithOneMessage) {
+  struct TCase {
+    const char* Name;
+    const char* Default;  // the file's text from the option's line on, found first there
+    double TSurvey::*Field;
+    double Limit;
+  };
+  const TCase cases[] = {
+      {"FactorX", " 2.00000000000000E-0001\r\n 2.00000000000000E-0001", &TSurvey::FactorX,
+       ComputationMesh::CoarsestFactorX},
+      {"FactorZ", " 2.00000000000000E-0001\r\n 2.00000000000000E+0000", &TSurvey::FactorZ,
+       ComputationMesh::CoarsestFactorZ},
+      {"StartX", " 2.00000000000000E+0000", &TSurvey::StartX, ComputationMesh::CoarsestStartX},
+  };
+  // Each alone, just beyond its limit and far beyond (the dialog's former 100).
+  for (const TCase& c : cases) {
+    for (double factor : {1.2, 1000.0}) {
+      const double value = c.Limit * factor;
+      SCOPED_TRACE(std::string(c.Name) + " " + Survey::ExactText(value));
+      std::string text = DefaultFile;
+      text.replace(text.find(c.Default), 23, Survey::ScientificText(value));
+      TCapturedSurvey t;
+      t.Survey.ReadConfigFile(WriteText("coarse.cfg", text));
+      EXPECT_EQ(t.Survey.*c.Field, c.Limit);
+      ASSERT_EQ(t.Messages.size(), 1u);
+      EXPECT_NE(t.Messages[0].find(std::string(c.Name) + ": " + Survey::ExactText(value) + " opens as " +
+                                   Survey::ExactText(c.Limit) + ", " + Survey::CoarsestMeshReason),
+                std::string::npos)
+          << t.Messages[0];
+    }
+  }
+  // All three at once: still one message, the other settings as in the file, and
+  // the limits themselves open without a word.
+  std::string text = DefaultFile;
+  text.replace(text.find(" 2.00000000000000E-0001"), 3 * 25 - 2,
+               " 9.00000000000000E+0000\r\n 7.00000000000000E+0001\r\n 5.00000000000000E+0000");
+  TCapturedSurvey all;
+  all.Survey.ReadConfigFile(WriteText("all.cfg", text));
+  EXPECT_EQ(all.Survey.FactorX, ComputationMesh::CoarsestFactorX);
+  EXPECT_EQ(all.Survey.FactorZ, ComputationMesh::CoarsestFactorZ);
+  EXPECT_EQ(all.Survey.StartX, ComputationMesh::CoarsestStartX);
+  EXPECT_EQ(all.Survey.StartZ, 1.0);
+  EXPECT_EQ(all.Survey.numqp, 7);
+  ASSERT_EQ(all.Messages.size(), 1u);
+  for (const char* part : {"line 8, FactorX", "line 9, FactorZ", "line 10, StartX"})
+    EXPECT_NE(all.Messages[0].find(part), std::string::npos) << part;
+
+  TSurvey limits;
+  limits.FactorX = ComputationMesh::CoarsestFactorX;
+  limits.FactorZ = ComputationMesh::CoarsestFactorZ;
+  limits.StartX = ComputationMesh::CoarsestStartX;
+  const std::string path = (ScratchDir() / "limits.cfg").string();
+  ASSERT_TRUE(limits.WriteConfigFile(path));
+  TCapturedSurvey back;
+  back.Survey.ReadConfigFile(path);
+  EXPECT_TRUE(back.Messages.empty());
+  EXPECT_EQ(back.Survey.StartX, ComputationMesh::CoarsestStartX);
 }
 
 TEST(SurveyConfig, ShortFileAppliesTheLinesItHas) {

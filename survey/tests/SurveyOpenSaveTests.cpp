@@ -87,14 +87,14 @@ TEST_F(SurveyOpen, ConfigurationFileChangesOnlyTheSettings) {
   TCapturedSurvey t;
   t.UseWindow();
   t.Survey.OpenData(WriteText("a.k2d", std::string(SmallWenner) + "*** 9.5\n"));
-  t.Survey.FactorX = 0.7;
+  t.Survey.FactorX = 0.4;
   t.Survey.nknumber = 5;
   ASSERT_TRUE(t.Survey.WriteConfigFile((ScratchDir() / "settings.cfg").string()));
   t.Survey.FactorX = 0.2;
   t.Survey.nknumber = 8;
   const std::string caption = t.Window->Caption;
   t.Survey.OpenData((ScratchDir() / "settings.cfg").string());
-  EXPECT_EQ(t.Survey.FactorX, 0.7);
+  EXPECT_EQ(t.Survey.FactorX, 0.4);
   EXPECT_EQ(t.Survey.nknumber, 5);
   EXPECT_EQ(t.Window->Caption, caption);
   EXPECT_EQ(t.Survey.ExtraNodes, arofdoubleM{9.5});

@@ -149,7 +149,7 @@ TEST_F(IniFile, AFailedWriteRaisesAndLeavesNoTemporaryFile) {
     ini.WriteString("S", "k", "v");
     FAIL();
   } catch (const EIniFileException& e) {
-    EXPECT_EQ(e.Message(), "Unable to write to " + FDir + "/missing/d.ini");
+    EXPECT_EQ(e.Message(), "Unable to write to " + FDir + "/missing/d.ini: No such file or directory");
   }
   EXPECT_EQ(ini.ReadString("S", "k", "none"), "none");
   TIniFile ok(FDir + "/e.ini");

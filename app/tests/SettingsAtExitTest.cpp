@@ -1,0 +1,113 @@
+// The settings written when the program ends: where the settings folder takes
+// no write (full, read-only, the settings file write-protected), the window says
+// so with the system's reason before the program ends, and the settings file
+// on disk stays as it was.
+
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/tests/AppTestSupport.h"
+#include "chart/engine/Chart.h"
+#include "testsupport/FailingDisk.h"
+
+namespace SettingsAtExitTest {
+
+namespace {
+
+namespace fs = std::filesystem;
+using AppTest::AppFixture;
+
+// While it lives, the settings folder is Folder ($KV_CONFIG_DIR).
+class TSettingsFolder {
+ public:
+  explicit TSettingsFolder(const std::string& Folder) {
+    if (const char* old = std::getenv("KV_CONFIG_DIR")) FOld = old;
+    ::setenv("KV_CONFIG_DIR", Folder.c_str(), 1);
+    Registry::ReloadStore();
+  }
+  ~TSettingsFolder() {
+    if (FOld)
+      ::setenv("KV_CONFIG_DIR", FOld->c_str(), 1);
+    else
+      ::unsetenv("KV_CONFIG_DIR");
+    Registry::ReloadStore();
+  }
+  TSettingsFolder(const TSettingsFolder&) = delete;
+  TSettingsFolder& operator=(const TSettingsFolder&) = delete;
+
+ private:
+  std::optional<std::string> FOld;
+};
+
+class SettingsAtExitTest : public AppFixture {
+ protected:
+  // Runs a session in Folder: the window opens, settings change, Spoil makes
+  // the folder refuse writes, and the close query that File > Exit runs writes
+  // the settings.
+  // Gives the message shown at the close ("" for none).
+  std::string CloseAfter(const std::string& Folder, const std::function<void()>& Spoil, bool Refused) {
+    const TSettingsFolder folder(Folder);
+    TMainForm& f = OpenForm();
+    // A setting of the window and a look of the model chart changed in the session.
+    f.DataType = 1 - f.DataType;
+    static int32_t session = 0;
+    f.PolygonChart1->BottomAxis()->SetMinorTickCount(4 + ++session);
+    Spoil();
+    const size_t prompts = Seam.Prompts().size();
+    if (Refused) Seam.AnswerMessage(mrOk);
+    EXPECT_TRUE(QueryClose());  // the program still ends
+    CloseForm();
+    return Seam.Prompts().size() > prompts ? Seam.Prompts().back().Text : "";
+  }
+};
+
+TEST_F(SettingsAtExitTest, SettingsThatCannotBeWrittenAtExitAreNamedWithTheSystemsReason) {
+  if (!FailingDisk::RunsAsRoot()) GTEST_SKIP() << "a small disk needs root";
+  const std::string lead = "The program settings could not be saved; the changes made to them in this session are lost.";
+  struct TCase {
+    const char* Name;
+    std::function<void(const FailingDisk::TSmallDisk&)> Spoil;
+    std::string File;    // a settings file named, in the settings folder
+    std::string Reason;  // after the file's name: the system's, in the locale's words
+  };
+  const std::string charts = fs::path(Chart::SettingsFileName()).filename().string();
+  const TCase cases[] = {
+      {"full folder", [](const FailingDisk::TSmallDisk& d) { d.FillUp(); }, "registry.txt", std::strerror(ENOSPC)},
+      {"read-only folder",
+       [](const FailingDisk::TSmallDisk& d) {
+         ASSERT_EQ(::mount(nullptr, d.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+       },
+       "registry.txt", std::strerror(EROFS)},
+      {"write-protected settings file",
+       [](const FailingDisk::TSmallDisk&) { fs::permissions(Registry::StoreFileName(), fs::perms::owner_read); },
+       "registry.txt", "registry.txt is write-protected"},
+      {"write-protected chart settings file",
+       [](const FailingDisk::TSmallDisk&) { fs::permissions(Chart::SettingsFileName(), fs::perms::owner_read); },
+       charts, charts + " is write-protected"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FailingDisk::TSmallDisk disk(1 << 20);
+    ASSERT_TRUE(disk.Mounted());
+    // A first session leaves a settings file to keep.
+    EXPECT_EQ(CloseAfter(disk.Path(), [] {}, false), "");
+    ASSERT_TRUE(fs::exists(disk.File(c.File)));
+    const std::string before = FailingDisk::ContentOf(disk.File(c.File));
+    const std::string shown = CloseAfter(disk.Path(), [&] { c.Spoil(disk); }, true);
+    EXPECT_EQ(shown.rfind(lead, 0), 0u) << shown;
+    EXPECT_NE(shown.find("\nUnable to write to " + disk.File(c.File) + ": " + c.Reason), std::string::npos) << shown;
+    EXPECT_EQ(FailingDisk::ContentOf(disk.File(c.File)), before);
+    ::mount(nullptr, disk.Path().c_str(), nullptr, MS_REMOUNT, nullptr);  // writable again, to be removed
+  }
+}
+
+}  // namespace
+
+}  // namespace SettingsAtExitTest
