@@ -1,7 +1,8 @@
 // The settings written when the program ends: where the settings folder takes
-// no write (full, read-only, a file-size limit, the settings file write-protected), the window says
-// so with the system's reason before the program ends, and the settings file
-// on disk stays as it was, with no partial file beside it.
+// no write (full, read-only, under a file-size limit, the settings file
+// write-protected), the window says so with the system's reason before the
+// program ends, and the settings file on disk stays as it was, with no partial
+// file beside it.
 
 #include <sys/mount.h>
 
