@@ -71,7 +71,9 @@ class SettingsAtExitTest : public AppFixture {
     const bool closes = QueryClose();
     spoiled.reset();
     EXPECT_TRUE(closes);  // the program still ends
-    if (Refused) EXPECT_EQ(FilesIn(Folder), files);
+    if (Refused) {
+      EXPECT_EQ(FilesIn(Folder), files);
+    }
     CloseForm();
     return Seam.Prompts().size() > prompts ? Seam.Prompts().back().Text : "";
   }
