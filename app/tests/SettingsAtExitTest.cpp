@@ -1,7 +1,8 @@
 // The settings written when the program ends: where the settings folder takes
-// no write (full, read-only, the settings file write-protected), the window says
-// so with the system's reason before the program ends, and the settings file
-// on disk stays as it was.
+// no write (full, read-only, under a file-size limit, the settings file
+// write-protected), the window says so with the system's reason before the
+// program ends, and the settings file on disk stays as it was, with no partial
+// file beside it.
 
 #include <sys/mount.h>
 
@@ -10,7 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "app/tests/AppTestSupport.h"
@@ -49,22 +52,35 @@ class TSettingsFolder {
 class SettingsAtExitTest : public AppFixture {
  protected:
   // Runs a session in Folder: the window opens, settings change, Spoil makes
-  // the folder refuse writes, and the close query that File > Exit runs writes
-  // the settings.
-  // Gives the message shown at the close ("" for none).
-  std::string CloseAfter(const std::string& Folder, const std::function<void()>& Spoil, bool Refused) {
+  // the folder refuse writes (for as long as what it gives lives), and the
+  // close query that File > Exit runs writes the settings. Gives the message
+  // shown at the close ("" for none); the folder then holds no other files than
+  // before the close.
+  std::string CloseAfter(const std::string& Folder, const std::function<std::shared_ptr<void>()>& Spoil,
+                         bool Refused) {
     const TSettingsFolder folder(Folder);
     TMainForm& f = OpenForm();
     // A setting of the window and a look of the model chart changed in the session.
     f.DataType = 1 - f.DataType;
     static int32_t session = 0;
     f.PolygonChart1->BottomAxis()->SetMinorTickCount(4 + ++session);
-    Spoil();
+    std::shared_ptr<void> spoiled = Spoil();
+    const std::set<std::string> files = FilesIn(Folder);
     const size_t prompts = Seam.Prompts().size();
     if (Refused) Seam.AnswerMessage(mrOk);
-    EXPECT_TRUE(QueryClose());  // the program still ends
+    const bool closes = QueryClose();
+    spoiled.reset();
+    EXPECT_TRUE(closes);  // the program still ends
+    if (Refused) {
+      EXPECT_EQ(FilesIn(Folder), files);
+    }
     CloseForm();
     return Seam.Prompts().size() > prompts ? Seam.Prompts().back().Text : "";
+  }
+  static std::set<std::string> FilesIn(const std::string& Folder) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(Folder)) names.insert(e.path().filename().string());
+    return names;
   }
 };
 
@@ -73,23 +89,35 @@ TEST_F(SettingsAtExitTest, SettingsThatCannotBeWrittenAtExitAreNamedWithTheSyste
   const std::string lead = "The program settings could not be saved; the changes made to them in this session are lost.";
   struct TCase {
     const char* Name;
-    std::function<void(const FailingDisk::TSmallDisk&)> Spoil;
+    std::function<std::shared_ptr<void>(const FailingDisk::TSmallDisk&)> Spoil;
     std::string File;    // a settings file named, in the settings folder
     std::string Reason;  // after the file's name: the system's, in the locale's words
   };
   const std::string charts = fs::path(Chart::SettingsFileName()).filename().string();
+  auto spoiled = [](std::function<void(const FailingDisk::TSmallDisk&)> Step) {
+    return [Step](const FailingDisk::TSmallDisk& d) {
+      Step(d);
+      return std::shared_ptr<void>();
+    };
+  };
   const TCase cases[] = {
-      {"full folder", [](const FailingDisk::TSmallDisk& d) { d.FillUp(); }, "registry.txt", std::strerror(ENOSPC)},
-      {"read-only folder",
-       [](const FailingDisk::TSmallDisk& d) {
+      {"full folder", spoiled([](const FailingDisk::TSmallDisk& d) { d.FillUp(); }), "registry.txt",
+       std::strerror(ENOSPC)},
+      {"read-only folder", spoiled([](const FailingDisk::TSmallDisk& d) {
          ASSERT_EQ(::mount(nullptr, d.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
-       },
+       }),
        "registry.txt", std::strerror(EROFS)},
-      {"write-protected settings file",
-       [](const FailingDisk::TSmallDisk&) { fs::permissions(Registry::StoreFileName(), fs::perms::owner_read); },
+      // The settings store is several kilobytes long after a session.
+      {"file-size limit",
+       [](const FailingDisk::TSmallDisk&) { return std::make_shared<FailingDisk::TFileSizeLimit>(1024); },
+       "registry.txt", std::strerror(EFBIG)},
+      {"write-protected settings file", spoiled([](const FailingDisk::TSmallDisk&) {
+         fs::permissions(Registry::StoreFileName(), fs::perms::owner_read);
+       }),
        "registry.txt", "registry.txt is write-protected"},
-      {"write-protected chart settings file",
-       [](const FailingDisk::TSmallDisk&) { fs::permissions(Chart::SettingsFileName(), fs::perms::owner_read); },
+      {"write-protected chart settings file", spoiled([](const FailingDisk::TSmallDisk&) {
+         fs::permissions(Chart::SettingsFileName(), fs::perms::owner_read);
+       }),
        charts, charts + " is write-protected"},
   };
   for (const TCase& c : cases) {
@@ -97,10 +125,10 @@ TEST_F(SettingsAtExitTest, SettingsThatCannotBeWrittenAtExitAreNamedWithTheSyste
     FailingDisk::TSmallDisk disk(1 << 20);
     ASSERT_TRUE(disk.Mounted());
     // A first session leaves a settings file to keep.
-    EXPECT_EQ(CloseAfter(disk.Path(), [] {}, false), "");
+    EXPECT_EQ(CloseAfter(disk.Path(), [] { return std::shared_ptr<void>(); }, false), "");
     ASSERT_TRUE(fs::exists(disk.File(c.File)));
     const std::string before = FailingDisk::ContentOf(disk.File(c.File));
-    const std::string shown = CloseAfter(disk.Path(), [&] { c.Spoil(disk); }, true);
+    const std::string shown = CloseAfter(disk.Path(), [&] { return c.Spoil(disk); }, true);
     EXPECT_EQ(shown.rfind(lead, 0), 0u) << shown;
     EXPECT_NE(shown.find("\nUnable to write to " + disk.File(c.File) + ": " + c.Reason), std::string::npos) << shown;
     EXPECT_EQ(FailingDisk::ContentOf(disk.File(c.File)), before);

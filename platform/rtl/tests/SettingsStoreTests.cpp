@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -149,7 +151,7 @@ TEST_F(IniFile, AFailedWriteRaisesAndLeavesNoTemporaryFile) {
     ini.WriteString("S", "k", "v");
     FAIL();
   } catch (const EIniFileException& e) {
-    EXPECT_EQ(e.Message(), "Unable to write to " + FDir + "/missing/d.ini: No such file or directory");
+    EXPECT_EQ(e.Message(), "Unable to write to " + FDir + "/missing/d.ini: " + std::strerror(ENOENT));
   }
   EXPECT_EQ(ini.ReadString("S", "k", "none"), "none");
   TIniFile ok(FDir + "/e.ini");
@@ -188,6 +190,28 @@ TEST_F(RegistryStore, ValuesOfEveryTypeSurviveAReopenFromDisk) {
   TStringList names;
   reg.GetValueNames(&names);
   EXPECT_EQ(Items(names), (V{"Defpolparams", "Count", "Smooth", "Ratio", "Blob", ""}));
+}
+
+// A write the store file does not take raises "Failed to set data" without a
+// reason; the reason of the first such write since the last asking is kept.
+TEST_F(RegistryStore, TheFirstFailedWriteIsKeptWithItsReasonUntilTaken) {
+  TRegistry reg;
+  reg.SetRootKey(HKEY_CURRENT_USER);
+  ASSERT_TRUE(reg.OpenKey("Software\\Test", true));
+  reg.WriteInteger("a", 1);
+  EXPECT_EQ(Registry::TakeWriteFailure(), "");
+  const std::string file = Registry::StoreFileName();
+  const std::string before = ReadAll(file);
+  fs::permissions(file, fs::perms::owner_read);  // refused by the writer also for root
+  EXPECT_THROW(reg.WriteInteger("a", 2), ERegistryException);
+  EXPECT_THROW(reg.WriteString("b", "x"), ERegistryException);
+  EXPECT_EQ(Registry::TakeWriteFailure(), "Unable to write to " + file + ": registry.txt is write-protected");
+  EXPECT_EQ(Registry::TakeWriteFailure(), "");
+  EXPECT_EQ(ReadAll(file), before);
+  EXPECT_EQ(reg.ReadInteger("a"), 1);  // what is on disk counts
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  reg.WriteInteger("a", 3);
+  EXPECT_EQ(Registry::TakeWriteFailure(), "");
 }
 
 TEST_F(RegistryStore, KeysAreATreeUnderSeparateRoots) {
