@@ -1,5 +1,6 @@
 #include "app/DrawingThreads.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <QSemaphore>
@@ -16,6 +17,12 @@ namespace DrawingThreads {
 
 namespace {
 constexpr uint32_t HelperStackBytes = 1024 * 1024;
+}
+
+bool ShareMemoryPoolsUnderALimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return false;
+  return mallopt(M_ARENA_MAX, 2) == 1;
 }
 
 TStarted StartAndKeep(std::chrono::milliseconds Wait) {
@@ -56,6 +63,7 @@ std::string TooLittleMemoryText(uint64_t LimitMB) {
 }
 
 bool StartForProgram() {
+  ShareMemoryPoolsUnderALimit();
   const TStarted started = StartAndKeep();
   if (started.Started > 0) return true;
   rlimit limit{};

@@ -17,6 +17,12 @@ struct TStarted {
   int Started = 0;  // the threads that started and stay
 };
 
+// Under a limit on the address space, lets the threads share two memory pools of the C library
+// instead of one each: every further pool holds 64 MB of address space, and the solver's workers
+// would otherwise fill a limit of some hundred MB with them, leaving no room for the window's
+// pictures. Without a limit nothing changes. True when the pools were limited.
+bool ShareMemoryPoolsUnderALimit();
+
 // Starts the global pool's threads and keeps them; a thread that has not started within Wait
 // counts as refused, and the pool is limited to those that started.
 TStarted StartAndKeep(std::chrono::milliseconds Wait = std::chrono::seconds(3));
@@ -25,8 +31,8 @@ TStarted StartAndKeep(std::chrono::milliseconds Wait = std::chrono::seconds(3));
 // space in MB (0: none known).
 std::string TooLittleMemoryText(uint64_t LimitMB);
 
-// The program's start-up step: the threads started, or the message shown and false, so that the
-// program ends before its window waits for ever.
+// The program's start-up step: the memory pools shared under a limit and the threads started, or
+// the message shown and false, so that the program ends before its window waits for ever.
 bool StartForProgram();
 
 }  // namespace DrawingThreads

@@ -1,5 +1,6 @@
 // The toolkit's drawing helper threads under a real limit on the address space: started at start-up
 // and kept, they draw when no new thread could be created; where none can start, the start-up says so.
+// Threads sharing the C library's memory pools under the limit leave room for large pictures.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -34,14 +35,14 @@ int RunProbe(const char* Mode, int Seconds) {
   return -1;
 }
 
-TEST(DrawingThreads, StartedFirstTheyDrawWhereNoNewThreadFitsAndNoneStartingIsReported) {
+TEST(DrawingThreads, UnderAnAddressSpaceLimitDrawingGoesOnAndAStartWithoutThreadsIsReported) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
 #else
   const struct {
     const char* Mode;
-    int Exit;  // 0 drawn, 2 no thread started
-  } Cases[] = {{"started", 0}, {"refused", 2}};
+    int Exit;  // 0 drawn (or the block had), 2 no thread started
+  } Cases[] = {{"started", 0}, {"refused", 2}, {"pools", 0}};
   for (const auto& Case : Cases) EXPECT_EQ(RunProbe(Case.Mode, 60), Case.Exit) << Case.Mode;
 #endif
 }

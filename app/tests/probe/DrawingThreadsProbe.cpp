@@ -3,12 +3,18 @@
 // drawing threads start it, so that the limit and the toolkit's thread pool are this process's alone.
 //   DrawingThreadsProbe started   the drawing threads start before the limit; exit 0 once drawn twice
 //   DrawingThreadsProbe refused   the limit comes first; exit 2 when no thread started
+//   DrawingThreadsProbe pools     eight threads allocate under a limit, then 200 MB more; exit 0 once had
 #include <sys/resource.h>
 
 #include <QImage>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <latch>
+#include <thread>
+#include <vector>
 #include <fstream>
 #include <string>
 
@@ -40,10 +46,39 @@ bool DrawScaled(const QImage& Source) {
   return scaled.width() == 1200 && scaled.pixel(600, 600) == qRgb(200, 30, 30);
 }
 
+// Eight threads that each allocate and hold a little memory until all have, then a block of
+// 200 MB: had only where the threads' memory pools left room for it.
+bool BlockFitsBesideEightThreads() {
+  std::latch allocated(8), done(1);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i)
+    threads.emplace_back([&] {
+      // Used, so that the compiler keeps the allocation.
+      char* volatile little = static_cast<char*>(std::malloc(64));
+      if (little) std::memset(little, 1, 64);
+      allocated.count_down();
+      done.wait();
+      std::free(little);
+    });
+  allocated.wait();
+  const size_t size = 200u * 1024 * 1024;
+  void* block = std::malloc(size);
+  if (block) std::memset(block, 1, size);
+  done.count_down();
+  for (std::thread& t : threads) t.join();
+  std::free(block);
+  return block != nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "pools") {
+    if (!LimitAddressSpace(400u * 1024 * 1024)) return 1;
+    DrawingThreads::ShareMemoryPoolsUnderALimit();
+    return BlockFitsBesideEightThreads() ? 0 : 5;
+  }
   if (mode != "started" && mode != "refused") return 1;
   QImage source(1600, 1600, QImage::Format_RGB32);
   source.fill(qRgb(200, 30, 30));
