@@ -3,6 +3,7 @@
 // main window's start-up timer and the splash window ("-ns" or "/ns").
 
 #include "app/Dearsetup.h"
+#include "app/DrawingThreads.h"
 #include "app/EditUnit.h"
 #include "app/FileAssociation.h"
 #include "app/PrSetupUn.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   ProgramStart::PrepareProcess();
   Application->Initialize(argc, argv);
   Application->Title = "KelmVev2Er";
+  if (!DrawingThreads::StartForProgram()) return 1;
   // The numerical core writes numbers in the user's locale and resolves system
   // colours through the platform, which it cannot call itself.
   Supermath2d::SetLocaleDecimalSeparator(FormatSettings.DecimalSeparator);

@@ -10,10 +10,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 
 #include <cmath>
+#include <set>
+#include <string>
 
 namespace UiBridge {
 
@@ -250,9 +253,29 @@ bool Key(TControl* Control, QKeyEvent* Event, bool Down) {
   return taken;
 }
 
+namespace {
+// Controls whose picture could not be made; each is reported once until it is painted again.
+std::set<const TControl*> ShortOfMemory;
+
+// A control's picture that cannot be had (memory is short) leaves the control blank; the message
+// comes after the paint, as a paint must not wait for a person, and the next paint tries again.
+void PaintWithoutPicture(TControl* Control, QWidget* Widget, const std::string& Reason) {
+  QPainter(Widget).fillRect(Widget->rect(), Widget->palette().window());
+  if (!ShortOfMemory.insert(Control).second) return;
+  QTimer::singleShot(0, [Reason] { Application->ShowException(Exception(Reason)); });
+}
+}  // namespace
+
 bool Paint(TControl* Control, QWidget* Widget) {
   if (!Control || !TAccess::PaintsItself(Control)) return false;
-  TBitmap* buffer = TAccess::Buffer(Control);
+  TBitmap* buffer = nullptr;
+  try {
+    buffer = TAccess::Buffer(Control);
+  } catch (const std::exception& E) {
+    PaintWithoutPicture(Control, Widget, E.what());
+    return true;
+  }
+  ShortOfMemory.erase(Control);
   if (TAccess::NeedsPaint(Control)) {
     TAccess::SetNeedsPaint(Control, false);
     Application->Dispatch(Control, [&] { TAccess::PaintControl(Control, *buffer->GetCanvas()); }, false);

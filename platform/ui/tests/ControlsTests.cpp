@@ -159,6 +159,33 @@ TEST_F(ControlsTest, PaintThatFailsHalfwayLeavesItsClipAndMappingOutOfTheNextPai
   EXPECT_EQ(at(7, 8), clYellow);  // and not three pixels lower
 }
 
+// A control whose picture cannot be made at its size (memory short, or a size past what a picture may
+// have) is left blank, says so once after the paint rather than throwing through the toolkit's paint,
+// and draws again once its picture can be made.
+TEST_F(ControlsTest, APictureThatCannotBeMadeLeavesTheControlBlankAndIsReportedOnce) {
+  auto* control = Make<TSquare>(form, form, 0, 0, 10, 10);
+  form->Show();
+  (void)control->Handle()->grab();
+  ASSERT_EQ(control->Paints, 1);
+  control->SetBounds(0, 0, 600000, 500000);
+  QImage shown(10, 10, QImage::Format_RGB32);
+  seam.AnswerMessage(mrOk);
+  for (int pass = 0; pass < 2; ++pass) {
+    shown.fill(Qt::black);
+    control->Handle()->render(&shown, QPoint(), QRegion(0, 0, 10, 10));
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(control->Paints, 1);
+  EXPECT_NE(shown.pixelColor(3, 3), QColor(Qt::black));
+  ASSERT_EQ(seam.Prompts().size(), 1u);
+  EXPECT_EQ(seam.Prompts()[0].Text, "Bitmap size 600000 x 500000 is too large.");
+
+  control->SetBounds(0, 0, 10, 10);
+  shown = control->Handle()->grab().toImage();
+  EXPECT_EQ(control->Paints, 2);
+  EXPECT_EQ(shown.pixelColor(3, 3), QColor(Qt::red));
+}
+
 TEST_F(ControlsTest, AlignedChildrenShareTheClientAreaSideBySide) {
   form->SetBounds(0, 0, 300, 200);
   form->BorderWidth = 2;  // inner client rect 2..298 x 2..198
