@@ -189,9 +189,12 @@ void CheckEstimate(const TSize& size) {
   DC2dBEM::ResetState();
 }
 
-// Every term of the estimate is needed: without any of them some run takes more
-// than the estimate. At about 220 unknowns the workers' shares weigh most, with
-// electrodes on the surface and buried (off the nodes); at about 600 the matrices.
+// The terms of the estimate are needed: without any of them some run here takes
+// more than the estimate, but for the two smallest (a worker's Householder factors,
+// and on few processors each worker's row of integrals), which stay below what the
+// other terms leave above the peak. At about 220 unknowns the workers' shares weigh
+// most, with electrodes on the surface and buried (off the nodes); at about 600
+// unknowns the matrices do.
 TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunTakes) {
   for (const TSize& size : {TSize{32, 0.25, false, 0.0}, TSize{48, 0.25, true, 1.0}}) CheckEstimate(size);
 }
