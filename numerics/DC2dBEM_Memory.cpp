@@ -64,10 +64,11 @@ int64_t PanelPackBytes() {
 }
 
 // Bytes a worker holds while it solves a wavenumber: the Householder factors of
-// each matrix and its thread's panel pack, the solutions of every pole, the receiver rows of the off-node receivers and, in a
-// sensitivity run, the adjoint vectors of the receivers and three tables of every
-// pole (the solutions by node, the derivative right-hand sides by node and by pole).
-// Each with the IP model's copy where it has one.
+// each matrix and its thread's panel pack, the solutions of every pole, the
+// receiver rows of the off-node receivers and, in a sensitivity run, the adjoint
+// vectors of the receivers and three tables of every pole (the solutions by node,
+// the derivative right-hand sides by node and by pole). Each with the IP model's
+// copy where it has one.
 int64_t WorkerBytesOf(bool sensitivity) {
   const int64_t N = SystemSize;
   const int64_t models = IPOn ? 2 : 1;

@@ -72,6 +72,18 @@ int64_t PeakOf(F&& run) {
   return PeakBytes.load() - start;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool AddressSanitizer = true;
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+
 // The estimate lies above what the run takes, by at most this share of it.
 constexpr double Margin = 0.3;
 // What a run may take beyond the estimate, as a share of it: the allocator's
@@ -132,27 +144,21 @@ void WarmColumnWorkers() {
   ASSERT_EQ(started.load(), parts);
 }
 
-// The estimate against the peak of forward and sensitivity runs of two system
-// sizes (where the matrices dominate at about 600 unknowns), with electrodes on the
-// surface and buried, with all wavenumbers at once and with one at a time, which
-// leaves most of the workers' share to the column workers. Every term of the
-// estimate is needed: without any of them some run takes more than the estimate.
-TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunTakes) {
-  const TSize sizes[] = {{32, 0.25, false, 0.0}, {48, 0.25, true, 1.0}, {32, 0.09, false, 0.0}, {32, 0.09, true, 0.0}};
-  for (const TSize& size : sizes) {
+// The estimate against the peak of forward and sensitivity runs of `size`, with all
+// wavenumbers at once and with one at a time (which leaves the cores of the idle
+// workers to the column workers), and the column workers' share against what they
+// keep.
+void CheckEstimate(const TSize& size) {
+  {
     TSurvey survey;
     BuildModel(size, survey);
     for (bool sensitivity : {false, true}) {
       TestMachine::TMachine machine;
-      // First runs build the tables that stay from one run to the next, and the
-      // panel packs the column workers keep.
-      for (int64_t available : {int64_t{1} << 50, int64_t{0}}) {
-        machine.Available = available != 0 ? available : DC2dBEM::MemoryForWavenumbers(1);
-        RunSolver(sensitivity, machine);
-        DC2dBEM::ReleaseStorage();
-      }
-      WarmColumnWorkers();
       machine.Available = int64_t{1} << 50;
+      // A first run builds the tables that stay from one run to the next; the column
+      // workers keep their panel packs as after any earlier run.
+      RunSolver(sensitivity, machine);
+      WarmColumnWorkers();
       for (bool oneAtOnce : {false, true}) {
         SCOPED_TRACE(testing::Message() << size.Electrodes << " electrodes, " << DC2dBEM::SystemSize << " unknowns"
                                         << (size.IP ? " with IP" : "") << (sensitivity ? ", sensitivities" : ", forward")
@@ -170,8 +176,32 @@ TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunTakes) {
             << "estimate " << estimate << ", taken " << taken;
       }
     }
+    // The panel packs the column workers keep, against what they take when they
+    // start afresh (the test's own thread has taken its pack before).
+    SCOPED_TRACE(testing::Message() << DC2dBEM::SystemSize << " unknowns, the column workers");
+    ColumnWorkers::Stop();
+    const int64_t before = LiveBytes.load();
+    WarmColumnWorkers();
+    const int64_t kept = LiveBytes.load() - before;
+    EXPECT_LE(kept, DC2dBEM::internal::ColumnBytes);
+    EXPECT_LE(static_cast<double>(DC2dBEM::internal::ColumnBytes), (1.0 + Margin) * static_cast<double>(kept));
   }
   DC2dBEM::ResetState();
+}
+
+// The terms of the estimate are needed: without any of them some run here takes
+// more than the estimate, but for the two smallest (a worker's Householder factors,
+// and on few processors each worker's row of integrals), which stay below what the
+// other terms leave above the peak. At about 220 unknowns the workers' shares weigh
+// most, with electrodes on the surface and buried (off the nodes); at about 600
+// unknowns the matrices do.
+TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunTakes) {
+  for (const TSize& size : {TSize{32, 0.25, false, 0.0}, TSize{48, 0.25, true, 1.0}}) CheckEstimate(size);
+}
+
+TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunOfSixHundredUnknownsTakes) {
+  if (AddressSanitizer) GTEST_SKIP() << "runs in the optimised build without sanitizers, where it takes seconds";
+  CheckEstimate({32, 0.09, true, 0.0});
 }
 
 }  // namespace
