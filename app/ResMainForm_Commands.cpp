@@ -464,9 +464,6 @@ void TMainForm::SpeedButton22Click(TObject*) {
       CalculatedReady = true;
     }
   }
-  // However the inversion ended, the user is told how, with what misfit, and which
-  // bodies it left at a limit; the status bar keeps the same text.
-  if (!InversionEndText.empty()) Dialogs::ShowMessage(InversionEndText);
   // An inversion that found no better values leaves the user's model as it was.
   if (BodyValues(PolygonChart1->ModelPolygons) != before) {
     ModelChanged = true;
@@ -476,6 +473,10 @@ void TMainForm::SpeedButton22Click(TObject*) {
     PolygonChart1->BackupModel();
     PolygonChart1->PushUndo();
   }
+  // However the inversion ended, the user is told how, with what misfit, and which
+  // bodies it left at a limit (the status bar keeps the same text); the window is
+  // enabled again first, so that the box can be answered.
+  if (!InversionEndText.empty()) Dialogs::ShowMessage(InversionEndText);
 }
 
 void TMainForm::Editfile1Click(TObject*) {

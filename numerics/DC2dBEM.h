@@ -219,8 +219,8 @@ struct TInversionEnd {
 struct TSolverHooks {
   std::function<bool()> DataLoaded;                        // observed data are loaded
   std::function<void(int32_t)> SetWavenumberCount;         // the "nknumber" setting
-  std::function<void(const TFitReport&)> ShowFit;           // the fit of the data calculated
-  std::function<void(const TInversionEnd&)> InversionEnded; // once at the end of an inversion
+  std::function<void(const TFitReport&)> ShowFit;          // the fit of the data calculated
+  std::function<void(const TInversionEnd&)> InversionEnded;  // once at the end of an inversion
   std::function<void(int32_t)> PlotData;                   // redraw the calculated data
   std::function<AllSpolygon*()> ChartModel;                // the user's model in the polygon chart
   std::function<void()> RedrawModel;                       // redraw the polygon chart's model

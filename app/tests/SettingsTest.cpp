@@ -193,43 +193,64 @@ TEST_F(SettingsTest, ResetSolverDefaultsKeepsTheInfinityReduction) {
   EXPECT_EQ(f.Survey.redperc, 55);
 }
 
-// The window's close button during a forward run: the close arrives through the
-// run's own progress step (which lets pending window messages run). The "Please
-// wait" box is shown without waiting for its OK, so the run goes on behind it to
-// its end; the window stays open and closes once the run is over.
+// The window's close button during a forward run and during an inversion (which
+// disables the window): the close arrives through the run's own progress step (which
+// lets pending window messages run). The "Please wait" box is shown without waiting
+// for its OK, so the run goes on behind it to its end; the window stays open and
+// closes once the run is over.
 TEST_F(SettingsTest, ClosingDuringARunShowsTheWaitBoxWhileTheRunGoesOn) {
-  TMainForm& f = OpenForm();
-  OpenThroughMenu(f, AppTest::ExampleFile("dipole-dipole.dat"));
-  AppTest::AddBodyAsEdited(*f.PolygonChart1);
-  f.SetStatusText(3, "");
-  const size_t promptsBefore = Seam.Prompts().size();
-  auto waitBoxShown = [&] {
-    for (size_t i = promptsBefore; i < Seam.Prompts().size(); ++i)
-      if (Seam.Prompts()[i].Kind == TPromptKind::Notice) return true;
-    return false;
-  };
-  int steps = 0, stepsWithTheBoxUp = 0;
-  auto installed = DC2dBEM::OnProgressStep;
-  DC2dBEM::OnProgressStep = [&] {
-    if (++steps == 1) QCoreApplication::postEvent(f.Handle()->window(), new QCloseEvent);
-    installed();
-    if (waitBoxShown()) ++stepsWithTheBoxUp;
-  };
-  f.SpeedButton6->Click();
-  DC2dBEM::OnProgressStep = installed;
-  EXPECT_FALSE(DC2dBEM::Running);
-  ASSERT_TRUE(waitBoxShown());
-  EXPECT_EQ(Seam.Prompts().back().Text, "Please wait until the computation has finished.");
-  // The close came with the first step; that step and every later one came while
-  // the box was up, and the run reached its end.
-  EXPECT_GT(steps, 1);
-  EXPECT_EQ(stepsWithTheBoxUp, steps);
-  EXPECT_EQ(steps, DC2dBEM::ProgressSteps);
-  EXPECT_EQ(f.GetStatusText(3).rfind("Misfit ", 0), 0u) << f.GetStatusText(3);
-  EXPECT_TRUE(f.CalculatedReady);
-  // Once the run is over the window closes (after the question about the drawn body).
-  Seam.AnswerMessage(mrNo);
-  EXPECT_TRUE(QueryClose());
+  const struct {
+    const char* Name;
+    bool Inversion;
+  } cases[] = {{"forward run", false}, {"inversion", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMainForm& f = OpenForm();
+    OpenThroughMenu(f, AppTest::ExampleFile("dipole-dipole.dat"));
+    AppTest::AddBodyAsEdited(*f.PolygonChart1);
+    f.SetStatusText(3, "");
+    const size_t promptsBefore = Seam.Prompts().size();
+    auto waitBoxShown = [&] {
+      for (size_t i = promptsBefore; i < Seam.Prompts().size(); ++i)
+        if (Seam.Prompts()[i].Kind == TPromptKind::Notice) return true;
+      return false;
+    };
+    int steps = 0, stepsWithTheBoxUp = 0;
+    auto installed = DC2dBEM::OnProgressStep;
+    DC2dBEM::OnProgressStep = [&] {
+      if (++steps == 1) QCoreApplication::postEvent(f.Handle()->window(), new QCloseEvent);
+      installed();
+      if (waitBoxShown()) ++stepsWithTheBoxUp;
+    };
+    if (c.Inversion) {
+      Seam.AnswerMessage(mrOk);  // the inversion's closing message
+      f.SpeedButton22->Click();
+    } else {
+      f.SpeedButton6->Click();
+    }
+    DC2dBEM::OnProgressStep = installed;
+    EXPECT_FALSE(DC2dBEM::Running);
+    ASSERT_TRUE(waitBoxShown());
+    EXPECT_EQ(Seam.Prompts()[promptsBefore].Text, "Please wait until the computation has finished.");
+    // The close came with the first step; that step and every later one came while
+    // the box was up, and the run reached its end.
+    EXPECT_EQ(stepsWithTheBoxUp, steps);
+    if (c.Inversion) {
+      EXPECT_EQ(steps, DC2dBEM::Iteration);
+      EXPECT_EQ(f.GetStatusText(3).rfind("Inversion ended", 0), 0u) << f.GetStatusText(3);
+      EXPECT_EQ(Seam.Prompts().back().Text, f.GetStatusText(3));
+    } else {
+      EXPECT_GT(steps, 1);
+      EXPECT_EQ(steps, DC2dBEM::ProgressSteps);
+      EXPECT_EQ(f.GetStatusText(3).rfind("Misfit ", 0), 0u) << f.GetStatusText(3);
+    }
+    EXPECT_TRUE(f.CalculatedReady);
+    EXPECT_TRUE(f.GetEnabled());
+    // Once the run is over the window closes (after the question about the model).
+    Seam.AnswerMessage(mrNo);
+    EXPECT_TRUE(QueryClose());
+    CloseForm();
+  }
 }
 
 TEST_F(SettingsTest, StoredDefaultBodyResistivityOfZeroComesBackAsTen) {

@@ -356,8 +356,9 @@ TEST_F(DialogsTest, MessageBoxesHoldNoMoreThanAScreenShows) {
 // The box that does not wait: the program's own seam returns from it at once with
 // the box shown and not modal (the caller goes on, and the other windows still take
 // input); the same text again raises that box instead of a second one. Were the box
-// to wait, the timer below would close it before the call returned.
+// to wait, the timer below would close it before the call returned, and none would be up.
 TEST_F(DialogsTest, ANoticeReturnsAtOnceAndItsBoxStaysUp) {
+  Forms::EnsureToolkit();
   auto openNotices = [] {
     std::vector<QMessageBox*> boxes;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -367,7 +368,10 @@ TEST_F(DialogsTest, ANoticeReturnsAtOnceAndItsBoxStaysUp) {
   auto closeAll = [&] {
     for (QMessageBox* box : openNotices()) box->close();
   };
-  QTimer::singleShot(3000, closeAll);
+  // Closes whatever box is up every 3 s: a box that waited would end that way.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, closeAll);
+  closer.start(3000);
   TMessageRequest request;
   request.Caption = "KelmVev2Er";
   request.Text = "Please wait until the computation has finished.";
