@@ -14,6 +14,20 @@
 
 namespace bemtest {
 
+// Whether the program runs under AddressSanitizer, which reserves more address
+// space than any limit of it allows and makes large runs slow.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool AddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool AddressSanitizer = true;
+#else
+inline constexpr bool AddressSanitizer = false;
+#endif
+#else
+inline constexpr bool AddressSanitizer = false;
+#endif
+
 struct TDatum {
   int32_t A, B, M, N;  // electrode numbers, -1 at infinity
 };

@@ -29,19 +29,6 @@ using namespace bemtest;
 
 namespace {
 
-// AddressSanitizer reserves far more address space than any limit of it allows.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool AddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool AddressSanitizer = true;
-#else
-constexpr bool AddressSanitizer = false;
-#endif
-#else
-constexpr bool AddressSanitizer = false;
-#endif
-
 namespace internal = DC2dBEM::internal;
 
 // A survey over two bodies, meshed as the main window meshes it.

@@ -72,18 +72,6 @@ int64_t PeakOf(F&& run) {
   return PeakBytes.load() - start;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool AddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool AddressSanitizer = true;
-#else
-constexpr bool AddressSanitizer = false;
-#endif
-#else
-constexpr bool AddressSanitizer = false;
-#endif
-
 // The estimate lies above what the run takes, by at most this share of it.
 constexpr double Margin = 0.3;
 // What a run may take beyond the estimate, as a share of it: the allocator's
