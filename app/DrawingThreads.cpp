@@ -7,8 +7,10 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/UserSeam.h"
@@ -17,7 +19,16 @@ namespace DrawingThreads {
 
 namespace {
 constexpr uint32_t HelperStackBytes = 1024 * 1024;
+
+// The message for a start where no helper thread could start, naming the limit on the address
+// space in MB (0: none known).
+std::string TooLittleMemoryText(uint64_t LimitMB) {
+  const std::string limit = LimitMB > 0 ? " of " + std::to_string(LimitMB) + " MB" : "";
+  return "The memory limit" + limit +
+         " is too small for the program to draw its window: not one drawing thread could be started. "
+         "Start the program with a larger limit (ulimit -v).";
 }
+}  // namespace
 
 bool ShareMemoryPoolsUnderALimit() {
   rlimit limit{};
@@ -53,13 +64,6 @@ TStarted StartAndKeep(std::chrono::milliseconds Wait) {
   // A task whose thread could not be created never runs; the pool keeps no more threads than it has.
   if (result.Started < result.Wanted) pool.setMaxThreadCount(std::max(result.Started, 1));
   return result;
-}
-
-std::string TooLittleMemoryText(uint64_t LimitMB) {
-  const std::string limit = LimitMB > 0 ? " of " + std::to_string(LimitMB) + " MB" : "";
-  return "The memory limit" + limit +
-         " is too small for the program to draw its window: not one drawing thread could be started. "
-         "Start the program with a larger limit (ulimit -v).";
 }
 
 bool StartForProgram() {

@@ -7,8 +7,6 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
-#include <string>
 
 namespace DrawingThreads {
 
@@ -26,10 +24,6 @@ bool ShareMemoryPoolsUnderALimit();
 // Starts the global pool's threads and keeps them; a thread that has not started within Wait
 // counts as refused, and the pool is limited to those that started.
 TStarted StartAndKeep(std::chrono::milliseconds Wait = std::chrono::seconds(3));
-
-// The message for a start where no helper thread could start, naming the limit on the address
-// space in MB (0: none known).
-std::string TooLittleMemoryText(uint64_t LimitMB);
 
 // The program's start-up step: the memory pools shared under a limit and the threads started, or
 // the message shown and false, so that the program ends before its window waits for ever.
