@@ -1337,9 +1337,16 @@ void ComputeResponses(int32_t mode, MachineResources::IMachine& Machine) {
   // iteration: its steps change resistivities and polarizabilities, not the
   // geometry the integrals depend on.
   const bool reuse = sensitivity ? !firstIteration : internal::CheckingSteps;
+  const size_t E2 = detail::Edges.Edges.size() * 2;
+  const auto matrixCacheFits = [&](size_t j) {
+    return j < MatrixIntegrals.size() && MatrixIntegrals[j].size() == static_cast<size_t>(SystemSize) * E2;
+  };
+  // A forward run that reads every wavenumber's rows from the caches computes none.
+  bool rowsFromCache = !sensitivity && reuse;
+  for (size_t j = 0; j < nw && rowsFromCache; ++j) rowsFromCache = matrixCacheFits(j);
   // One worker per usable CPU; the memory plan counts what each of them holds.
   const int32_t workers = MachineResources::UsableCpuCount();
-  const size_t atOnce = internal::PlanWavenumbers(sensitivity, nw, workers, Machine);
+  const size_t atOnce = internal::PlanWavenumbers(sensitivity, rowsFromCache, nw, workers, Machine);
   TrimSpareMatrices(atOnce * (IPOn ? 2 : 1));
   // The caches stay for the next run only where all wavenumbers fit at once.
   const bool keepCaches = atOnce >= nw;
@@ -1348,7 +1355,6 @@ void ComputeResponses(int32_t mode, MachineResources::IMachine& Machine) {
   SensitivityMode = sensitivity;
   SizeResults();
 
-  const size_t E2 = detail::Edges.Edges.size() * 2;
   std::vector<TWaveWork> works(nw);
   std::vector<TWaveResult> results(nw);
   for (size_t j = 0; j < nw; ++j) {
@@ -1358,9 +1364,7 @@ void ComputeResponses(int32_t mode, MachineResources::IMachine& Machine) {
     w.w = WavenumberWeights[j];
     w.sensitivity = sensitivity;
     // Caches that do not fit the current geometry are refilled whatever the iteration.
-    const bool matrixCacheFits =
-        j < MatrixIntegrals.size() && MatrixIntegrals[j].size() == static_cast<size_t>(SystemSize) * E2;
-    if (reuse && matrixCacheFits)
+    if (reuse && matrixCacheFits(j))
       w.rows = TRowSource::Cache;
     else
       w.rows = sensitivity ? TRowSource::FillCache : TRowSource::Compute;

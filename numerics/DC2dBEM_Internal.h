@@ -136,10 +136,13 @@ class TMemoryRefusal : public std::runtime_error {
 int32_t WavenumbersFitting(int64_t available, int64_t held, int64_t fixed, int64_t perWavenumber, int64_t perWorker,
                            int32_t workers, int32_t count);
 // The wavenumbers a run of `count` holds at once on `workers` workers: all where
-// they fit in the memory `machine` has available, fewer where not. Sets the
-// estimate (WavenumberBytes, WorkerBytes, ColumnBytes, ResultBytes, PlanWorkers) and
-// WavenumbersAtOnce; throws TMemoryRefusal where not even one fits.
-size_t PlanWavenumbers(bool sensitivity, size_t count, int32_t workers, MachineResources::IMachine& machine);
+// they fit in the memory `machine` has available, fewer where not. A forward run
+// whose matrix rows all come from the integral caches (`rowsFromCache`) computes
+// no row of integrals. Sets the estimate (WavenumberBytes, WorkerBytes,
+// ColumnBytes, ResultBytes, PlanWorkers) and WavenumbersAtOnce; throws
+// TMemoryRefusal where not even one fits.
+size_t PlanWavenumbers(bool sensitivity, bool rowsFromCache, size_t count, int32_t workers,
+                       MachineResources::IMachine& machine);
 // Held by each worker while it solves a wavenumber, by the column workers, and the
 // workers, of the last run planned.
 inline int64_t WorkerBytes = 0;

@@ -40,9 +40,10 @@ int64_t CountTrue(const arofboolM& flags) {
 
 // Bytes one wavenumber holds from the start of its group to the end of the run:
 // its matrices, its receiver integral cache and, in a sensitivity run, its matrix
-// integral cache, or in a forward run the row of its integrals that each of the
-// `workers` computes. Each with the IP model's copy where it has one.
-int64_t WavenumberBytesOf(bool sensitivity, int32_t workers) {
+// integral cache, or in a forward run that does not read its rows from that cache
+// the row of its integrals that each of the `workers` computes. Each with the IP
+// model's copy where it has one.
+int64_t WavenumberBytesOf(bool sensitivity, bool rowsFromCache, int32_t workers) {
   const int64_t N = SystemSize;
   const int64_t E2 = static_cast<int64_t>(detail::Edges.Edges.size()) * 2;
   const int64_t models = IPOn ? 2 : 1;
@@ -50,7 +51,7 @@ int64_t WavenumberBytesOf(bool sensitivity, int32_t workers) {
   doubles += CountTrue(OffNode) * E2;
   if (sensitivity)
     doubles += N * E2;
-  else
+  else if (!rowsFromCache)
     doubles += workers * E2;
   return doubles * static_cast<int64_t>(sizeof(double));
 }
@@ -120,9 +121,10 @@ int32_t WavenumbersFitting(int64_t available, int64_t held, int64_t fixed, int64
   return static_cast<int32_t>(std::clamp<int64_t>(atOnce, 0, count));
 }
 
-size_t PlanWavenumbers(bool sensitivity, size_t count, int32_t workers, MachineResources::IMachine& machine) {
+size_t PlanWavenumbers(bool sensitivity, bool rowsFromCache, size_t count, int32_t workers,
+                       MachineResources::IMachine& machine) {
   PlanWorkers = std::max(1, workers);
-  WavenumberBytes = WavenumberBytesOf(sensitivity, PlanWorkers);
+  WavenumberBytes = WavenumberBytesOf(sensitivity, rowsFromCache, PlanWorkers);
   WorkerBytes = WorkerBytesOf(sensitivity);
   // The column workers that lend their threads to the factorisations and solves, up
   // to one fewer than the workers, each keep a panel pack.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "numerics/ColumnWorkers.h"
 #include "numerics/DC2dBEM.h"
 #include "numerics/DC2dBEM_Internal.h"
+#include "numerics/MachineResources.h"
 #include "numerics/tests/test_dc2dbem_fixture.h"
 #include "testsupport/TestMachine.h"
 
@@ -77,6 +79,39 @@ constexpr double Margin = 0.3;
 // What a run may take beyond the estimate, as a share of it: the allocator's
 // rounding and the small buffers of the integrals and of a panel's updates.
 constexpr double Scraps = 1.0 / 64;
+// What a run of one worker may take beyond the estimate, whatever its size: the
+// buffers of the quadrature of its integrals and the other small buffers it keeps.
+constexpr int64_t SmallBuffers = 8192;
+
+// Pins the calling thread, and so the threads it starts, to one of its processors,
+// so that a run has one worker and no column workers, and takes the same bytes in
+// the same order every time: with several workers, the part of their rows and
+// factors that lies in the peak depends on how their solves happen to overlap.
+class TOneProcessor {
+ public:
+  TOneProcessor() {
+    CPU_ZERO(&FWas);
+    if (sched_getaffinity(0, sizeof FWas, &FWas) != 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &FWas)) {
+        CPU_SET(cpu, &one);
+        break;
+      }
+    FPinned = sched_setaffinity(0, sizeof one, &one) == 0;
+  }
+  ~TOneProcessor() {
+    if (FPinned) sched_setaffinity(0, sizeof FWas, &FWas);
+  }
+  TOneProcessor(const TOneProcessor&) = delete;
+  TOneProcessor& operator=(const TOneProcessor&) = delete;
+  bool Pinned() const { return FPinned; }
+
+ private:
+  cpu_set_t FWas;
+  bool FPinned = false;
+};
 
 struct TSize {
   int32_t Electrodes;
@@ -135,8 +170,10 @@ void WarmColumnWorkers() {
 // The estimate against the peak of forward and sensitivity runs of `size`, with all
 // wavenumbers at once and with one at a time (which leaves the cores of the idle
 // workers to the column workers), and the column workers' share against what they
-// keep.
+// keep. With one worker the run may take no more than its small buffers beyond
+// the estimate.
 void CheckEstimate(const TSize& size) {
+  const bool oneWorker = MachineResources::UsableCpuCount() == 1;
   {
     TSurvey survey;
     BuildModel(size, survey);
@@ -160,6 +197,7 @@ void CheckEstimate(const TSize& size) {
             DC2dBEM::internal::EstimatedBytes(DC2dBEM::WavenumbersAtOnce) - DC2dBEM::internal::ColumnBytes;
         ASSERT_GT(taken, 0);
         EXPECT_LE(static_cast<double>(taken), (1.0 + Scraps) * static_cast<double>(estimate)) << "estimate " << estimate;
+        if (oneWorker) EXPECT_LE(taken, estimate + SmallBuffers) << "estimate " << estimate;
         EXPECT_LE(static_cast<double>(estimate), (1.0 + Margin) * static_cast<double>(taken))
             << "estimate " << estimate << ", taken " << taken;
       }
@@ -177,6 +215,43 @@ void CheckEstimate(const TSize& size) {
   DC2dBEM::ResetState();
 }
 
+// The rows of integrals a worker computes in a forward run: a forward run that
+// reads its rows from the integral caches of a sensitivity run computes none, so
+// that the difference of the peaks of the two forward runs, which both find the
+// caches and the spare matrices, is what the rows take; it must lie within the
+// difference of their estimates, and the estimates' within a margin of it. With
+// one worker, whose peak is the same every time.
+void CheckRowsOfIntegrals(const TSize& size) {
+  {
+    TSurvey survey;
+    BuildModel(size, survey);
+    TestMachine::TMachine machine;
+    machine.Available = int64_t{1} << 50;
+    // The caches, then a forward run that computes its rows, so that the two runs
+    // measured find the same spare matrices.
+    RunSolver(true, machine);
+    RunSolver(false, machine);
+    SCOPED_TRACE(testing::Message() << size.Electrodes << " electrodes, " << DC2dBEM::SystemSize << " unknowns"
+                                    << (size.IP ? " with IP" : "") << ", the rows of integrals");
+    const int32_t all = static_cast<int32_t>(DC2dBEM::Wavenumbers.size());
+    const int64_t computing = PeakOf([&] { RunSolver(false, machine); });
+    const int64_t computingEstimate = DC2dBEM::internal::EstimatedBytes(DC2dBEM::WavenumbersAtOnce);
+    EXPECT_EQ(DC2dBEM::WavenumbersAtOnce, all);
+    DC2dBEM::internal::CheckingSteps = true;
+    const int64_t reading = PeakOf([&] { RunSolver(false, machine); });
+    DC2dBEM::internal::CheckingSteps = false;
+    const int64_t readingEstimate = DC2dBEM::internal::EstimatedBytes(DC2dBEM::WavenumbersAtOnce);
+    EXPECT_EQ(DC2dBEM::WavenumbersAtOnce, all);
+    const int64_t rows = computing - reading, estimate = computingEstimate - readingEstimate;
+    EXPECT_GT(rows, 0);
+    EXPECT_LE(static_cast<double>(rows), (1.0 + Scraps) * static_cast<double>(estimate) + SmallBuffers)
+        << "estimate " << estimate << ", taken " << rows;
+    EXPECT_LE(static_cast<double>(estimate), (1.0 + Margin) * static_cast<double>(rows))
+        << "estimate " << estimate << ", taken " << rows;
+  }
+  DC2dBEM::ResetState();
+}
+
 // The terms of the estimate are needed: without any of them some run here takes
 // more than the estimate, but for the two smallest (a worker's Householder factors,
 // and on few processors each worker's row of integrals), which stay below what the
@@ -187,8 +262,21 @@ TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunTakes) {
   for (const TSize& size : {TSize{32, 0.25, false, 0.0}, TSize{48, 0.25, true, 1.0}}) CheckEstimate(size);
 }
 
+TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunOfOneWorkerTakes) {
+  const TOneProcessor one;
+  ASSERT_TRUE(one.Pinned());
+  ASSERT_EQ(MachineResources::UsableCpuCount(), 1);
+  for (const TSize& size : {TSize{32, 0.25, false, 0.0}, TSize{48, 0.25, true, 1.0}}) {
+    CheckRowsOfIntegrals(size);
+    CheckEstimate(size);
+  }
+}
+
 TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunOfSixHundredUnknownsTakes) {
   if (AddressSanitizer) GTEST_SKIP() << "runs in the optimised build without sanitizers, where it takes seconds";
+  CheckEstimate({32, 0.09, true, 0.0});
+  const TOneProcessor one;
+  ASSERT_TRUE(one.Pinned());
   CheckEstimate({32, 0.09, true, 0.0});
 }
 
