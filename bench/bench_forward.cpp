@@ -130,6 +130,7 @@ void BuildBenchProblem(TBenchSurvey& survey, int32_t columns, int32_t rows, doub
   settings.FactorZ = 0.2 * refine;
   settings.StartXStep = 2.0 * Spacing / 3.0 * refine;
   settings.StartZStep = Spacing / 10.0 * refine;
+  for (const TElectrode& e : survey.Electrodes) settings.Electrodes.push_back({e.X, e.Depth});
   double offset = 0.0;
   std::string message;
   if (!ComputationMesh::BuildComputationMesh(bounds, settings, model, nodes, offset, message))
@@ -227,6 +228,20 @@ void Measure(int32_t electrodes) {
               single, widest, waves, single, cores, limit);
   if (!narrower.empty()) std::printf("  own QR in the narrower variants: %s\n", narrower.c_str());
   std::printf("  ratio forward / limit: %.2f\n", forward / limit);
+
+  // How far the values lie from those of a mesh four times finer.
+  std::vector<double> values;
+  for (const osource& s : survey.Sources)
+    for (size_t k = 0; k < s.P1.size(); ++k) values.push_back(s.RhoACalc[k]);
+  TBenchSurvey finer;
+  BuildBenchProblem(finer, 10, 2, 0.35 / 4.0, electrodes);
+  DC2dBEM::ForwardModel();
+  double worst = 0.0;
+  size_t i = 0;
+  for (const osource& s : finer.Sources)
+    for (size_t k = 0; k < s.P1.size(); ++k, ++i) worst = std::max(worst, std::fabs(values[i] / s.RhoACalc[k] - 1.0));
+  std::printf("  largest deviation from a mesh four times finer (system size %d): %.3f %%\n", DC2dBEM::SystemSize,
+              100.0 * worst);
 }
 
 }  // namespace
