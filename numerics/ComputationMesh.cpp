@@ -22,12 +22,16 @@ constexpr double DepthShare = 1.5;
 constexpr double VerticalShare = 0.5;
 // Beyond the model bounds each step is this much longer than the one before.
 constexpr double OuterGrowth = 1.5;
-// The factor of the default dividing options, and the shortest step near an
-// electrode at them in units of the half spacing.
-constexpr double DefaultFactor = 0.2;
-constexpr double ShortestShare = 0.06;
+// The shortest step near an electrode, in units of the half spacing: two thirds of
+// the smallest source distance (0.03 spacings), within which the solver holds the
+// primary potential constant.
+constexpr double ShortestShare = 0.04;
 // Near an electrode a step is at most this many times the factor times the distance.
 constexpr double ElectrodeShare = 0.75;
+// Along a relief line the steps near an electrode are this many times longer: the
+// solver takes the peak of a pole's surface potential into account at its node, so
+// the line has only to follow the field of the ground beneath it.
+constexpr double SurfaceCoarsening = 3.0;
 
 using TEdgeList = std::vector<std::pair<int32_t, int32_t>>;
 
@@ -118,7 +122,7 @@ double ElectrodeDistance(const TMeshSettings& s, double x, double z) {
 
 // The shortest step near an electrode: below it the source, whose primary potential
 // the solver holds constant within a few hundredths of the spacing, has no detail
-// left to resolve.
+// left to resolve, whatever the dividing options.
 double ShortestStep(const TMeshSettings& s) {
   return ShortestShare * s.HalfSpacing;
 }
@@ -127,7 +131,7 @@ double ShortestStep(const TMeshSettings& s) {
 // near an electrode a share of the distance to it, as the field of a point source
 // varies over lengths of the order of the distance from it.
 double EdgeStep(const TMeshModel& model, const TMeshSettings& s, double x, double z, double ax, double az,
-                bool& nearElectrode) {
+                bool& nearElectrode, double coarser = 1.0) {
   const double d = ReliefDepthOf(model, x, z);
   const double law = (StepX(s, d) * ax + StepZ(s, d) * az) / (ax + az);
   const double r = ElectrodeDistance(s, x, z);
@@ -135,7 +139,7 @@ double EdgeStep(const TMeshModel& model, const TMeshSettings& s, double x, doubl
   if (!std::isfinite(r)) return law;
   const double fx = std::min(s.FactorX, CoarsestFactorX), fz = std::min(s.FactorZ, CoarsestFactorZ);
   const double share = ElectrodeShare * (fx * ax + fz * az) / (ax + az);
-  const double nearStep = std::max(ShortestStep(s), share * r);
+  const double nearStep = std::max(coarser * ShortestStep(s), coarser * share * r);
   if (nearStep >= law) return law;
   nearElectrode = true;
   return nearStep;
@@ -349,16 +353,16 @@ bool SubdivideEdge(const TMeshModel& model, const TMeshSettings& settings, arofc
   const double dA = ReliefDepthOf(model, XA, ZA), dB = ReliefDepthOf(model, XB, ZB);
   // Whether an electrode makes the steps shorter than the step law somewhere along
   // the edge: then the edge is walked with the step of each point.
-  // An edge along the ground surface is left to the step law: on flat ground the
-  // mirror image carries the surface, and along a relief line the solver takes the
-  // source's own share of the surface potential into account.
+  // An edge along flat ground is left to the step law: there the mirror image
+  // carries the surface.
   bool graded = false;
-  if (!settings.Electrodes.empty() && !(dA <= Tolerance && dB <= Tolerance)) {
+  const double coarser = dA <= Tolerance && dB <= Tolerance ? SurfaceCoarsening : 1.0;
+  if (!settings.Electrodes.empty() && (model.HasRelief || !(dA <= Tolerance && dB <= Tolerance))) {
     const double ax = std::fabs(dx), az = std::fabs(dz);
     for (const complexM& e : settings.Electrodes) {
       const double t = std::clamp(((e.x - XA) * dx + (e.z - ZA) * dz) / (L * L), 0.0, 1.0);
       bool near = false;
-      EdgeStep(model, settings, XA + t * dx, ZA + t * dz, ax, az, near);
+      EdgeStep(model, settings, XA + t * dx, ZA + t * dz, ax, az, near, coarser);
       if (near) {
         graded = true;
         break;
@@ -372,7 +376,7 @@ bool SubdivideEdge(const TMeshModel& model, const TMeshSettings& settings, arofc
     const bool flatSurface = !model.HasRelief && dA <= 0.0 && dB <= 0.0;
     const double step = flatSurface ? settings.StartXStep
                                     : StepX(TMeshSettings{false, settings.HalfSpacing, settings.FactorX,
-                                                          settings.StartXStep, settings.FactorZ, settings.StartZStep},
+                                                          settings.StartXStep, settings.FactorZ, settings.StartZStep, {}},
                                             dA);
     const double n = std::nearbyint(L / step);
     if (n > static_cast<double>(MaxNewNodes)) return false;
@@ -392,12 +396,12 @@ bool SubdivideEdge(const TMeshModel& model, const TMeshSettings& settings, arofc
       const size_t first = out.size();
       for (;;) {
         bool near = false;
-        double h = EdgeStep(model, settings, P.x, P.z, ax, az, near);
+        double h = EdgeStep(model, settings, P.x, P.z, ax, az, near, coarser);
         if (near) {
           // Toward an electrode the step shrinks as the distance does: take the step
           // of the point it reaches when that is shorter.
           bool unused = false;
-          h = std::min(h, EdgeStep(model, settings, P.x + h * ux, P.z + h * uz, ax, az, unused));
+          h = std::min(h, EdgeStep(model, settings, P.x + h * ux, P.z + h * uz, ax, az, unused, coarser));
         }
         if (!(h > 0.0)) break;
         if (out.size() >= MaxNewNodes) return false;

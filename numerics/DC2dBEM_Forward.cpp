@@ -324,11 +324,13 @@ void FinishMatrices(TWaveWork& work) {
 // Integral of K0(k r) over r from 0 to h: pieces halving toward the singular end,
 // four Gauss points each.
 double BesselK0Integral(double k, double h) {
+  if (!(h > 0.0)) return 0.0;
   static constexpr double X[4] = {0.0694318442029737, 0.3300094782075719, 0.6699905217924281, 0.9305681557970263};
   static constexpr double W[4] = {0.1739274225337269, 0.3260725774662731, 0.3260725774662731, 0.1739274225337269};
   double sum = 0.0, to = h;
   for (int level = 0; level < 60; ++level) {
     const double from = level == 59 ? 0.0 : 0.5 * to, width = to - from;
+    if (!(from > 0.0) && level < 59) break;
     for (int i = 0; i < 4; ++i) sum += W[i] * width * Supermath2d::BesselK0(k * (from + X[i] * width));
     to = from;
   }
