@@ -151,8 +151,9 @@ void BuildBenchProblem(TBenchSurvey& survey, int32_t columns, int32_t rows, doub
 #ifndef KV_BENCH_NO_MAIN
 namespace {
 
-// One forward run's figures for a line of `electrodes` electrodes.
-void Measure(int32_t electrodes) {
+// One forward run's figures for a line of `electrodes` electrodes; with `deviation`
+// also the largest deviation of its values from a mesh four times finer.
+void Measure(int32_t electrodes, bool deviation) {
   TBenchSurvey survey;
   BuildBenchProblem(survey, 10, 2, 0.35, electrodes);
   size_t data = 0;
@@ -229,6 +230,7 @@ void Measure(int32_t electrodes) {
   if (!narrower.empty()) std::printf("  own QR in the narrower variants: %s\n", narrower.c_str());
   std::printf("  ratio forward / limit: %.2f\n", forward / limit);
 
+  if (!deviation) return;
   // How far the values lie from those of a mesh four times finer.
   std::vector<double> values;
   for (const osource& s : survey.Sources)
@@ -246,10 +248,12 @@ void Measure(int32_t electrodes) {
 
 }  // namespace
 
-int main() {
+// "times" as the argument leaves out the finer meshes, for timing runs side by side.
+int main(int argc, char** argv) {
   DC2dBEM::Hooks.ShowMessage = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
-  Measure(ElectrodeCount);
-  Measure(2 * ElectrodeCount);
+  const bool deviation = !(argc > 1 && std::string(argv[1]) == "times");
+  Measure(ElectrodeCount, deviation);
+  Measure(2 * ElectrodeCount, deviation);
   return 0;
 }
 #endif
