@@ -32,6 +32,9 @@ constexpr double ElectrodeShare = 0.75;
 // solver takes the peak of a pole's surface potential into account at its node, so
 // the line has only to follow the field of the ground beneath it.
 constexpr double SurfaceCoarsening = 3.0;
+// The distance, in half spacings, within which the steps follow the electrodes:
+// four electrode spacings.
+constexpr double NearElectrodes = 8.0;
 
 using TEdgeList = std::vector<std::pair<int32_t, int32_t>>;
 
@@ -136,7 +139,9 @@ double EdgeStep(const TMeshModel& model, const TMeshSettings& s, double x, doubl
   const double law = (StepX(s, d) * ax + StepZ(s, d) * az) / (ax + az);
   const double r = ElectrodeDistance(s, x, z);
   nearElectrode = false;
-  if (!std::isfinite(r)) return law;
+  // Farther out the step law, which follows the depth, serves the electrodes on
+  // the surface, and a buried electrode's field is smooth there.
+  if (!(r < NearElectrodes * s.HalfSpacing)) return law;
   const double fx = std::min(s.FactorX, CoarsestFactorX), fz = std::min(s.FactorZ, CoarsestFactorZ);
   const double share = ElectrodeShare * (fx * ax + fz * az) / (ax + az);
   const double nearStep = std::max(coarser * ShortestStep(s), coarser * share * r);
