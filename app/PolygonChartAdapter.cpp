@@ -42,8 +42,7 @@ void TPolygonChartAdapter::NewModel(const arofcomplexM& Relief, bool ReliefFlag,
 bool TPolygonChartAdapter::BuildComputationMesh(const ComputationMesh::TMeshSettings& Settings,
                                                 const arofcomplexM& /*Relief: the chart keeps its own*/,
                                                 AllSpolygon& Polygons, Tnodes& Nodes, std::string& Message) {
-  return FChart.BuildComputationMesh(Settings.ExponentFlag, Polygons, Settings.HalfSpacing, Settings.FactorX,
-                                     Settings.StartXStep, Settings.FactorZ, Settings.StartZStep, Nodes, Message);
+  return FChart.BuildComputationMesh(Settings, Polygons, Nodes, Message);
 }
 
 void TPolygonChartAdapter::ShowMeshPreview(const Tnodes& Nodes, bool Labelled) {

@@ -130,6 +130,7 @@ void BuildBenchProblem(TBenchSurvey& survey, int32_t columns, int32_t rows, doub
   settings.FactorZ = 0.2 * refine;
   settings.StartXStep = 2.0 * Spacing / 3.0 * refine;
   settings.StartZStep = Spacing / 10.0 * refine;
+  for (const TElectrode& e : survey.Electrodes) settings.Electrodes.push_back({e.X, e.Depth});
   double offset = 0.0;
   std::string message;
   if (!ComputationMesh::BuildComputationMesh(bounds, settings, model, nodes, offset, message))
@@ -150,8 +151,9 @@ void BuildBenchProblem(TBenchSurvey& survey, int32_t columns, int32_t rows, doub
 #ifndef KV_BENCH_NO_MAIN
 namespace {
 
-// One forward run's figures for a line of `electrodes` electrodes.
-void Measure(int32_t electrodes) {
+// One forward run's figures for a line of `electrodes` electrodes; with `deviation`
+// also the largest deviation of its values from a mesh four times finer.
+void Measure(int32_t electrodes, bool deviation) {
   TBenchSurvey survey;
   BuildBenchProblem(survey, 10, 2, 0.35, electrodes);
   size_t data = 0;
@@ -227,14 +229,31 @@ void Measure(int32_t electrodes) {
               single, widest, waves, single, cores, limit);
   if (!narrower.empty()) std::printf("  own QR in the narrower variants: %s\n", narrower.c_str());
   std::printf("  ratio forward / limit: %.2f\n", forward / limit);
+
+  if (!deviation) return;
+  // How far the values lie from those of a mesh four times finer.
+  std::vector<double> values;
+  for (const osource& s : survey.Sources)
+    for (size_t k = 0; k < s.P1.size(); ++k) values.push_back(s.RhoACalc[k]);
+  TBenchSurvey finer;
+  BuildBenchProblem(finer, 10, 2, 0.35 / 4.0, electrodes);
+  DC2dBEM::ForwardModel();
+  double worst = 0.0;
+  size_t i = 0;
+  for (const osource& s : finer.Sources)
+    for (size_t k = 0; k < s.P1.size(); ++k, ++i) worst = std::max(worst, std::fabs(values[i] / s.RhoACalc[k] - 1.0));
+  std::printf("  largest deviation from a mesh four times finer (system size %d): %.3f %%\n", DC2dBEM::SystemSize,
+              100.0 * worst);
 }
 
 }  // namespace
 
-int main() {
+// "times" as the argument leaves out the finer meshes, for timing runs side by side.
+int main(int argc, char** argv) {
   DC2dBEM::Hooks.ShowMessage = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
-  Measure(ElectrodeCount);
-  Measure(2 * ElectrodeCount);
+  const bool deviation = !(argc > 1 && std::string(argv[1]) == "times");
+  Measure(ElectrodeCount, deviation);
+  Measure(2 * ElectrodeCount, deviation);
   return 0;
 }
 #endif

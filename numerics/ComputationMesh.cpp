@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,19 @@ constexpr double DepthShare = 1.5;
 constexpr double VerticalShare = 0.5;
 // Beyond the model bounds each step is this much longer than the one before.
 constexpr double OuterGrowth = 1.5;
+// The shortest step near an electrode, in units of the half spacing: two thirds of
+// the smallest source distance (0.03 spacings), within which the solver holds the
+// primary potential constant.
+constexpr double ShortestShare = 0.04;
+// Near an electrode a step is at most this many times the factor times the distance.
+constexpr double ElectrodeShare = 0.75;
+// Along a relief line the steps near an electrode are this many times longer: the
+// solver takes the peak of a pole's surface potential into account at its node, so
+// the line has only to follow the field of the ground beneath it.
+constexpr double SurfaceCoarsening = 3.0;
+// The distance, in half spacings, within which the steps follow the electrodes:
+// four electrode spacings.
+constexpr double NearElectrodes = 8.0;
 
 using TEdgeList = std::vector<std::pair<int32_t, int32_t>>;
 
@@ -100,6 +114,40 @@ double StepX(const TMeshSettings& s, double d) {
 // electrode beside a vertical boundary changes over its distance from it.
 double StepZ(const TMeshSettings& s, double d) {
   return VerticalShare * (std::min(s.FactorZ, CoarsestFactorZ) * std::max(d, 0.0) + s.StartZStep);
+}
+
+// Distance from (x, z) to the nearest electrode; infinite without electrodes.
+double ElectrodeDistance(const TMeshSettings& s, double x, double z) {
+  double nearest = std::numeric_limits<double>::infinity();
+  for (const complexM& e : s.Electrodes) nearest = std::min(nearest, std::hypot(e.x - x, e.z - z));
+  return nearest;
+}
+
+// The shortest step near an electrode: below it the source, whose primary potential
+// the solver holds constant within a few hundredths of the spacing, has no detail
+// left to resolve, whatever the dividing options.
+double ShortestStep(const TMeshSettings& s) {
+  return ShortestShare * s.HalfSpacing;
+}
+
+// The step an edge of direction (ax, az) takes at (x, z), depth d: the step law, and
+// near an electrode a share of the distance to it, as the field of a point source
+// varies over lengths of the order of the distance from it.
+double EdgeStep(const TMeshModel& model, const TMeshSettings& s, double x, double z, double ax, double az,
+                bool& nearElectrode, double coarser = 1.0) {
+  const double d = ReliefDepthOf(model, x, z);
+  const double law = (StepX(s, d) * ax + StepZ(s, d) * az) / (ax + az);
+  const double r = ElectrodeDistance(s, x, z);
+  nearElectrode = false;
+  // Farther out the step law, which follows the depth, serves the electrodes on
+  // the surface, and a buried electrode's field is smooth there.
+  if (!(r < NearElectrodes * s.HalfSpacing)) return law;
+  const double fx = std::min(s.FactorX, CoarsestFactorX), fz = std::min(s.FactorZ, CoarsestFactorZ);
+  const double share = ElectrodeShare * (fx * ax + fz * az) / (ax + az);
+  const double nearStep = std::max(coarser * ShortestStep(s), coarser * share * r);
+  if (nearStep >= law) return law;
+  nearElectrode = true;
+  return nearStep;
 }
 
 std::string CheckModel(const TMeshModel& model, const AllSpolygon& polygons, const Tnodes& nodes) {
@@ -279,6 +327,26 @@ double ShiftedNodeZ(const Tnodes& nodes, int32_t index, double offset) {
 bool SubdivideEdge(const TMeshModel& model, const TMeshSettings& settings, arofcomplexM& points, double XA,
                    double ZA, double XB, double ZB) {
   points.clear();
+  // An electrode closer to the edge than the shortest step gets a node at its foot,
+  // so that the node nearest to it lies where it stands whatever the steps.
+  if (!settings.Electrodes.empty()) {
+    const double ex = XB - XA, ez = ZB - ZA, length2 = ex * ex + ez * ez;
+    const double shortest = ShortestStep(settings);
+    for (const complexM& e : settings.Electrodes) {
+      if (!(length2 > 0.0)) break;
+      const double t = ((e.x - XA) * ex + (e.z - ZA) * ez) / length2;
+      const double fx = XA + t * ex, fz = ZA + t * ez;
+      const double along = std::sqrt(length2);
+      if (t * along < shortest || (1.0 - t) * along < shortest || std::hypot(e.x - fx, e.z - fz) >= shortest) continue;
+      arofcomplexM first, second;
+      if (!SubdivideEdge(model, settings, first, XA, ZA, fx, fz) || !SubdivideEdge(model, settings, second, fx, fz, XB, ZB))
+        return false;
+      points = std::move(first);
+      points.push_back({fx, fz});
+      points.insert(points.end(), second.begin(), second.end());
+      return true;
+    }
+  }
   const bool swapped = ZA > ZB;
   if (swapped) {
     std::swap(XA, XB);
@@ -288,14 +356,32 @@ bool SubdivideEdge(const TMeshModel& model, const TMeshSettings& settings, arofc
   const double L = std::sqrt(dx * dx + dz * dz);
   if (!(L > 0.0)) return true;
   const double dA = ReliefDepthOf(model, XA, ZA), dB = ReliefDepthOf(model, XB, ZB);
-  if (std::fabs(dA - dB) / std::max({std::fabs(dA), std::fabs(dB), 1e-9}) < 0.03) {
+  // Whether an electrode makes the steps shorter than the step law somewhere along
+  // the edge: then the edge is walked with the step of each point.
+  // An edge along flat ground is left to the step law: there the mirror image
+  // carries the surface.
+  bool graded = false;
+  const double coarser = dA <= Tolerance && dB <= Tolerance ? SurfaceCoarsening : 1.0;
+  if (!settings.Electrodes.empty() && (model.HasRelief || !(dA <= Tolerance && dB <= Tolerance))) {
+    const double ax = std::fabs(dx), az = std::fabs(dz);
+    for (const complexM& e : settings.Electrodes) {
+      const double t = std::clamp(((e.x - XA) * dx + (e.z - ZA) * dz) / (L * L), 0.0, 1.0);
+      bool near = false;
+      EdgeStep(model, settings, XA + t * dx, ZA + t * dz, ax, az, near, coarser);
+      if (near) {
+        graded = true;
+        break;
+      }
+    }
+  }
+  if (!graded && std::fabs(dA - dB) / std::max({std::fabs(dA), std::fabs(dB), 1e-9}) < 0.03) {
     // Nearly constant depth: equal parts of the linear horizontal step.
     // On flat ground the surface itself carries no integrals: its edges keep the
     // plain start step.
     const bool flatSurface = !model.HasRelief && dA <= 0.0 && dB <= 0.0;
     const double step = flatSurface ? settings.StartXStep
                                     : StepX(TMeshSettings{false, settings.HalfSpacing, settings.FactorX,
-                                                          settings.StartXStep, settings.FactorZ, settings.StartZStep},
+                                                          settings.StartXStep, settings.FactorZ, settings.StartZStep, {}},
                                             dA);
     const double n = std::nearbyint(L / step);
     if (n > static_cast<double>(MaxNewNodes)) return false;
@@ -304,28 +390,56 @@ bool SubdivideEdge(const TMeshModel& model, const TMeshSettings& settings, arofc
         points.push_back({XA + i * dx / n, ZA + i * dz / n});
   } else {
     const double ax = std::fabs(dx), az = std::fabs(dz);
-    const double ux = dx / L, uz = dz / L;
-    complexM P{XA, ZA};
-    double walked = 0.0;
-    for (;;) {
-      const double d = ReliefDepthOf(model, P.x, P.z);
-      const double h = (StepX(settings, d) * ax + StepZ(settings, d) * az) / (ax + az);
-      if (!(h > 0.0)) break;
-      if (points.size() >= MaxNewNodes) {
-        points.clear();
-        return false;
+    // Walks from `from` toward `to` with the step of each point, appending the
+    // points strictly between them.
+    auto walk = [&](complexM from, complexM to, arofcomplexM& out) {
+      const double wx = to.x - from.x, wz = to.z - from.z;
+      const double length = std::sqrt(wx * wx + wz * wz);
+      const double ux = wx / length, uz = wz / length;
+      complexM P = from;
+      double walked = 0.0;
+      const size_t first = out.size();
+      for (;;) {
+        bool near = false;
+        double h = EdgeStep(model, settings, P.x, P.z, ax, az, near, coarser);
+        if (near) {
+          // Toward an electrode the step shrinks as the distance does: take the step
+          // of the point it reaches when that is shorter.
+          bool unused = false;
+          h = std::min(h, EdgeStep(model, settings, P.x + h * ux, P.z + h * uz, ax, az, unused, coarser));
+        }
+        if (!(h > 0.0)) break;
+        if (out.size() >= MaxNewNodes) return false;
+        walked += h;
+        P = {P.x + h * ux, P.z + h * uz};
+        if (walked >= length) break;
+        out.push_back(P);
       }
-      walked += h;
-      P = {P.x + h * ux, P.z + h * uz};
-      if (walked >= L) break;
-      points.push_back(P);
+      if (out.size() > first) {
+        const complexM& last = out.back();
+        const double d1 = (last.x - to.x) * (last.x - to.x) + (last.z - to.z) * (last.z - to.z);
+        const double d2 = (P.x - to.x) * (P.x - to.x) + (P.z - to.z) * (P.z - to.z);
+        // No sliver much shorter than the last step before the end.
+        if (d1 / d2 < 0.1) out.pop_back();
+      }
+      return true;
+    };
+    bool fits = true;
+    if (graded && std::fabs(dz) <= 1e-12 * L) {
+      // A level edge has no shallow end to start from: it is walked from both ends
+      // to its middle, so that it is divided alike whichever way it runs and in a
+      // mirrored model.
+      const complexM middle{XA + 0.5 * dx, ZA + 0.5 * dz};
+      arofcomplexM back;
+      fits = walk({XA, ZA}, middle, points) && walk({XB, ZB}, middle, back);
+      points.push_back(middle);
+      points.insert(points.end(), back.rbegin(), back.rend());
+    } else {
+      fits = walk({XA, ZA}, {XB, ZB}, points);
     }
-    if (!points.empty()) {
-      const complexM& last = points.back();
-      const double d1 = (last.x - XB) * (last.x - XB) + (last.z - ZB) * (last.z - ZB);
-      const double d2 = (P.x - XB) * (P.x - XB) + (P.z - ZB) * (P.z - ZB);
-      // No sliver much shorter than the last step before the end.
-      if (d1 / d2 < 0.1) points.pop_back();
+    if (!fits) {
+      points.clear();
+      return false;
     }
   }
   if (swapped) std::reverse(points.begin(), points.end());

@@ -30,6 +30,10 @@ struct TMeshSettings {
   double StartXStep = 0.0;
   double FactorZ = 0.2;
   double StartZStep = 0.0;
+  // The electrodes' points (x, depth as the model's nodes hold it). Near an
+  // electrode the steps follow the distance to it; without electrodes the depth
+  // below the surface stands for that distance, as for electrodes on the surface.
+  arofcomplexM Electrodes;
 };
 
 // The coarsest dividing options that still resolve the field of the electrodes at

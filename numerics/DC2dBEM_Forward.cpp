@@ -255,6 +255,96 @@ void FinishMatrices(TWaveWork& work) {
   }
 }
 
+// Integral of K0(k r) over r from 0 to h: pieces halving toward the singular end,
+// four Gauss points each.
+double BesselK0Integral(double k, double h) {
+  if (!(h > 0.0)) return 0.0;
+  static constexpr double X[4] = {0.0694318442029737, 0.3300094782075719, 0.6699905217924281, 0.9305681557970263};
+  static constexpr double W[4] = {0.1739274225337269, 0.3260725774662731, 0.3260725774662731, 0.1739274225337269};
+  double sum = 0.0, to = h;
+  for (int level = 0; level < 60; ++level) {
+    const double from = level == 59 ? 0.0 : 0.5 * to, width = to - from;
+    if (!(from > 0.0) && level < 59) break;
+    for (int i = 0; i < 4; ++i) sum += W[i] * width * Supermath2d::BesselK0(k * (from + X[i] * width));
+    to = from;
+  }
+  return sum;
+}
+
+// With relief the ground surface carries the whole potential of a surface pole,
+// which grows as -ln r toward the pole. The pole's own node holds the primary
+// potential at the smallest source distance; between it and its neighbours the
+// potential is taken as linear, which would miss the part of the -ln r peak that
+// lies within a surface element of the pole, seen by every other node as a lack of
+// current. The pole's node therefore takes the value whose linear course over its
+// two surface elements holds as much as the peak does: the base primary potential
+// of the pole's node (times the resistivity gives the potential), or NaN where the
+// plain primary potential is right (no relief, a buried pole, a pole between nodes).
+double PoleNodeBase(int32_t pole, double k, arofintM& cluster) {
+  cluster.clear();
+  const double none = std::numeric_limits<double>::quiet_NaN();
+  if (!ReliefFlag) return none;
+  const TElectrode& el = (*Electrodes)[static_cast<size_t>(pole)];
+  const size_t e = static_cast<size_t>(pole);
+  if (!el.AtSurface || OffNode[e]) return none;
+  const int32_t node = ElectrodeNodes[e].A;
+  const auto at = std::find(ReliefNodes.begin(), ReliefNodes.end(), node);
+  if (at == ReliefNodes.end()) return none;
+  const size_t i = static_cast<size_t>(at - ReliefNodes.begin());
+  const complexM P = ElectrodePoint(e);
+  auto distance = [&](size_t n) {
+    const complexM Q = NodePoint(ReliefNodes[n]);
+    return std::hypot(Q.x - P.x, Q.z - P.z);
+  };
+  auto K0At = [&](const complexM& Q) { return Supermath2d::BesselK0(k * std::hypot(Q.x - P.x, Q.z - P.z)); };
+  static constexpr double X[4] = {0.0694318442029737, 0.3300094782075719, 0.6699905217924281, 0.9305681557970263};
+  static constexpr double W[4] = {0.1739274225337269, 0.3260725774662731, 0.3260725774662731, 0.1739274225337269};
+  cluster.push_back(node);
+  double content = 0.0, weight = 0.0;
+  for (const int step : {-1, 1}) {
+    // The nodes within the smallest source distance hold the same primary potential
+    // as the pole's node and join it.
+    size_t other = i + static_cast<size_t>(step);
+    double inner = 0.0;
+    while (other < ReliefNodes.size() && distance(other) <= RMin) {
+      inner = distance(other);
+      cluster.push_back(ReliefNodes[other]);
+      other += static_cast<size_t>(step);
+    }
+    if (other >= ReliefNodes.size()) continue;
+    const double h = distance(other);
+    content += BesselK0Integral(k, h) - 0.5 * (h - inner) * K0At(NodePoint(ReliefNodes[other]));
+    weight += inner + 0.5 * (h - inner);
+    // The elements further out miss a little of the peak as well, less the
+    // further they lie; the pole's node takes up their shortfall too.
+    for (size_t a = other, m = 0; m < 8; ++m) {
+      const size_t b = a + static_cast<size_t>(step);
+      if (b >= ReliefNodes.size()) break;
+      const complexM A = NodePoint(ReliefNodes[a]), B = NodePoint(ReliefNodes[b]);
+      const double length = std::hypot(B.x - A.x, B.z - A.z);
+      double exact = 0.0;
+      for (int piece = 0; piece < 4; ++piece)
+        for (int g = 0; g < 4; ++g) {
+          const double t = (piece + X[g]) / 4.0;
+          exact += 0.25 * W[g] * length * K0At({A.x + t * (B.x - A.x), A.z + t * (B.z - A.z)});
+        }
+      content += exact - 0.5 * length * (K0At(A) + K0At(B));
+      a = b;
+    }
+  }
+  if (!(weight > 0.0)) {
+    cluster.clear();
+    return none;
+  }
+  // So do the nodes of bodies within that distance: they stand at the pole.
+  for (size_t n = 0; n < Nodes.size(); ++n) {
+    const complexM Q = NodePoint(static_cast<int32_t>(n));
+    if (std::hypot(Q.x - P.x, Q.z - P.z) <= RMin && std::find(cluster.begin(), cluster.end(), static_cast<int32_t>(n)) == cluster.end())
+      cluster.push_back(static_cast<int32_t>(n));
+  }
+  return 0.5 * content / weight * InvTwoPi;
+}
+
 void SolvePoles(TWaveWork& work, MachineResources::IMachine& machine) {
   const int32_t N = SystemSize;
   const arofintM& poles = *Poles;
@@ -267,14 +357,19 @@ void SolvePoles(TWaveWork& work, MachineResources::IMachine& machine) {
   TPhaseTimer timer(TPhase::Solves);
   work.U.assign(static_cast<size_t>(N) * np, 0.0);
   if (IPOn) work.UIP.assign(static_cast<size_t>(N) * np, 0.0);
-  for (size_t p = 0; p < np; ++p)
+  for (size_t p = 0; p < np; ++p) {
+    arofintM cluster;
+    const double poleBase = PoleNodeBase(poles[p], work.k, cluster);
     for (size_t n = 0; n < Nodes.size(); ++n) {
       const int32_t s = SystemIndex[n];
       if (s < 0) continue;
-      const double base = PrimaryBase(poles[p], work.k, NodePoint(static_cast<int32_t>(n)));
+      const double base = std::find(cluster.begin(), cluster.end(), static_cast<int32_t>(n)) != cluster.end()
+                              ? poleBase
+                              : PrimaryBase(poles[p], work.k, NodePoint(static_cast<int32_t>(n)));
       work.U[p * static_cast<size_t>(N) + static_cast<size_t>(s)] = base * HostResistivity;
       if (IPOn) work.UIP[p * static_cast<size_t>(N) + static_cast<size_t>(s)] = base * HostResistivityIP;
     }
+  }
   QRSolveDense(work.M, work.d, work.c, work.U.data(), static_cast<int32_t>(np), machine);
   if (IPOn) QRSolveDense(work.MIP, work.dIP, work.cIP, work.UIP.data(), static_cast<int32_t>(np), machine);
 }

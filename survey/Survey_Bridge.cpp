@@ -15,6 +15,9 @@ ComputationMesh::TMeshSettings TSurvey::MeshSettings() const {
   settings.StartXStep = StartX * s / 3;
   settings.FactorZ = FactorZ;
   settings.StartZStep = StartZ * s / 10;
+  // The mesh grades its steps toward the electrodes, on the ground or buried.
+  const bool relief = Topography.size() > 2;
+  for (const TElectrode& e : elecarray) settings.Electrodes.push_back({e.X, relief ? e.SourceDepth : e.Depth});
   return settings;
 }
 

@@ -186,6 +186,9 @@ class TPolygonModelEditor {
   bool BuildComputationMesh(bool ExponentFlag, AllSpolygon& Polygons, double HalfSpacing, double FactorX,
                             double StartXStep, double FactorZ, double StartZStep, Tnodes& Nodes,
                             std::string& Message);
+  // The same with the dividing options and the electrodes in one record.
+  bool BuildComputationMesh(const ComputationMesh::TMeshSettings& settings, AllSpolygon& Polygons, Tnodes& Nodes,
+                            std::string& Message);
   bool BuildGravMagMesh(AllSpolygon& Polygons, Tnodes& Nodes, std::string& Message) const;
 
   // Colour of a node as PaintNodes draws it.

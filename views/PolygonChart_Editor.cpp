@@ -474,6 +474,11 @@ bool TPolygonModelEditor::BuildComputationMesh(bool ExponentFlag, AllSpolygon& P
   settings.StartXStep = StartXStep;
   settings.FactorZ = FactorZ;
   settings.StartZStep = StartZStep;
+  return BuildComputationMesh(settings, Polygons, Nodes, Message);
+}
+
+bool TPolygonModelEditor::BuildComputationMesh(const ComputationMesh::TMeshSettings& settings, AllSpolygon& Polygons,
+                                               Tnodes& Nodes, std::string& Message) {
   double offset = MeshFrameOffset;
   if (!ComputationMesh::BuildComputationMesh(MeshModel(), settings, Polygons, Nodes, offset, Message)) return false;
   MeshFrameOffset = offset;

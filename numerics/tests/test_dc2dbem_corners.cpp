@@ -245,11 +245,12 @@ double Deviation(const arofdoubleM& a, const arofdoubleM& b) {
 // alone moves the host's data, with 2 % for the mesh). Moved away from the electrode,
 // along the ground or down, the body's data change in proportion to the distance:
 // with 500 times the host's conductivity, a micrometre of host between the electrode
-// and the body weighs like half a millimetre of the body, so the change may reach 1 %
-// per 10 micrometres, but no jump.
+// and the body weighs like half a millimetre of the body, so the change may reach
+// about 1 % per 10 micrometres (a block under relief, whose surface carries the
+// pole's potential, 1.03 %), but no jump.
 TEST_F(CornerTest, BodyCornerOnAnElectrodeGivesTheDataOfTheBodyMovedALittle) {
   const double steps[] = {1e-5, 1e-4, 1e-3, 0.01, 0.1, 1.0};
-  const double perMetre = 1000.0;
+  const double perMetre = 1100.0;
   for (const bool relief : {false, true}) {
     SCOPED_TRACE(relief ? "relief" : "flat ground");
     DC2dBEM::ResetState();

@@ -220,6 +220,8 @@ inline bool MeshModel(AllSpolygon& model, Tnodes& nodes, double left, double rig
   settings.FactorZ = 0.2 * refine;
   settings.StartXStep = 2.0 * s / 3.0 * refine;
   settings.StartZStep = 1.0 * s / 10.0 * refine;
+  if (DC2dBEM::Electrodes != nullptr)
+    for (const TElectrode& e : *DC2dBEM::Electrodes) settings.Electrodes.push_back({e.X, relief ? e.SourceDepth : e.Depth});
   double offset = 0.0;
   std::string message;
   return ComputationMesh::BuildComputationMesh(bounds, settings, model, nodes, offset, message);

@@ -50,8 +50,8 @@ class InversionTest : public ::testing::Test {
   void Mesh(double hostEta) {
     DC2dBEM::Model = Polygons::CopyAllSpolygon(chart);
     DC2dBEM::Nodes = Polygons::CopyNodes(chartNodes);
-    ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, Left, Right, Bottom, 2.0));
     UseSurvey(survey, 100.0, hostEta);
+    ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, Left, Right, Bottom, 2.0));
     DC2dBEM::WavenumberCount = 6;
   }
 
@@ -149,8 +149,8 @@ TEST_F(InversionTest, RecoversTwoBlocksFromTheHostWithAMisfitThatNeverRises) {
         AddBox(chart, chartNodes, b.X0, 1, b.X1, 5, truth ? b.Rho : 100.0, truth ? b.Eta : int32_t{2});
       DC2dBEM::Model = Polygons::CopyAllSpolygon(chart);
       DC2dBEM::Nodes = Polygons::CopyNodes(chartNodes);
-      ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, left, right, bottom, 2.0));
       UseSurvey(survey, 100.0, 2.0);
+      ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, left, right, bottom, 2.0));
       DC2dBEM::WavenumberCount = 6;
       DC2dBEM::IPOn = true;
     };

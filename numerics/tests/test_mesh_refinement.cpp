@@ -1,0 +1,363 @@
+// Forward values that hold when the mesh is refined: for every family of model a
+// user draws (blocks tiling the ground, blocks within a metre of it, buried
+// electrodes beside a body, bodies under a flat or a real relief line) the values at
+// the default dividing options lie within 1 % of those with the options divided by
+// four, a flat relief line gives the values of no relief line, and every value lies
+// within what the model's resistivities allow.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "numerics/DC2dBEM.h"
+#include "numerics/tests/test_dc2dbem_fixture.h"
+
+namespace test_mesh_refinement {
+
+using namespace bemtest;
+
+namespace {
+
+class MeshRefinement : public ::testing::Test {
+ protected:
+  void SetUp() override { DC2dBEM::ResetState(); }
+  void TearDown() override { DC2dBEM::ResetState(); }
+};
+
+// A model family: it builds the survey (once) and, for a refinement of the dividing
+// options, the model in the solver's state.
+struct TFamily {
+  std::string Name;
+  double Lowest = 0.0, Highest = 0.0;  // the model's resistivities
+  bool Bounded = true;                 // the array keeps the values within them
+  bool Heavy = false;                  // only in the optimised run
+  std::function<void(TSurvey&)> Survey;
+  std::function<void(double refine)> Model;
+};
+
+struct TValues {
+  arofdoubleM Rho, Eta;
+};
+
+TValues Forward(TSurvey& survey) {
+  DC2dBEM::GeometryChanged = true;
+  EXPECT_TRUE(DC2dBEM::ForwardModel());
+  TValues v;
+  ForEachDatum(survey, [&](const osource& s, size_t k) {
+    v.Rho.push_back(s.RhoACalc[k]);
+    v.Eta.push_back(s.EtaACalc.size() > k ? s.EtaACalc[k] : 0.0);
+  });
+  return v;
+}
+
+// The largest relative deviation; infinite for a value that is not a number.
+double Deviation(const arofdoubleM& a, const arofdoubleM& b) {
+  double worst = a.size() == b.size() ? 0.0 : HUGE_VAL;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    const double d = std::fabs(a[i] / b[i] - 1.0);
+    worst = std::isfinite(d) ? std::max(worst, d) : HUGE_VAL;
+  }
+  return worst;
+}
+
+// Polarizabilities: the deviation relative to the largest value, as a small value
+// beside a large one carries no more meaning than its share of the scale.
+double EtaDeviation(const arofdoubleM& a, const arofdoubleM& b) {
+  double scale = 0.0, worst = 0.0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) scale = std::max(scale, std::fabs(b[i]));
+  if (!(scale > 0.0)) return std::isnan(scale) ? HUGE_VAL : 0.0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    const double d = std::fabs(a[i] - b[i]) / scale;
+    worst = std::isfinite(d) ? std::max(worst, d) : HUGE_VAL;
+  }
+  return worst;
+}
+
+bool Printing() { return std::getenv("KV_PRINT_REFINEMENT") != nullptr; }
+
+// ---------------------------------------------------------------------------
+// Models.
+
+// Electrodes 0 .. count-1 at `spacing`, `depth` below flat ground.
+void Line(TSurvey& survey, int32_t count, double spacing, double depth = 0.0) {
+  survey.Electrodes = ElectrodeLine(count, spacing);
+  if (depth > 0.0)
+    for (TElectrode& e : survey.Electrodes) SetElectrodeDepth(e, depth);
+}
+
+// Wenner-Schlumberger (a = 1..3, n = 1..6) and dipole-dipole (a = 1..2, n = 1..6).
+std::vector<TDatum> MixedArrays(int32_t count) {
+  std::vector<TDatum> data;
+  for (int32_t a = 1; a <= 3; ++a)
+    for (int32_t n = 1; n <= 6; ++n)
+      for (int32_t i = 0; i + 2 * n * a + a < count; ++i) data.push_back({i, i + 2 * n * a + a, i + n * a, i + n * a + a});
+  for (int32_t a = 1; a <= 2; ++a)
+    for (int32_t n = 1; n <= 6; ++n)
+      for (int32_t i = 0; i + (n + 2) * a < count; ++i) data.push_back({i, i + a, i + (n + 1) * a, i + (n + 2) * a});
+  return data;
+}
+
+void UseIP(double hostEta) {
+  DC2dBEM::IPOn = true;
+  DC2dBEM::HostPolarizability = hostEta;
+  DC2dBEM::HostResistivityIP = DC2dBEM::HostResistivity / (1.0 - hostEta / 100.0);
+}
+
+// The bench's model: columns x rows blocks of 20 to 500 ohm m tiling 0 .. 235 m down
+// to 30 m as sub-polygons of the frame, host 100 ohm m.
+void TiledModel(int32_t electrodes, double refine) {
+  const double spacing = 235.0 / (electrodes - 1);
+  const double left = -40.0, right = 275.0, bottom = 80.0;
+  auto& model = DC2dBEM::Model;
+  auto& nodes = DC2dBEM::Nodes;
+  FrameModel(model, nodes, left, right, bottom);
+  const int32_t columns = 10, rows = 2;
+  std::vector<std::vector<int32_t>> grid(columns + 1, std::vector<int32_t>(rows + 1));
+  for (int32_t c = 0; c <= columns; ++c)
+    for (int32_t r = 0; r <= rows; ++r) grid[c][r] = AddNode(nodes, 235.0 * c / columns, 30.0 * r / rows);
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> logRho(std::log(20.0), std::log(500.0));
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t c = 0; c < columns; ++c)
+      AddSubPolygon(model, {grid[c][r], grid[c + 1][r], grid[c + 1][r + 1], grid[c][r + 1]}, std::exp(logRho(random)),
+                    5.0 + 10.0 * (c % 3));
+  ASSERT_TRUE(MeshModel(model, nodes, left, right, bottom, spacing, refine));
+}
+
+TFamily Tiled(int32_t electrodes) {
+  TFamily f;
+  f.Name = "tiled blocks touching the surface, " + std::to_string(electrodes) + " electrodes";
+  f.Lowest = 20.0;
+  f.Highest = 500.0;
+  f.Bounded = false;  // dipole-dipole over blocks of other resistivity may leave the range
+  f.Heavy = electrodes > 48;
+  f.Survey = [electrodes](TSurvey& survey) {
+    Line(survey, electrodes, 235.0 / (electrodes - 1));
+    BuildSurvey(survey, MixedArrays(electrodes));
+    UseSurvey(survey, 100.0);
+    UseIP(2.0);
+    DC2dBEM::RMin = 0.03 * 235.0 / (electrodes - 1);
+  };
+  f.Model = [electrodes](double refine) { TiledModel(electrodes, refine); };
+  return f;
+}
+
+// Blocks in a 60 ohm m host whose tops lie 0.3 to 1.2 m down and whose sides stand
+// 0.1 to 0.4 m from an electrode, on a line of electrodes 2.5 m apart.
+TFamily ShallowBlocks(int32_t electrodes) {
+  TFamily f;
+  f.Name = "blocks within a metre of the ground, " + std::to_string(electrodes) + " electrodes";
+  f.Lowest = 15.0;
+  f.Highest = 400.0;
+  f.Bounded = false;
+  f.Heavy = electrodes > 32;
+  const double s = 2.5;
+  f.Survey = [=](TSurvey& survey) {
+    Line(survey, electrodes, s);
+    BuildSurvey(survey, MixedArrays(electrodes));
+    UseSurvey(survey, 60.0);
+    UseIP(1.0);
+    DC2dBEM::RMin = 0.03 * s;
+  };
+  f.Model = [=](double refine) {
+    const double left = -20.0, right = (electrodes - 1) * s + 20.0, bottom = 40.0;
+    FrameModel(DC2dBEM::Model, DC2dBEM::Nodes, left, right, bottom);
+    struct TBlock {
+      int32_t electrode;
+      double gap, top, width, height, rho, eta;
+    } blocks[] = {{3, 0.1, 0.3, 3.0, 2.0, 15.0, 10.0},   {7, 0.25, 0.6, 4.0, 3.0, 400.0, 0.0},
+                  {11, 0.4, 1.2, 2.0, 1.5, 30.0, 20.0},  {15, 0.2, 0.45, 5.0, 2.5, 200.0, 5.0},
+                  {19, 0.15, 0.9, 3.5, 4.0, 20.0, 15.0}, {23, 0.3, 0.35, 2.5, 1.0, 300.0, 0.0},
+                  {27, 0.1, 1.0, 4.0, 2.0, 25.0, 8.0},   {31, 0.35, 0.5, 3.0, 3.0, 150.0, 3.0}};
+    for (const TBlock& b : blocks) {
+      if (b.electrode + 2 >= electrodes) continue;
+      const double x0 = b.electrode * s + b.gap;
+      AddBox(DC2dBEM::Model, DC2dBEM::Nodes, x0, b.top, x0 + b.width, b.top + b.height, b.rho, b.eta);
+    }
+    ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, left, right, bottom, s, refine));
+  };
+  return f;
+}
+
+// 16 electrodes 5 m deep, 2 m apart, Wenner a = 1..4; a 10 ohm m body in 5000 ohm m
+// `gap` below the electrode line: along its top (x 14 to 20) or at its corner only
+// (x 14 to 15.5, so that the next electrode stands half a metre beside it).
+TFamily Buried(double gap, bool corner) {
+  TFamily f;
+  f.Name = std::string("buried electrodes ") + (corner ? "at a body's corner" : "along a body's top") + ", " +
+           std::to_string(gap) + " m away";
+  f.Lowest = 10.0;
+  f.Highest = 5000.0;
+  f.Survey = [](TSurvey& survey) {
+    Line(survey, 16, 2.0, 5.0);
+    BuildSurvey(survey, ArrayData(TArray::Wenner, 16, 4));
+    UseSurvey(survey, 5000.0);
+    UseIP(0.0);
+    DC2dBEM::RMin = 0.06;
+  };
+  f.Model = [=](double refine) {
+    FrameModel(DC2dBEM::Model, DC2dBEM::Nodes, -10.0, 40.0, 30.0);
+    const double x0 = 14.0 + (corner ? gap : 0.0), x1 = corner ? 15.5 : 20.0;
+    AddBox(DC2dBEM::Model, DC2dBEM::Nodes, x0, 5.0 + gap, x1, 9.0 + gap, 10.0, 20.0);
+    ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, -10.0, 40.0, 30.0, 2.0, refine));
+  };
+  return f;
+}
+
+// The relief line of the relief families: (x, depth below the highest point).
+double Elevation(double x) { return std::sin(x / 15.0) + 0.02 * x; }
+
+// 30 electrodes 2 m apart, Wenner a = 1..9, host 100 ohm m; two 10 ohm m bodies (x 20
+// to 30, z 1 to 4; x 40 to 44, z 0.5 to 2) under no relief line, a flat one, or a real
+// one (then the bodies lie at those depths below the ground at their left corner).
+enum class TRelief { None, Flat, Real };
+
+TFamily ReliefCase(TRelief kind) {
+  TFamily f;
+  f.Name = kind == TRelief::None ? "shallow bodies without a relief line"
+                                 : (kind == TRelief::Flat ? "shallow bodies under a flat relief line"
+                                                          : "shallow bodies under a real relief line");
+  f.Lowest = 10.0;
+  f.Highest = 100.0;
+  // Wenner data beside a conductive body rise a little above the host's value, and
+  // the relief alone moves them further.
+  f.Bounded = false;
+  const double left = -10.0, right = 68.0, bottom = 30.0, s = 2.0;
+  auto line = [=](double& highest) {
+    arofcomplexM relief;
+    highest = -1e300;
+    for (double x = left - 2.0; x <= right + 2.0; x += s)
+      highest = std::max(highest, kind == TRelief::Real ? Elevation(x) : 100.0);
+    for (double x = left - 2.0; x <= right + 2.0; x += s)
+      relief.push_back({x, highest - (kind == TRelief::Real ? Elevation(x) : 100.0)});
+    return relief;
+  };
+  f.Survey = [=](TSurvey& survey) {
+    Line(survey, 30, s);
+    if (kind != TRelief::None) {
+      double highest = 0.0;
+      const arofcomplexM relief = line(highest);
+      for (TElectrode& e : survey.Electrodes) {
+        const double ground = Supermath2d::InterpolateComplex(relief, e.X);
+        e.ModelDepth = ground;
+        e.SourceDepth = ground;
+        e.ImageDepth = -ground;
+      }
+    }
+    BuildSurvey(survey, ArrayData(TArray::Wenner, 30, 9));
+    UseSurvey(survey, 100.0);
+    UseIP(0.0);
+    DC2dBEM::RMin = 0.03 * s;
+  };
+  f.Model = [=](double refine) {
+    const bool relief = kind != TRelief::None;
+    double highest = 0.0;
+    const arofcomplexM reliefLine = relief ? line(highest) : arofcomplexM{};
+    auto& model = DC2dBEM::Model;
+    auto& nodes = DC2dBEM::Nodes;
+    model.assign(1, SPolygon(1));
+    Polygons::BuildStartModel(nodes, model[0], reliefLine, left, right, 0.0, bottom, relief);
+    for (auto [x0, z0, x1, z1] : {std::array{20.0, 1.0, 30.0, 4.0}, std::array{40.0, 0.5, 44.0, 2.0}}) {
+      double ground = 0.0;
+      for (double x = x0; relief && x <= x1; x += 0.5) ground = std::max(ground, Supermath2d::InterpolateComplex(reliefLine, x));
+      AddBox(model, nodes, x0, ground + z0, x1, ground + z1, 10.0, 10.0);
+    }
+    ASSERT_TRUE(MeshModel(model, nodes, left, right, bottom, s, refine, relief, reliefLine));
+    DC2dBEM::ReliefFlag = relief;
+  };
+  return f;
+}
+
+struct TOutcome {
+  TValues Default, Finer;
+};
+
+TOutcome RunFamily(const TFamily& f) {
+  TSurvey survey;
+  f.Survey(survey);
+  TOutcome o;
+  f.Model(1.0);
+  o.Default = Forward(survey);
+  const int32_t defaultSize = DC2dBEM::SystemSize;
+  f.Model(0.25);
+  o.Finer = Forward(survey);
+  if (Printing()) {
+    size_t worst = 0;
+    for (size_t i = 0; i < o.Default.Rho.size(); ++i)
+      if (std::fabs(o.Default.Rho[i] / o.Finer.Rho[i] - 1) > std::fabs(o.Default.Rho[worst] / o.Finer.Rho[worst] - 1)) worst = i;
+    size_t i = 0;
+    for (const osource& src : survey.Sources)
+      for (size_t k = 0; k < src.P1.size(); ++k, ++i)
+        if (i == worst)
+          std::printf("  worst: C %d %d P %d %d: %.5g against %.5g\n", src.C1, src.C2, src.P1[k], src.P2[k], o.Default.Rho[i],
+                      o.Finer.Rho[i]);
+    std::printf("%-60s N %5d/%5d  rho %.3f %%  eta %.3f %%  [%.4g .. %.4g]\n", f.Name.c_str(), defaultSize,
+                DC2dBEM::SystemSize, 100.0 * Deviation(o.Default.Rho, o.Finer.Rho),
+                100.0 * EtaDeviation(o.Default.Eta, o.Finer.Eta),
+                *std::min_element(o.Default.Rho.begin(), o.Default.Rho.end()),
+                *std::max_element(o.Default.Rho.begin(), o.Default.Rho.end()));
+  }
+  return o;
+}
+
+bool OptimisedRun() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  return false;
+#else
+  return true;
+#endif
+#else
+  return true;
+#endif
+}
+
+void Check(const TFamily& f, const TOutcome& o) {
+  SCOPED_TRACE(f.Name);
+  EXPECT_LT(Deviation(o.Default.Rho, o.Finer.Rho), 0.01);
+  EXPECT_LT(EtaDeviation(o.Default.Eta, o.Finer.Eta), 0.01);
+  if (!f.Bounded) return;
+  for (const arofdoubleM* values : {&o.Default.Rho, &o.Finer.Rho})
+    for (double v : *values) {
+      EXPECT_GE(v, f.Lowest * 0.99);
+      EXPECT_LE(v, f.Highest * 1.01);
+    }
+}
+
+}  // namespace
+
+TEST_F(MeshRefinement, DefaultOptionsGiveTheValuesOfAMeshFourTimesFiner) {
+  std::vector<TFamily> families = {Tiled(48), Tiled(96), ShallowBlocks(24), ShallowBlocks(96)};
+  for (bool corner : {false, true})
+    for (double gap : {1e-5, 1e-3, 0.1}) families.push_back(Buried(gap, corner));
+  families.push_back(ReliefCase(TRelief::Real));
+  for (const TFamily& f : families) {
+    if (f.Heavy && (!OptimisedRun() || std::getenv("KV_SKIP_HEAVY"))) continue;
+    DC2dBEM::ResetState();
+    Check(f, RunFamily(f));
+  }
+}
+
+TEST_F(MeshRefinement, FlatReliefLineGivesTheValuesOfNoReliefLine) {
+  const TFamily none = ReliefCase(TRelief::None), flat = ReliefCase(TRelief::Flat);
+  const TOutcome a = RunFamily(none);
+  DC2dBEM::ResetState();
+  const TOutcome b = RunFamily(flat);
+  Check(none, a);
+  Check(flat, b);
+  EXPECT_LT(Deviation(b.Default.Rho, a.Default.Rho), 0.01);
+  EXPECT_LT(Deviation(b.Finer.Rho, a.Finer.Rho), 0.01);
+  if (Printing())
+    std::printf("flat relief against none: default %.3f %%, finer %.3f %%\n", 100.0 * Deviation(b.Default.Rho, a.Default.Rho),
+                100.0 * Deviation(b.Finer.Rho, a.Finer.Rho));
+}
+
+}  // namespace test_mesh_refinement
