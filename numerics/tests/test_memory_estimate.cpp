@@ -254,11 +254,11 @@ void CheckRowsOfIntegrals(const TSize& size) {
 }
 
 // The terms of the estimate are needed: without any of them some run here takes
-// more than the estimate, but for the two smallest (a worker's Householder factors,
-// and on few processors each worker's row of integrals), which stay below what the
-// other terms leave above the peak. At about 220 unknowns the workers' shares weigh
-// most, with electrodes on the surface and buried (off the nodes); at about 600
-// unknowns the matrices do.
+// more than the estimate. At about 220 unknowns the workers' shares weigh most,
+// with electrodes on the surface and buried (off the nodes); at about 600 unknowns
+// the matrices do. The two smallest terms lie within what the other terms leave
+// above the peak of a run of several workers, and show with one worker: the rows
+// of integrals at both sizes, a worker's Householder factors at about 600 unknowns.
 TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunTakes) {
   for (const TSize& size : {TSize{32, 0.25, false, 0.0}, TSize{48, 0.25, true, 1.0}}) CheckEstimate(size);
 }
