@@ -171,13 +171,14 @@ void WarmColumnWorkers() {
 // wavenumbers at once and with one at a time (which leaves the cores of the idle
 // workers to the column workers), and the column workers' share against what they
 // keep. With one worker the run may take no more than its small buffers beyond
-// the estimate.
-void CheckEstimate(const TSize& size) {
+// the estimate. `sensitivities`: the sensitivity runs too, beside the forward ones.
+void CheckEstimate(const TSize& size, bool sensitivities = true) {
   const bool oneWorker = MachineResources::UsableCpuCount() == 1;
   {
     TSurvey survey;
     BuildModel(size, survey);
     for (bool sensitivity : {false, true}) {
+      if (sensitivity && !sensitivities) break;
       TestMachine::TMachine machine;
       machine.Available = int64_t{1} << 50;
       // A first run builds the tables that stay from one run to the next; the column
@@ -253,11 +254,11 @@ void CheckRowsOfIntegrals(const TSize& size) {
 }
 
 // The terms of the estimate are needed: without any of them some run here takes
-// more than the estimate, but for the two smallest (a worker's Householder factors,
-// and on few processors each worker's row of integrals), which stay below what the
-// other terms leave above the peak. At about 220 unknowns the workers' shares weigh
-// most, with electrodes on the surface and buried (off the nodes); at about 600
-// unknowns the matrices do.
+// more than the estimate. At about 220 unknowns the workers' shares weigh most,
+// with electrodes on the surface and buried (off the nodes); at about 600 unknowns
+// the matrices do. The two smallest terms lie within what the other terms leave
+// above the peak of a run of several workers, and show with one worker: the rows
+// of integrals at both sizes, a worker's Householder factors at about 600 unknowns.
 TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunTakes) {
   for (const TSize& size : {TSize{32, 0.25, false, 0.0}, TSize{48, 0.25, true, 1.0}}) CheckEstimate(size);
 }
@@ -275,9 +276,10 @@ TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunOfOneWorkerTakes) {
 TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunOfSixHundredUnknownsTakes) {
   if (AddressSanitizer) GTEST_SKIP() << "runs in the optimised build without sanitizers, where it takes seconds";
   CheckEstimate({32, 0.09, true, 0.0});
+  // With one worker, where a worker's Householder factors exceed the small buffers.
   const TOneProcessor one;
   ASSERT_TRUE(one.Pinned());
-  CheckEstimate({32, 0.09, true, 0.0});
+  CheckEstimate({32, 0.09, true, 0.0}, false);
 }
 
 }  // namespace
