@@ -371,33 +371,32 @@ TEST_F(MeshRefinement, BuriedElectrodesBesideABodyGiveTheValuesOfTheirReciprocal
     data.push_back(d);
     data.push_back({d.M, d.N, d.A, d.B});
   }
-  for (bool corner : {false, true})
-    {
-      const TFamily f = Buried(0.1, corner);
-      SCOPED_TRACE(f.Name);
-      DC2dBEM::ResetState();
-      TSurvey survey;
-      f.Survey(survey);
-      BuildSurvey(survey, data);
-      UseSurvey(survey, 5000.0);
-      UseIP(0.0);
-      f.Model(1.0);
-      const TValues v = Forward(survey);
-      ASSERT_EQ(v.Rho.size(), data.size());
-      std::vector<double> byDatum(data.size());
-      size_t i = 0;
-      ForEachDatum(survey, [&](const osource& src, size_t k) {
-        for (size_t j = 0; j < data.size(); ++j)
-          if (data[j].A == src.C1 && data[j].B == src.C2 && data[j].M == src.P1[k] && data[j].N == src.P2[k])
-            byDatum[j] = v.Rho[i];
-        ++i;
-      });
-      for (size_t j = 0; j + 1 < data.size(); j += 2) {
-        SCOPED_TRACE("C " + std::to_string(data[j].A) + " " + std::to_string(data[j].B) + " P " +
-                     std::to_string(data[j].M) + " " + std::to_string(data[j].N));
-        EXPECT_NEAR(byDatum[j + 1] / byDatum[j], 1.0, 0.01);
-      }
+  for (bool corner : {false, true}) {
+    const TFamily f = Buried(0.1, corner);
+    SCOPED_TRACE(f.Name);
+    DC2dBEM::ResetState();
+    TSurvey survey;
+    f.Survey(survey);
+    BuildSurvey(survey, data);
+    UseSurvey(survey, 5000.0);
+    UseIP(0.0);
+    f.Model(1.0);
+    const TValues v = Forward(survey);
+    ASSERT_EQ(v.Rho.size(), data.size());
+    std::vector<double> byDatum(data.size());
+    size_t i = 0;
+    ForEachDatum(survey, [&](const osource& src, size_t k) {
+      for (size_t j = 0; j < data.size(); ++j)
+        if (data[j].A == src.C1 && data[j].B == src.C2 && data[j].M == src.P1[k] && data[j].N == src.P2[k])
+          byDatum[j] = v.Rho[i];
+      ++i;
+    });
+    for (size_t j = 0; j + 1 < data.size(); j += 2) {
+      SCOPED_TRACE("C " + std::to_string(data[j].A) + " " + std::to_string(data[j].B) + " P " +
+                   std::to_string(data[j].M) + " " + std::to_string(data[j].N));
+      EXPECT_NEAR(byDatum[j + 1] / byDatum[j], 1.0, 0.01);
     }
+  }
 }
 
 }  // namespace test_mesh_refinement
