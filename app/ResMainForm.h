@@ -28,6 +28,7 @@
 namespace DC2dBEM {
 struct TFitReport;
 struct TInversionEnd;
+struct TRunRefusal;
 }  // namespace DC2dBEM
 
 class TabcSBiSplit;
@@ -631,6 +632,8 @@ inline constexpr const char* NoDataToInvert = "There are no observed data to inv
 std::string FitText(const DC2dBEM::TFitReport& Fit, bool WithIP);
 // How an inversion ended, with its misfit and every body it left at a limit.
 std::string InversionEndText(const DC2dBEM::TInversionEnd& End, bool WithIP);
+// Why the solver refused a run, naming the setting, body or source at fault.
+std::string RunRefusalText(const DC2dBEM::TRunRefusal& Refusal);
 // A colour-bar settings text with its user limits off (field 11), and a model
 // colour-bar text with field 19 reset; a text without that field is unchanged.
 std::string NormaliseColourBarText(const std::string& Text);

@@ -192,6 +192,70 @@ std::string ResMainForm::InversionEndText(const DC2dBEM::TInversionEnd& End, boo
   return End.AtLimits.empty() ? text : text + ".";
 }
 
+namespace {
+
+// A setting or value as the refusal names it: six decimals with the trailing zeros
+// cut ("-5", "0.03"), "NaN" for a value that is not a number, a point under any
+// locale.
+std::string RefusedValueText(double v) {
+  if (std::isnan(v)) return "NaN";
+  char buffer[512];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 6);
+  std::string s(buffer, end.ptr);
+  while (s.size() > 1 && s.find('.') != std::string::npos && (s.back() == '0' || s.back() == '.')) {
+    const bool dot = s.back() == '.';
+    s.pop_back();
+    if (dot) break;
+  }
+  return s;
+}
+
+}  // namespace
+
+std::string ResMainForm::RunRefusalText(const DC2dBEM::TRunRefusal& R) {
+  using TReason = DC2dBEM::TRunRefusal::TReason;
+  const auto num = RefusedValueText;
+  const std::string polygon = std::to_string(R.Body) + ", polygon " + std::to_string(R.Polygon);
+  const std::string source = "Source " + std::to_string(R.Source + 1);
+  switch (R.Reason) {
+    case TReason::AlreadyRunning: return "A computation is already running: wait until it has finished.";
+    case TReason::NoSurvey: return "No survey is loaded: there is nothing to compute.";
+    case TReason::NoFrame: return "The model has no frame: build or load a model first.";
+    case TReason::QuadratureOrder:
+      return "Quadrature order (numqp) " + std::to_string(R.Count) + " is not allowed: use 2 to 8.";
+    case TReason::WavenumberCount:
+      return "Number of wavenumbers (nknumber) " + std::to_string(R.Count) + " is not allowed: use 2 to 100.";
+    case TReason::SmallestDistance:
+      return "Smallest source distance " + num(R.Value) + " is not allowed: it must be greater than 0.";
+    case TReason::HostResistivity:
+      return "Host resistivity " + num(R.Value) + " ohm m is not allowed: it must be greater than 0.";
+    case TReason::HostPolarizability:
+      return "Host polarizability " + num(R.Value) + " % is not allowed: use 0 to below 100.";
+    case TReason::NodeNotANumber: return "The model has a node at a position that is not a number.";
+    case TReason::MissingNode:
+      return "Body " + polygon + " refers to node " + std::to_string(R.Node) + ", which does not exist.";
+    case TReason::TooFewNodes: return "Body " + polygon + " has fewer than 3 nodes.";
+    case TReason::BodyResistivity:
+      return "Resistivity " + num(R.Value) + " ohm m of body " + polygon + " is not allowed: it must be greater than 0.";
+    case TReason::BodyPolarizability:
+      return "Polarizability " + num(R.Value) + " % of body " + polygon + " is not allowed: use 0 to below 100.";
+    case TReason::FrameCornerNode:
+      return "Body " + polygon + " uses the frame corner node " + std::to_string(R.Node) +
+             ", which only the frame's own sub-polygons may use.";
+    case TReason::ElectrodeNotANumber: return "An electrode has a position that is not a number.";
+    case TReason::MissingPole: return "Current electrode " + std::to_string(R.Electrode) + " does not exist.";
+    case TReason::MissingCurrentElectrode: return source + " refers to a current electrode that does not exist.";
+    case TReason::CurrentElectrodeNotPole:
+      return source + " uses a current electrode that is not in the list of current electrodes.";
+    case TReason::UnequalMeasurementLists: return source + " has measurement lists of different lengths.";
+    case TReason::MissingPotentialElectrode:
+      return source + ", measurement " + std::to_string(R.Measurement + 1) +
+             " refers to a potential electrode that does not exist.";
+    case TReason::NoMeasurement: return "The survey has no measurement to compute.";
+  }
+  return {};
+}
+
 void TMainForm::ShowMisfit(const DC2dBEM::TFitReport& Fit) {
   // Without observed data there is nothing to be misfit: the solver's 0/0 is no fit.
   if (!ObservedLoaded) {

@@ -181,7 +181,9 @@ void TMainForm::InstallCallbacks() {
   DC2dBEM::Hooks.SetWavenumberCount = [this](int32_t Count) { Survey.nknumber = Count; };
   DC2dBEM::Hooks.ShowFit = [this](const DC2dBEM::TFitReport& Fit) { ShowMisfit(Fit); };
   DC2dBEM::Hooks.InversionEnded = [this](const DC2dBEM::TInversionEnd& End) { InversionEnded(End); };
-  DC2dBEM::Hooks.ShowMessage = ShowUserMessage;
+  DC2dBEM::Hooks.RunRefused = [](const DC2dBEM::TRunRefusal& Refusal) {
+    ShowUserMessage(ResMainForm::RunRefusalText(Refusal));
+  };
   DC2dBEM::Hooks.MemoryShortage = [this](const DC2dBEM::TMemoryShortage& Shortage) {
     ShowUserMessage(MemoryShortageText(Shortage, Survey));
   };

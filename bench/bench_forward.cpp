@@ -250,7 +250,9 @@ void Measure(int32_t electrodes, bool deviation) {
 
 // "times" as the argument leaves out the finer meshes, for timing runs side by side.
 int main(int argc, char** argv) {
-  DC2dBEM::Hooks.ShowMessage = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
+  DC2dBEM::Hooks.RunRefused = [](const DC2dBEM::TRunRefusal& r) {
+    std::fprintf(stderr, "run refused, reason %d\n", static_cast<int>(r.Reason));
+  };
   const bool deviation = !(argc > 1 && std::string(argv[1]) == "times");
   Measure(ElectrodeCount, deviation);
   Measure(2 * ElectrodeCount, deviation);

@@ -66,7 +66,9 @@ void BenchInversion(int32_t columns) {
 }  // namespace
 
 int main() {
-  DC2dBEM::Hooks.ShowMessage = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
+  DC2dBEM::Hooks.RunRefused = [](const DC2dBEM::TRunRefusal& r) {
+    std::fprintf(stderr, "run refused, reason %d\n", static_cast<int>(r.Reason));
+  };
   BenchInversion(5);   // n = 10 bodies
   BenchInversion(10);  // 2n = 20 bodies
   return 0;

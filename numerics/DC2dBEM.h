@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory_resource>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -170,6 +171,44 @@ struct TMemoryShortage {
   int64_t MachineMemory = 0;    // the machine's memory (or the process's limit)
 };
 
+// Why a run was refused, with the setting, position or index it names: the window
+// words the message. Body, polygon and node are indices of the model; Source and
+// Measurement count from 0 in the survey's order.
+struct TRunRefusal {
+  enum class TReason {
+    AlreadyRunning,              // another run is going on
+    NoSurvey,                    // no electrodes, survey or poles
+    NoFrame,                     // the model has no frame
+    QuadratureOrder,             // Count: the order, not 2 to 8
+    WavenumberCount,             // Count: the user's count, not 2 to 100
+    SmallestDistance,            // Value: the smallest source distance, not above 0
+    HostResistivity,             // Value: not above 0
+    HostPolarizability,          // Value: not 0 to below 100
+    NodeNotANumber,              // a node's position is not finite
+    MissingNode,                 // Body, Polygon refer to Node, which does not exist
+    TooFewNodes,                 // Body, Polygon has fewer than 3 nodes
+    BodyResistivity,             // Value of Body, Polygon: not above 0
+    BodyPolarizability,          // Value of Body, Polygon: not 0 to below 100
+    FrameCornerNode,             // Body, Polygon use the frame corner Node
+    ElectrodeNotANumber,         // an electrode's position is not finite
+    MissingPole,                 // Electrode: a current electrode that does not exist
+    MissingCurrentElectrode,     // Source refers to a current electrode that does not exist
+    CurrentElectrodeNotPole,     // Source uses an electrode not in the current electrodes
+    UnequalMeasurementLists,     // Source has measurement lists of different lengths
+    MissingPotentialElectrode,   // Source, Measurement refer to a missing potential electrode
+    NoMeasurement,               // the survey has no measurement
+  };
+  TReason Reason = TReason::AlreadyRunning;
+  int32_t Count = 0;
+  double Value = 0.0;
+  int32_t Body = 0;
+  int32_t Polygon = 0;
+  int32_t Node = 0;
+  int32_t Electrode = 0;
+  int32_t Source = 0;
+  int32_t Measurement = 0;
+};
+
 // How the calculated data of a run fit the observed: the mean relative deviation in %
 // of the measurements in use (NaN when none is; both 0 without observed data), the
 // polarizability's only where the run computed polarizability; and the user's
@@ -224,7 +263,7 @@ struct TSolverHooks {
   std::function<void(int32_t)> PlotData;                   // redraw the calculated data
   std::function<AllSpolygon*()> ChartModel;                // the user's model in the polygon chart
   std::function<void()> RedrawModel;                       // redraw the polygon chart's model
-  std::function<void(const std::string&)> ShowMessage;     // message box for refused runs
+  std::function<void(const TRunRefusal&)> RunRefused;      // a run refused, and why
   std::function<void(const TMemoryShortage&)> MemoryShortage;  // a run that did not fit in memory
 };
 inline TSolverHooks Hooks;
@@ -423,10 +462,10 @@ void ElementIntegral(const complexM& P, const complexM& A, const complexM& B, do
                      double& I1, bool surface);
 double NormalCosine(const complexM& P, const complexM& Q, const complexM& n, double L);
 
-// Checks the inputs of a run; an empty text when they are sound, else the message.
-std::string ValidateInputs();
-// One forward run, planned with the memory and threads of `Machine`. False (with a
-// message through Hooks.ShowMessage) when the inputs are refused or a run is already
+// Checks the inputs of a run; nothing when they are sound, else the first refusal.
+std::optional<TRunRefusal> ValidateInputs();
+// One forward run, planned with the memory and threads of `Machine`. False (with the
+// refusal through Hooks.RunRefused) when the inputs are refused or a run is already
 // going on, and (through Hooks.MemoryShortage) when the run does not fit.
 bool ForwardModel(MachineResources::IMachine& Machine = MachineResources::RealMachine());
 // Mode 0 forward, 1 forward with sensitivities, on `Machine`.

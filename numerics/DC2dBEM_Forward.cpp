@@ -1512,13 +1512,10 @@ namespace {
 
 // Refuses a run when another one is going on or the inputs are unsound.
 bool MayRun() {
-  std::string message;
-  if (Running)
-    message = "A computation is already running: wait until it has finished.";
-  else
-    message = ValidateInputs();
-  if (message.empty()) return true;
-  if (Hooks.ShowMessage) Hooks.ShowMessage(message);
+  const std::optional<TRunRefusal> refusal =
+      Running ? TRunRefusal{TRunRefusal::TReason::AlreadyRunning} : ValidateInputs();
+  if (!refusal) return true;
+  if (Hooks.RunRefused) Hooks.RunRefused(*refusal);
   return false;
 }
 

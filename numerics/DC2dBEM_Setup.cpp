@@ -15,7 +15,6 @@ using internal::TwoPi;
 using internal::InvTwoPi;
 using internal::Pi;
 
-
 complexM CheckedNodePoint(int32_t n) {
   const Tnode& node = Nodes.at(static_cast<size_t>(n));
   return {node.X, node.Depth};
@@ -32,18 +31,6 @@ void ForEachParamPolygon(F&& f) {
       if (b == 0 && p == 0) continue;
       f(q++, Model[b][p]);
     }
-}
-
-std::string Num(double v) {
-  // The library's text of a NaN carries a sign ("-nan") that means nothing to a user.
-  if (std::isnan(v)) return "NaN";
-  std::string s = std::to_string(v);
-  while (s.size() > 1 && s.find('.') != std::string::npos && (s.back() == '0' || s.back() == '.')) {
-    const bool dot = s.back() == '.';
-    s.pop_back();
-    if (dot) break;
-  }
-  return s;
 }
 
 }  // namespace
@@ -516,42 +503,59 @@ void PolarizabilityResiduals(arofdoubleM& residuals) {
                           Supermath2d::SignedLog(s.EtaACalc.at(k), IPScale);
 }
 
-std::string ValidateInputs() {
-  if (Electrodes == nullptr || Survey == nullptr || Poles == nullptr)
-    return "No survey is loaded: there is nothing to compute.";
-  if (Model.empty() || Model[0].empty())
-    return "The model has no frame: build or load a model first.";
-  if (PointsOfOrder(QuadratureOrder) == 0)
-    return "Quadrature order (numqp) " + std::to_string(QuadratureOrder) + " is not allowed: use 2 to 8.";
-  if (UserWavenumbers && (WavenumberCount < 2 || WavenumberCount > 100))
-    return "Number of wavenumbers (nknumber) " + std::to_string(WavenumberCount) +
-           " is not allowed: use 2 to 100.";
-  if (!(RMin > 0.0) || !std::isfinite(RMin))
-    return "Smallest source distance " + Num(RMin) + " is not allowed: it must be greater than 0.";
-  if (!(HostResistivity > 0.0) || !std::isfinite(HostResistivity))
-    return "Host resistivity " + Num(HostResistivity) + " ohm m is not allowed: it must be greater than 0.";
-  if (IPOn && !(HostPolarizability >= 0.0 && HostPolarizability < 100.0))
-    return "Host polarizability " + Num(HostPolarizability) + " % is not allowed: use 0 to below 100.";
+std::optional<TRunRefusal> ValidateInputs() {
+  using TReason = TRunRefusal::TReason;
+  TRunRefusal r;
+  auto refuse = [&](TReason reason) {
+    r.Reason = reason;
+    return std::optional<TRunRefusal>(r);
+  };
+  if (Electrodes == nullptr || Survey == nullptr || Poles == nullptr) return refuse(TReason::NoSurvey);
+  if (Model.empty() || Model[0].empty()) return refuse(TReason::NoFrame);
+  if (PointsOfOrder(QuadratureOrder) == 0) {
+    r.Count = QuadratureOrder;
+    return refuse(TReason::QuadratureOrder);
+  }
+  if (UserWavenumbers && (WavenumberCount < 2 || WavenumberCount > 100)) {
+    r.Count = WavenumberCount;
+    return refuse(TReason::WavenumberCount);
+  }
+  if (!(RMin > 0.0) || !std::isfinite(RMin)) {
+    r.Value = RMin;
+    return refuse(TReason::SmallestDistance);
+  }
+  if (!(HostResistivity > 0.0) || !std::isfinite(HostResistivity)) {
+    r.Value = HostResistivity;
+    return refuse(TReason::HostResistivity);
+  }
+  if (IPOn && !(HostPolarizability >= 0.0 && HostPolarizability < 100.0)) {
+    r.Value = HostPolarizability;
+    return refuse(TReason::HostPolarizability);
+  }
   const size_t nn = Nodes.size();
   for (const Tnode& node : Nodes)
-    if (!std::isfinite(node.X) || !std::isfinite(node.Depth)) return "The model has a node at a position that is not a number.";
+    if (!std::isfinite(node.X) || !std::isfinite(node.Depth)) return refuse(TReason::NodeNotANumber);
   for (size_t b = 0; b < Model.size(); ++b)
     for (size_t p = 0; p < Model[b].size(); ++p) {
+      r.Body = static_cast<int32_t>(b);
+      r.Polygon = static_cast<int32_t>(p);
       for (int32_t n : Model[b][p].Nodes)
-        if (n < 0 || static_cast<size_t>(n) >= nn)
-          return "Body " + std::to_string(b) + ", polygon " + std::to_string(p) + " refers to node " +
-                 std::to_string(n) + ", which does not exist.";
+        if (n < 0 || static_cast<size_t>(n) >= nn) {
+          r.Node = n;
+          return refuse(TReason::MissingNode);
+        }
       if (b == 0 && p == 0) continue;
-      if (Model[b][p].Nodes.size() < 3)
-        return "Body " + std::to_string(b) + ", polygon " + std::to_string(p) + " has fewer than 3 nodes.";
+      if (Model[b][p].Nodes.size() < 3) return refuse(TReason::TooFewNodes);
       const double rho = detail::PolygonResistivity(Model[b][p]);
-      if (!(rho > 0.0) || !std::isfinite(rho))
-        return "Resistivity " + Num(rho) + " ohm m of body " + std::to_string(b) + ", polygon " +
-               std::to_string(p) + " is not allowed: it must be greater than 0.";
+      if (!(rho > 0.0) || !std::isfinite(rho)) {
+        r.Value = rho;
+        return refuse(TReason::BodyResistivity);
+      }
       const double eta = detail::PolygonPolarizability(Model[b][p]);
-      if (IPOn && !(eta >= 0.0 && eta < 100.0))
-        return "Polarizability " + Num(eta) + " % of body " + std::to_string(b) + ", polygon " +
-               std::to_string(p) + " is not allowed: use 0 to below 100.";
+      if (IPOn && !(eta >= 0.0 && eta < 100.0)) {
+        r.Value = eta;
+        return refuse(TReason::BodyPolarizability);
+      }
     }
   {
     // Every polygon node must be a node of the boundary-element system.
@@ -561,42 +565,50 @@ std::string ValidateInputs() {
       for (size_t p = 0; p < Model[b].size(); ++p) {
         if (b == 0 && p == 0) continue;
         for (int32_t n : Model[b][p].Nodes)
-          if (systemIndex[static_cast<size_t>(n)] < 0)
-            return "Body " + std::to_string(b) + ", polygon " + std::to_string(p) + " uses the frame corner node " +
-                   std::to_string(n) + ", which only the frame's own sub-polygons may use.";
+          if (systemIndex[static_cast<size_t>(n)] < 0) {
+            r.Body = static_cast<int32_t>(b);
+            r.Polygon = static_cast<int32_t>(p);
+            r.Node = n;
+            return refuse(TReason::FrameCornerNode);
+          }
       }
   }
+  r.Body = r.Polygon = r.Node = 0;
   const int32_t ne = static_cast<int32_t>(Electrodes->size());
   for (const TElectrode& e : *Electrodes)
     if (!std::isfinite(e.X) || !std::isfinite(e.Depth) || !std::isfinite(e.SourceDepth))
-      return "An electrode has a position that is not a number.";
+      return refuse(TReason::ElectrodeNotANumber);
   arofboolM isPole(static_cast<size_t>(ne), 0);
   for (int32_t p : *Poles) {
-    if (p < 0 || p >= ne) return "Current electrode " + std::to_string(p) + " does not exist.";
+    if (p < 0 || p >= ne) {
+      r.Electrode = p;
+      return refuse(TReason::MissingPole);
+    }
     isPole[static_cast<size_t>(p)] = 1;
   }
   auto electrodeOk = [&](int32_t e, bool mayBeAbsent) { return (mayBeAbsent && e == -1) || (e >= 0 && e < ne); };
   for (size_t i = 0; i < Survey->size(); ++i) {
     const osource& s = (*Survey)[i];
-    const std::string where = "Source " + std::to_string(i + 1);
-    if (!electrodeOk(s.C1, false) || !electrodeOk(s.C2, true))
-      return where + " refers to a current electrode that does not exist.";
+    r.Source = static_cast<int32_t>(i);
+    if (!electrodeOk(s.C1, false) || !electrodeOk(s.C2, true)) return refuse(TReason::MissingCurrentElectrode);
     if (!isPole[static_cast<size_t>(s.C1)] || (s.C2 != -1 && !isPole[static_cast<size_t>(s.C2)]))
-      return where + " uses a current electrode that is not in the list of current electrodes.";
+      return refuse(TReason::CurrentElectrodeNotPole);
     const size_t n = s.P1.size();
     if (s.P2.size() != n || s.K.size() != n || s.P1y.size() != n || s.P2y.size() != n)
-      return where + " has measurement lists of different lengths.";
+      return refuse(TReason::UnequalMeasurementLists);
     for (size_t k = 0; k < n; ++k)
-      if (!electrodeOk(s.P1[k], false) || !electrodeOk(s.P2[k], true))
-        return where + ", measurement " + std::to_string(k + 1) + " refers to a potential electrode that does not exist.";
+      if (!electrodeOk(s.P1[k], false) || !electrodeOk(s.P2[k], true)) {
+        r.Measurement = static_cast<int32_t>(k);
+        return refuse(TReason::MissingPotentialElectrode);
+      }
   }
+  r.Source = 0;
   if (GeometryChanged) {
     arofdoubleM distances;
     BuildFitDistances(distances);
-    if (distances.empty()) return "The survey has no measurement to compute.";
-
+    if (distances.empty()) return refuse(TReason::NoMeasurement);
   }
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace DC2dBEM

@@ -251,11 +251,22 @@ void SubPolygonShape(int32_t body, int32_t polygon, const AllSpolygon& model, ar
 
 // ---- Soundness of a model from outside (Polygons_Edit.cpp) ----
 // A part of a model that breaks a rule the editor keeps: the body and polygon (as
-// numbered before anything was removed) and the rule, in words.
+// numbered before anything was removed), the rule and what it met. The layer that
+// shows it words it.
 struct TUnsoundPart {
+  enum class TRule {
+    TooFewNodes,       // Count nodes, fewer than 3
+    NodeTwice,         // the outline runs through Node twice
+    CrossesItself,     // the outline crosses itself
+    NodeOutside,       // Node lies outside the model or above the ground
+    NoArea,            // the polygon has no area
+    OverlapsOrLeaves,  // the body overlaps another body or reaches out of the model
+  };
   int32_t Body = 0;
   int32_t Polygon = 0;
-  std::string Rule;
+  TRule Rule = TRule::TooFewNodes;
+  int32_t Count = 0;  // TooFewNodes: the number of nodes
+  int32_t Node = -1;  // NodeTwice, NodeOutside: the node
 };
 // Removes every body (body 0 aside) one of whose polygons breaks a rule the editor
 // keeps while drawing and moving: at least three nodes, no node twice, an outline

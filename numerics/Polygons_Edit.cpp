@@ -3,6 +3,7 @@
 // needs to move and redraw them.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "numerics/Polygons.h"
 #include "numerics/Polygons_Internal.h"
@@ -33,25 +34,40 @@ bool OutlineCrossesItself(const arofcomplexM& points) {
 
 void CopyDefaultBodyProperties(Polygon& polygon) { polygon.Props = DefaultBodyProperties; }
 
-// The first rule of a drawn polygon that the node list breaks on its own; empty when
-// it breaks none.
-std::string PolygonFault(const arofintM& list, const AllSpolygon& model, const Tnodes& nodes) {
-  if (list.size() < 3)
-    return "it has " + std::to_string(list.size()) + (list.size() == 1 ? " node" : " nodes") +
-           "; a polygon needs at least 3";
+// The first rule of a drawn polygon that the node list breaks on its own; nothing
+// when it breaks none.
+std::optional<TUnsoundPart> PolygonFault(const arofintM& list, const AllSpolygon& model, const Tnodes& nodes) {
+  using TRule = TUnsoundPart::TRule;
+  TUnsoundPart fault;
+  if (list.size() < 3) {
+    fault.Rule = TRule::TooFewNodes;
+    fault.Count = static_cast<int32_t>(list.size());
+    return fault;
+  }
   arofintM sorted = list;
   std::sort(sorted.begin(), sorted.end());
-  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
-    return "its outline runs through node " + std::to_string(*std::adjacent_find(sorted.begin(), sorted.end())) +
-           " twice";
+  if (const auto twice = std::adjacent_find(sorted.begin(), sorted.end()); twice != sorted.end()) {
+    fault.Rule = TRule::NodeTwice;
+    fault.Node = *twice;
+    return fault;
+  }
   arofcomplexM points;
   for (int32_t n : list) points.push_back(Pt(nodes, n));
-  if (OutlineCrossesItself(points)) return "its outline crosses itself";
+  if (OutlineCrossesItself(points)) {
+    fault.Rule = TRule::CrossesItself;
+    return fault;
+  }
   for (int32_t n : list)
-    if (OutsideModel(model, nodes, Pt(nodes, n)))
-      return "node " + std::to_string(n) + " lies outside the model or above the ground";
-  if (WithoutPositiveArea(list, nodes)) return "it has no area";
-  return {};
+    if (OutsideModel(model, nodes, Pt(nodes, n))) {
+      fault.Rule = TRule::NodeOutside;
+      fault.Node = n;
+      return fault;
+    }
+  if (WithoutPositiveArea(list, nodes)) {
+    fault.Rule = TRule::NoArea;
+    return fault;
+  }
+  return std::nullopt;
 }
 
 // The interiors of AB and CD cross: each strictly separates the ends of the other.
@@ -100,20 +116,21 @@ std::vector<TUnsoundPart> RemoveUnsoundBodies(AllSpolygon& model, Tnodes& nodes)
   AllSpolygon kept;
   kept.push_back(std::move(model[0]));
   for (size_t b = 1; b < model.size(); ++b) {
-    TUnsoundPart fault{static_cast<int32_t>(b), 0, {}};
-    for (size_t p = 0; p < model[b].size() && fault.Rule.empty(); ++p) {
-      fault.Polygon = static_cast<int32_t>(p);
-      fault.Rule = PolygonFault(model[b][p].Nodes, kept, nodes);
+    std::optional<TUnsoundPart> fault;
+    for (size_t p = 0; p < model[b].size() && !fault; ++p) {
+      fault = PolygonFault(model[b][p].Nodes, kept, nodes);
+      if (fault) fault->Polygon = static_cast<int32_t>(p);
     }
-    if (fault.Rule.empty()) {
+    if (!fault) {
       kept.push_back(std::move(model[b]));
       if (!BodyOverlapsOrLeavesModel(static_cast<int32_t>(kept.size()) - 1, kept, nodes)) continue;
       model[b] = std::move(kept.back());
       kept.pop_back();
-      fault.Polygon = 0;
-      fault.Rule = "it overlaps another body or reaches out of the model";
+      fault = TUnsoundPart{};
+      fault->Rule = TUnsoundPart::TRule::OverlapsOrLeaves;
     }
-    removed.push_back(std::move(fault));
+    fault->Body = static_cast<int32_t>(b);
+    removed.push_back(*fault);
   }
   // Nodes that only removed bodies used leave the table, the highest first so that
   // the lower indices stay valid.

@@ -348,6 +348,26 @@ bool WriteSectionFile(const std::string& fileName, int32_t linesToKeep, const TM
   return false;
 }
 
+std::string UnsoundPartText(const Polygons::TUnsoundPart& part) {
+  using TRule = Polygons::TUnsoundPart::TRule;
+  switch (part.Rule) {
+    case TRule::TooFewNodes:
+      return "it has " + std::to_string(part.Count) + (part.Count == 1 ? " node" : " nodes") +
+             "; a polygon needs at least 3";
+    case TRule::NodeTwice:
+      return "its outline runs through node " + std::to_string(part.Node) + " twice";
+    case TRule::CrossesItself:
+      return "its outline crosses itself";
+    case TRule::NodeOutside:
+      return "node " + std::to_string(part.Node) + " lies outside the model or above the ground";
+    case TRule::NoArea:
+      return "it has no area";
+    case TRule::OverlapsOrLeaves:
+      return "it overlaps another body or reaches out of the model";
+  }
+  return {};
+}
+
 TReadResult ParseSection(const arofstrM& lines, const std::string& fileName, TModelSection& section,
                          std::string& message) {
   size_t header = 0;
@@ -375,7 +395,7 @@ TReadResult ParseSection(const arofstrM& lines, const std::string& fileName, TMo
     message = "The model in the file " + Quoted(fileName) +
               " holds bodies that break the rules of a model; they were left out and the rest of the model was read:";
     for (const Polygons::TUnsoundPart& part : unsound)
-      message += "\nbody " + std::to_string(part.Body) + ", polygon " + std::to_string(part.Polygon) + ": " + part.Rule + ".";
+      message += "\nbody " + std::to_string(part.Body) + ", polygon " + std::to_string(part.Polygon) + ": " + UnsoundPartText(part) + ".";
   }
   section = std::move(read);
   return TReadResult::Read;

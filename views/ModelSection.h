@@ -62,6 +62,8 @@ bool WriteSectionFile(const std::string& fileName, int32_t linesToKeep,
 // Refused, message names the line and the fault.
 TReadResult ReadSectionFile(const std::string& fileName, TModelSection& section,
                             std::string& message);
+// The rule a left-out part breaks, in the words of the message ("it has no area").
+std::string UnsoundPartText(const Polygons::TUnsoundPart& part);
 // The same over lines already read (UTF-8 text, line ends removed); fileName only
 // serves the message.
 TReadResult ParseSection(const arofstrM& lines, const std::string& fileName,

@@ -45,7 +45,7 @@ class ResourceTest : public ::testing::Test {
     AddBox(DC2dBEM::Model, DC2dBEM::Nodes, 6, 2, 12, 6, 10.0, 20.0);
     AddBox(DC2dBEM::Model, DC2dBEM::Nodes, 18, 3, 25, 7, 500.0);
     ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, -4.0, 34.0, 16.0, 2.0));
-    DC2dBEM::Hooks.ShowMessage = [this](const std::string& m) { messages.push_back(m); };
+    DC2dBEM::Hooks.RunRefused = [this](const DC2dBEM::TRunRefusal& r) { refusals.push_back(r); };
     DC2dBEM::Hooks.MemoryShortage = [this](const DC2dBEM::TMemoryShortage& s) { shortages.push_back(s); };
     DC2dBEM::OnProgressStep = [this] { ++steps; };
     DC2dBEM::OnProgressEnd = [this] { ++ends; };
@@ -82,14 +82,14 @@ class ResourceTest : public ::testing::Test {
   }
   // One forward run on the test's machine from a clean start of the counters.
   bool Forward() {
-    messages.clear();
+    refusals.clear();
     shortages.clear();
     steps = ends = 0;
     return DC2dBEM::ForwardModel(machine);
   }
   TestMachine::TMachine machine;
   TSurvey survey;
-  std::vector<std::string> messages;
+  std::vector<DC2dBEM::TRunRefusal> refusals;
   std::vector<DC2dBEM::TMemoryShortage> shortages;
   int32_t steps = 0, ends = 0;
 };
@@ -342,7 +342,7 @@ TEST_F(ResourceTest, ALimitBelowOneWavenumberRefusesTheRunWithItsFacts) {
     ClearCalculated();
     EXPECT_FALSE(Forward());
     ASSERT_EQ(shortages.size(), 1u);
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(refusals.empty());
     const DC2dBEM::TMemoryShortage& s = shortages[0];
     EXPECT_EQ(s.Limit, c.Limit);
     EXPECT_EQ(s.Unknowns, DC2dBEM::SystemSize);

@@ -27,8 +27,8 @@ class RunTest : public ::testing::Test {
     BuildSurvey(survey, ArrayData(TArray::Wenner, 16, 3));
     UseSurvey(survey, 100.0);
     FrameModel(DC2dBEM::Model, DC2dBEM::Nodes, Left, Right, Bottom);
-    messages.clear();
-    DC2dBEM::Hooks.ShowMessage = [this](const std::string& m) { messages.push_back(m); };
+    refusals.clear();
+    DC2dBEM::Hooks.RunRefused = [this](const DC2dBEM::TRunRefusal& r) { refusals.push_back(r); };
   }
   void TearDown() override {
     DC2dBEM::ResetState();
@@ -40,39 +40,85 @@ class RunTest : public ::testing::Test {
     ForEachDatum(survey, [&](const osource& s, size_t k) { EXPECT_NEAR(s.RhoACalc[k], rho, 1e-3 * rho); });
   }
   TSurvey survey;
-  std::vector<std::string> messages;
+  std::vector<DC2dBEM::TRunRefusal> refusals;
 };
 
-TEST_F(RunTest, BadSettingsAreRefusedWithAMessage) {
+// Each refusal names its reason and what it met; the window words it.
+TEST_F(RunTest, BadSettingsAreRefusedWithTheirReason) {
+  using TReason = DC2dBEM::TRunRefusal::TReason;
   struct TCase {
     const char* name;
     std::function<void()> spoil;
-    const char* text;
+    TReason reason;
+    std::function<void(const DC2dBEM::TRunRefusal&)> facts;
+  };
+  auto none = [](const DC2dBEM::TRunRefusal&) {};
+  auto value = [](double v) {
+    return [v](const DC2dBEM::TRunRefusal& r) { EXPECT_EQ(r.Value, v); };
+  };
+  auto place = [](int32_t body, int32_t polygon, int32_t node) {
+    return [=](const DC2dBEM::TRunRefusal& r) {
+      EXPECT_EQ(r.Body, body);
+      EXPECT_EQ(r.Polygon, polygon);
+      EXPECT_EQ(r.Node, node);
+    };
   };
   const TCase cases[] = {
-      {"Gauss order 1", [] { DC2dBEM::QuadratureOrder = 1; }, "numqp"},
-      {"Gauss order 9", [] { DC2dBEM::QuadratureOrder = 9; }, "numqp"},
-      {"one wavenumber", [] { DC2dBEM::WavenumberCount = 1; }, "nknumber"},
-      {"host resistivity 0", [] { DC2dBEM::HostResistivity = 0.0; }, "Host resistivity"},
-      {"host resistivity not a number", [] { DC2dBEM::HostResistivity = -std::nan(""); }, "Host resistivity NaN ohm m"},
-      {"host polarizability 100", [] { DC2dBEM::IPOn = true; DC2dBEM::HostPolarizability = 100.0; }, "Host polarizability"},
-      {"body resistivity -5", [] { AddBox(DC2dBEM::Model, DC2dBEM::Nodes, 5, 1, 9, 3, -5.0); }, "Resistivity -5"},
+      {"Gauss order 1", [] { DC2dBEM::QuadratureOrder = 1; }, TReason::QuadratureOrder,
+       [](const DC2dBEM::TRunRefusal& r) { EXPECT_EQ(r.Count, 1); }},
+      {"Gauss order 9", [] { DC2dBEM::QuadratureOrder = 9; }, TReason::QuadratureOrder,
+       [](const DC2dBEM::TRunRefusal& r) { EXPECT_EQ(r.Count, 9); }},
+      {"one wavenumber", [] { DC2dBEM::WavenumberCount = 1; }, TReason::WavenumberCount,
+       [](const DC2dBEM::TRunRefusal& r) { EXPECT_EQ(r.Count, 1); }},
+      {"smallest distance 0", [] { DC2dBEM::RMin = 0.0; }, TReason::SmallestDistance, value(0.0)},
+      {"host resistivity 0", [] { DC2dBEM::HostResistivity = 0.0; }, TReason::HostResistivity, value(0.0)},
+      {"host resistivity not a number", [] { DC2dBEM::HostResistivity = -std::nan(""); }, TReason::HostResistivity,
+       [](const DC2dBEM::TRunRefusal& r) { EXPECT_TRUE(std::isnan(r.Value)); }},
+      {"host polarizability 100", [] { DC2dBEM::IPOn = true; DC2dBEM::HostPolarizability = 100.0; },
+       TReason::HostPolarizability, value(100.0)},
+      {"node not a number", [] { DC2dBEM::Nodes[2].X = std::nan(""); }, TReason::NodeNotANumber, none},
+      {"body resistivity -5", [] { AddBox(DC2dBEM::Model, DC2dBEM::Nodes, 5, 1, 9, 3, -5.0); },
+       TReason::BodyResistivity,
+       [](const DC2dBEM::TRunRefusal& r) {
+         EXPECT_EQ(r.Value, -5.0);
+         EXPECT_EQ(r.Body, 1);
+         EXPECT_EQ(r.Polygon, 0);
+       }},
       {"body polarizability 100",
-       [] { DC2dBEM::IPOn = true; AddBox(DC2dBEM::Model, DC2dBEM::Nodes, 5, 1, 9, 3, 10.0, 100.0); }, "Polarizability 100"},
-      {"missing node", [] { AddBox(DC2dBEM::Model, DC2dBEM::Nodes, 5, 1, 9, 3, 10.0); DC2dBEM::Model[1][0].Nodes[2] = 99; }, "node 99"},
+       [] { DC2dBEM::IPOn = true; AddBox(DC2dBEM::Model, DC2dBEM::Nodes, 5, 1, 9, 3, 10.0, 100.0); },
+       TReason::BodyPolarizability, value(100.0)},
+      {"missing node", [] { AddBox(DC2dBEM::Model, DC2dBEM::Nodes, 5, 1, 9, 3, 10.0); DC2dBEM::Model[1][0].Nodes[2] = 99; },
+       TReason::MissingNode, place(1, 0, 99)},
+      {"two nodes", [] { AddBox(DC2dBEM::Model, DC2dBEM::Nodes, 5, 1, 9, 3, 10.0); DC2dBEM::Model[1][0].Nodes.resize(2); },
+       TReason::TooFewNodes, place(1, 0, 0)},
       {"body on a frame corner",
-       [] { AddBox(DC2dBEM::Model, DC2dBEM::Nodes, 5, 1, 9, 3, 10.0); DC2dBEM::Model[1][0].Nodes[0] = 1; }, "corner node 1"},
-      {"missing electrode", [this] { survey.Sources[0].P2[0] = 40; }, "potential electrode"},
-      {"current electrode not a pole", [this] { survey.Poles.erase(survey.Poles.begin()); }, "current electrode"},
-      {"no survey", [] { DC2dBEM::Survey = nullptr; }, "No survey"},
+       [] { AddBox(DC2dBEM::Model, DC2dBEM::Nodes, 5, 1, 9, 3, 10.0); DC2dBEM::Model[1][0].Nodes[0] = 1; },
+       TReason::FrameCornerNode, place(1, 0, 1)},
+      {"electrode not a number", [this] { survey.Electrodes[3].Depth = std::nan(""); }, TReason::ElectrodeNotANumber, none},
+      {"missing pole", [this] { survey.Poles.push_back(40); }, TReason::MissingPole,
+       [](const DC2dBEM::TRunRefusal& r) { EXPECT_EQ(r.Electrode, 40); }},
+      {"missing current electrode", [this] { survey.Sources[2].C1 = 40; }, TReason::MissingCurrentElectrode,
+       [](const DC2dBEM::TRunRefusal& r) { EXPECT_EQ(r.Source, 2); }},
+      {"current electrode not a pole", [this] { survey.Poles.erase(survey.Poles.begin()); },
+       TReason::CurrentElectrodeNotPole, none},
+      {"lists of different lengths", [this] { survey.Sources[1].K.pop_back(); }, TReason::UnequalMeasurementLists,
+       [](const DC2dBEM::TRunRefusal& r) { EXPECT_EQ(r.Source, 1); }},
+      {"missing electrode", [this] { survey.Sources[0].P2.back() = 40; }, TReason::MissingPotentialElectrode,
+       [this](const DC2dBEM::TRunRefusal& r) {
+         EXPECT_EQ(r.Source, 0);
+         EXPECT_EQ(r.Measurement, static_cast<int32_t>(survey.Sources[0].P2.size()) - 1);
+       }},
+      {"no survey", [] { DC2dBEM::Survey = nullptr; }, TReason::NoSurvey, none},
+      {"no frame", [] { DC2dBEM::Model.clear(); }, TReason::NoFrame, none},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
     c.spoil();
     ASSERT_FALSE(DC2dBEM::ForwardModel());
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find(c.text), std::string::npos) << messages[0];
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_EQ(refusals[0].Reason, c.reason);
+    c.facts(refusals[0]);
     EXPECT_TRUE(survey.Sources[0].RhoACalc.empty());  // nothing computed
     EXPECT_FALSE(DC2dBEM::Running);
   }
@@ -90,8 +136,8 @@ TEST_F(RunTest, ASecondRunCannotStartWhileOneRuns) {
   EXPECT_EQ(steps, 2 * n);
   EXPECT_EQ(refused, 2 * n);
   EXPECT_EQ(ends, 1);
-  ASSERT_FALSE(messages.empty());
-  EXPECT_NE(messages[0].find("already running"), std::string::npos);
+  ASSERT_EQ(refusals.size(), static_cast<size_t>(2 * n));
+  for (const DC2dBEM::TRunRefusal& r : refusals) EXPECT_EQ(r.Reason, DC2dBEM::TRunRefusal::TReason::AlreadyRunning);
   ExpectHalfSpace();
 }
 

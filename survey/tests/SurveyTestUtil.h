@@ -298,15 +298,17 @@ inline void Analyse(TSurvey& s, ararofdoubleM rows, bool observed = true) {
   s.AnalyseSurvey();
 }
 
-// Resets the solver's unit-level state around each test and collects the
-// messages of refused runs.
+// Resets the solver's unit-level state around each test and notes each refused
+// run with its reason.
 class SolverStateTest : public ::testing::Test {
  protected:
   std::vector<std::string> SolverMessages;
   void SetUp() override {
     DC2dBEM::ResetState();
     DC2dBEM::Hooks = {};
-    DC2dBEM::Hooks.ShowMessage = [this](const std::string& m) { SolverMessages.push_back(m); };
+    DC2dBEM::Hooks.RunRefused = [this](const DC2dBEM::TRunRefusal& r) {
+      SolverMessages.push_back("run refused, reason " + std::to_string(static_cast<int>(r.Reason)));
+    };
   }
   void TearDown() override {
     DC2dBEM::Hooks = {};

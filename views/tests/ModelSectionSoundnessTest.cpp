@@ -132,6 +132,65 @@ TEST(ModelSectionSoundness, EveryUnsoundBodyIsNamed) {
   EXPECT_EQ(BodyLefts(read), (std::vector<double>{40.0}));
 }
 
+// The reader reports each rule as a fact; the message words it.
+TEST(ModelSectionSoundness, EachRuleIsWordedInTheMessage) {
+  using TRule = Polygons::TUnsoundPart::TRule;
+  struct Case {
+    TRule Rule;
+    int32_t Count, Node;
+    const char* Text;
+  };
+  const Case cases[] = {
+      {TRule::TooFewNodes, 0, -1, "it has 0 nodes; a polygon needs at least 3"},
+      {TRule::TooFewNodes, 1, -1, "it has 1 node; a polygon needs at least 3"},
+      {TRule::TooFewNodes, 2, -1, "it has 2 nodes; a polygon needs at least 3"},
+      {TRule::NodeTwice, 0, 17, "its outline runs through node 17 twice"},
+      {TRule::CrossesItself, 0, -1, "its outline crosses itself"},
+      {TRule::NodeOutside, 0, 4, "node 4 lies outside the model or above the ground"},
+      {TRule::NoArea, 0, -1, "it has no area"},
+      {TRule::OverlapsOrLeaves, 0, -1, "it overlaps another body or reaches out of the model"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    Polygons::TUnsoundPart part;
+    part.Body = 2;
+    part.Rule = c.Rule;
+    part.Count = c.Count;
+    part.Node = c.Node;
+    EXPECT_EQ(UnsoundPartText(part), c.Text);
+  }
+}
+
+// The node a rule names is the node of the file that breaks it.
+TEST(ModelSectionSoundness, TheNodeNamedIsTheOneThatBreaksTheRule) {
+  struct Case {
+    const char* Why;
+    size_t Position;  // of the node in body 2's outline
+    std::function<void(TModelSection&, int32_t)> Damage;
+    const char* Before;
+    const char* After;
+  };
+  const Case cases[] = {
+      {"node twice", 0,
+       [](TModelSection& s, int32_t n) { s.ModelPolygons[2][0].Nodes[2] = n; }, "its outline runs through node ",
+       " twice."},
+      {"node right of the model", 1,
+       [](TModelSection& s, int32_t n) { s.ModelNodes[static_cast<size_t>(n)].X = 140.0; }, "node ",
+       " lies outside the model or above the ground."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    TModelSection written = ThreeBodies();
+    const int32_t n = written.ModelPolygons[2][0].Nodes[c.Position];
+    c.Damage(written, n);
+    TModelSection read;
+    std::string message;
+    ASSERT_EQ(ParseSection(Lines(SectionText(written)), "hand.k2d", read, message), TReadResult::Read) << message;
+    const std::string line = std::string("\nbody 2, polygon 0: ") + c.Before + std::to_string(n) + c.After;
+    EXPECT_NE(message.find(line), std::string::npos) << message;
+  }
+}
+
 }  // namespace
 
 }  // namespace ModelSectionSoundnessTest
