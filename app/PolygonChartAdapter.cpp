@@ -60,7 +60,10 @@ bool TPolygonChartAdapter::BuildGravMagMesh(double FrameOffset, bool ReliefFlag,
                                             std::string& Message) {
   ComputationMesh::TMeshModel model = FChart.MeshModel();
   model.HasRelief = ReliefFlag;
-  return ComputationMesh::BuildGravMagMesh(model, FrameOffset, Polygons, Nodes, Message);
+  ComputationMesh::TMeshRefusal refusal;
+  if (ComputationMesh::BuildGravMagMesh(model, FrameOffset, Polygons, Nodes, refusal)) return true;
+  Message = MeshRefusalText(refusal);
+  return false;
 }
 
 bool TPolygonChartAdapter::SetPolygonProperty(int32_t Body, int32_t Polygon, int32_t Property, double Value) {

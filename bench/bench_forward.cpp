@@ -132,9 +132,9 @@ void BuildBenchProblem(TBenchSurvey& survey, int32_t columns, int32_t rows, doub
   settings.StartZStep = Spacing / 10.0 * refine;
   for (const TElectrode& e : survey.Electrodes) settings.Electrodes.push_back({e.X, e.Depth});
   double offset = 0.0;
-  std::string message;
-  if (!ComputationMesh::BuildComputationMesh(bounds, settings, model, nodes, offset, message))
-    std::fprintf(stderr, "mesh refused: %s\n", message.c_str());
+  ComputationMesh::TMeshRefusal refusal;
+  if (!ComputationMesh::BuildComputationMesh(bounds, settings, model, nodes, offset, refusal))
+    std::fprintf(stderr, "mesh refused, reason %d\n", static_cast<int>(refusal.Reason));
 
   DC2dBEM::Electrodes = &survey.Electrodes;
   DC2dBEM::Survey = &survey.Sources;

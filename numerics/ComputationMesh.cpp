@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
-#include "platform/rtl/SysUtils.h"
 
 namespace ComputationMesh {
 
@@ -150,25 +150,25 @@ double EdgeStep(const TMeshModel& model, const TMeshSettings& s, double x, doubl
   return nearStep;
 }
 
-std::string CheckModel(const TMeshModel& model, const AllSpolygon& polygons, const Tnodes& nodes) {
+std::optional<TMeshRefusal> CheckModel(const TMeshModel& model, const AllSpolygon& polygons, const Tnodes& nodes) {
+  using TReason = TMeshRefusal::TReason;
   if (!(model.XMin < model.XMax) || !std::isfinite(model.XMin) || !std::isfinite(model.XMax) ||
       !std::isfinite(model.ZMax))
-    return "The model bounds are not valid: the left bound must lie left of the right bound.";
-  if (polygons.empty() || polygons[0].empty()) return "The model has no frame.";
+    return TMeshRefusal{TReason::BoundsInvalid};
+  if (polygons.empty() || polygons[0].empty()) return TMeshRefusal{TReason::NoFrame};
   for (const SPolygon& body : polygons)
     for (const Polygon& p : body)
       for (int32_t n : p.Nodes)
-        if (n < 0 || static_cast<size_t>(n) >= nodes.size())
-          return "The model refers to node " + std::to_string(n) + ", which does not exist.";
-  return {};
+        if (n < 0 || static_cast<size_t>(n) >= nodes.size()) return TMeshRefusal{TReason::MissingNode, 0.0, n};
+  return std::nullopt;
 }
 
 // With relief the frame ring is cut to its ground-surface run: from the first
 // top-right corner (node 3) after position 0 to the last later return of the first node.
-bool CutFrame(AllSpolygon& polygons, std::string& message) {
+bool CutFrame(AllSpolygon& polygons, TMeshRefusal& refusal) {
   arofintM& f = polygons[0][0].Nodes;
   if (f.empty()) {
-    message = "The model frame is empty.";
+    refusal = {TMeshRefusal::TReason::FrameEmpty};
     return false;
   }
   size_t p3 = f.size();
@@ -183,7 +183,7 @@ bool CutFrame(AllSpolygon& polygons, std::string& message) {
   if (p3 == f.size() || last == f.size()) {
     // Already cut (an open surface line from node 3) is accepted as it is.
     if (f.front() == 3 && std::count(f.begin(), f.end(), f.front()) == 1) return true;
-    message = "The model frame has no top-right corner or does not return to its first node.";
+    refusal = {TMeshRefusal::TReason::FrameNotClosed};
     return false;
   }
   f = arofintM(f.begin() + static_cast<std::ptrdiff_t>(p3), f.begin() + static_cast<std::ptrdiff_t>(last + 1));
@@ -253,7 +253,7 @@ arofcomplexM OuterPoints(const TMeshModel& model, const TMeshSettings& settings,
 }
 
 bool RefineEdges(const TMeshModel& model, const TMeshSettings& settings, AllSpolygon& polygons, Tnodes& nodes,
-                 std::string& message) {
+                 TMeshRefusal& refusal) {
   const AllSpolygon snapshot = Polygons::CopyAllSpolygon(polygons);
   const Tnodes snapNodes = nodes;
   const size_t startCount = nodes.size();
@@ -282,8 +282,7 @@ bool RefineEdges(const TMeshModel& model, const TMeshSettings& settings, AllSpol
     }
     processed.emplace_back(ia, ib);
     if (!fits || nodes.size() - startCount + points.size() > MaxNewNodes) {
-      message = "The mesh settings would make more than " + std::to_string(MaxNewNodes) +
-                " nodes: choose larger steps.";
+      refusal = {TMeshRefusal::TReason::TooManyNodes, 0.0, static_cast<int64_t>(MaxNewNodes)};
       ok = false;
       return;
     }
@@ -294,19 +293,15 @@ bool RefineEdges(const TMeshModel& model, const TMeshSettings& settings, AllSpol
 
 }  // namespace
 
-std::string ValidateSettings(const TMeshSettings& s) {
+std::optional<TMeshRefusal> ValidateSettings(const TMeshSettings& s) {
+  using TReason = TMeshRefusal::TReason;
   auto bad = [](double v) { return !std::isfinite(v); };
-  if (bad(s.HalfSpacing) || !(s.HalfSpacing > 0.0))
-    return "Electrode spacing for the mesh must be greater than 0 (half spacing " + SysUtils::RoundTripText(s.HalfSpacing) + ").";
-  if (bad(s.StartXStep) || !(s.StartXStep > 0.0))
-    return "Mesh start step in x must be greater than 0 (it is " + SysUtils::RoundTripText(s.StartXStep) + ").";
-  if (bad(s.StartZStep) || !(s.StartZStep > 0.0))
-    return "Mesh start step in depth must be greater than 0 (it is " + SysUtils::RoundTripText(s.StartZStep) + ").";
-  if (bad(s.FactorX) || s.FactorX < 0.0)
-    return "Mesh factor in x must be 0 or greater (it is " + SysUtils::RoundTripText(s.FactorX) + ").";
-  if (bad(s.FactorZ) || s.FactorZ < 0.0)
-    return "Mesh factor in depth must be 0 or greater (it is " + SysUtils::RoundTripText(s.FactorZ) + ").";
-  return {};
+  if (bad(s.HalfSpacing) || !(s.HalfSpacing > 0.0)) return TMeshRefusal{TReason::HalfSpacing, s.HalfSpacing};
+  if (bad(s.StartXStep) || !(s.StartXStep > 0.0)) return TMeshRefusal{TReason::StartXStep, s.StartXStep};
+  if (bad(s.StartZStep) || !(s.StartZStep > 0.0)) return TMeshRefusal{TReason::StartZStep, s.StartZStep};
+  if (bad(s.FactorX) || s.FactorX < 0.0) return TMeshRefusal{TReason::FactorX, s.FactorX};
+  if (bad(s.FactorZ) || s.FactorZ < 0.0) return TMeshRefusal{TReason::FactorZ, s.FactorZ};
+  return std::nullopt;
 }
 
 double ShiftedNodeX(const Tnodes& nodes, int32_t index, double offset) {
@@ -447,19 +442,22 @@ bool SubdivideEdge(const TMeshModel& model, const TMeshSettings& settings, arofc
 }
 
 bool BuildComputationMesh(const TMeshModel& model, const TMeshSettings& settings, AllSpolygon& polygons,
-                          Tnodes& nodes, double& meshFrameOffset, std::string& message) {
-  message = ValidateSettings(settings);
-  if (message.empty()) message = CheckModel(model, polygons, nodes);
-  if (!message.empty()) return false;
+                          Tnodes& nodes, double& meshFrameOffset, TMeshRefusal& refusal) {
+  std::optional<TMeshRefusal> refused = ValidateSettings(settings);
+  if (!refused) refused = CheckModel(model, polygons, nodes);
+  if (refused) {
+    refusal = *refused;
+    return false;
+  }
   AllSpolygon work = Polygons::CopyAllSpolygon(polygons);
   Tnodes workNodes = nodes;
-  if (model.HasRelief && !CutFrame(work, message)) return false;
+  if (model.HasRelief && !CutFrame(work, refusal)) return false;
   const double offset = 2187.0 * settings.HalfSpacing;
   const AllSpolygon snapshot = Polygons::CopyAllSpolygon(work);
   const Tnodes snapNodes = workNodes;
   SplitAtBounds(model, snapshot, snapNodes, work, workNodes);
   MoveFrame(workNodes, offset);
-  if (!RefineEdges(model, settings, work, workNodes, message)) return false;
+  if (!RefineEdges(model, settings, work, workNodes, refusal)) return false;
   polygons = std::move(work);
   nodes = std::move(workNodes);
   meshFrameOffset = offset;
@@ -467,12 +465,14 @@ bool BuildComputationMesh(const TMeshModel& model, const TMeshSettings& settings
 }
 
 bool BuildGravMagMesh(const TMeshModel& model, double meshFrameOffset, AllSpolygon& polygons, Tnodes& nodes,
-                      std::string& message) {
-  message = CheckModel(model, polygons, nodes);
-  if (!message.empty()) return false;
+                      TMeshRefusal& refusal) {
+  if (const std::optional<TMeshRefusal> refused = CheckModel(model, polygons, nodes)) {
+    refusal = *refused;
+    return false;
+  }
   AllSpolygon work = Polygons::CopyAllSpolygon(polygons);
   Tnodes workNodes = nodes;
-  if (model.HasRelief && !CutFrame(work, message)) return false;
+  if (model.HasRelief && !CutFrame(work, refusal)) return false;
   const AllSpolygon snapshot = Polygons::CopyAllSpolygon(work);
   const Tnodes snapNodes = workNodes;
   SplitAtBounds(model, snapshot, snapNodes, work, workNodes);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <optional>
 
 #include "numerics/Polygons.h"
 #include "numerics/Supermath2d.h"
@@ -46,22 +46,42 @@ inline constexpr double CoarsestFactorX = 0.5;
 inline constexpr double CoarsestFactorZ = 0.5;
 inline double CoarsestStartXStep(double halfSpacing) { return CoarsestStartX * 2.0 * halfSpacing / 3.0; }
 
-// Checks the dividing options; an empty text when they are sound, else the message.
-std::string ValidateSettings(const TMeshSettings& settings);
+// Why a mesh was refused, with the number it names: the window words the message.
+struct TMeshRefusal {
+  enum class TReason {
+    BoundsInvalid,   // the left bound does not lie left of the right one (or a bound is not finite)
+    NoFrame,         // the model has no frame
+    MissingNode,     // Count: a node index the model refers to that does not exist
+    FrameEmpty,      // the frame polygon has no nodes
+    FrameNotClosed,  // the frame has no top-right corner or does not return to its first node
+    TooManyNodes,    // Count: the most new nodes a mesh may have
+    HalfSpacing,     // Value: half the electrode spacing, not above 0
+    StartXStep,      // Value: not above 0
+    StartZStep,      // Value: not above 0
+    FactorX,         // Value: below 0 or not a number
+    FactorZ,         // Value: below 0 or not a number
+  };
+  TReason Reason = TReason::NoFrame;
+  double Value = 0.0;
+  int64_t Count = 0;
+};
+
+// Checks the dividing options; nothing when they are sound, else why not.
+std::optional<TMeshRefusal> ValidateSettings(const TMeshSettings& settings);
 
 // Turns copies of the model (polygons, nodes) into the computation mesh in place.
 // Bodies and polygons keep their order and properties, input nodes keep their
 // indices, new nodes are appended; with relief body 0 polygon 0 becomes the open
 // ground-surface line from the top-right to the top-left corner. meshFrameOffset
 // receives the distance by which the frame moved. False, with the model untouched
-// and the reason in `message`, when the settings or the model are refused.
+// and the reason in `refusal`, when the settings or the model are refused.
 bool BuildComputationMesh(const TMeshModel& model, const TMeshSettings& settings, AllSpolygon& polygons,
-                          Tnodes& nodes, double& meshFrameOffset, std::string& message);
+                          Tnodes& nodes, double& meshFrameOffset, TMeshRefusal& refusal);
 
 // The reduced variant for the gravity and magnetic computation: the frame cut,
 // the split at the bounds and the frame moved by meshFrameOffset, no refinement.
 bool BuildGravMagMesh(const TMeshModel& model, double meshFrameOffset, AllSpolygon& polygons, Tnodes& nodes,
-                      std::string& message);
+                      TMeshRefusal& refusal);
 
 // The points strictly between A and B at which an inner edge is split, from A to B.
 // False (and no points) when the steps would make an unreasonable number of points.

@@ -81,18 +81,10 @@ class TSurveyModelChart {
   // moved outward by frameOffset, no refinement. reliefOn is the relief flag of the
   // gravity and magnetic data (their relief line has two points or more), which this
   // mesh follows; the chart's own flag, which the resistivity mesh and the editing
-  // follow, stays. The default serves a chart without relief points.
+  // follow, stays. False, with the reason in message and the copies untouched, when
+  // the mesh cannot be built.
   virtual bool BuildGravMagMesh(double frameOffset, bool reliefOn, AllSpolygon& polygons, Tnodes& nodes,
-                                std::string& message) {
-    const TModelBounds b = GetModelBounds();
-    ComputationMesh::TMeshModel model;
-    model.XMin = b.Left;
-    model.XMax = b.Right;
-    model.ZMin = b.Top;
-    model.ZMax = b.Bottom;
-    model.HasRelief = reliefOn;
-    return ComputationMesh::BuildGravMagMesh(model, frameOffset, polygons, nodes, message);
-  }
+                                std::string& message) = 0;
   // Writes a real body property (12 density, 13 susceptibility) of polygon `polygon`
   // of body `body` of the model. False when the model has no such polygon.
   virtual bool SetPolygonProperty(int32_t /*body*/, int32_t /*polygon*/, int32_t /*property*/, double /*value*/) {

@@ -45,6 +45,9 @@ struct TUndoBounds {
   double XMin = 0.0, XMax = 0.0, ZMin = 0.0, ZMax = 0.0;
 };
 
+// The message for a refused computation mesh, as the windows show it.
+std::string MeshRefusalText(const ComputationMesh::TMeshRefusal& refusal);
+
 class TPolygonModelEditor {
  public:
   TPolygonModelEditor();

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "views/ModelSection.h"
 #include "views/PolygonChartEditor.h"
@@ -464,6 +465,29 @@ ComputationMesh::TMeshModel TPolygonModelEditor::MeshModel() const {
   return m;
 }
 
+std::string MeshRefusalText(const ComputationMesh::TMeshRefusal& R) {
+  using TReason = ComputationMesh::TMeshRefusal::TReason;
+  const auto num = SysUtils::RoundTripText;
+  switch (R.Reason) {
+    case TReason::BoundsInvalid:
+      return "The model bounds are not valid: the left bound must lie left of the right bound.";
+    case TReason::NoFrame: return "The model has no frame.";
+    case TReason::MissingNode: return "The model refers to node " + SysUtils::IntToStr(R.Count) + ", which does not exist.";
+    case TReason::FrameEmpty: return "The model frame is empty.";
+    case TReason::FrameNotClosed:
+      return "The model frame has no top-right corner or does not return to its first node.";
+    case TReason::TooManyNodes:
+      return "The mesh settings would make more than " + SysUtils::IntToStr(R.Count) + " nodes: choose larger steps.";
+    case TReason::HalfSpacing:
+      return "Electrode spacing for the mesh must be greater than 0 (half spacing " + num(R.Value) + ").";
+    case TReason::StartXStep: return "Mesh start step in x must be greater than 0 (it is " + num(R.Value) + ").";
+    case TReason::StartZStep: return "Mesh start step in depth must be greater than 0 (it is " + num(R.Value) + ").";
+    case TReason::FactorX: return "Mesh factor in x must be 0 or greater (it is " + num(R.Value) + ").";
+    case TReason::FactorZ: return "Mesh factor in depth must be 0 or greater (it is " + num(R.Value) + ").";
+  }
+  return {};
+}
+
 bool TPolygonModelEditor::BuildComputationMesh(bool ExponentFlag, AllSpolygon& Polygons, double HalfSpacing,
                                                double FactorX, double StartXStep, double FactorZ,
                                                double StartZStep, Tnodes& Nodes, std::string& Message) {
@@ -480,11 +504,18 @@ bool TPolygonModelEditor::BuildComputationMesh(bool ExponentFlag, AllSpolygon& P
 bool TPolygonModelEditor::BuildComputationMesh(const ComputationMesh::TMeshSettings& settings, AllSpolygon& Polygons,
                                                Tnodes& Nodes, std::string& Message) {
   double offset = MeshFrameOffset;
-  if (!ComputationMesh::BuildComputationMesh(MeshModel(), settings, Polygons, Nodes, offset, Message)) return false;
+  ComputationMesh::TMeshRefusal refusal;
+  if (!ComputationMesh::BuildComputationMesh(MeshModel(), settings, Polygons, Nodes, offset, refusal)) {
+    Message = MeshRefusalText(refusal);
+    return false;
+  }
   MeshFrameOffset = offset;
   return true;
 }
 
 bool TPolygonModelEditor::BuildGravMagMesh(AllSpolygon& Polygons, Tnodes& Nodes, std::string& Message) const {
-  return ComputationMesh::BuildGravMagMesh(MeshModel(), MeshFrameOffset, Polygons, Nodes, Message);
+  ComputationMesh::TMeshRefusal refusal;
+  if (ComputationMesh::BuildGravMagMesh(MeshModel(), MeshFrameOffset, Polygons, Nodes, refusal)) return true;
+  Message = MeshRefusalText(refusal);
+  return false;
 }

@@ -8,6 +8,7 @@
 #include "numerics/ComputationMesh.h"
 #include "numerics/Polygons.h"
 #include "survey/Survey.h"
+#include "views/PolygonChartEditor.h"
 
 namespace AppTest {
 
@@ -42,7 +43,23 @@ class TTestModelChart : public TSurveyModelChart {
     m.ZMin = FBounds.Top;
     m.ZMax = FBounds.Bottom;
     double offset = 0.0;
-    return ComputationMesh::BuildComputationMesh(m, Settings, Polygons, Nodes, offset, Message);
+    ComputationMesh::TMeshRefusal refusal;
+    if (ComputationMesh::BuildComputationMesh(m, Settings, Polygons, Nodes, offset, refusal)) return true;
+    Message = MeshRefusalText(refusal);
+    return false;
+  }
+  bool BuildGravMagMesh(double FrameOffset, bool ReliefFlag, AllSpolygon& Polygons, Tnodes& Nodes,
+                        std::string& Message) override {
+    ComputationMesh::TMeshModel m;
+    m.XMin = FBounds.Left;
+    m.XMax = FBounds.Right;
+    m.ZMin = FBounds.Top;
+    m.ZMax = FBounds.Bottom;
+    m.HasRelief = ReliefFlag;
+    ComputationMesh::TMeshRefusal refusal;
+    if (ComputationMesh::BuildGravMagMesh(m, FrameOffset, Polygons, Nodes, refusal)) return true;
+    Message = MeshRefusalText(refusal);
+    return false;
   }
   void ShowMeshPreview(const Tnodes&, bool) override {}
   void ClearMeshPreview() override {}

@@ -223,8 +223,8 @@ inline bool MeshModel(AllSpolygon& model, Tnodes& nodes, double left, double rig
   if (DC2dBEM::Electrodes != nullptr)
     for (const TElectrode& e : *DC2dBEM::Electrodes) settings.Electrodes.push_back({e.X, relief ? e.SourceDepth : e.Depth});
   double offset = 0.0;
-  std::string message;
-  return ComputationMesh::BuildComputationMesh(bounds, settings, model, nodes, offset, message);
+  ComputationMesh::TMeshRefusal refusal;
+  return ComputationMesh::BuildComputationMesh(bounds, settings, model, nodes, offset, refusal);
 }
 
 // Adds a node with a border code and returns its index.

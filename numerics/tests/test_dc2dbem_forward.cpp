@@ -269,9 +269,9 @@ TEST_F(ForwardTest, CoarseDividingOptionsKeepTheValuesWithinTheModelsRange) {
     const ComputationMesh::TMeshSettings settings{o.Exponent, s / 2, o.FactorX, o.StartX * s / 3, o.FactorZ,
                                                   o.StartZ * s / 10, {}};
     double offset = 0.0;
-    std::string message;
-    EXPECT_TRUE(ComputationMesh::BuildComputationMesh(bounds, settings, DC2dBEM::Model, DC2dBEM::Nodes, offset, message))
-        << message;
+    ComputationMesh::TMeshRefusal refusal;
+    EXPECT_TRUE(ComputationMesh::BuildComputationMesh(bounds, settings, DC2dBEM::Model, DC2dBEM::Nodes, offset, refusal))
+        << "refused, reason " << static_cast<int>(refusal.Reason);
     EXPECT_TRUE(DC2dBEM::ForwardModel());
     return Calculated();
   };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "numerics/ComputationMesh.h"
 
@@ -108,8 +109,8 @@ TEST(BuildComputationMesh, SplitsAtTheBoundsMovesTheFrameAndGradesOuterEdges) {
   model.push_back({Shape({b0, b1, b2, b3}, 5.0)});
   const Tnodes before = nodes;
   double offset = 0.0;
-  std::string message;
-  ASSERT_TRUE(ComputationMesh::BuildComputationMesh(Bounds(), Defaults(), model, nodes, offset, message));
+  ComputationMesh::TMeshRefusal refusal;
+  ASSERT_TRUE(ComputationMesh::BuildComputationMesh(Bounds(), Defaults(), model, nodes, offset, refusal));
   EXPECT_EQ(offset, 2187.0 * 5.0);
   // Input nodes keep their indices; border nodes move outward by their codes.
   EXPECT_EQ(nodes[0].X, -offset);
@@ -161,8 +162,8 @@ TEST(BuildComputationMesh, SharedEdgesGetTheSameNodesInEachDirection) {
   model[0].push_back(Shape({a, b, c, d}, 10.0));  // shares b-c with the next, run b -> c
   model[0].push_back(Shape({b, e, f, c}, 20.0));  // runs c -> b (closing edge)
   double offset = 0.0;
-  std::string message;
-  ASSERT_TRUE(ComputationMesh::BuildComputationMesh(Bounds(), Defaults(), model, nodes, offset, message));
+  ComputationMesh::TMeshRefusal refusal;
+  ASSERT_TRUE(ComputationMesh::BuildComputationMesh(Bounds(), Defaults(), model, nodes, offset, refusal));
   auto between = [](const arofintM& list, int32_t from, int32_t to) {
     arofintM run;
     const size_t n = list.size();
@@ -189,8 +190,8 @@ TEST(BuildComputationMesh, ReliefFrameBecomesTheSurfaceLine) {
   bounds.HasRelief = true;
   bounds.Relief = {{-10, 0}, {30, 1}, {70, 2}, {110, 0}};
   double offset = 0.0;
-  std::string message;
-  ASSERT_TRUE(ComputationMesh::BuildComputationMesh(bounds, Defaults(), model, nodes, offset, message));
+  ComputationMesh::TMeshRefusal refusal;
+  ASSERT_TRUE(ComputationMesh::BuildComputationMesh(bounds, Defaults(), model, nodes, offset, refusal));
   const arofintM& line = model[0][0].Nodes;
   EXPECT_EQ(line.front(), 3);
   EXPECT_EQ(line.back(), 0);
@@ -208,8 +209,8 @@ TEST(BuildGravMagMesh, SplitsAndMovesByTheGivenOffsetWithoutRefining) {
     const int32_t l = Node(nodes, 0, 10, 1), r = Node(nodes, 100, 10, 5);
     model[0][0].Nodes = {0, l, 1, 2, r, 3, 0, 3, 2, 1};
     model[0].push_back(Shape({0, 3, r, l}, 30.0));
-    std::string message;
-    ASSERT_TRUE(ComputationMesh::BuildGravMagMesh(Bounds(), offset, model, nodes, message));
+    ComputationMesh::TMeshRefusal refusal;
+    ASSERT_TRUE(ComputationMesh::BuildGravMagMesh(Bounds(), offset, model, nodes, refusal));
     // Top and bottom edges of the layer are split once at each side: 4 copies.
     ASSERT_EQ(model[0][1].Nodes.size(), 8u);
     ASSERT_EQ(nodes.size(), 10u);
@@ -220,18 +221,23 @@ TEST(BuildGravMagMesh, SplitsAndMovesByTheGivenOffsetWithoutRefining) {
 }
 
 TEST(BuildComputationMesh, RefusesSettingsThatGiveNoSteps) {
+  using TReason = ComputationMesh::TMeshRefusal::TReason;
   struct TCase {
     const char* name;
     void (*spoil)(TMeshSettings&);
-    const char* says;  // the bad value as the message shows it
+    TReason reason;
+    double value;    // the bad value the refusal names
+    int64_t count;   // the node limit the refusal names
   };
+  const double nan = std::nan("");
   const TCase cases[] = {
-      {"start x 0", [](TMeshSettings& s) { s.StartXStep = 0.0; }, "(it is 0)"},
-      {"start z negative", [](TMeshSettings& s) { s.StartZStep = -1.0; }, "(it is -1)"},
-      {"factor x negative", [](TMeshSettings& s) { s.FactorX = -0.125; }, "(it is -0.125)"},
-      {"factor z NaN", [](TMeshSettings& s) { s.FactorZ = std::nan(""); }, "(it is nan)"},
-      {"spacing 0", [](TMeshSettings& s) { s.HalfSpacing = -1e-7; }, "(half spacing -1e-07)"},
-      {"steps far too small", [](TMeshSettings& s) { s.StartXStep = 1e-9; s.StartZStep = 1e-9; s.FactorX = 0.0; s.FactorZ = 0.0; }, "nodes"},
+      {"start x 0", [](TMeshSettings& s) { s.StartXStep = 0.0; }, TReason::StartXStep, 0.0, 0},
+      {"start z negative", [](TMeshSettings& s) { s.StartZStep = -1.0; }, TReason::StartZStep, -1.0, 0},
+      {"factor x negative", [](TMeshSettings& s) { s.FactorX = -0.125; }, TReason::FactorX, -0.125, 0},
+      {"factor z NaN", [](TMeshSettings& s) { s.FactorZ = std::nan(""); }, TReason::FactorZ, nan, 0},
+      {"spacing 0", [](TMeshSettings& s) { s.HalfSpacing = -1e-7; }, TReason::HalfSpacing, -1e-7, 0},
+      {"steps far too small", [](TMeshSettings& s) { s.StartXStep = 1e-9; s.StartZStep = 1e-9; s.FactorX = 0.0; s.FactorZ = 0.0; },
+       TReason::TooManyNodes, 0.0, 2000000},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,12 +250,63 @@ TEST(BuildComputationMesh, RefusesSettingsThatGiveNoSteps) {
     TMeshSettings s = Defaults();
     c.spoil(s);
     double offset = -1.0;
-    std::string message;
-    EXPECT_FALSE(ComputationMesh::BuildComputationMesh(Bounds(), s, model, nodes, offset, message));
-    EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    ComputationMesh::TMeshRefusal refusal{TReason::NoFrame, 12345.0, -1};
+    EXPECT_FALSE(ComputationMesh::BuildComputationMesh(Bounds(), s, model, nodes, offset, refusal));
+    EXPECT_EQ(refusal.Reason, c.reason);
+    if (std::isnan(c.value))
+      EXPECT_TRUE(std::isnan(refusal.Value));
+    else if (c.reason != TReason::TooManyNodes)
+      EXPECT_EQ(refusal.Value, c.value);
+    if (c.reason == TReason::TooManyNodes) EXPECT_EQ(refusal.Count, c.count);
     EXPECT_EQ(nodes.size(), before.size());
     EXPECT_EQ(model[1][0].Nodes.size(), 3u);
     EXPECT_EQ(offset, -1.0);
+  }
+}
+
+TEST(BuildComputationMesh, RefusesModelsItCannotMesh) {
+  using TReason = ComputationMesh::TMeshRefusal::TReason;
+  struct TCase {
+    const char* name;
+    void (*spoil)(TMeshModel&, AllSpolygon&);
+    TReason reason;
+    int64_t count;  // the node index the refusal names
+  };
+  const TCase cases[] = {
+      {"bounds reversed", [](TMeshModel& m, AllSpolygon&) { std::swap(m.XMin, m.XMax); }, TReason::BoundsInvalid, 0},
+      {"bottom not finite", [](TMeshModel& m, AllSpolygon&) { m.ZMax = std::nan(""); }, TReason::BoundsInvalid, 0},
+      {"no frame", [](TMeshModel&, AllSpolygon& p) { p.clear(); }, TReason::NoFrame, 0},
+      {"node past the end", [](TMeshModel&, AllSpolygon& p) { p[1][0].Nodes[1] = 77; }, TReason::MissingNode, 77},
+      {"negative node", [](TMeshModel&, AllSpolygon& p) { p[1][0].Nodes[2] = -3; }, TReason::MissingNode, -3},
+      {"relief, frame empty", [](TMeshModel& m, AllSpolygon& p) { m.HasRelief = true; p[0][0].Nodes.clear(); },
+       TReason::FrameEmpty, 0},
+      {"relief, frame without its top-right corner",
+       [](TMeshModel& m, AllSpolygon& p) { m.HasRelief = true; p[0][0].Nodes = {0, 1, 2, 0}; }, TReason::FrameNotClosed, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    AllSpolygon model;
+    Tnodes nodes;
+    Frame(model, nodes);
+    const int32_t a = Node(nodes, 20, 10), b = Node(nodes, 50, 10), d = Node(nodes, 20, 30);
+    model.push_back({Shape({a, b, d}, 10.0)});
+    TMeshModel bounds = Bounds();
+    if (c.reason == TReason::FrameEmpty || c.reason == TReason::FrameNotClosed) {
+      bounds.Relief = {{0, 0}, {50, 0}, {100, 0}};
+    }
+    c.spoil(bounds, model);
+    for (bool gravMag : {false, true}) {
+      SCOPED_TRACE(gravMag ? "gravity and magnetics" : "resistivity");
+      AllSpolygon copy = Polygons::CopyAllSpolygon(model);
+      Tnodes copyNodes = nodes;
+      ComputationMesh::TMeshRefusal refusal{TReason::TooManyNodes, 0.0, 12345};
+      double offset = -1.0;
+      EXPECT_FALSE(gravMag ? ComputationMesh::BuildGravMagMesh(bounds, 100.0, copy, copyNodes, refusal)
+                           : ComputationMesh::BuildComputationMesh(bounds, Defaults(), copy, copyNodes, offset, refusal));
+      EXPECT_EQ(refusal.Reason, c.reason);
+      if (c.reason == TReason::MissingNode) EXPECT_EQ(refusal.Count, c.count);
+      EXPECT_EQ(copyNodes.size(), nodes.size());
+    }
   }
 }
 

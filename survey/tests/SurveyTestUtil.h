@@ -146,7 +146,28 @@ class TFakeModelChart : public TSurveyModelChart {
     m.HasRelief = relief.size() >= 3;
     m.Relief = Relief;
     double offset = 0.0;
-    return ComputationMesh::BuildComputationMesh(m, settings, polygons, nodes, offset, message);
+    ComputationMesh::TMeshRefusal refusal;
+    if (ComputationMesh::BuildComputationMesh(m, settings, polygons, nodes, offset, refusal)) return true;
+    message = RefusalNote(refusal);
+    return false;
+  }
+  bool BuildGravMagMesh(double frameOffset, bool reliefOn, AllSpolygon& polygons, Tnodes& nodes,
+                        std::string& message) override {
+    ComputationMesh::TMeshModel m;
+    m.XMin = Bounds.Left;
+    m.XMax = Bounds.Right;
+    m.ZMin = Bounds.Top;
+    m.ZMax = Bounds.Bottom;
+    m.HasRelief = reliefOn;
+    ComputationMesh::TMeshRefusal refusal;
+    if (ComputationMesh::BuildGravMagMesh(m, frameOffset, polygons, nodes, refusal)) return true;
+    message = RefusalNote(refusal);
+    return false;
+  }
+  // The chart words a refusal; the survey only passes the text on, so a note of the
+  // reason stands for it here.
+  static std::string RefusalNote(const ComputationMesh::TMeshRefusal& refusal) {
+    return "mesh refused, reason " + std::to_string(static_cast<int>(refusal.Reason));
   }
   void ShowMeshPreview(const Tnodes& nodes, bool labelled) override {
     ++MeshPreviewShows;

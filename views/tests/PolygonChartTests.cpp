@@ -324,7 +324,7 @@ TEST_F(PolygonChartView, ComputationMeshWorksOnTheCallersCopies) {
   AllSpolygon copy = C().ModelPolygons;
   Tnodes copyNodes = C().ModelNodes;
   EXPECT_FALSE(C().BuildComputationMesh(false, copy, 5.0, 0.0, 0.0, 0.0, 0.0, copyNodes, message));
-  EXPECT_FALSE(message.empty());
+  EXPECT_EQ(message, "Mesh start step in x must be greater than 0 (it is 0).");
   EXPECT_EQ(copyNodes.size(), nodes.size());
 }
 
