@@ -79,8 +79,13 @@ int32_t TSurvey::ConvertSoundingFile(const std::string& fileName) {
       if (!Window || !Window->InputBox(caption, answer)) answer = preset;
       const double v = Supermath2d::StrToFloatChecked(answer, true, lower, upper);
       if (v != NoValue) return v;
-      Message("\"" + SurveyText::ShortToken(answer) + "\" is not allowed for \"" + caption +
-              "\": give a number from " + Survey::ExactText(lower) + " to " + Survey::ExactText(upper) + ".");
+      // Built by appending: GCC 12 warns falsely on a chain of operator+ that starts
+      // with a literal.
+      std::string refusal = "\"";
+      refusal.append(SurveyText::ShortToken(answer)).append("\" is not allowed for \"").append(caption);
+      refusal.append("\": give a number from ").append(Survey::ExactText(lower)).append(" to ");
+      refusal.append(Survey::ExactText(upper)).append(".");
+      Message(refusal);
     }
   };
   const auto count = static_cast<double>(spacings.HalfAB.size());

@@ -18,7 +18,7 @@ namespace {
 
 // Runs the probe program in Mode and answers its exit status, or -1 when it has not ended within
 // Seconds (a drawing that waits for ever); it is then killed.
-int RunProbe(const char* Mode, int Seconds) {
+[[maybe_unused]] int RunProbe(const char* Mode, int Seconds) {
   const pid_t pid = fork();
   if (pid == 0) {
     execl(KV_DRAWING_THREADS_PROBE, KV_DRAWING_THREADS_PROBE, Mode, static_cast<char*>(nullptr));

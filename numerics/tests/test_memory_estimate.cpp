@@ -198,7 +198,9 @@ void CheckEstimate(const TSize& size, bool sensitivities = true) {
             DC2dBEM::internal::EstimatedBytes(DC2dBEM::WavenumbersAtOnce) - DC2dBEM::internal::ColumnBytes;
         ASSERT_GT(taken, 0);
         EXPECT_LE(static_cast<double>(taken), (1.0 + Scraps) * static_cast<double>(estimate)) << "estimate " << estimate;
-        if (oneWorker) EXPECT_LE(taken, estimate + SmallBuffers) << "estimate " << estimate;
+        if (oneWorker) {
+          EXPECT_LE(taken, estimate + SmallBuffers) << "estimate " << estimate;
+        }
         EXPECT_LE(static_cast<double>(estimate), (1.0 + Margin) * static_cast<double>(taken))
             << "estimate " << estimate << ", taken " << taken;
       }

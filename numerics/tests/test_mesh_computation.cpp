@@ -253,11 +253,14 @@ TEST(BuildComputationMesh, RefusesSettingsThatGiveNoSteps) {
     ComputationMesh::TMeshRefusal refusal{TReason::NoFrame, 12345.0, -1};
     EXPECT_FALSE(ComputationMesh::BuildComputationMesh(Bounds(), s, model, nodes, offset, refusal));
     EXPECT_EQ(refusal.Reason, c.reason);
-    if (std::isnan(c.value))
+    if (std::isnan(c.value)) {
       EXPECT_TRUE(std::isnan(refusal.Value));
-    else if (c.reason != TReason::TooManyNodes)
+    } else if (c.reason != TReason::TooManyNodes) {
       EXPECT_EQ(refusal.Value, c.value);
-    if (c.reason == TReason::TooManyNodes) EXPECT_EQ(refusal.Count, c.count);
+    }
+    if (c.reason == TReason::TooManyNodes) {
+      EXPECT_EQ(refusal.Count, c.count);
+    }
     EXPECT_EQ(nodes.size(), before.size());
     EXPECT_EQ(model[1][0].Nodes.size(), 3u);
     EXPECT_EQ(offset, -1.0);
@@ -304,7 +307,9 @@ TEST(BuildComputationMesh, RefusesModelsItCannotMesh) {
       EXPECT_FALSE(gravMag ? ComputationMesh::BuildGravMagMesh(bounds, 100.0, copy, copyNodes, refusal)
                            : ComputationMesh::BuildComputationMesh(bounds, Defaults(), copy, copyNodes, offset, refusal));
       EXPECT_EQ(refusal.Reason, c.reason);
-      if (c.reason == TReason::MissingNode) EXPECT_EQ(refusal.Count, c.count);
+      if (c.reason == TReason::MissingNode) {
+        EXPECT_EQ(refusal.Count, c.count);
+      }
       EXPECT_EQ(copyNodes.size(), nodes.size());
     }
   }
