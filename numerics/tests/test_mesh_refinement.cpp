@@ -363,8 +363,9 @@ TEST_F(MeshRefinement, FlatReliefLineGivesTheValuesOfNoReliefLine) {
 // Reciprocity, a check independent of any mesh: swapping the current and the
 // potential pairs leaves the apparent resistivity as it is. Buried electrodes beside
 // a conductive body are where a mesh that misses the field near an electrode breaks it.
-// Electrodes within a millimetre of the body still miss it by up to 14 %: the field
-// there varies over lengths below the shortest step and the smallest source distance.
+// Electrodes within a millimetre of the body still miss it, by up to a factor of ten:
+// as a current electrode its primary potential at the body's nodes is capped at the
+// smallest source distance, far above its distance from the body.
 TEST_F(MeshRefinement, BuriedElectrodesBesideABodyGiveTheValuesOfTheirReciprocals) {
   std::vector<TDatum> data;
   for (const TDatum& d : ArrayData(TArray::Wenner, 16, 4)) {
