@@ -255,17 +255,20 @@ void FinishMatrices(TWaveWork& work) {
   }
 }
 
+// Four-point Gauss-Legendre abscissae on [0, 1] and their weights, for the integrals
+// of the surface potential near a pole.
+constexpr double PeakX[4] = {0.0694318442029737, 0.3300094782075719, 0.6699905217924281, 0.9305681557970263};
+constexpr double PeakW[4] = {0.1739274225337269, 0.3260725774662731, 0.3260725774662731, 0.1739274225337269};
+
 // Integral of K0(k r) over r from 0 to h: pieces halving toward the singular end,
 // four Gauss points each.
 double BesselK0Integral(double k, double h) {
   if (!(h > 0.0)) return 0.0;
-  static constexpr double X[4] = {0.0694318442029737, 0.3300094782075719, 0.6699905217924281, 0.9305681557970263};
-  static constexpr double W[4] = {0.1739274225337269, 0.3260725774662731, 0.3260725774662731, 0.1739274225337269};
   double sum = 0.0, to = h;
   for (int level = 0; level < 60; ++level) {
     const double from = level == 59 ? 0.0 : 0.5 * to, width = to - from;
     if (!(from > 0.0) && level < 59) break;
-    for (int i = 0; i < 4; ++i) sum += W[i] * width * Supermath2d::BesselK0(k * (from + X[i] * width));
+    for (int i = 0; i < 4; ++i) sum += PeakW[i] * width * Supermath2d::BesselK0(k * (from + PeakX[i] * width));
     to = from;
   }
   return sum;
@@ -297,8 +300,6 @@ double PoleNodeBase(int32_t pole, double k, arofintM& cluster) {
     return std::hypot(Q.x - P.x, Q.z - P.z);
   };
   auto K0At = [&](const complexM& Q) { return Supermath2d::BesselK0(k * std::hypot(Q.x - P.x, Q.z - P.z)); };
-  static constexpr double X[4] = {0.0694318442029737, 0.3300094782075719, 0.6699905217924281, 0.9305681557970263};
-  static constexpr double W[4] = {0.1739274225337269, 0.3260725774662731, 0.3260725774662731, 0.1739274225337269};
   cluster.push_back(node);
   double content = 0.0, weight = 0.0;
   for (const int step : {-1, 1}) {
@@ -325,8 +326,8 @@ double PoleNodeBase(int32_t pole, double k, arofintM& cluster) {
       double exact = 0.0;
       for (int piece = 0; piece < 4; ++piece)
         for (int g = 0; g < 4; ++g) {
-          const double t = (piece + X[g]) / 4.0;
-          exact += 0.25 * W[g] * length * K0At({A.x + t * (B.x - A.x), A.z + t * (B.z - A.z)});
+          const double t = (piece + PeakX[g]) / 4.0;
+          exact += 0.25 * PeakW[g] * length * K0At({A.x + t * (B.x - A.x), A.z + t * (B.z - A.z)});
         }
       content += exact - 0.5 * length * (K0At(A) + K0At(B));
       a = b;
