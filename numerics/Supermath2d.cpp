@@ -1,4 +1,5 @@
 #include "numerics/Supermath2d.h"
+#include "numerics/VectorRegisters.h"
 
 #include "platform/rtl/FileStore.h"
 #include "platform/rtl/SysUtils.h"
@@ -971,29 +972,108 @@ constexpr std::array<double, 7> K1Large{1.25331414, 0.23498619, -0.03655620, 0.0
 
 void TBesselK1Set::Assign(const double* ks, size_t count) {
   count_ = std::min(count, Capacity);
-  for (size_t j = 0; j < count_; ++j) {
-    k_[j] = ks[j];
-    logHalfK_[j] = std::log(ks[j] / 2.0);
-    invK_[j] = 1.0 / ks[j];
-    invSqrtK_[j] = 1.0 / std::sqrt(ks[j]);
+  // The vector loop runs over whole registers of eight: the lanes past the count
+  // hold a harmless wavenumber.
+  for (size_t j = 0; j < Capacity; ++j) {
+    const double k = j < count_ ? ks[j] : 1.0;
+    k_[j] = k;
+    logHalfK_[j] = std::log(k / 2.0);
+    invK_[j] = 1.0 / k;
+    invSqrtK_[j] = 1.0 / std::sqrt(k);
   }
 }
 
-void TBesselK1Set::Evaluate(double r, double* out) const {
+namespace {
+
+using VectorRegisters::VecAt;
+using VectorRegisters::VecOf;
+
+// The integer registers of the same width as VecOf<L>.
+template <int L>
+struct TIntVec {
+  typedef long long V __attribute__((vector_size(L * 8)));
+};
+
+// r = the polynomial at t by Horner's rule in registers of L doubles.
+template <int L, size_t N>
+__attribute__((always_inline)) inline void PolyV(const std::array<double, N>& coeffs, const VecOf<L>& t, VecOf<L>& r) {
+  r = t * 0.0 + coeffs[N - 1];
+  for (size_t k = N - 1; k-- > 0;) r = r * t + coeffs[k];
+}
+
+// e = exp(-x) for x >= 0 in registers: x = n ln 2 + f with |f| <= ln 2 / 2, exp(-f)
+// by its Taylor series to the 13th term (relative error below 2e-16), 2^-n from
+// the exponent bits, in two factors so that the result goes down through the
+// subnormal numbers to 0 as exp() does. Written out, so that the compiler keeps it in registers where a call of
+// exp() would take the lanes one at a time.
+template <int L>
+__attribute__((always_inline)) inline void ExpMinusV(const VecOf<L>& x, VecOf<L>& e) {
+  using VI = typename TIntVec<L>::V;
+  constexpr double Log2E = 1.4426950408889634;
+  constexpr double Ln2Hi = 0.6931471803691238, Ln2Lo = 1.9082149292705877e-10;
+  // Adding 1.5 * 2^52 rounds to a whole number, which stands in the low bits.
+  constexpr double Shifter = 6755399441055744.0;
+  static constexpr std::array<double, 14> Taylor{1.0,
+                                                 1.0,
+                                                 1.0 / 2,
+                                                 1.0 / 6,
+                                                 1.0 / 24,
+                                                 1.0 / 120,
+                                                 1.0 / 720,
+                                                 1.0 / 5040,
+                                                 1.0 / 40320,
+                                                 1.0 / 362880,
+                                                 1.0 / 3628800,
+                                                 1.0 / 39916800,
+                                                 1.0 / 479001600,
+                                                 1.0 / 6227020800.0};
+  const VecOf<L> y = x < 1000.0 ? -x : x * 0.0 - 1000.0;
+  const VecOf<L> shifted = y * Log2E + Shifter;
+  const VecOf<L> n = shifted - Shifter;
+  const VecOf<L> f = (y - n * Ln2Hi) - n * Ln2Lo;
+  VecOf<L> p;
+  PolyV<L>(Taylor, f, p);
+  const VI whole = (VI)shifted - std::bit_cast<long long>(Shifter);
+  const VI half = whole >> 1;
+  const VI first = (half + 1023) << 52, second = (whole - half + 1023) << 52;
+  e = p * (VecOf<L>)first * (VecOf<L>)second;
+}
+
+// K1(k_j r) for the wavenumbers of a set, L lanes at a time; every lane takes both
+// branches and keeps the one its argument belongs to.
+template <int L>
+__attribute__((always_inline)) inline void BesselK1SetT(const double* k, const double* logHalfK, const double* invK,
+                                                        const double* invSqrtK, size_t count, double r, double* out) {
   const double logR = std::log(r), invR = 1.0 / r, invSqrtR = 1.0 / std::sqrt(r);
-  for (size_t j = 0; j < count_; ++j) {
-    const double x = k_[j] * r;
-    const double invX = invK_[j] * invR;
-    if (x <= 2.0) {
-      // log(x/2) I1(x) + P(x^2/4) / x.
-      const double u = x * x * (1.0 / 14.0625);  // (x / 3.75)^2 without a division
-      const double i1 = x * Poly(I1Small, u);
-      out[j] = (logHalfK_[j] + logR) * i1 + invX * Poly(K1Small, x * x / 4.0);
-    } else {
-      // exp(-x) / sqrt(x) P(2/x).
-      out[j] = std::exp(-x) * (invSqrtK_[j] * invSqrtR) * Poly(K1Large, 2.0 * invX);
-    }
+  for (size_t j = 0; j < count; j += L) {
+    const VecOf<L> x = *reinterpret_cast<const VecAt<L>*>(k + j) * r;
+    const VecOf<L> invX = *reinterpret_cast<const VecAt<L>*>(invK + j) * invR;
+    // log(x/2) I1(x) + P(x^2/4) / x below 2; (x / 3.75)^2 without a division.
+    VecOf<L> i1, ks, e, kl;
+    PolyV<L>(I1Small, x * x * (1.0 / 14.0625), i1);
+    PolyV<L>(K1Small, x * x / 4.0, ks);
+    const VecOf<L> small = (*reinterpret_cast<const VecAt<L>*>(logHalfK + j) + logR) * (x * i1) + invX * ks;
+    // exp(-x) / sqrt(x) P(2/x) above.
+    ExpMinusV<L>(x, e);
+    PolyV<L>(K1Large, 2.0 * invX, kl);
+    const VecOf<L> large = e * (*reinterpret_cast<const VecAt<L>*>(invSqrtK + j) * invSqrtR) * kl;
+    *reinterpret_cast<VecAt<L>*>(out + j) = x <= 2.0 ? small : large;
   }
+}
+
+KV_VECTOR_VARIANTS(BesselK1Set,
+                   (const double* k, const double* logHalfK, const double* invK, const double* invSqrtK, size_t count,
+                    double r, double* out),
+                   (k, logHalfK, invK, invSqrtK, count, r, out))
+
+}  // namespace
+
+void TBesselK1Set::Evaluate(double r, double* out) const {
+  alignas(64) std::array<double, Capacity> values;
+  // Whole registers of eight, whatever the variant, so that every lane is written.
+  const size_t lanes = (count_ + 7) / 8 * 8;
+  BesselK1Set(k_.data(), logHalfK_.data(), invK_.data(), invSqrtK_.data(), lanes, r, values.data());
+  std::copy(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count_), out);
 }
 
 // ---------------------------------------------------------------------------------

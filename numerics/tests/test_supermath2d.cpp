@@ -9,6 +9,7 @@
 
 #include "numerics/Supermath.h"
 #include "numerics/Supermath2d.h"
+#include "numerics/VectorRegisters.h"
 
 namespace test_supermath2d {
 
@@ -403,26 +404,41 @@ TEST(Bessel, AgreesWithReferenceValues) {
 }
 
 // K1 of a wavenumber set at one distance is BesselK1(k r) to round-off, on both
-// sides of the switch at 2 (including exactly 2), far into the exponential tail and
-// down to where it underflows; a set holds at most Capacity wavenumbers.
+// sides of the switch at 2 (including exactly 2), far into the exponential tail,
+// through the subnormal numbers and down to where it underflows, and bit for bit the
+// same in every width of vector register; a set holds at most Capacity wavenumbers.
 TEST(Bessel, WavenumberSetAgreesWithSingleValues) {
   const double ks[] = {1e-5, 3e-4, 0.0123, 0.25, 0.5, 1.0, 1.7, 2.0, 2.3, 7.5, 40.0, 900.0};
-  const double rs[] = {1e-3, 0.05, 1.0, 2.0, 3.3, 17.0, 250.0, 4000.0};
+  const double rs[] = {1e-3, 0.05, 0.8, 1.0, 2.0, 3.3, 17.0, 96.0, 250.0, 4000.0};
   TBesselK1Set set;
   set.Assign(ks, std::size(ks));
   ASSERT_EQ(set.Count(), std::size(ks));
-  double out[std::size(ks)];
+  bool subnormal = false;
   for (double r : rs) {
-    set.Evaluate(r, out);
+    double widest[std::size(ks)];
+    set.Evaluate(r, widest);
+    for (int32_t lanes : {2, 4, 8}) {
+      VectorRegisters::ForcedVectorLanes = lanes;
+      double out[std::size(ks)];
+      set.Evaluate(r, out);
+      VectorRegisters::ForcedVectorLanes = 0;
+      for (size_t j = 0; j < std::size(ks); ++j) EXPECT_EQ(out[j], widest[j]) << lanes << " " << ks[j] << " " << r;
+    }
     for (size_t j = 0; j < std::size(ks); ++j) {
       const double expected = BesselK1(ks[j] * r);
-      if (expected == 0.0)
-        EXPECT_EQ(out[j], 0.0) << ks[j] << " " << r;
-      else
-        EXPECT_NEAR(out[j] / expected, 1.0, 1e-13) << ks[j] << " " << r;
+      if (expected == 0.0) {
+        EXPECT_EQ(widest[j], 0.0) << ks[j] << " " << r;
+      } else if (expected < std::numeric_limits<double>::min()) {
+        // A subnormal value holds fewer digits.
+        subnormal = true;
+        EXPECT_NEAR(widest[j] / expected, 1.0, 1e-6) << ks[j] << " " << r;
+      } else {
+        EXPECT_NEAR(widest[j] / expected, 1.0, 1e-13) << ks[j] << " " << r;
+      }
       EXPECT_EQ(set.K(j), ks[j]);
     }
   }
+  EXPECT_TRUE(subnormal);
   std::vector<double> many(TBesselK1Set::Capacity + 5, 0.5);
   set.Assign(many.data(), many.size());
   EXPECT_EQ(set.Count(), TBesselK1Set::Capacity);
