@@ -26,8 +26,14 @@ constexpr double OuterGrowth = 1.5;
 // the smallest source distance (0.03 spacings), within which the solver holds the
 // primary potential constant.
 constexpr double ShortestShare = 0.04;
-// Near an electrode a step is at most this many times the factor times the distance.
-constexpr double ElectrodeShare = 0.75;
+// Near an electrode a step is at most this many times the factor times the distance
+// from it. A buried electrode's field bends round it on every side and a body
+// beside it takes the whole of its current; an electrode on the ground has its
+// mirror image carry the surface, and the depth law already shortens the steps
+// toward it. These are the longest shares at which a mesh four times finer moves no
+// value by 1 %.
+constexpr double BuriedElectrodeShare = 0.75;
+constexpr double SurfaceElectrodeShare = 1.0;
 // Along a relief line the steps near an electrode are this many times longer: the
 // solver takes the peak of a pole's surface potential into account at its node, so
 // the line has only to follow the field of the ground beneath it.
@@ -116,13 +122,6 @@ double StepZ(const TMeshSettings& s, double d) {
   return VerticalShare * (std::min(s.FactorZ, CoarsestFactorZ) * std::max(d, 0.0) + s.StartZStep);
 }
 
-// Distance from (x, z) to the nearest electrode; infinite without electrodes.
-double ElectrodeDistance(const TMeshSettings& s, double x, double z) {
-  double nearest = std::numeric_limits<double>::infinity();
-  for (const complexM& e : s.Electrodes) nearest = std::min(nearest, std::hypot(e.x - x, e.z - z));
-  return nearest;
-}
-
 // The shortest step near an electrode: below it the source, whose primary potential
 // the solver holds constant within a few hundredths of the spacing, has no detail
 // left to resolve, whatever the dividing options.
@@ -130,21 +129,38 @@ double ShortestStep(const TMeshSettings& s) {
   return ShortestShare * s.HalfSpacing;
 }
 
+// The share of the distance each electrode allows a step near it: an electrode less
+// than the shortest step below the ground counts as standing on it.
+arofdoubleM ElectrodeShares(const TMeshModel& model, const TMeshSettings& s) {
+  arofdoubleM shares;
+  shares.reserve(s.Electrodes.size());
+  for (const complexM& e : s.Electrodes)
+    shares.push_back(ReliefDepthOf(model, e.x, e.z) > ShortestStep(s) ? BuriedElectrodeShare : SurfaceElectrodeShare);
+  return shares;
+}
+
 // The step an edge of direction (ax, az) takes at (x, z), depth d: the step law, and
 // near an electrode a share of the distance to it, as the field of a point source
 // varies over lengths of the order of the distance from it.
-double EdgeStep(const TMeshModel& model, const TMeshSettings& s, double x, double z, double ax, double az,
-                bool& nearElectrode, double coarser = 1.0) {
+double EdgeStep(const TMeshModel& model, const TMeshSettings& s, const arofdoubleM& shares, double x, double z,
+                double ax, double az, bool& nearElectrode, double coarser = 1.0) {
   const double d = ReliefDepthOf(model, x, z);
   const double law = (StepX(s, d) * ax + StepZ(s, d) * az) / (ax + az);
-  const double r = ElectrodeDistance(s, x, z);
+  // The distance to the nearest electrode, and the shortest of the distances each
+  // electrode's share allows.
+  double r = std::numeric_limits<double>::infinity(), reach = r;
+  for (size_t i = 0; i < s.Electrodes.size(); ++i) {
+    const double distance = std::hypot(s.Electrodes[i].x - x, s.Electrodes[i].z - z);
+    r = std::min(r, distance);
+    reach = std::min(reach, shares[i] * distance);
+  }
   nearElectrode = false;
   // Farther out the step law, which follows the depth, serves the electrodes on
   // the surface, and a buried electrode's field is smooth there.
   if (!(r < NearElectrodes * s.HalfSpacing)) return law;
   const double fx = std::min(s.FactorX, CoarsestFactorX), fz = std::min(s.FactorZ, CoarsestFactorZ);
-  const double share = ElectrodeShare * (fx * ax + fz * az) / (ax + az);
-  const double nearStep = std::max(coarser * ShortestStep(s), coarser * share * r);
+  const double factor = (fx * ax + fz * az) / (ax + az);
+  const double nearStep = std::max(coarser * ShortestStep(s), coarser * factor * reach);
   if (nearStep >= law) return law;
   nearElectrode = true;
   return nearStep;
@@ -356,13 +372,14 @@ bool SubdivideEdge(const TMeshModel& model, const TMeshSettings& settings, arofc
   // An edge along flat ground is left to the step law: there the mirror image
   // carries the surface.
   bool graded = false;
+  const arofdoubleM shares = ElectrodeShares(model, settings);
   const double coarser = dA <= Tolerance && dB <= Tolerance ? SurfaceCoarsening : 1.0;
   if (!settings.Electrodes.empty() && (model.HasRelief || !(dA <= Tolerance && dB <= Tolerance))) {
     const double ax = std::fabs(dx), az = std::fabs(dz);
     for (const complexM& e : settings.Electrodes) {
       const double t = std::clamp(((e.x - XA) * dx + (e.z - ZA) * dz) / (L * L), 0.0, 1.0);
       bool near = false;
-      EdgeStep(model, settings, XA + t * dx, ZA + t * dz, ax, az, near, coarser);
+      EdgeStep(model, settings, shares, XA + t * dx, ZA + t * dz, ax, az, near, coarser);
       if (near) {
         graded = true;
         break;
@@ -396,12 +413,12 @@ bool SubdivideEdge(const TMeshModel& model, const TMeshSettings& settings, arofc
       const size_t first = out.size();
       for (;;) {
         bool near = false;
-        double h = EdgeStep(model, settings, P.x, P.z, ax, az, near, coarser);
+        double h = EdgeStep(model, settings, shares, P.x, P.z, ax, az, near, coarser);
         if (near) {
           // Toward an electrode the step shrinks as the distance does: take the step
           // of the point it reaches when that is shorter.
           bool unused = false;
-          h = std::min(h, EdgeStep(model, settings, P.x + h * ux, P.z + h * uz, ax, az, unused, coarser));
+          h = std::min(h, EdgeStep(model, settings, shares, P.x + h * ux, P.z + h * uz, ax, az, unused, coarser));
         }
         if (!(h > 0.0)) break;
         if (out.size() >= MaxNewNodes) return false;
