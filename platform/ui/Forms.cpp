@@ -1,4 +1,5 @@
 #include "platform/ui/Forms.h"
+#include "platform/ui/UserSeam.h"
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Menus.h"
@@ -98,6 +99,7 @@ void Forms::EnsureToolkit() {
   argc = display ? 1 : 3;
   new QApplication(argc, argv);
   Graphics::LoadFontDatabase();
+  UserSeam::PrepareMessageIcons();
 }
 
 // ---------------------------------------------------------------- TForm
@@ -503,6 +505,7 @@ void TApplication::Initialize(int& argc, char** argv) {
     FQtApp = new QApplication(argc, argv);
     FOwnsQtApp = true;
     Graphics::LoadFontDatabase();
+    UserSeam::PrepareMessageIcons();
   }
   if (Title.empty()) Title = SysUtils::ChangeFileExt(SysUtils::ExtractFileName(ExeName()), "");
 }

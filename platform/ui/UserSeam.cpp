@@ -19,6 +19,8 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QStyle>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPrintDialog>
@@ -74,12 +76,39 @@ QMessageBox::ButtonRole RoleOf(TMsgDlgBtn Button) {
   }
 }
 
+// The icon of a message box of that kind, drawn once. The style finds its icons
+// through the desktop's icon theme, whose files it reads on first use: a message
+// that reports a lack of memory must not be the first to need them, so the
+// icons are drawn when the toolkit starts.
+QPixmap MessageIcon(QMessageBox::Icon Icon) {
+  static QPixmap icons[5];
+  const int index = static_cast<int>(Icon);
+  if (Icon == QMessageBox::NoIcon || index < 0 || index >= 5) return {};
+  if (icons[index].isNull()) {
+    QStyle* style = QApplication::style();
+    const QStyle::StandardPixmap kind = Icon == QMessageBox::Information ? QStyle::SP_MessageBoxInformation
+                                        : Icon == QMessageBox::Warning   ? QStyle::SP_MessageBoxWarning
+                                        : Icon == QMessageBox::Critical  ? QStyle::SP_MessageBoxCritical
+                                                                         : QStyle::SP_MessageBoxQuestion;
+    const int size = style->pixelMetric(QStyle::PM_MessageBoxIconSize);
+    icons[index] = style->standardIcon(kind).pixmap(size, size);
+  }
+  return icons[index];
+}
+
+// A message box of that kind that needs no icon file when it opens.
+void SetMessageIcon(QMessageBox& Box, TMsgDlgType Type) {
+  const QPixmap icon = MessageIcon(IconOf(Type));
+  if (!icon.isNull()) Box.setIconPixmap(icon);
+}
+
 // The Qt implementation: real dialogs for a person.
 class TQtUserSeam : public IUserSeam {
  public:
   TModalResult ShowMessageBox(const TMessageRequest& Request) override {
-    QMessageBox box(IconOf(Request.DlgType), UiBridge::ToQ(Request.Caption), UiBridge::ToQ(Request.Text),
+    QMessageBox box(QMessageBox::NoIcon, UiBridge::ToQ(Request.Caption), UiBridge::ToQ(Request.Text),
                     QMessageBox::NoButton, ActiveWindow());
+    SetMessageIcon(box, Request.DlgType);
     std::vector<std::pair<QAbstractButton*, TModalResult>> buttons;
     QAbstractButton* escape = nullptr;
     for (size_t i = 0; i < Request.Buttons.size(); ++i) {
@@ -112,7 +141,8 @@ class TQtUserSeam : public IUserSeam {
     }
     // Without a parent: a window the caller has disabled (during a run) would
     // disable the box with it.
-    auto* box = new QMessageBox(IconOf(Request.DlgType), UiBridge::ToQ(Request.Caption), text, QMessageBox::Ok);
+    auto* box = new QMessageBox(QMessageBox::NoIcon, UiBridge::ToQ(Request.Caption), text, QMessageBox::Ok);
+    SetMessageIcon(*box, Request.DlgType);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setAttribute(Qt::WA_QuitOnClose, false);
     box->setWindowModality(Qt::NonModal);
@@ -295,6 +325,12 @@ class TQtUserSeam : public IUserSeam {
 };
 
 }  // namespace
+
+void UserSeam::PrepareMessageIcons() {
+  for (QMessageBox::Icon icon :
+       {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Critical, QMessageBox::Question})
+    MessageIcon(icon);
+}
 
 IUserSeam& UserSeam::QtSeam() {
   static TQtUserSeam seam;

@@ -159,6 +159,9 @@ IUserSeam& Current();
 IUserSeam* Install(IUserSeam* Seam);
 // The Qt implementation used by the program.
 IUserSeam& QtSeam();
+// Draws the icons of the message boxes while memory is at hand (the toolkit's
+// start), so that a box opened later needs no icon file.
+void PrepareMessageIcons();
 // The lines and the characters per line a message box shows at most: a box of
 // that many lines, each that wide, fits a screen of 1600 by 900 pixels; a line is
 // wide enough for the paths that messages quote.
