@@ -36,8 +36,10 @@ constexpr double BuriedElectrodeShare = 0.75;
 constexpr double SurfaceElectrodeShare = 1.0;
 // Along a relief line the steps near an electrode are this many times longer: the
 // solver takes the peak of a pole's surface potential into account at its node, so
-// the line has only to follow the field of the ground beneath it.
-constexpr double SurfaceCoarsening = 3.0;
+// the line has only to follow the field of the ground beneath it. Over steep field
+// relief (a third in height of the distance) three times longer left a dipole of
+// adjacent electrodes 1 % off a mesh four times finer.
+constexpr double SurfaceCoarsening = 2.5;
 // The distance, in half spacings, within which the steps follow the electrodes:
 // four electrode spacings.
 constexpr double NearElectrodes = 8.0;
@@ -246,7 +248,7 @@ void MoveFrame(Tnodes& nodes, double offset) {
 }
 
 // Points of an edge that runs from the model bounds out to the moved frame: they
-// start with the step the step law gives at the bound and grow geometrically, so
+// start with the step the step law (or a nearby electrode) gives at the bound and grow geometrically, so
 // that the mesh continues smoothly outward; at most as far out as the graded table.
 arofcomplexM OuterPoints(const TMeshModel& model, const TMeshSettings& settings, const Tnode& a, const Tnode& b,
                          bool aOuter, const double* g) {
@@ -257,8 +259,14 @@ arofcomplexM OuterPoints(const TMeshModel& model, const TMeshSettings& settings,
   arofcomplexM points;
   if (!(L > 0.0)) return points;
   const double ax = std::fabs(dx), az = std::fabs(dz);
-  const double d = ReliefDepthOf(model, inner.X, inner.Depth);
-  double step = (StepX(settings, d) * ax + StepZ(settings, d) * az) / (ax + az);
+  // An electrode at or near the bound: the edge starts with the step the electrode
+  // allows there, as the edge inside the bound ends with it. Along a relief line
+  // that step is the longer one of the ground surface.
+  const bool surface = ReliefDepthOf(model, inner.X, inner.Depth) <= Tolerance &&
+                       ReliefDepthOf(model, outer.X, outer.Depth) <= Tolerance;
+  bool nearElectrode = false;
+  double step = EdgeStep(model, settings, ElectrodeShares(model, settings), inner.X, inner.Depth, ax, az,
+                         nearElectrode, surface ? SurfaceCoarsening : 1.0);
   step = std::min(step, g[0]);
   // The outermost point stays where the graded table puts it, well inside the frame.
   const double last = std::min(g[6], 0.5 * L);

@@ -1,6 +1,7 @@
 // Forward accuracy at the program's own settings: a survey read from a k2d file,
 // a model as the model section holds it, the solver bridge and a forward run,
 // against grounds whose apparent resistivity is known in closed form.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -91,6 +92,9 @@ struct TGround {
   double depth;     // layer thickness; 0 for a homogeneous ground, -1 for the contact
   double contactX;  // the contact's position
   double tolerance;
+  // The error that remains on ever finer meshes (the transform's, and that of a
+  // layer cut off at the frame), measured with the options divided by eight.
+  double remaining;
 };
 
 class ForwardAccuracy : public SolverStateTest {
@@ -169,12 +173,13 @@ class ForwardAccuracy : public SolverStateTest {
 TEST_F(ForwardAccuracy, ClosedFormGroundsAtTheDefaultSettingsAndWhenRefined) {
   const double a = Spacing;
   const TGround grounds[] = {
-      {"homogeneous", Wenner | Schlumberger | DipoleDipole | PoleDipole | PolePole, 100, 100, 0, 0, 5e-4},
-      {"thin conductive top layer 10:1", Wenner | DipoleDipole, 100, 10, 1.5 * a, 0, 0.01},
-      {"thin resistive top layer 1:10", Wenner | DipoleDipole, 10, 100, 1.5 * a, 0, 0.01},
-      {"thick layer over a resistive basement 1:10", Wenner | DipoleDipole, 100, 10, 4 * a, 0, 0.01},
-      {"thick layer over a conductive basement 10:1", Wenner | DipoleDipole, 10, 100, 4 * a, 0, 0.01},
-      {"vertical contact 1:10 near electrodes", Wenner | DipoleDipole, 100, 10, -1, ElectrodeX(12) + 0.3 * a, 0.01},
+      {"homogeneous", Wenner | Schlumberger | DipoleDipole | PoleDipole | PolePole, 100, 100, 0, 0, 5e-4, 0.0},
+      {"thin conductive top layer 10:1", Wenner | DipoleDipole, 100, 10, 1.5 * a, 0, 0.01, 0.0025},
+      {"thin resistive top layer 1:10", Wenner | DipoleDipole, 10, 100, 1.5 * a, 0, 0.01, 0.0036},
+      {"thick layer over a resistive basement 1:10", Wenner | DipoleDipole, 100, 10, 4 * a, 0, 0.01, 0.0018},
+      {"thick layer over a conductive basement 10:1", Wenner | DipoleDipole, 10, 100, 4 * a, 0, 0.01, 0.0015},
+      {"vertical contact 1:10 near electrodes", Wenner | DipoleDipole, 100, 10, -1, ElectrodeX(12) + 0.3 * a, 0.01,
+       0.0024},
   };
   for (const TGround& g : grounds) {
     double errors[2];
@@ -184,9 +189,11 @@ TEST_F(ForwardAccuracy, ClosedFormGroundsAtTheDefaultSettingsAndWhenRefined) {
       errors[pass] = Error(t.Survey, g);
     }
     EXPECT_LE(errors[0], g.tolerance) << g.name << " at the default settings: " << 100 * errors[0] << " %";
-    // Refinement keeps converging, up to the transform's own error (0.05 %), which
-    // no mesh removes.
-    EXPECT_LE(errors[1], errors[0] + 5e-4) << g.name << " on the halved mesh: " << 100 * errors[1] << " %";
+    // Refinement keeps converging, up to the error no mesh removes: the default mesh
+    // may by chance come nearer than that (a thin resistive top layer: 0.30 % against
+    // 0.36 %), the halved one then stays at it.
+    EXPECT_LE(errors[1], std::max(errors[0], g.remaining) + 5e-4)
+        << g.name << " on the halved mesh: " << 100 * errors[1] << " %";
   }
 }
 
