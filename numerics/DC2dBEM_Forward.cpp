@@ -346,6 +346,101 @@ double PoleNodeBase(int32_t pole, double k, arofintM& cluster) {
   return 0.5 * content / weight * InvTwoPi;
 }
 
+// The base primary potential of a pole at P without the smallest source distance:
+// the boundary near a buried pole sees the pole at its true distance, as the
+// pole, taken as a receiver, sees that boundary through its receiver row.
+double TrueDistanceBase(int32_t pole, double k, const complexM& P) {
+  const TElectrode& e = (*Electrodes)[static_cast<size_t>(pole)];
+  const double sourceDepth = ElectrodeSourceDepth(e);
+  const double r1 = std::max(Distance({e.X, sourceDepth}, P), 1e-12);
+  if (ReliefFlag) return Supermath2d::BesselK0(k * r1) * 0.5 * InvTwoPi;
+  const double r2 = std::max(Distance({e.X, sourceDepth - 2.0 * e.Depth}, P), 1e-12);
+  return (Supermath2d::BesselK0(k * r2) + Supermath2d::BesselK0(k * r1)) * 0.5 * InvTwoPi;
+}
+
+// The integrals of the base primary potential over the element A-B weighted by the
+// linear functions that are 1 at A (ia) and at B (ib): pieces halving toward the
+// pole's foot on the element, four Gauss points each, until they are shorter than a
+// quarter of the pole's distance from the element.
+void ElementPrimaryContent(int32_t pole, double k, const complexM& S, const complexM& A, const complexM& B, double& ia,
+                           double& ib) {
+  static constexpr double X[4] = {0.0694318442029737, 0.3300094782075719, 0.6699905217924281, 0.9305681557970263};
+  static constexpr double W[4] = {0.1739274225337269, 0.3260725774662731, 0.3260725774662731, 0.1739274225337269};
+  ia = ib = 0.0;
+  const double ex = B.x - A.x, ez = B.z - A.z, L = std::hypot(ex, ez);
+  if (!(L > 0.0)) return;
+  const double t0 = std::clamp(((S.x - A.x) * ex + (S.z - A.z) * ez) / (L * L), 0.0, 1.0);
+  const double distance = std::hypot(A.x + t0 * ex - S.x, A.z + t0 * ez - S.z);
+  auto piece = [&](double from, double to) {
+    for (int g = 0; g < 4; ++g) {
+      const double t = from + X[g] * (to - from);
+      const double f = W[g] * (to - from) * L * TrueDistanceBase(pole, k, {A.x + t * ex, A.z + t * ez});
+      ia += (1.0 - t) * f;
+      ib += t * f;
+    }
+  };
+  for (const double side : {-1.0, 1.0}) {
+    double width = side < 0.0 ? t0 : 1.0 - t0;
+    for (int level = 0; level < 60 && width > 0.0; ++level) {
+      const double half = 0.5 * width;
+      if (half * L < 0.25 * distance || level == 59) {
+        piece(std::min(t0, t0 + side * width), std::max(t0, t0 + side * width));
+        break;
+      }
+      piece(std::min(t0 + side * half, t0 + side * width), std::max(t0 + side * half, t0 + side * width));
+      width = half;
+    }
+  }
+}
+
+// A buried pole off the nodes whose elements pass it closer than twice their length:
+// the primary potential changes there over lengths below the element, and its value
+// at the nodes, capped at the smallest source distance, would give the boundary a
+// peak whose linear course holds far too much or too little of it. Such nodes take
+// the mean of the pole's primary potential over their elements weighted by their
+// linear functions, so that the elements hold what the peak holds, as the receiver
+// row of the pole integrates the boundary's field exactly. Fills `value` (base
+// potentials, NaN for nodes that keep the plain value); false when no node is near.
+bool NearPoleBases(int32_t pole, double k, arofdoubleM& value) {
+  const size_t e = static_cast<size_t>(pole);
+  const TElectrode& el = (*Electrodes)[e];
+  if (el.AtSurface || !OffNode[e]) return false;
+  const complexM S = ElectrodePoint(e);
+  const auto& edges = detail::Edges.Edges;
+  arofboolM near(Nodes.size(), 0);
+  bool any = false;
+  for (const auto& edge : edges) {
+    const complexM A = NodePoint(edge.A), B = NodePoint(edge.B);
+    const double ex = B.x - A.x, ez = B.z - A.z, L2 = ex * ex + ez * ez;
+    if (!(L2 > 0.0)) continue;
+    const double t = std::clamp(((S.x - A.x) * ex + (S.z - A.z) * ez) / L2, 0.0, 1.0);
+    const double dx = A.x + t * ex - S.x, dz = A.z + t * ez - S.z;
+    if (dx * dx + dz * dz < std::max(4.0 * L2, RMin * RMin)) {
+      near[static_cast<size_t>(edge.A)] = 1;
+      near[static_cast<size_t>(edge.B)] = 1;
+      any = true;
+    }
+  }
+  if (!any) return false;
+  arofdoubleM content(Nodes.size(), 0.0), mass(Nodes.size(), 0.0);
+  for (const auto& edge : edges) {
+    const size_t a = static_cast<size_t>(edge.A), b = static_cast<size_t>(edge.B);
+    if (!near[a] && !near[b]) continue;
+    const complexM A = NodePoint(edge.A), B = NodePoint(edge.B);
+    double ia = 0.0, ib = 0.0;
+    ElementPrimaryContent(pole, k, S, A, B, ia, ib);
+    const double half = 0.5 * Distance(A, B);
+    content[a] += ia;
+    content[b] += ib;
+    mass[a] += half;
+    mass[b] += half;
+  }
+  value.assign(Nodes.size(), std::numeric_limits<double>::quiet_NaN());
+  for (size_t n = 0; n < Nodes.size(); ++n)
+    if (near[n] && mass[n] > 0.0) value[n] = content[n] / mass[n];
+  return true;
+}
+
 void SolvePoles(TWaveWork& work, MachineResources::IMachine& machine) {
   const int32_t N = SystemSize;
   const arofintM& poles = *Poles;
@@ -361,12 +456,15 @@ void SolvePoles(TWaveWork& work, MachineResources::IMachine& machine) {
   for (size_t p = 0; p < np; ++p) {
     arofintM cluster;
     const double poleBase = PoleNodeBase(poles[p], work.k, cluster);
+    arofdoubleM nearBase;
+    const bool nearPole = NearPoleBases(poles[p], work.k, nearBase);
     for (size_t n = 0; n < Nodes.size(); ++n) {
       const int32_t s = SystemIndex[n];
       if (s < 0) continue;
-      const double base = std::find(cluster.begin(), cluster.end(), static_cast<int32_t>(n)) != cluster.end()
-                              ? poleBase
-                              : PrimaryBase(poles[p], work.k, NodePoint(static_cast<int32_t>(n)));
+      double base = std::find(cluster.begin(), cluster.end(), static_cast<int32_t>(n)) != cluster.end()
+                        ? poleBase
+                        : PrimaryBase(poles[p], work.k, NodePoint(static_cast<int32_t>(n)));
+      if (nearPole && !std::isnan(nearBase[n])) base = nearBase[n];
       work.U[p * static_cast<size_t>(N) + static_cast<size_t>(s)] = base * HostResistivity;
       if (IPOn) work.UIP[p * static_cast<size_t>(N) + static_cast<size_t>(s)] = base * HostResistivityIP;
     }

@@ -372,8 +372,9 @@ TEST_F(MeshRefinement, BuriedElectrodesBesideABodyGiveTheValuesOfTheirReciprocal
     data.push_back(d);
     data.push_back({d.M, d.N, d.A, d.B});
   }
-  for (bool corner : {false, true}) {
-    const TFamily f = Buried(0.1, corner);
+  for (bool corner : {false, true})
+    for (double gap : {1e-5, 1e-3, 0.1}) {
+    const TFamily f = Buried(gap, corner);
     SCOPED_TRACE(f.Name);
     DC2dBEM::ResetState();
     TSurvey survey;
@@ -396,6 +397,9 @@ TEST_F(MeshRefinement, BuriedElectrodesBesideABodyGiveTheValuesOfTheirReciprocal
       SCOPED_TRACE("C " + std::to_string(data[j].A) + " " + std::to_string(data[j].B) + " P " +
                    std::to_string(data[j].M) + " " + std::to_string(data[j].N));
       EXPECT_NEAR(byDatum[j + 1] / byDatum[j], 1.0, 0.01);
+      if (Printing() && std::fabs(byDatum[j + 1] / byDatum[j] - 1.0) > 0.01)
+        std::printf("%s C %d %d P %d %d: %.5g reciprocal %.5g\n", f.Name.c_str(), data[j].A, data[j].B, data[j].M,
+                    data[j].N, byDatum[j], byDatum[j + 1]);
     }
   }
 }
