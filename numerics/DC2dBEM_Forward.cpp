@@ -137,9 +137,11 @@ double SourceResolution(size_t e, const arofboolM& need, double& distance) {
   return ratio;
 }
 
-// A source farther from the boundary than twice the length of the nearest element,
-// and farther than the smallest source distance, is resolved by the nodes.
-constexpr double ResolvedShare = 2.0;
+// A source farther from the boundary than four lengths of the nearest element, and
+// farther than the smallest source distance, is resolved by the nodes: a linear
+// course between them follows its primary potential there within a few tenths of a
+// percent.
+constexpr double ResolvedShare = 4.0;
 
 // Decides, for every pole and receiver, which way round the pair is computed. A
 // survey of surface electrodes only has no pair to reverse and costs nothing here.
