@@ -404,4 +404,37 @@ TEST_F(MeshRefinement, BuriedElectrodesBesideABodyGiveTheValuesOfTheirReciprocal
     }
 }
 
+// A datum of buried electrodes beside a body keeps its value whether or not its
+// reciprocal is measured too: measured alone, its potential electrodes are no current
+// electrodes of the survey, and the pairs that take their value from the better
+// resolved electrode solve for those electrodes as sources of their own. Both surveys
+// hold the same electrode distances, so that their wavenumbers agree.
+TEST_F(MeshRefinement, ABuriedDatumHasOneValueWithAndWithoutItsReciprocal) {
+  for (bool corner : {false, true})
+    for (double gap : {1e-5, 0.1})
+      for (const TDatum& d : {TDatum{6, 9, 7, 8}, TDatum{7, 10, 8, 9}}) {
+        const TFamily f = Buried(gap, corner);
+        SCOPED_TRACE(f.Name + ", C " + std::to_string(d.A) + " " + std::to_string(d.B) + " P " +
+                     std::to_string(d.M) + " " + std::to_string(d.N));
+        double rho[2] = {0.0, 0.0}, eta[2] = {0.0, 0.0};
+        for (const bool withReciprocal : {false, true}) {
+          DC2dBEM::ResetState();
+          TSurvey survey;
+          f.Survey(survey);
+          std::vector<TDatum> data = {d};
+          if (withReciprocal) data.push_back({d.M, d.N, d.A, d.B});
+          BuildSurvey(survey, data);
+          UseSurvey(survey, 5000.0);
+          UseIP(5.0);
+          f.Model(1.0);
+          const TValues v = Forward(survey);
+          ASSERT_EQ(v.Rho.size(), data.size());
+          rho[withReciprocal ? 1 : 0] = v.Rho[0];
+          eta[withReciprocal ? 1 : 0] = v.Eta[0];
+        }
+        EXPECT_NEAR(rho[0] / rho[1], 1.0, 1e-9);
+        EXPECT_NEAR(eta[0] / eta[1], 1.0, 1e-9);
+      }
+}
+
 }  // namespace test_mesh_refinement
