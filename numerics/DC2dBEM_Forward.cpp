@@ -138,9 +138,8 @@ double SourceResolution(size_t e, const arofboolM& need, double& distance) {
 }
 
 // A source farther from the boundary than four lengths of the nearest element, and
-// farther than the smallest source distance, is resolved by the nodes: a linear
-// course between them follows its primary potential there within a few tenths of a
-// percent.
+// farther than the smallest source distance, is taken as resolved by the nodes: its
+// primary potential changes little over an element there.
 constexpr double ResolvedShare = 4.0;
 
 // Decides, for every pole and receiver, which way round the pair is computed. A
@@ -451,7 +450,8 @@ double PoleNodeBase(int32_t pole, double k, arofintM& cluster) {
 }
 
 // The right-hand side of a solve with electrode `source` as the pole: its primary
-// potential at every system node, for the resistivity `rho`.
+// potential at every system node for the host resistivity `rho`, and into `uIP`
+// (unless null) for the IP host resistivity `rhoIP`.
 void SourceRightHandSide(int32_t source, double k, double rho, double rhoIP, double* u, double* uIP) {
   arofintM cluster;
   const double poleBase = PoleNodeBase(source, k, cluster);
