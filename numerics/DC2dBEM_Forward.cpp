@@ -95,6 +95,109 @@ arofboolM NeededEdges() {
   return need;
 }
 
+// A buried pole beside a boundary puts a peak of its primary potential, as narrow as
+// its distance from the boundary, into the boundary data; sampled at the nodes the
+// peak is lost, whatever the elements hold. Taken as a receiver, the same electrode
+// integrates the boundary's field exactly through its receiver row. Since the
+// potential of a unit source at A seen at B is that of a unit source at B seen at
+// A, the potential of such a pole at a receiver whose own field the nodes resolve
+// better is taken as the receiver's field seen at the pole: both orders of a pair
+// then give one value, the better of the two.
+struct TReciprocalPlan {
+  std::vector<arofboolM> Swapped;  // [pole][receiver slot]: the pair is taken the other way round
+  arofintM Sources;                // receivers solved as sources that are no poles
+  arofintM Column;                 // electrode -> its solution column, -1 for none
+  arofboolM Row;                   // electrodes whose receiver row a reversed pair uses
+  bool Any = false;
+};
+TReciprocalPlan Reciprocal;
+
+// How well the nodes resolve the field of electrode e as a source: the smallest
+// ratio of its distance from an element with a contrast to the element's length
+// (the primary potential peaks over a width of that distance), and that distance.
+// Infinite for an electrode at the surface, whose primary potential the boundary
+// data take up in full (a surface pole has its own treatment at its node).
+double SourceResolution(size_t e, const arofboolM& need, double& distance) {
+  distance = std::numeric_limits<double>::infinity();
+  const TElectrode& el = (*Electrodes)[e];
+  if (el.AtSurface || !OffNode[e]) return distance;
+  const complexM S = ElectrodePoint(e);
+  const auto& edges = detail::Edges.Edges;
+  double ratio = std::numeric_limits<double>::infinity();
+  for (size_t u = 0; u < edges.size(); ++u) {
+    if (!need[u]) continue;
+    const complexM A = NodePoint(edges[u].A), B = NodePoint(edges[u].B);
+    const double ex = B.x - A.x, ez = B.z - A.z, L2 = ex * ex + ez * ez;
+    if (!(L2 > 0.0)) continue;
+    const double t = std::clamp(((S.x - A.x) * ex + (S.z - A.z) * ez) / L2, 0.0, 1.0);
+    const double d = std::hypot(A.x + t * ex - S.x, A.z + t * ez - S.z);
+    distance = std::min(distance, d);
+    ratio = std::min(ratio, d / std::sqrt(L2));
+  }
+  return ratio;
+}
+
+// A source farther from the boundary than four lengths of the nearest element, and
+// farther than the smallest source distance, is taken as resolved by the nodes: its
+// primary potential changes little over an element there.
+constexpr double ResolvedShare = 4.0;
+
+// Decides, for every pole and receiver, which way round the pair is computed. A
+// survey of surface electrodes only has no pair to reverse and costs nothing here.
+void BuildReciprocalPlan() {
+  TReciprocalPlan& plan = Reciprocal;
+  const arofintM& poles = *Poles;
+  const size_t ne = Electrodes->size();
+  plan = TReciprocalPlan{};
+  plan.Swapped.assign(poles.size(), {});
+  bool buried = false;
+  for (int32_t pole : poles) buried = buried || !(*Electrodes)[static_cast<size_t>(pole)].AtSurface;
+  if (!buried) return;
+  const arofboolM need = NeededEdges();
+  arofdoubleM resolution(ne, std::numeric_limits<double>::infinity());
+  arofboolM near(ne, 0);
+  for (size_t e = 0; e < ne; ++e) {
+    double distance = 0.0;
+    resolution[e] = SourceResolution(e, need, distance);
+    near[e] = resolution[e] < ResolvedShare || distance < RMin;
+  }
+  // The better source of two: the one the nodes resolve better, the lower number
+  // when they resolve both alike, so that both orders of a pair choose alike.
+  auto better = [&](size_t a, size_t b) {
+    return resolution[a] > resolution[b] || (resolution[a] == resolution[b] && a < b);
+  };
+  plan.Column.assign(ne, -1);
+  plan.Row.assign(ne, 0);
+  for (size_t p = 0; p < poles.size(); ++p) plan.Column[static_cast<size_t>(poles[p])] = static_cast<int32_t>(p);
+  for (size_t p = 0; p < poles.size(); ++p) {
+    const size_t pole = static_cast<size_t>(poles[p]);
+    const arofintM& receivers = PoleReceivers[p];
+    plan.Swapped[p].assign(receivers.size(), 0);
+    if (!near[pole]) continue;
+    for (size_t r = 0; r < receivers.size(); ++r) {
+      const size_t e = static_cast<size_t>(receivers[r]);
+      if (e == pole || !better(e, pole)) continue;
+      plan.Swapped[p][r] = 1;
+      plan.Row[pole] = 1;
+      plan.Any = true;
+      if (plan.Column[e] < 0) {
+        plan.Column[e] = static_cast<int32_t>(poles.size() + plan.Sources.size());
+        plan.Sources.push_back(static_cast<int32_t>(e));
+      }
+    }
+  }
+}
+
+// Whether the potential of `pole` at `receiver` is taken as the receiver's field
+// seen at the pole.
+bool ReversedPair(int32_t pole, int32_t receiver) {
+  if (!Reciprocal.Any || pole < 0 || receiver < 0) return false;
+  const int32_t p = PoleIndex.at(static_cast<size_t>(pole));
+  const int32_t slot = ReceiverSlot.at(static_cast<size_t>(pole)).at(static_cast<size_t>(receiver));
+  if (p < 0 || slot < 0) return false;
+  return Reciprocal.Swapped[static_cast<size_t>(p)][static_cast<size_t>(slot)] != 0;
+}
+
 // Storage of the matrices of the last run, taken again by the next: memory of this
 // size fresh from the system costs more to hand out (page by page) than the
 // assembly costs to fill it, and an inversion runs forward many times over.
@@ -346,33 +449,46 @@ double PoleNodeBase(int32_t pole, double k, arofintM& cluster) {
   return 0.5 * content / weight * InvTwoPi;
 }
 
+// The right-hand side of a solve with electrode `source` as the pole: its primary
+// potential at every system node for the host resistivity `rho`, and into `uIP`
+// (unless null) for the IP host resistivity `rhoIP`.
+void SourceRightHandSide(int32_t source, double k, double rho, double rhoIP, double* u, double* uIP) {
+  arofintM cluster;
+  const double poleBase = PoleNodeBase(source, k, cluster);
+  for (size_t n = 0; n < Nodes.size(); ++n) {
+    const int32_t s = SystemIndex[n];
+    if (s < 0) continue;
+    const double base = std::find(cluster.begin(), cluster.end(), static_cast<int32_t>(n)) != cluster.end()
+                            ? poleBase
+                            : PrimaryBase(source, k, NodePoint(static_cast<int32_t>(n)));
+    u[static_cast<size_t>(s)] = base * rho;
+    if (uIP != nullptr) uIP[static_cast<size_t>(s)] = base * rhoIP;
+  }
+}
+
+// Solutions of the poles, and after them of the receivers that reversed pairs take
+// as sources.
 void SolvePoles(TWaveWork& work, MachineResources::IMachine& machine) {
   const int32_t N = SystemSize;
   const arofintM& poles = *Poles;
   const size_t np = poles.size();
+  const size_t columns = np + Reciprocal.Sources.size();
   {
     TPhaseTimer timer(TPhase::Factorisation);
     QRDecompDense(work.M, work.d, work.c, machine);
     if (IPOn) QRDecompDense(work.MIP, work.dIP, work.cIP, machine);
   }
   TPhaseTimer timer(TPhase::Solves);
-  work.U.assign(static_cast<size_t>(N) * np, 0.0);
-  if (IPOn) work.UIP.assign(static_cast<size_t>(N) * np, 0.0);
-  for (size_t p = 0; p < np; ++p) {
-    arofintM cluster;
-    const double poleBase = PoleNodeBase(poles[p], work.k, cluster);
-    for (size_t n = 0; n < Nodes.size(); ++n) {
-      const int32_t s = SystemIndex[n];
-      if (s < 0) continue;
-      const double base = std::find(cluster.begin(), cluster.end(), static_cast<int32_t>(n)) != cluster.end()
-                              ? poleBase
-                              : PrimaryBase(poles[p], work.k, NodePoint(static_cast<int32_t>(n)));
-      work.U[p * static_cast<size_t>(N) + static_cast<size_t>(s)] = base * HostResistivity;
-      if (IPOn) work.UIP[p * static_cast<size_t>(N) + static_cast<size_t>(s)] = base * HostResistivityIP;
-    }
+  work.U.assign(static_cast<size_t>(N) * columns, 0.0);
+  if (IPOn) work.UIP.assign(static_cast<size_t>(N) * columns, 0.0);
+  for (size_t p = 0; p < columns; ++p) {
+    const int32_t source = p < np ? poles[p] : Reciprocal.Sources[p - np];
+    const size_t at = p * static_cast<size_t>(N);
+    SourceRightHandSide(source, work.k, HostResistivity, HostResistivityIP, work.U.data() + at,
+                        IPOn ? work.UIP.data() + at : nullptr);
   }
-  QRSolveDense(work.M, work.d, work.c, work.U.data(), static_cast<int32_t>(np), machine);
-  if (IPOn) QRSolveDense(work.MIP, work.dIP, work.cIP, work.UIP.data(), static_cast<int32_t>(np), machine);
+  QRSolveDense(work.M, work.d, work.c, work.U.data(), static_cast<int32_t>(columns), machine);
+  if (IPOn) QRSolveDense(work.MIP, work.dIP, work.cIP, work.UIP.data(), static_cast<int32_t>(columns), machine);
 }
 
 // Receiver row of every off-node electrode that some pole needs.
@@ -386,6 +502,8 @@ void BuildReceiverRows(TWaveWork& work) {
   arofboolM used(ne, 0);
   for (const arofintM& row : PoleReceivers)
     for (int32_t e : row) used[static_cast<size_t>(e)] = 1;
+  if (Reciprocal.Any)
+    for (size_t e = 0; e < ne; ++e) used[e] = used[e] || Reciprocal.Row[e];
   const auto& cache = ReceiverIntegrals[static_cast<size_t>(work.j)];
   for (size_t e = 0; e < ne; ++e) {
     if (!used[e] || !OffNode[e]) continue;
@@ -431,7 +549,16 @@ void ReceiverPotentialsAll(const TWaveWork& work, TWaveResult& res) {
     for (size_t r = 0; r < receivers.size(); ++r) {
       const size_t e = static_cast<size_t>(receivers[r]);
       double U, UIP = 0.0;
-      if (OffNode[e]) {
+      if (Reciprocal.Any && Reciprocal.Swapped[p][r]) {
+        // The receiver's field seen at the pole, through the pole's receiver row.
+        const size_t pole = static_cast<size_t>(poles[p]);
+        const size_t column = static_cast<size_t>(Reciprocal.Column[e]);
+        const double base = PrimaryBase(static_cast<int32_t>(e), work.k, ElectrodePoint(pole));
+        U = (base * HostResistivity + Dot(work.W[pole], work.U.data() + column * N)) / ReceiverFreeTerm[pole];
+        if (IPOn)
+          UIP = (base * HostResistivityIP + Dot(work.WIP[pole], work.UIP.data() + column * N)) /
+                ReceiverFreeTermIP[pole];
+      } else if (OffNode[e]) {
         const double base = PrimaryBase(poles[p], work.k, ElectrodePoint(e));
         U = (base * HostResistivity + Dot(work.W[e], u)) / ReceiverFreeTerm[e];
         if (IPOn) UIP = (base * HostResistivityIP + Dot(work.WIP[e], uIP)) / ReceiverFreeTermIP[e];
@@ -465,6 +592,9 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res, MachineResourc
   const auto& edges = detail::Edges;
   const arofintM& poles = *Poles;
   const size_t np = poles.size();
+  // The solution columns: the poles, then the receivers that reversed pairs take as
+  // sources.
+  const size_t ns = np + Reciprocal.Sources.size();
   const size_t N = static_cast<size_t>(SystemSize);
   const size_t E2 = edges.Edges.size() * 2;
   const int32_t P = ParamCount;
@@ -482,6 +612,9 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res, MachineResourc
   for (const arofintM& row : PoleReceivers)
     for (int32_t e : row)
       if (adjointSlot[static_cast<size_t>(e)] < 0) adjointSlot[static_cast<size_t>(e)] = adjointCount++;
+  if (Reciprocal.Any)
+    for (size_t e = 0; e < ne; ++e)
+      if (Reciprocal.Row[e] && adjointSlot[e] < 0) adjointSlot[e] = adjointCount++;
   arofdoubleM Lambda(N * static_cast<size_t>(adjointCount), 0.0), LambdaIP;
   if (IPOn) LambdaIP.assign(N * static_cast<size_t>(adjointCount), 0.0);
   for (size_t e = 0; e < ne; ++e) {
@@ -504,15 +637,15 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res, MachineResourc
   // so that a row's updates of all poles are contiguous) and then turned to one
   // vector per pole; every entry gets the same terms in the same order as one pole
   // at a time would give it.
-  auto byNode = [np, N](const arofdoubleM& perPole, arofdoubleM& out) {
-    out.resize(N * np);
-    for (size_t p = 0; p < np; ++p)
-      for (size_t s = 0; s < N; ++s) out[s * np + p] = perPole[p * N + s];
+  auto byNode = [ns, N](const arofdoubleM& perPole, arofdoubleM& out) {
+    out.resize(N * ns);
+    for (size_t p = 0; p < ns; ++p)
+      for (size_t s = 0; s < N; ++s) out[s * ns + p] = perPole[p * N + s];
   };
-  auto byPole = [np, N](const arofdoubleM& perNode, arofdoubleM& out) {
-    out.resize(N * np);
+  auto byPole = [ns, N](const arofdoubleM& perNode, arofdoubleM& out) {
+    out.resize(N * ns);
     for (size_t s = 0; s < N; ++s)
-      for (size_t p = 0; p < np; ++p) out[p * N + s] = perNode[s * np + p];
+      for (size_t p = 0; p < ns; ++p) out[p * N + s] = perNode[s * ns + p];
   };
   const double rho = HostResistivity, rhoIP = HostResistivityIP;
   arofdoubleM UT, UTIP;  // the solutions [node][pole]
@@ -526,8 +659,8 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res, MachineResourc
     const size_t m = list.size();
     const arofintM& slotEdge = edges.SlotEdge[static_cast<size_t>(q + 1)];
     const arofboolM& slotRev = edges.SlotReversed[static_cast<size_t>(q + 1)];
-    GT.assign(N * np, 0.0);
-    if (IPOn) GTIP.assign(N * np, 0.0);
+    GT.assign(N * ns, 0.0);
+    if (IPOn) GTIP.assign(N * ns, 0.0);
     // Corner (free-term) part at the polygon's own nodes.
     for (size_t t = 0; t < m; ++t) {
       const int32_t si = SystemIndex[static_cast<size_t>(list[t])];
@@ -537,8 +670,8 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res, MachineResourc
       double alpha = CornerAngle({pr.x - a.x, pr.z - a.z}, {b.x - a.x, b.z - a.z});
       // The same doubled angle as in the free term of a node on the flat surface.
       if (!ReliefFlag && a.z <= 0.0) alpha *= 2.0;
-      const size_t at = static_cast<size_t>(si) * np;
-      for (size_t p = 0; p < np; ++p) {
+      const size_t at = static_cast<size_t>(si) * ns;
+      for (size_t p = 0; p < ns; ++p) {
         GT[at + p] -= alpha * HostResistivity * InvTwoPi * UT[at + p];
         if (IPOn) GTIP[at + p] -= alpha * HostResistivityIP * InvTwoPi * UTIP[at + p];
       }
@@ -547,12 +680,12 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res, MachineResourc
     refs.clear();
     for (size_t t = 0; t < m; ++t) {
       const size_t u = static_cast<size_t>(slotEdge[t]);
-      refs.push_back({u, static_cast<size_t>(SystemIndex[static_cast<size_t>(edges.Edges[u].A)]) * np,
-                      static_cast<size_t>(SystemIndex[static_cast<size_t>(edges.Edges[u].B)]) * np,
+      refs.push_back({u, static_cast<size_t>(SystemIndex[static_cast<size_t>(edges.Edges[u].A)]) * ns,
+                      static_cast<size_t>(SystemIndex[static_cast<size_t>(edges.Edges[u].B)]) * ns,
                       slotRev[t] ? -1.0 : 1.0});
     }
-    internal::SubtractEdgeTerms(mcache.data(), N, E2, refs, UT.data(), GT.data(), np, rho);
-    if (IPOn) internal::SubtractEdgeTerms(mcache.data(), N, E2, refs, UTIP.data(), GTIP.data(), np, rhoIP);
+    internal::SubtractEdgeTerms(mcache.data(), N, E2, refs, UT.data(), GT.data(), ns, rho);
+    if (IPOn) internal::SubtractEdgeTerms(mcache.data(), N, E2, refs, UTIP.data(), GTIP.data(), ns, rhoIP);
     byPole(GT, G);
     if (IPOn) byPole(GTIP, GIP);
     // G holds -(dM/dsigma_q) u per pole; the solution derivative is M^-1 G.
@@ -563,14 +696,17 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res, MachineResourc
       const arofintM& receivers = PoleReceivers[p];
       sens[p].assign(receivers.size(), 0.0);
       if (IPOn) res.SensIP[static_cast<size_t>(q)][p].assign(receivers.size(), 0.0);
-      const double* gp = G.data() + p * N;
-      const double* gpIP = IPOn ? GIP.data() + p * N : nullptr;
       auto lambdaOf = [&](size_t e) { return Lambda.data() + static_cast<size_t>(adjointSlot[e]) * N; };
       auto lambdaIPOf = [&](size_t e) { return LambdaIP.data() + static_cast<size_t>(adjointSlot[e]) * N; };
-      const double* up = work.U.data() + p * N;
-      const double* upIP = IPOn ? work.UIP.data() + p * N : nullptr;
       for (size_t r = 0; r < receivers.size(); ++r) {
-        const size_t e = static_cast<size_t>(receivers[r]);
+        // A reversed pair is the receiver's solution integrated at the pole.
+        const bool reversed = Reciprocal.Any && Reciprocal.Swapped[p][r];
+        const size_t e = static_cast<size_t>(reversed ? poles[p] : receivers[r]);
+        const size_t column = reversed ? static_cast<size_t>(Reciprocal.Column[static_cast<size_t>(receivers[r])]) : p;
+        const double* gp = G.data() + column * N;
+        const double* gpIP = IPOn ? GIP.data() + column * N : nullptr;
+        const double* up = work.U.data() + column * N;
+        const double* upIP = IPOn ? work.UIP.data() + column * N : nullptr;
         double s = 0.0, sIP = 0.0;
         if (OffNode[e]) {
           s = internal::Dot(lambdaOf(e), gp, 0, static_cast<int32_t>(N));
@@ -1149,6 +1285,8 @@ void WriteCalculatedValues(osource& s, size_t t, int32_t mode) {
 // free term; adding the difference makes the primary field exact, so that the
 // wavenumbers only carry the secondary field of the bodies.
 double PrimaryCorrection(int32_t pole, int32_t receiver, double yPole, double yReceiver, bool ip) {
+  // A reversed pair integrates at the pole the receiver's field.
+  if (ReversedPair(pole, receiver)) std::swap(pole, receiver);
   const size_t e = static_cast<size_t>(receiver);
   if (!OffNode[e]) return 0.0;
   const double rho = ip ? HostResistivityIP : HostResistivity;
@@ -1319,7 +1457,8 @@ void DataSensitivities(const std::vector<ararofdoubleM>& S, int32_t mode) {
   for (size_t q = 0; q < P; ++q) {
     auto term = [&](int32_t pole, int32_t receiver, double yPole, double yReceiver) {
       if (pole < 0 || receiver < 0) return 0.0;
-      const size_t e = static_cast<size_t>(receiver);
+      // A reversed pair divides by the pole's free term.
+      const size_t e = static_cast<size_t>(ReversedPair(pole, receiver) ? pole : receiver);
       const double share = AngleShare(e, static_cast<int32_t>(q));
       if (share == 0.0) return 0.0;
       return -share * host / freeTerms[e] * PrimaryCorrection(pole, receiver, yPole, yReceiver, mode == 1);
@@ -1416,6 +1555,7 @@ void ComputeResponses(int32_t mode, MachineResources::IMachine& Machine) {
   LocateElectrodes(OffNode, ElectrodeNodes);
   ReceiverFreeTerms(OffNode, ReceiverFreeTerm, ReceiverFreeTermIP);
   detail::BuildEdgeTable();
+  BuildReciprocalPlan();
   ParamCount = CountParams();
   if (GeometryChanged) {
     BuildFitDistances(FitDistances);

@@ -362,42 +362,79 @@ TEST_F(MeshRefinement, FlatReliefLineGivesTheValuesOfNoReliefLine) {
 
 // Reciprocity, a check independent of any mesh: swapping the current and the
 // potential pairs leaves the apparent resistivity as it is. Buried electrodes beside
-// a conductive body are where a mesh that misses the field near an electrode breaks it.
-// Electrodes within a millimetre of the body still miss it, by up to a factor of ten:
-// as a current electrode its primary potential at the body's nodes is capped at the
-// smallest source distance, far above its distance from the body.
+// a conductive body are where a mesh that misses the field near an electrode breaks it:
+// 10 um and 1 mm from the body the peak of an electrode's primary potential along the
+// body's edge is far narrower than any element beneath it, and both orders of every
+// datum still give one value, as they do 0.1 m away.
 TEST_F(MeshRefinement, BuriedElectrodesBesideABodyGiveTheValuesOfTheirReciprocals) {
   std::vector<TDatum> data;
   for (const TDatum& d : ArrayData(TArray::Wenner, 16, 4)) {
     data.push_back(d);
     data.push_back({d.M, d.N, d.A, d.B});
   }
-  for (bool corner : {false, true}) {
-    const TFamily f = Buried(0.1, corner);
-    SCOPED_TRACE(f.Name);
-    DC2dBEM::ResetState();
-    TSurvey survey;
-    f.Survey(survey);
-    BuildSurvey(survey, data);
-    UseSurvey(survey, 5000.0);
-    UseIP(0.0);
-    f.Model(1.0);
-    const TValues v = Forward(survey);
-    ASSERT_EQ(v.Rho.size(), data.size());
-    std::vector<double> byDatum(data.size());
-    size_t i = 0;
-    ForEachDatum(survey, [&](const osource& src, size_t k) {
-      for (size_t j = 0; j < data.size(); ++j)
-        if (data[j].A == src.C1 && data[j].B == src.C2 && data[j].M == src.P1[k] && data[j].N == src.P2[k])
-          byDatum[j] = v.Rho[i];
-      ++i;
-    });
-    for (size_t j = 0; j + 1 < data.size(); j += 2) {
-      SCOPED_TRACE("C " + std::to_string(data[j].A) + " " + std::to_string(data[j].B) + " P " +
-                   std::to_string(data[j].M) + " " + std::to_string(data[j].N));
-      EXPECT_NEAR(byDatum[j + 1] / byDatum[j], 1.0, 0.01);
+  for (bool corner : {false, true})
+    for (double gap : {1e-5, 1e-3, 0.1}) {
+      const TFamily f = Buried(gap, corner);
+      SCOPED_TRACE(f.Name);
+      DC2dBEM::ResetState();
+      TSurvey survey;
+      f.Survey(survey);
+      BuildSurvey(survey, data);
+      UseSurvey(survey, 5000.0);
+      UseIP(0.0);
+      f.Model(1.0);
+      const TValues v = Forward(survey);
+      ASSERT_EQ(v.Rho.size(), data.size());
+      std::vector<double> byDatum(data.size());
+      size_t i = 0;
+      ForEachDatum(survey, [&](const osource& src, size_t k) {
+        for (size_t j = 0; j < data.size(); ++j)
+          if (data[j].A == src.C1 && data[j].B == src.C2 && data[j].M == src.P1[k] && data[j].N == src.P2[k])
+            byDatum[j] = v.Rho[i];
+        ++i;
+      });
+      for (size_t j = 0; j + 1 < data.size(); j += 2) {
+        SCOPED_TRACE("C " + std::to_string(data[j].A) + " " + std::to_string(data[j].B) + " P " +
+                     std::to_string(data[j].M) + " " + std::to_string(data[j].N));
+        EXPECT_NEAR(byDatum[j + 1] / byDatum[j], 1.0, 0.01);
+        if (Printing() && std::fabs(byDatum[j + 1] / byDatum[j] - 1.0) > 0.01)
+          std::printf("%s C %d %d P %d %d: %.5g reciprocal %.5g\n", f.Name.c_str(), data[j].A, data[j].B, data[j].M,
+                      data[j].N, byDatum[j], byDatum[j + 1]);
+      }
     }
-  }
+}
+
+// A datum of buried electrodes beside a body keeps its value whether or not its
+// reciprocal is measured too: measured alone, its potential electrodes are no current
+// electrodes of the survey, and the pairs that take their value from the better
+// resolved electrode solve for those electrodes as sources of their own. Both surveys
+// hold the same electrode distances, so that their wavenumbers agree.
+TEST_F(MeshRefinement, ABuriedDatumHasOneValueWithAndWithoutItsReciprocal) {
+  for (bool corner : {false, true})
+    for (double gap : {1e-5, 0.1})
+      for (const TDatum& d : {TDatum{6, 9, 7, 8}, TDatum{7, 10, 8, 9}}) {
+        const TFamily f = Buried(gap, corner);
+        SCOPED_TRACE(f.Name + ", C " + std::to_string(d.A) + " " + std::to_string(d.B) + " P " +
+                     std::to_string(d.M) + " " + std::to_string(d.N));
+        double rho[2] = {0.0, 0.0}, eta[2] = {0.0, 0.0};
+        for (const bool withReciprocal : {false, true}) {
+          DC2dBEM::ResetState();
+          TSurvey survey;
+          f.Survey(survey);
+          std::vector<TDatum> data = {d};
+          if (withReciprocal) data.push_back({d.M, d.N, d.A, d.B});
+          BuildSurvey(survey, data);
+          UseSurvey(survey, 5000.0);
+          UseIP(5.0);
+          f.Model(1.0);
+          const TValues v = Forward(survey);
+          ASSERT_EQ(v.Rho.size(), data.size());
+          rho[withReciprocal ? 1 : 0] = v.Rho[0];
+          eta[withReciprocal ? 1 : 0] = v.Eta[0];
+        }
+        EXPECT_NEAR(rho[0] / rho[1], 1.0, 1e-9);
+        EXPECT_NEAR(eta[0] / eta[1], 1.0, 1e-9);
+      }
 }
 
 }  // namespace test_mesh_refinement
