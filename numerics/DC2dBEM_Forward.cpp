@@ -978,6 +978,11 @@ class TWavenumberRun {
 
 }  // namespace
 
+namespace internal {
+size_t ReversedSourceCount() { return Reciprocal.Sources.size(); }
+bool ReversedRowNeeded(size_t e) { return Reciprocal.Any && e < Reciprocal.Row.size() && Reciprocal.Row[e]; }
+}  // namespace internal
+
 double NormalCosine(const complexM& P, const complexM& Q, const complexM& n, double L) {
   const double dx = Q.x - P.x, dz = Q.z - P.z;
   const double len = std::sqrt(dx * dx + dz * dz) * L;

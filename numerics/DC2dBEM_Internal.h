@@ -155,6 +155,11 @@ int64_t EstimatedBytes(int32_t count);
 inline constexpr int32_t PanelColumns = 32;
 // Bytes the solver holds between runs and takes again (spare matrices, caches).
 int64_t HeldBytes();
+// Of the run being prepared: the receivers solved as sources besides the poles, for
+// the pairs a buried pole takes the other way round, and whether electrode e's
+// receiver row is needed for such a pair.
+size_t ReversedSourceCount();
+bool ReversedRowNeeded(size_t e);
 // The facts of a run refused for its memory and of one that ran out of it, with
 // the memory of the run's machine.
 TMemoryShortage MemoryShortage(int64_t available, int64_t held, MachineResources::IMachine& machine);
