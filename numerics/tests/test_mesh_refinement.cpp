@@ -337,7 +337,7 @@ void Check(const TFamily& f, const TOutcome& o) {
 TEST_F(MeshRefinement, DefaultOptionsGiveTheValuesOfAMeshFourTimesFiner) {
   std::vector<TFamily> families = {Tiled(48), Tiled(96), ShallowBlocks(24), ShallowBlocks(96)};
   for (bool corner : {false, true})
-    for (double gap : {1e-5, 1e-3, 0.1}) families.push_back(Buried(gap, corner));
+    for (double gap : {1e-5, 1e-3, 0.03, 0.1}) families.push_back(Buried(gap, corner));
   families.push_back(ReliefCase(TRelief::Real));
   for (const TFamily& f : families) {
     if (f.Heavy && (!OptimisedRun() || std::getenv("KV_SKIP_HEAVY"))) continue;
