@@ -137,17 +137,21 @@ double ShortestStep(const TMeshSettings& s) {
 }
 
 // Each electrode's distance from the edge A B that is being divided, where its foot
-// lies on the edge; infinite for an electrode on the ground, whose image carries the
-// surface, and for one whose foot lies beyond an end.
+// lies on the edge or the edge points at it (the electrode on the edge's line beyond
+// an end, as over a body's corner); infinite for any other, and for an electrode on
+// the ground, whose image carries the surface.
 arofdoubleM EdgeGaps(const TMeshModel& model, const TMeshSettings& s, double XA, double ZA, double XB, double ZB) {
   const double ex = XB - XA, ez = ZB - ZA, length2 = ex * ex + ez * ez;
   arofdoubleM gaps(s.Electrodes.size(), std::numeric_limits<double>::infinity());
+  if (!(length2 > 0.0)) return gaps;
   for (size_t i = 0; i < s.Electrodes.size(); ++i) {
     const complexM& e = s.Electrodes[i];
-    if (!(length2 > 0.0) || !(ReliefDepthOf(model, e.x, e.z) > ShortestStep(s))) continue;
+    if (!(ReliefDepthOf(model, e.x, e.z) > ShortestStep(s))) continue;
     const double t = ((e.x - XA) * ex + (e.z - ZA) * ez) / length2;
-    if (t < 0.0 || t > 1.0) continue;
-    gaps[i] = std::hypot(XA + t * ex - e.x, ZA + t * ez - e.z);
+    const double offLine = std::fabs((e.x - XA) * ez - (e.z - ZA) * ex) / std::sqrt(length2);
+    if ((t < 0.0 || t > 1.0) && offLine > SmallestShare * s.HalfSpacing) continue;
+    const double foot = std::clamp(t, 0.0, 1.0);
+    gaps[i] = std::hypot(XA + foot * ex - e.x, ZA + foot * ez - e.z);
   }
   return gaps;
 }
