@@ -194,6 +194,9 @@ TFamily Buried(double gap, bool corner) {
            std::to_string(gap) + " m away";
   f.Lowest = 10.0;
   f.Highest = 5000.0;
+  // Graded down to a few micrometres beneath the electrodes, the finer mesh has
+  // thousands of nodes.
+  f.Heavy = !corner && gap < 1e-4;
   f.Survey = [](TSurvey& survey) {
     Line(survey, 16, 2.0, 5.0);
     BuildSurvey(survey, ArrayData(TArray::Wenner, 16, 4));
