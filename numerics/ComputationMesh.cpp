@@ -43,6 +43,11 @@ constexpr double SurfaceCoarsening = 2.5;
 // The distance, in half spacings, within which the steps follow the electrodes:
 // four electrode spacings.
 constexpr double NearElectrodes = 8.0;
+// A buried electrode closer to an edge than the shortest step sees the edge's
+// potential vary over its distance from it: there the steps shrink with the distance
+// law down to the foot of the electrode, never below this share of the half spacing
+// (closer than that the electrode counts as standing on the edge).
+constexpr double SmallestShare = 1e-6;
 
 using TEdgeList = std::vector<std::pair<int32_t, int32_t>>;
 
@@ -131,6 +136,35 @@ double ShortestStep(const TMeshSettings& s) {
   return ShortestShare * s.HalfSpacing;
 }
 
+// Each electrode's distance from the edge A B that is being divided, where its foot
+// lies on the edge or the edge points at it (the electrode on the edge's line beyond
+// an end, as over a body's corner); infinite for any other, and for an electrode on
+// the ground, whose image carries the surface.
+arofdoubleM EdgeGaps(const TMeshModel& model, const TMeshSettings& s, double XA, double ZA, double XB, double ZB) {
+  const double ex = XB - XA, ez = ZB - ZA, length2 = ex * ex + ez * ez;
+  arofdoubleM gaps(s.Electrodes.size(), std::numeric_limits<double>::infinity());
+  if (!(length2 > 0.0)) return gaps;
+  for (size_t i = 0; i < s.Electrodes.size(); ++i) {
+    const complexM& e = s.Electrodes[i];
+    if (!(ReliefDepthOf(model, e.x, e.z) > ShortestStep(s))) continue;
+    const double t = ((e.x - XA) * ex + (e.z - ZA) * ez) / length2;
+    const double offLine = std::fabs((e.x - XA) * ez - (e.z - ZA) * ex) / std::sqrt(length2);
+    if ((t < 0.0 || t > 1.0) && offLine > SmallestShare * s.HalfSpacing) continue;
+    const double foot = std::clamp(t, 0.0, 1.0);
+    gaps[i] = std::hypot(XA + foot * ex - e.x, ZA + foot * ez - e.z);
+  }
+  return gaps;
+}
+
+// The shortest step near an electrode `gap` from the edge, with the edge's factor:
+// for an electrode closer than the shortest step, the distance law's step at its
+// foot, so that the steps follow the dividing factor there too.
+double ShortestStepNear(const TMeshSettings& s, double gap, double factor) {
+  const double shortest = ShortestStep(s), smallest = SmallestShare * s.HalfSpacing;
+  if (!(gap < shortest) || !(gap > smallest)) return shortest;
+  return std::clamp(factor * BuriedElectrodeShare * gap, smallest, shortest);
+}
+
 // The share of the distance each electrode allows a step near it: an electrode less
 // than the shortest step below the ground counts as standing on it.
 arofdoubleM ElectrodeShares(const TMeshModel& model, const TMeshSettings& s) {
@@ -144,25 +178,27 @@ arofdoubleM ElectrodeShares(const TMeshModel& model, const TMeshSettings& s) {
 // The step an edge of direction (ax, az) takes at (x, z), depth d: the step law, and
 // near an electrode a share of the distance to it, as the field of a point source
 // varies over lengths of the order of the distance from it.
-double EdgeStep(const TMeshModel& model, const TMeshSettings& s, const arofdoubleM& shares, double x, double z,
-                double ax, double az, bool& nearElectrode, double coarser = 1.0) {
+// `gaps` holds the electrodes' distances from the edge (none: as far as the shortest
+// step).
+double EdgeStep(const TMeshModel& model, const TMeshSettings& s, const arofdoubleM& shares, const arofdoubleM& gaps,
+                double x, double z, double ax, double az, bool& nearElectrode, double coarser = 1.0) {
   const double d = ReliefDepthOf(model, x, z);
   const double law = (StepX(s, d) * ax + StepZ(s, d) * az) / (ax + az);
-  // The distance to the nearest electrode, and the shortest of the distances each
-  // electrode's share allows.
-  double r = std::numeric_limits<double>::infinity(), reach = r;
+  const double fx = std::min(s.FactorX, CoarsestFactorX), fz = std::min(s.FactorZ, CoarsestFactorZ);
+  const double factor = (fx * ax + fz * az) / (ax + az);
+  // The distance to the nearest electrode, and the shortest of the steps each
+  // electrode's share of its distance allows.
+  double r = std::numeric_limits<double>::infinity(), nearStep = r;
   for (size_t i = 0; i < s.Electrodes.size(); ++i) {
     const double distance = std::hypot(s.Electrodes[i].x - x, s.Electrodes[i].z - z);
     r = std::min(r, distance);
-    reach = std::min(reach, shares[i] * distance);
+    const double shortest = gaps.empty() ? ShortestStep(s) : ShortestStepNear(s, gaps[i], factor);
+    nearStep = std::min(nearStep, coarser * std::max(shortest, factor * (shares[i] * distance)));
   }
   nearElectrode = false;
   // Farther out the step law, which follows the depth, serves the electrodes on
   // the surface, and a buried electrode's field is smooth there.
   if (!(r < NearElectrodes * s.HalfSpacing)) return law;
-  const double fx = std::min(s.FactorX, CoarsestFactorX), fz = std::min(s.FactorZ, CoarsestFactorZ);
-  const double factor = (fx * ax + fz * az) / (ax + az);
-  const double nearStep = std::max(coarser * ShortestStep(s), coarser * factor * reach);
   if (nearStep >= law) return law;
   nearElectrode = true;
   return nearStep;
@@ -265,7 +301,7 @@ arofcomplexM OuterPoints(const TMeshModel& model, const TMeshSettings& settings,
   const bool surface = ReliefDepthOf(model, inner.X, inner.Depth) <= Tolerance &&
                        ReliefDepthOf(model, outer.X, outer.Depth) <= Tolerance;
   bool nearElectrode = false;
-  double step = EdgeStep(model, settings, ElectrodeShares(model, settings), inner.X, inner.Depth, ax, az,
+  double step = EdgeStep(model, settings, ElectrodeShares(model, settings), {}, inner.X, inner.Depth, ax, az,
                          nearElectrode, surface ? SurfaceCoarsening : 1.0);
   step = std::min(step, g[0]);
   // The outermost point stays where the graded table puts it, well inside the frame.
@@ -381,13 +417,14 @@ bool SubdivideEdge(const TMeshModel& model, const TMeshSettings& settings, arofc
   // carries the surface.
   bool graded = false;
   const arofdoubleM shares = ElectrodeShares(model, settings);
+  const arofdoubleM gaps = EdgeGaps(model, settings, XA, ZA, XB, ZB);
   const double coarser = dA <= Tolerance && dB <= Tolerance ? SurfaceCoarsening : 1.0;
   if (!settings.Electrodes.empty() && (model.HasRelief || !(dA <= Tolerance && dB <= Tolerance))) {
     const double ax = std::fabs(dx), az = std::fabs(dz);
     for (const complexM& e : settings.Electrodes) {
       const double t = std::clamp(((e.x - XA) * dx + (e.z - ZA) * dz) / (L * L), 0.0, 1.0);
       bool near = false;
-      EdgeStep(model, settings, shares, XA + t * dx, ZA + t * dz, ax, az, near, coarser);
+      EdgeStep(model, settings, shares, gaps, XA + t * dx, ZA + t * dz, ax, az, near, coarser);
       if (near) {
         graded = true;
         break;
@@ -421,12 +458,12 @@ bool SubdivideEdge(const TMeshModel& model, const TMeshSettings& settings, arofc
       const size_t first = out.size();
       for (;;) {
         bool near = false;
-        double h = EdgeStep(model, settings, shares, P.x, P.z, ax, az, near, coarser);
+        double h = EdgeStep(model, settings, shares, gaps, P.x, P.z, ax, az, near, coarser);
         if (near) {
           // Toward an electrode the step shrinks as the distance does: take the step
           // of the point it reaches when that is shorter.
           bool unused = false;
-          h = std::min(h, EdgeStep(model, settings, shares, P.x + h * ux, P.z + h * uz, ax, az, unused, coarser));
+          h = std::min(h, EdgeStep(model, settings, shares, gaps, P.x + h * ux, P.z + h * uz, ax, az, unused, coarser));
         }
         if (!(h > 0.0)) break;
         if (out.size() >= MaxNewNodes) return false;

@@ -1106,8 +1106,11 @@ void EdgeIntegralsOfSet(const complexM& P, const complexM& A, const complexM& B,
   const arofdoubleM* xs = nullptr;
   const arofdoubleM* ws = nullptr;
   int32_t o = order;
-  if (pieces.size() == 1) {
+  if (pieces.size() == 1 && !SeesElement(P, A, B)) {
     // The order drops by one while a quadrature point lies near the collocation point.
+    // A point that sees the element lies at least the element's length away, where
+    // the full rule holds however near: a fewer-point rule there would miss the
+    // kernel's variation over the short elements beside a buried electrode.
     for (bool restart = true; restart;) {
       restart = false;
       detail::GaussRule(o, xs, ws);

@@ -194,6 +194,9 @@ TFamily Buried(double gap, bool corner) {
            std::to_string(gap) + " m away";
   f.Lowest = 10.0;
   f.Highest = 5000.0;
+  // Graded down to a few micrometres beneath the electrodes, the finer mesh has
+  // thousands of nodes.
+  f.Heavy = !corner && gap < 1e-4;
   f.Survey = [](TSurvey& survey) {
     Line(survey, 16, 2.0, 5.0);
     BuildSurvey(survey, ArrayData(TArray::Wenner, 16, 4));
@@ -337,13 +340,90 @@ void Check(const TFamily& f, const TOutcome& o) {
 TEST_F(MeshRefinement, DefaultOptionsGiveTheValuesOfAMeshFourTimesFiner) {
   std::vector<TFamily> families = {Tiled(48), Tiled(96), ShallowBlocks(24), ShallowBlocks(96)};
   for (bool corner : {false, true})
-    for (double gap : {1e-5, 1e-3, 0.1}) families.push_back(Buried(gap, corner));
+    for (double gap : {1e-5, 1e-3, 0.03, 0.1}) families.push_back(Buried(gap, corner));
   families.push_back(ReliefCase(TRelief::Real));
   for (const TFamily& f : families) {
     if (f.Heavy && (!OptimisedRun() || std::getenv("KV_SKIP_HEAVY"))) continue;
     DC2dBEM::ResetState();
     Check(f, RunFamily(f));
   }
+}
+
+// The points of the edge A B, ends included, graded toward every point within
+// `near` of it: from the foot of the point (the nearest point of the edge) outward,
+// each step `share` times the distance from the point, out to `reach`.
+std::vector<complexM> GradedEdge(complexM A, complexM B, const std::vector<complexM>& points, double near, double share,
+                                 double reach) {
+  const double ex = B.x - A.x, ez = B.z - A.z, L = std::hypot(ex, ez);
+  std::vector<double> at = {0.0, L};
+  for (const complexM& p : points) {
+    const double t = std::clamp(((p.x - A.x) * ex + (p.z - A.z) * ez) / (L * L), 0.0, 1.0);
+    const double gap = std::hypot(A.x + t * ex - p.x, A.z + t * ez - p.z);
+    if (!(gap < near)) continue;
+    for (double direction : {-1.0, 1.0})
+      for (double s = 0.0; s <= reach;) {
+        const double along = t * L + direction * s;
+        if (along < 0.0 || along > L) break;
+        at.push_back(along);
+        s += share * std::hypot(gap, s);
+      }
+  }
+  std::sort(at.begin(), at.end());
+  std::vector<complexM> out;
+  for (double a : at)
+    if (out.empty() || a - std::hypot(out.back().x - A.x, out.back().z - A.z) > 1e-9 * L)
+      out.push_back({A.x + ex * a / L, A.z + ez * a / L});
+  return out;
+}
+
+// The buried-electrode model whose body outline already holds nodes graded toward
+// every electrode closer than 4 cm to it, down to a few hundredths of its distance,
+// meshed with the dividing options divided by four: a reference that resolves the
+// field near the electrodes whatever the mesh's own rules near them.
+void GradedBuriedModel(double gap, bool corner) {
+  FrameModel(DC2dBEM::Model, DC2dBEM::Nodes, -10.0, 40.0, 30.0);
+  std::vector<complexM> electrodes;
+  for (int32_t e = 0; e < 16; ++e) electrodes.push_back({2.0 * e, 5.0});
+  const double x0 = 14.0 + (corner ? gap : 0.0), x1 = corner ? 15.5 : 20.0, z0 = 5.0 + gap, z1 = 9.0 + gap;
+  const complexM corners[] = {{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}};
+  Polygon p;
+  for (int32_t k = 0; k < 4; ++k) {
+    const std::vector<complexM> edge = GradedEdge(corners[k], corners[(k + 1) % 4], electrodes, 0.04, 0.0375, 1.0);
+    for (size_t i = 0; i + 1 < edge.size(); ++i) p.Nodes.push_back(AddNode(DC2dBEM::Nodes, edge[i].x, edge[i].z));
+  }
+  p.Props[Polygons::PropShapeId] = int32_t{-1};
+  p.Props[Polygons::PropResistivity] = 10.0;
+  p.Props[Polygons::PropPolarizability] = 20.0;
+  DC2dBEM::Model.push_back(SPolygon{p});
+  ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, -10.0, 40.0, 30.0, 2.0, 0.25));
+}
+
+// Buried electrodes a few centimetres from a body's edge: the values at the default
+// dividing options are those of the graded reference. A mesh whose shortest step near
+// an electrode stays at a few centimetres misses the field that varies over the
+// electrode's distance from the edge, and misses it alike when the options are
+// divided by four: 3 cm above a body's top a datum came out 5 % low. Closer still,
+// at a millimetre and less, which electrode of a pair the solver takes as the source
+// moves a datum by more than the mesh does, so the reference would not hold.
+TEST_F(MeshRefinement, BuriedElectrodesNearABodyGiveTheValuesOfAMeshGradedTowardThem) {
+  for (bool corner : {false, true})
+    for (double gap : {0.03, 0.1}) {
+      const TFamily f = Buried(gap, corner);
+      SCOPED_TRACE(f.Name);
+      DC2dBEM::ResetState();
+      TSurvey survey;
+      f.Survey(survey);
+      f.Model(1.0);
+      const TValues values = Forward(survey);
+      const int32_t size = DC2dBEM::SystemSize;
+      GradedBuriedModel(gap, corner);
+      const TValues reference = Forward(survey);
+      EXPECT_LT(Deviation(values.Rho, reference.Rho), 0.01);
+      EXPECT_LT(EtaDeviation(values.Eta, reference.Eta), 0.01);
+      if (Printing())
+        std::printf("%-60s N %5d/%5d  rho %.3f %%  eta %.3f %%\n", f.Name.c_str(), size, DC2dBEM::SystemSize,
+                    100.0 * Deviation(values.Rho, reference.Rho), 100.0 * EtaDeviation(values.Eta, reference.Eta));
+    }
 }
 
 TEST_F(MeshRefinement, FlatReliefLineGivesTheValuesOfNoReliefLine) {
