@@ -213,6 +213,18 @@ TFamily Buried(double gap, bool corner) {
   return f;
 }
 
+// The values of `data` over a buried family's model at the default options, with the
+// host's polarizability `hostEta`; `survey` is the survey that ran.
+TValues ForwardBuried(const TFamily& f, TSurvey& survey, const std::vector<TDatum>& data, double hostEta) {
+  DC2dBEM::ResetState();
+  f.Survey(survey);
+  BuildSurvey(survey, data);
+  UseSurvey(survey, 5000.0);
+  UseIP(hostEta);
+  f.Model(1.0);
+  return Forward(survey);
+}
+
 // The relief line of the relief families: (x, depth below the highest point).
 double Elevation(double x) { return std::sin(x / 15.0) + 0.02 * x; }
 
@@ -456,14 +468,8 @@ TEST_F(MeshRefinement, BuriedElectrodesBesideABodyGiveTheValuesOfTheirReciprocal
     for (double gap : {1e-5, 1e-3, 0.1}) {
       const TFamily f = Buried(gap, corner);
       SCOPED_TRACE(f.Name);
-      DC2dBEM::ResetState();
       TSurvey survey;
-      f.Survey(survey);
-      BuildSurvey(survey, data);
-      UseSurvey(survey, 5000.0);
-      UseIP(0.0);
-      f.Model(1.0);
-      const TValues v = Forward(survey);
+      const TValues v = ForwardBuried(f, survey, data, 0.0);
       ASSERT_EQ(v.Rho.size(), data.size());
       std::vector<double> byDatum(data.size());
       size_t i = 0;
@@ -498,16 +504,10 @@ TEST_F(MeshRefinement, ABuriedDatumHasOneValueWithAndWithoutItsReciprocal) {
                      std::to_string(d.M) + " " + std::to_string(d.N));
         double rho[2] = {0.0, 0.0}, eta[2] = {0.0, 0.0};
         for (const bool withReciprocal : {false, true}) {
-          DC2dBEM::ResetState();
-          TSurvey survey;
-          f.Survey(survey);
           std::vector<TDatum> data = {d};
           if (withReciprocal) data.push_back({d.M, d.N, d.A, d.B});
-          BuildSurvey(survey, data);
-          UseSurvey(survey, 5000.0);
-          UseIP(5.0);
-          f.Model(1.0);
-          const TValues v = Forward(survey);
+          TSurvey survey;
+          const TValues v = ForwardBuried(f, survey, data, 5.0);
           ASSERT_EQ(v.Rho.size(), data.size());
           rho[withReciprocal ? 1 : 0] = v.Rho[0];
           eta[withReciprocal ? 1 : 0] = v.Eta[0];
