@@ -200,7 +200,7 @@ TEST_F(ForwardAccuracy, ClosedFormGroundsAtTheDefaultSettingsAndWhenRefined) {
 TEST_F(ForwardAccuracy, PolarizabilityOfALowerLayerFollowsSeigelsRule) {
   // eta_a = eta2 d ln rho_a / d ln rho2, with eta only in the lower layer (the host).
   const double eta2 = 0.5;
-  const TGround g{"two layers", Wenner | DipoleDipole, 100, 10, 1.5 * Spacing, 0, 0.02};
+  const TGround g{"two layers", Wenner | DipoleDipole, 100, 10, 1.5 * Spacing, 0, 0.02, 0.0};
   for (int pass = 0; pass < 2; ++pass) {
     TCapturedSurvey t;
     Run(t, g, pass == 0 ? 1.0 : 0.5, eta2);
