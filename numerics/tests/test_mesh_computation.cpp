@@ -59,6 +59,13 @@ Polygon Shape(const arofintM& list, double rho) {
   return p;
 }
 
+// The frame and one triangular body of 10 ohm m inside the bounds.
+void FrameWithTriangle(AllSpolygon& model, Tnodes& nodes) {
+  Frame(model, nodes);
+  const int32_t a = Node(nodes, 20, 10), b = Node(nodes, 50, 10), d = Node(nodes, 20, 30);
+  model.push_back({Shape({a, b, d}, 10.0)});
+}
+
 TEST(SubdivideEdge, FollowsTheStepLaw) {
   const TMeshSettings s = Defaults();
   arofcomplexM points;
@@ -243,9 +250,7 @@ TEST(BuildComputationMesh, RefusesSettingsThatGiveNoSteps) {
     SCOPED_TRACE(c.name);
     AllSpolygon model;
     Tnodes nodes;
-    Frame(model, nodes);
-    const int32_t a = Node(nodes, 20, 10), b = Node(nodes, 50, 10), d = Node(nodes, 20, 30);
-    model.push_back({Shape({a, b, d}, 10.0)});
+    FrameWithTriangle(model, nodes);
     const Tnodes before = nodes;
     TMeshSettings s = Defaults();
     c.spoil(s);
@@ -290,9 +295,7 @@ TEST(BuildComputationMesh, RefusesModelsItCannotMesh) {
     SCOPED_TRACE(c.name);
     AllSpolygon model;
     Tnodes nodes;
-    Frame(model, nodes);
-    const int32_t a = Node(nodes, 20, 10), b = Node(nodes, 50, 10), d = Node(nodes, 20, 30);
-    model.push_back({Shape({a, b, d}, 10.0)});
+    FrameWithTriangle(model, nodes);
     TMeshModel bounds = Bounds();
     if (c.reason == TReason::FrameEmpty || c.reason == TReason::FrameNotClosed) {
       bounds.Relief = {{0, 0}, {50, 0}, {100, 0}};
