@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 #include <vector>
+#include <cstdlib>
 
 
 namespace ComputationMesh {
@@ -32,7 +33,7 @@ constexpr double ShortestShare = 0.04;
 // mirror image carry the surface, and the depth law already shortens the steps
 // toward it. These are the longest shares at which a mesh four times finer moves no
 // value by 1 %.
-constexpr double BuriedElectrodeShare = 0.75;
+static const double BuriedElectrodeShare = std::getenv("KV_BES") ? std::atof(std::getenv("KV_BES")) : 0.75;
 constexpr double SurfaceElectrodeShare = 1.0;
 // Along a relief line the steps near an electrode are this many times longer: the
 // solver takes the peak of a pole's surface potential into account at its node, so
@@ -129,50 +130,72 @@ double StepZ(const TMeshSettings& s, double d) {
   return VerticalShare * (std::min(s.FactorZ, CoarsestFactorZ) * std::max(d, 0.0) + s.StartZStep);
 }
 
-// The shortest step near an electrode: below it the source, whose primary potential
-// the solver holds constant within a few hundredths of the spacing, has no detail
-// left to resolve, whatever the dividing options.
-double ShortestStep(const TMeshSettings& s) {
-  return ShortestShare * s.HalfSpacing;
+// What the steps near one electrode follow: its point, whether it is buried (as
+// the solver takes it), half its distance from the nearest other electrode in any
+// direction (the spacing of its own neighbourhood, along a line or down a
+// borehole), the share of the distance a step near it may take, its shortest step
+// and how far its neighbourhood reaches.
+struct TNeighbourhood {
+  complexM P;
+  bool Buried = false;
+  double Half = 0.0;
+  double Share = 0.0;
+  double Shortest = 0.0;
+  double Reach = 0.0;
+};
+using TNeighbourhoods = std::vector<TNeighbourhood>;
+
+// How much finer than the default options the vertical start step is (1 at the
+// default and coarser): the shortest steps shrink with it, so that dividing the
+// options refines the mesh near the electrodes too.
+double Refinement(const TMeshSettings& s) {
+  const double standard = 0.2 * s.HalfSpacing;
+  return std::clamp(s.StartZStep / standard, 1e-3, 1.0);
 }
 
-// Each electrode's distance from the edge A B that is being divided, where its foot
-// lies on the edge or the edge points at it (the electrode on the edge's line beyond
-// an end, as over a body's corner); infinite for any other, and for an electrode on
-// the ground, whose image carries the surface.
-arofdoubleM EdgeGaps(const TMeshModel& model, const TMeshSettings& s, double XA, double ZA, double XB, double ZB) {
+TNeighbourhoods Neighbourhoods(const TMeshModel& model, const TMeshSettings& s) {
+  const size_t n = s.Electrodes.size();
+  TNeighbourhoods hoods(n);
+  const double refinement = Refinement(s);
+  for (size_t i = 0; i < n; ++i) {
+    TNeighbourhood& h = hoods[i];
+    h.P = s.Electrodes[i];
+    double nearest = std::numeric_limits<double>::infinity();
+    for (size_t j = 0; j < n; ++j) {
+      const double d = std::hypot(s.Electrodes[j].x - h.P.x, s.Electrodes[j].z - h.P.z);
+      if (j != i && d > Tolerance) nearest = std::min(nearest, d);
+    }
+    h.Half = std::isfinite(nearest) ? 0.5 * nearest : s.HalfSpacing;
+    h.Shortest = ShortestShare * h.Half * refinement;
+    h.Buried = i < s.ElectrodeBuried.size() ? s.ElectrodeBuried[i] != 0
+                                             : ReliefDepthOf(model, h.P.x, h.P.z) > ShortestShare * h.Half;
+    h.Share = h.Buried ? BuriedElectrodeShare : SurfaceElectrodeShare;
+    h.Reach = NearElectrodes * h.Half;
+  }
+  return hoods;
+}
+
+// Each buried electrode's distance from the nearest point of the edge A B, a corner
+// included; infinite for an electrode on the ground, whose image carries the surface.
+arofdoubleM EdgeGaps(const TNeighbourhoods& hoods, double XA, double ZA, double XB, double ZB) {
   const double ex = XB - XA, ez = ZB - ZA, length2 = ex * ex + ez * ez;
-  arofdoubleM gaps(s.Electrodes.size(), std::numeric_limits<double>::infinity());
-  if (!(length2 > 0.0)) return gaps;
-  for (size_t i = 0; i < s.Electrodes.size(); ++i) {
-    const complexM& e = s.Electrodes[i];
-    if (!(ReliefDepthOf(model, e.x, e.z) > ShortestStep(s))) continue;
-    const double t = ((e.x - XA) * ex + (e.z - ZA) * ez) / length2;
-    const double offLine = std::fabs((e.x - XA) * ez - (e.z - ZA) * ex) / std::sqrt(length2);
-    if ((t < 0.0 || t > 1.0) && offLine > SmallestShare * s.HalfSpacing) continue;
-    const double foot = std::clamp(t, 0.0, 1.0);
-    gaps[i] = std::hypot(XA + foot * ex - e.x, ZA + foot * ez - e.z);
+  arofdoubleM gaps(hoods.size(), std::numeric_limits<double>::infinity());
+  for (size_t i = 0; i < hoods.size(); ++i) {
+    if (!hoods[i].Buried) continue;
+    const complexM& e = hoods[i].P;
+    const double t = length2 > 0.0 ? std::clamp(((e.x - XA) * ex + (e.z - ZA) * ez) / length2, 0.0, 1.0) : 0.0;
+    gaps[i] = std::hypot(XA + t * ex - e.x, ZA + t * ez - e.z);
   }
   return gaps;
 }
 
 // The shortest step near an electrode `gap` from the edge, with the edge's factor:
-// for an electrode closer than the shortest step, the distance law's step at its
-// foot, so that the steps follow the dividing factor there too.
-double ShortestStepNear(const TMeshSettings& s, double gap, double factor) {
-  const double shortest = ShortestStep(s), smallest = SmallestShare * s.HalfSpacing;
-  if (!(gap < shortest) || !(gap > smallest)) return shortest;
-  return std::clamp(factor * BuriedElectrodeShare * gap, smallest, shortest);
-}
-
-// The share of the distance each electrode allows a step near it: an electrode less
-// than the shortest step below the ground counts as standing on it.
-arofdoubleM ElectrodeShares(const TMeshModel& model, const TMeshSettings& s) {
-  arofdoubleM shares;
-  shares.reserve(s.Electrodes.size());
-  for (const complexM& e : s.Electrodes)
-    shares.push_back(ReliefDepthOf(model, e.x, e.z) > ShortestStep(s) ? BuriedElectrodeShare : SurfaceElectrodeShare);
-  return shares;
+// for an electrode closer than its shortest step, the distance law's step at the
+// nearest point, so that the steps follow the dividing factor there too.
+double ShortestStepNear(const TNeighbourhood& h, double gap, double factor) {
+  const double smallest = SmallestShare * h.Half;
+  if (!(gap < h.Shortest) || !(gap > smallest)) return h.Shortest;
+  return std::clamp(factor * BuriedElectrodeShare * gap, smallest, h.Shortest);
 }
 
 // The step an edge of direction (ax, az) takes at (x, z), depth d: the step law, and
@@ -180,28 +203,25 @@ arofdoubleM ElectrodeShares(const TMeshModel& model, const TMeshSettings& s) {
 // varies over lengths of the order of the distance from it.
 // `gaps` holds the electrodes' distances from the edge (none: as far as the shortest
 // step).
-double EdgeStep(const TMeshModel& model, const TMeshSettings& s, const arofdoubleM& shares, const arofdoubleM& gaps,
+double EdgeStep(const TMeshModel& model, const TMeshSettings& s, const TNeighbourhoods& hoods, const arofdoubleM& gaps,
                 double x, double z, double ax, double az, bool& nearElectrode, double coarser = 1.0) {
   const double d = ReliefDepthOf(model, x, z);
   const double law = (StepX(s, d) * ax + StepZ(s, d) * az) / (ax + az);
   const double fx = std::min(s.FactorX, CoarsestFactorX), fz = std::min(s.FactorZ, CoarsestFactorZ);
   const double factor = (fx * ax + fz * az) / (ax + az);
-  // The distance to the nearest electrode, and the shortest of the steps each
-  // electrode's share of its distance allows.
-  double r = std::numeric_limits<double>::infinity(), nearStep = r;
-  for (size_t i = 0; i < s.Electrodes.size(); ++i) {
-    const double distance = std::hypot(s.Electrodes[i].x - x, s.Electrodes[i].z - z);
-    r = std::min(r, distance);
-    const double shortest = gaps.empty() ? ShortestStep(s) : ShortestStepNear(s, gaps[i], factor);
-    nearStep = std::min(nearStep, coarser * std::max(shortest, factor * (shares[i] * distance)));
+  // The shortest of the steps each electrode within its neighbourhood allows; farther
+  // out the step law, which follows the depth, serves the electrodes on the surface,
+  // and a buried electrode's field is smooth there.
+  double nearStep = std::numeric_limits<double>::infinity();
+  for (size_t i = 0; i < hoods.size(); ++i) {
+    const TNeighbourhood& h = hoods[i];
+    const double distance = std::hypot(h.P.x - x, h.P.z - z);
+    if (!(distance < h.Reach)) continue;
+    const double shortest = gaps.empty() ? h.Shortest : ShortestStepNear(h, gaps[i], factor);
+    nearStep = std::min(nearStep, coarser * std::max(shortest, factor * (h.Share * distance)));
   }
-  nearElectrode = false;
-  // Farther out the step law, which follows the depth, serves the electrodes on
-  // the surface, and a buried electrode's field is smooth there.
-  if (!(r < NearElectrodes * s.HalfSpacing)) return law;
-  if (nearStep >= law) return law;
-  nearElectrode = true;
-  return nearStep;
+  nearElectrode = nearStep < law;
+  return nearElectrode ? nearStep : law;
 }
 
 std::optional<TMeshRefusal> CheckModel(const TMeshModel& model, const AllSpolygon& polygons, const Tnodes& nodes) {
@@ -286,8 +306,8 @@ void MoveFrame(Tnodes& nodes, double offset) {
 // Points of an edge that runs from the model bounds out to the moved frame: they
 // start with the step the step law (or a nearby electrode) gives at the bound and grow geometrically, so
 // that the mesh continues smoothly outward; at most as far out as the graded table.
-arofcomplexM OuterPoints(const TMeshModel& model, const TMeshSettings& settings, const Tnode& a, const Tnode& b,
-                         bool aOuter, const double* g) {
+arofcomplexM OuterPoints(const TMeshModel& model, const TMeshSettings& settings, const TNeighbourhoods& hoods,
+                         const Tnode& a, const Tnode& b, bool aOuter, const double* g) {
   const Tnode& inner = aOuter ? b : a;
   const Tnode& outer = aOuter ? a : b;
   const double dx = outer.X - inner.X, dz = outer.Depth - inner.Depth;
@@ -301,7 +321,7 @@ arofcomplexM OuterPoints(const TMeshModel& model, const TMeshSettings& settings,
   const bool surface = ReliefDepthOf(model, inner.X, inner.Depth) <= Tolerance &&
                        ReliefDepthOf(model, outer.X, outer.Depth) <= Tolerance;
   bool nearElectrode = false;
-  double step = EdgeStep(model, settings, ElectrodeShares(model, settings), {}, inner.X, inner.Depth, ax, az,
+  double step = EdgeStep(model, settings, hoods, {}, inner.X, inner.Depth, ax, az,
                          nearElectrode, surface ? SurfaceCoarsening : 1.0);
   step = std::min(step, g[0]);
   // The outermost point stays where the graded table puts it, well inside the frame.
@@ -312,6 +332,165 @@ arofcomplexM OuterPoints(const TMeshModel& model, const TMeshSettings& settings,
   return points;
 }
 
+// The points at which an edge is split before it is divided: the foot of every
+// buried electrode closer to it than the shortest step, and the point of every
+// electrode on a relief line that the line passes through, so that the node nearest
+// to an electrode lies where it stands whatever the steps. Ordered from A to B.
+arofcomplexM EdgeFeet(const TMeshModel& model, const TNeighbourhoods& hoods, double XA, double ZA, double XB,
+                      double ZB) {
+  const double ex = XB - XA, ez = ZB - ZA, length2 = ex * ex + ez * ez;
+  std::vector<std::pair<double, complexM>> feet;
+  if (!(length2 > 0.0)) return {};
+  const double along = std::sqrt(length2);
+  for (const TNeighbourhood& h : hoods) {
+    const complexM& e = h.P;
+    const double t = ((e.x - XA) * ex + (e.z - ZA) * ez) / length2;
+    const double fx = XA + t * ex, fz = ZA + t * ez;
+    const double gap = std::hypot(e.x - fx, e.z - fz);
+    // A surface electrode stands on the ground line; closer to an end than this it
+    // counts as standing on the end's node.
+    const double onLine = SmallestShare * h.Half;
+    const double margin = h.Buried ? h.Shortest : onLine;
+    if (t * along < margin || (1.0 - t) * along < margin) continue;
+    if (h.Buried ? !(gap < h.Shortest) : !(model.HasRelief && gap < onLine)) continue;
+    feet.push_back({t, {fx, fz}});
+  }
+  std::sort(feet.begin(), feet.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  arofcomplexM out;
+  for (const auto& [t, P] : feet)
+    if (out.empty() || std::hypot(P.x - out.back().x, P.z - out.back().z) > Tolerance) out.push_back(P);
+  return out;
+}
+
+// Whether an electrode makes the steps shorter than the step law somewhere along
+// the edge (at the point of the edge nearest to it): then the edge is walked with
+// the step of each point. An edge along flat ground is left to the step law: there
+// the mirror image carries the surface.
+bool EdgeGraded(const TMeshModel& model, const TMeshSettings& s, const TNeighbourhoods& hoods, const arofdoubleM& gaps,
+                double XA, double ZA, double XB, double ZB, double coarser) {
+  const double dA = ReliefDepthOf(model, XA, ZA), dB = ReliefDepthOf(model, XB, ZB);
+  if (hoods.empty() || (!model.HasRelief && dA <= Tolerance && dB <= Tolerance)) return false;
+  const double dx = XB - XA, dz = ZB - ZA, L2 = dx * dx + dz * dz;
+  const double ax = std::fabs(dx), az = std::fabs(dz);
+  for (const TNeighbourhood& h : hoods) {
+    const double t = std::clamp(((h.P.x - XA) * dx + (h.P.z - ZA) * dz) / L2, 0.0, 1.0);
+    bool near = false;
+    EdgeStep(model, s, hoods, gaps, XA + t * dx, ZA + t * dz, ax, az, near, coarser);
+    if (near) return true;
+  }
+  return false;
+}
+
+// Walks from `from` toward `to` with the step of each point, appending the points
+// strictly between them; false when the points would be unreasonably many.
+bool WalkEdge(const TMeshModel& model, const TMeshSettings& s, const TNeighbourhoods& hoods, const arofdoubleM& gaps,
+              double ax, double az, double coarser, complexM from, complexM to, arofcomplexM& out) {
+  const double wx = to.x - from.x, wz = to.z - from.z;
+  const double length = std::sqrt(wx * wx + wz * wz);
+  if (!(length > 0.0)) return true;
+  const double ux = wx / length, uz = wz / length;
+  complexM P = from;
+  double walked = 0.0;
+  const size_t first = out.size();
+  for (;;) {
+    bool near = false;
+    double h = EdgeStep(model, s, hoods, gaps, P.x, P.z, ax, az, near, coarser);
+    if (near) {
+      // Toward an electrode the step shrinks as the distance does: take the step of
+      // the point it reaches when that is shorter.
+      bool unused = false;
+      h = std::min(h, EdgeStep(model, s, hoods, gaps, P.x + h * ux, P.z + h * uz, ax, az, unused, coarser));
+    }
+    if (!(h > 0.0)) break;
+    if (out.size() >= MaxNewNodes) return false;
+    walked += h;
+    P = {P.x + h * ux, P.z + h * uz};
+    if (walked >= length) break;
+    out.push_back(P);
+  }
+  if (out.size() > first) {
+    const complexM& last = out.back();
+    const double d1 = (last.x - to.x) * (last.x - to.x) + (last.z - to.z) * (last.z - to.z);
+    const double d2 = (P.x - to.x) * (P.x - to.x) + (P.z - to.z) * (P.z - to.z);
+    // No sliver much shorter than the last step before the end.
+    if (d1 / d2 < 0.1) out.pop_back();
+  }
+  return true;
+}
+
+// Divides the edge A B, which holds no foot, into `points` (strictly between A and
+// B, from A to B).
+bool DivideSpan(const TMeshModel& model, const TMeshSettings& settings, const TNeighbourhoods& hoods,
+                arofcomplexM& points, double XA, double ZA, double XB, double ZB) {
+  points.clear();
+  const bool swapped = ZA > ZB;
+  if (swapped) {
+    std::swap(XA, XB);
+    std::swap(ZA, ZB);
+  }
+  const double dx = XB - XA, dz = ZB - ZA;
+  const double L = std::sqrt(dx * dx + dz * dz);
+  if (!(L > 0.0)) return true;
+  const double dA = ReliefDepthOf(model, XA, ZA), dB = ReliefDepthOf(model, XB, ZB);
+  const arofdoubleM gaps = EdgeGaps(hoods, XA, ZA, XB, ZB);
+  const double coarser = dA <= Tolerance && dB <= Tolerance ? SurfaceCoarsening : 1.0;
+  const bool graded = EdgeGraded(model, settings, hoods, gaps, XA, ZA, XB, ZB, coarser);
+  if (!graded && std::fabs(dA - dB) / std::max({std::fabs(dA), std::fabs(dB), 1e-9}) < 0.03) {
+    // Nearly constant depth: equal parts of the linear horizontal step.
+    // On flat ground the surface itself carries no integrals: its edges keep the
+    // plain start step.
+    const bool flatSurface = !model.HasRelief && dA <= 0.0 && dB <= 0.0;
+    const double step = flatSurface ? settings.StartXStep
+                                    : StepX(TMeshSettings{false, settings.HalfSpacing, settings.FactorX,
+                                                          settings.StartXStep, settings.FactorZ, settings.StartZStep, {}, {}},
+                                            dA);
+    const double n = std::nearbyint(L / step);
+    if (n > static_cast<double>(MaxNewNodes)) return false;
+    if (n >= 2.0)
+      for (int32_t i = 1; i < static_cast<int32_t>(n); ++i) points.push_back({XA + i * dx / n, ZA + i * dz / n});
+  } else {
+    const double ax = std::fabs(dx), az = std::fabs(dz);
+    bool fits = true;
+    if (graded && std::fabs(dz) <= 1e-12 * L) {
+      // A level edge has no shallow end to start from: it is walked from both ends
+      // to its middle, so that it is divided alike whichever way it runs and in a
+      // mirrored model.
+      const complexM middle{XA + 0.5 * dx, ZA + 0.5 * dz};
+      arofcomplexM back;
+      fits = WalkEdge(model, settings, hoods, gaps, ax, az, coarser, {XA, ZA}, middle, points) &&
+             WalkEdge(model, settings, hoods, gaps, ax, az, coarser, {XB, ZB}, middle, back);
+      points.push_back(middle);
+      points.insert(points.end(), back.rbegin(), back.rend());
+    } else {
+      fits = WalkEdge(model, settings, hoods, gaps, ax, az, coarser, {XA, ZA}, {XB, ZB}, points);
+    }
+    if (!fits) {
+      points.clear();
+      return false;
+    }
+  }
+  if (swapped) std::reverse(points.begin(), points.end());
+  return true;
+}
+
+// Splits the edge at its feet and divides each span between them.
+bool DivideEdge(const TMeshModel& model, const TMeshSettings& settings, const TNeighbourhoods& hoods,
+                arofcomplexM& points, double XA, double ZA, double XB, double ZB) {
+  points.clear();
+  arofcomplexM corners = EdgeFeet(model, hoods, XA, ZA, XB, ZB);
+  corners.insert(corners.begin(), {XA, ZA});
+  corners.push_back({XB, ZB});
+  for (size_t i = 0; i + 1 < corners.size(); ++i) {
+    arofcomplexM span;
+    if (!DivideSpan(model, settings, hoods, span, corners[i].x, corners[i].z, corners[i + 1].x, corners[i + 1].z))
+      return false;
+    points.insert(points.end(), span.begin(), span.end());
+    if (i + 2 < corners.size()) points.push_back(corners[i + 1]);
+    if (points.size() > MaxNewNodes) return false;
+  }
+  return true;
+}
+
 bool RefineEdges(const TMeshModel& model, const TMeshSettings& settings, AllSpolygon& polygons, Tnodes& nodes,
                  TMeshRefusal& refusal) {
   const AllSpolygon snapshot = Polygons::CopyAllSpolygon(polygons);
@@ -319,6 +498,7 @@ bool RefineEdges(const TMeshModel& model, const TMeshSettings& settings, AllSpol
   const size_t startCount = nodes.size();
   double g[7];
   for (int k = 0; k < 7; ++k) g[k] = std::pow(3.0, k) * settings.HalfSpacing;
+  const TNeighbourhoods hoods = Neighbourhoods(model, settings);
   TEdgeList processed;
   bool ok = true;
   ForEachEdge(snapshot, model.HasRelief, [&](int32_t ia, int32_t ib) {
@@ -329,7 +509,7 @@ bool RefineEdges(const TMeshModel& model, const TMeshSettings& settings, AllSpol
     arofcomplexM points;
     bool fits = true;
     if (inner(a) && inner(b)) {
-      fits = SubdivideEdge(model, settings, points, a.X, a.Depth, b.X, b.Depth);
+      fits = DivideEdge(model, settings, hoods, points, a.X, a.Depth, b.X, b.Depth);
     } else {
       const bool aOutLeft = a.X < model.XMin && model.XMin <= b.X;
       const bool aOutRight = a.X > model.XMax && model.XMax >= b.X;
@@ -338,7 +518,7 @@ bool RefineEdges(const TMeshModel& model, const TMeshSettings& settings, AllSpol
       const bool aOutBottom = a.Depth > model.ZMax && model.ZMax >= b.Depth;
       const bool bOutBottom = b.Depth > model.ZMax && model.ZMax >= a.Depth;
       if (aOutLeft || aOutRight || bOutLeft || bOutRight || aOutBottom || bOutBottom)
-        points = OuterPoints(model, settings, a, b, aOutLeft || aOutRight || aOutBottom, g);
+        points = OuterPoints(model, settings, hoods, a, b, aOutLeft || aOutRight || aOutBottom, g);
     }
     processed.emplace_back(ia, ib);
     if (!fits || nodes.size() - startCount + points.size() > MaxNewNodes) {
@@ -381,126 +561,7 @@ double ShiftedNodeZ(const Tnodes& nodes, int32_t index, double offset) {
 
 bool SubdivideEdge(const TMeshModel& model, const TMeshSettings& settings, arofcomplexM& points, double XA,
                    double ZA, double XB, double ZB) {
-  points.clear();
-  // An electrode closer to the edge than the shortest step gets a node at its foot,
-  // so that the node nearest to it lies where it stands whatever the steps.
-  if (!settings.Electrodes.empty()) {
-    const double ex = XB - XA, ez = ZB - ZA, length2 = ex * ex + ez * ez;
-    const double shortest = ShortestStep(settings);
-    for (const complexM& e : settings.Electrodes) {
-      if (!(length2 > 0.0)) break;
-      const double t = ((e.x - XA) * ex + (e.z - ZA) * ez) / length2;
-      const double fx = XA + t * ex, fz = ZA + t * ez;
-      const double along = std::sqrt(length2);
-      if (t * along < shortest || (1.0 - t) * along < shortest || std::hypot(e.x - fx, e.z - fz) >= shortest) continue;
-      arofcomplexM first, second;
-      if (!SubdivideEdge(model, settings, first, XA, ZA, fx, fz) || !SubdivideEdge(model, settings, second, fx, fz, XB, ZB))
-        return false;
-      points = std::move(first);
-      points.push_back({fx, fz});
-      points.insert(points.end(), second.begin(), second.end());
-      return true;
-    }
-  }
-  const bool swapped = ZA > ZB;
-  if (swapped) {
-    std::swap(XA, XB);
-    std::swap(ZA, ZB);
-  }
-  const double dx = XB - XA, dz = ZB - ZA;
-  const double L = std::sqrt(dx * dx + dz * dz);
-  if (!(L > 0.0)) return true;
-  const double dA = ReliefDepthOf(model, XA, ZA), dB = ReliefDepthOf(model, XB, ZB);
-  // Whether an electrode makes the steps shorter than the step law somewhere along
-  // the edge: then the edge is walked with the step of each point.
-  // An edge along flat ground is left to the step law: there the mirror image
-  // carries the surface.
-  bool graded = false;
-  const arofdoubleM shares = ElectrodeShares(model, settings);
-  const arofdoubleM gaps = EdgeGaps(model, settings, XA, ZA, XB, ZB);
-  const double coarser = dA <= Tolerance && dB <= Tolerance ? SurfaceCoarsening : 1.0;
-  if (!settings.Electrodes.empty() && (model.HasRelief || !(dA <= Tolerance && dB <= Tolerance))) {
-    const double ax = std::fabs(dx), az = std::fabs(dz);
-    for (const complexM& e : settings.Electrodes) {
-      const double t = std::clamp(((e.x - XA) * dx + (e.z - ZA) * dz) / (L * L), 0.0, 1.0);
-      bool near = false;
-      EdgeStep(model, settings, shares, gaps, XA + t * dx, ZA + t * dz, ax, az, near, coarser);
-      if (near) {
-        graded = true;
-        break;
-      }
-    }
-  }
-  if (!graded && std::fabs(dA - dB) / std::max({std::fabs(dA), std::fabs(dB), 1e-9}) < 0.03) {
-    // Nearly constant depth: equal parts of the linear horizontal step.
-    // On flat ground the surface itself carries no integrals: its edges keep the
-    // plain start step.
-    const bool flatSurface = !model.HasRelief && dA <= 0.0 && dB <= 0.0;
-    const double step = flatSurface ? settings.StartXStep
-                                    : StepX(TMeshSettings{false, settings.HalfSpacing, settings.FactorX,
-                                                          settings.StartXStep, settings.FactorZ, settings.StartZStep, {}},
-                                            dA);
-    const double n = std::nearbyint(L / step);
-    if (n > static_cast<double>(MaxNewNodes)) return false;
-    if (n >= 2.0)
-      for (int32_t i = 1; i < static_cast<int32_t>(n); ++i)
-        points.push_back({XA + i * dx / n, ZA + i * dz / n});
-  } else {
-    const double ax = std::fabs(dx), az = std::fabs(dz);
-    // Walks from `from` toward `to` with the step of each point, appending the
-    // points strictly between them.
-    auto walk = [&](complexM from, complexM to, arofcomplexM& out) {
-      const double wx = to.x - from.x, wz = to.z - from.z;
-      const double length = std::sqrt(wx * wx + wz * wz);
-      const double ux = wx / length, uz = wz / length;
-      complexM P = from;
-      double walked = 0.0;
-      const size_t first = out.size();
-      for (;;) {
-        bool near = false;
-        double h = EdgeStep(model, settings, shares, gaps, P.x, P.z, ax, az, near, coarser);
-        if (near) {
-          // Toward an electrode the step shrinks as the distance does: take the step
-          // of the point it reaches when that is shorter.
-          bool unused = false;
-          h = std::min(h, EdgeStep(model, settings, shares, gaps, P.x + h * ux, P.z + h * uz, ax, az, unused, coarser));
-        }
-        if (!(h > 0.0)) break;
-        if (out.size() >= MaxNewNodes) return false;
-        walked += h;
-        P = {P.x + h * ux, P.z + h * uz};
-        if (walked >= length) break;
-        out.push_back(P);
-      }
-      if (out.size() > first) {
-        const complexM& last = out.back();
-        const double d1 = (last.x - to.x) * (last.x - to.x) + (last.z - to.z) * (last.z - to.z);
-        const double d2 = (P.x - to.x) * (P.x - to.x) + (P.z - to.z) * (P.z - to.z);
-        // No sliver much shorter than the last step before the end.
-        if (d1 / d2 < 0.1) out.pop_back();
-      }
-      return true;
-    };
-    bool fits = true;
-    if (graded && std::fabs(dz) <= 1e-12 * L) {
-      // A level edge has no shallow end to start from: it is walked from both ends
-      // to its middle, so that it is divided alike whichever way it runs and in a
-      // mirrored model.
-      const complexM middle{XA + 0.5 * dx, ZA + 0.5 * dz};
-      arofcomplexM back;
-      fits = walk({XA, ZA}, middle, points) && walk({XB, ZB}, middle, back);
-      points.push_back(middle);
-      points.insert(points.end(), back.rbegin(), back.rend());
-    } else {
-      fits = walk({XA, ZA}, {XB, ZB}, points);
-    }
-    if (!fits) {
-      points.clear();
-      return false;
-    }
-  }
-  if (swapped) std::reverse(points.begin(), points.end());
-  return true;
+  return DivideEdge(model, settings, Neighbourhoods(model, settings), points, XA, ZA, XB, ZB);
 }
 
 bool BuildComputationMesh(const TMeshModel& model, const TMeshSettings& settings, AllSpolygon& polygons,

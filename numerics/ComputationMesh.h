@@ -34,6 +34,9 @@ struct TMeshSettings {
   // electrode the steps follow the distance to it; without electrodes the depth
   // below the surface stands for that distance, as for electrodes on the surface.
   arofcomplexM Electrodes;
+  // Per electrode, whether it is buried, as the solver decides it (empty: an
+  // electrode deeper than a few hundredths of its spacing below the ground).
+  arofboolM ElectrodeBuried;
 };
 
 // The coarsest dividing options that still resolve the field of the electrodes at

@@ -210,13 +210,15 @@ double ElectrodeSourceDepth(const TElectrode& e) {
 double PrimaryPotentialOf(int32_t pole, double k, const complexM& P, double rho) {
   const TElectrode& e = Electrodes->at(static_cast<size_t>(pole));
   const double sourceDepth = ElectrodeSourceDepth(e);
-  const double r1 = std::max(Distance({e.X, sourceDepth}, P), RMin);
+  const size_t index = static_cast<size_t>(pole);
+  const double clamp = index < SourceClamp.size() ? SourceClamp[index] : RMin;
+  const double r1 = std::max(Distance({e.X, sourceDepth}, P), clamp);
   double b;
   if (ReliefFlag) {
     // The relief boundary carries the surface: the direct full-space term alone,
     // which is half the surface-source term of flat ground.
     b = Supermath2d::BesselK0(k * r1) * 0.5;
-  } else if (e.AtSurface) {
+  } else if (!ElectrodeBuried(e)) {
     b = Supermath2d::BesselK0(k * r1);
   } else {
     // Mirror of the source in the local ground surface.
@@ -238,7 +240,7 @@ double PrimaryPotentialInSpace(int32_t pole, const complexM& P, double rho, doub
   double b;
   if (ReliefFlag) {
     b = inverse(r1) * 0.5;
-  } else if (e.AtSurface) {
+  } else if (!ElectrodeBuried(e)) {
     b = inverse(r1);
   } else {
     const double imageDepth = sourceDepth - 2.0 * e.Depth;

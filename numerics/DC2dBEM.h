@@ -48,6 +48,11 @@ struct TElectrode {
 };
 using elecarray = std::vector<TElectrode>;
 
+namespace DC2dBEM {
+// Whether an electrode is buried: the one rule the mesh and the solver share.
+inline bool ElectrodeBuried(const TElectrode& e) { return e.AtSurface == 0; }
+}  // namespace DC2dBEM
+
 // One current-electrode pair (a source) with every measurement taken with it.
 // Measurement k is entry k of every per-measurement array; all those arrays
 // have the same length as P1.
@@ -130,6 +135,11 @@ inline arofdoubleM* ElectrodeDistances = nullptr;
 inline double HostResistivity = 0.0;
 inline double HostPolarizability = 0.0;
 inline double RMin = 0.1;
+// Per electrode: the distance within which its primary potential is held constant.
+// RMin for an electrode on the surface or on a node; for a buried electrode off the
+// nodes half its distance from the nearest edge, at most RMin, so that every node
+// takes its exact primary potential.
+inline arofdoubleM SourceClamp;
 // Distance at which electrodes "at infinity" (-1) stand off the profile; 0 keeps
 // them at true infinity, where they add nothing.
 inline double InfinityDistance = 0.0;

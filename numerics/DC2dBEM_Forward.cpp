@@ -19,6 +19,8 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <cstdio>
+#include <cstdlib>
 
 #include "numerics/DC2dBEM.h"
 #include "numerics/DC2dBEM_Internal.h"
@@ -112,38 +114,56 @@ struct TReciprocalPlan {
 };
 TReciprocalPlan Reciprocal;
 
-// How well the nodes resolve the field of electrode e as a source: the smallest
-// ratio of its distance from an element with a contrast to the element's length
-// (the primary potential peaks over a width of that distance), and that distance.
+// The distance of electrode e from the nearest element with a contrast: the width
+// of the peak its primary potential puts into the boundary data when it is the
+// source. It depends on the bodies alone, not on how finely their edges are divided.
 // Infinite for an electrode at the surface, whose primary potential the boundary
 // data take up in full (a surface pole has its own treatment at its node).
-double SourceResolution(size_t e, const arofboolM& need, double& distance) {
-  distance = std::numeric_limits<double>::infinity();
+double SourceDistance(size_t e, const arofboolM& need) {
+  double distance = std::numeric_limits<double>::infinity();
   const TElectrode& el = (*Electrodes)[e];
-  if (el.AtSurface || !OffNode[e]) return distance;
+  if (!ElectrodeBuried(el) || !OffNode[e]) return distance;
   const complexM S = ElectrodePoint(e);
   const auto& edges = detail::Edges.Edges;
-  double ratio = std::numeric_limits<double>::infinity();
   for (size_t u = 0; u < edges.size(); ++u) {
     if (!need[u]) continue;
     const complexM A = NodePoint(edges[u].A), B = NodePoint(edges[u].B);
     const double ex = B.x - A.x, ez = B.z - A.z, L2 = ex * ex + ez * ez;
     if (!(L2 > 0.0)) continue;
     const double t = std::clamp(((S.x - A.x) * ex + (S.z - A.z) * ez) / L2, 0.0, 1.0);
-    const double d = std::hypot(A.x + t * ex - S.x, A.z + t * ez - S.z);
-    distance = std::min(distance, d);
-    ratio = std::min(ratio, d / std::sqrt(L2));
+    distance = std::min(distance, std::hypot(A.x + t * ex - S.x, A.z + t * ez - S.z));
   }
-  return ratio;
+  return distance;
 }
 
-// A source farther from the boundary than four lengths of the nearest element, and
-// farther than the smallest source distance, is taken as resolved by the nodes: its
-// primary potential changes little over an element there.
-constexpr double ResolvedShare = 4.0;
+// The distance within which each electrode's primary potential is held constant.
+void BuildSourceClamps() {
+  const size_t ne = Electrodes->size();
+  SourceClamp.assign(ne, RMin);
+  const auto& edges = detail::Edges.Edges;
+  for (size_t e = 0; e < ne; ++e) {
+    if (!ElectrodeBuried((*Electrodes)[e]) || !OffNode[e]) continue;
+    const complexM S = ElectrodePoint(e);
+    double gap = std::numeric_limits<double>::infinity();
+    for (const auto& edge : edges) {
+      const complexM A = NodePoint(edge.A), B = NodePoint(edge.B);
+      const double ex = B.x - A.x, ez = B.z - A.z, L2 = ex * ex + ez * ez;
+      const double t = L2 > 0.0 ? std::clamp(((S.x - A.x) * ex + (S.z - A.z) * ez) / L2, 0.0, 1.0) : 0.0;
+      gap = std::min(gap, std::hypot(A.x + t * ex - S.x, A.z + t * ez - S.z));
+    }
+    if (gap > 0.0) SourceClamp[e] = std::min(RMin, 0.5 * gap);
+  }
+}
 
-// Decides, for every pole and receiver, which way round the pair is computed. A
-// survey of surface electrodes only has no pair to reverse and costs nothing here.
+// Distances that differ by less than this share count as equal, so that rounding in
+// the divided edges does not decide which electrode of a pair is the source.
+constexpr double EqualDistanceShare = 1e-6;
+
+// Decides, for every pole and receiver, which way round the pair is computed: of
+// two electrodes, the one farther from the bodies' edges is the source, the lower
+// number where both stand alike. Both orders of a pair therefore compute one value,
+// on every mesh, and the choice does not change when the mesh is refined. A survey
+// of surface electrodes only has no pair to reverse and costs nothing here.
 void BuildReciprocalPlan() {
   TReciprocalPlan& plan = Reciprocal;
   const arofintM& poles = *Poles;
@@ -151,20 +171,17 @@ void BuildReciprocalPlan() {
   plan = TReciprocalPlan{};
   plan.Swapped.assign(poles.size(), {});
   bool buried = false;
-  for (int32_t pole : poles) buried = buried || !(*Electrodes)[static_cast<size_t>(pole)].AtSurface;
+  for (size_t e = 0; e < ne; ++e) buried = buried || ElectrodeBuried((*Electrodes)[e]);
   if (!buried) return;
   const arofboolM need = NeededEdges();
-  arofdoubleM resolution(ne, std::numeric_limits<double>::infinity());
-  arofboolM near(ne, 0);
-  for (size_t e = 0; e < ne; ++e) {
-    double distance = 0.0;
-    resolution[e] = SourceResolution(e, need, distance);
-    near[e] = resolution[e] < ResolvedShare || distance < RMin;
-  }
-  // The better source of two: the one the nodes resolve better, the lower number
-  // when they resolve both alike, so that both orders of a pair choose alike.
+  arofdoubleM distance(ne);
+  for (size_t e = 0; e < ne; ++e) distance[e] = SourceDistance(e, need);
+  // Whether electrode a is the better source of the pair (a, b).
   auto better = [&](size_t a, size_t b) {
-    return resolution[a] > resolution[b] || (resolution[a] == resolution[b] && a < b);
+    const double da = distance[a], db = distance[b];
+    if (std::isinf(da) && std::isinf(db)) return a < b;
+    if (std::fabs(da - db) <= EqualDistanceShare * std::max(da, db)) return a < b;
+    return da > db;
   };
   plan.Column.assign(ne, -1);
   plan.Row.assign(ne, 0);
@@ -173,10 +190,11 @@ void BuildReciprocalPlan() {
     const size_t pole = static_cast<size_t>(poles[p]);
     const arofintM& receivers = PoleReceivers[p];
     plan.Swapped[p].assign(receivers.size(), 0);
-    if (!near[pole]) continue;
     for (size_t r = 0; r < receivers.size(); ++r) {
       const size_t e = static_cast<size_t>(receivers[r]);
-      if (e == pole || !better(e, pole)) continue;
+      // Two electrodes at the surface or on nodes need no choice: both orders are
+      // taken from node values and boundary data alike.
+      if (e == pole || (std::isinf(distance[e]) && std::isinf(distance[pole])) || !better(e, pole)) continue;
       plan.Swapped[p][r] = 1;
       plan.Row[pole] = 1;
       plan.Any = true;
@@ -392,7 +410,7 @@ double PoleNodeBase(int32_t pole, double k, arofintM& cluster) {
   if (!ReliefFlag) return none;
   const TElectrode& el = (*Electrodes)[static_cast<size_t>(pole)];
   const size_t e = static_cast<size_t>(pole);
-  if (!el.AtSurface || OffNode[e]) return none;
+  if (ElectrodeBuried(el) || OffNode[e]) return none;
   const int32_t node = ElectrodeNodes[e].A;
   const auto at = std::find(ReliefNodes.begin(), ReliefNodes.end(), node);
   if (at == ReliefNodes.end()) return none;
@@ -1563,6 +1581,7 @@ void ComputeResponses(int32_t mode, MachineResources::IMachine& Machine) {
   LocateElectrodes(OffNode, ElectrodeNodes);
   ReceiverFreeTerms(OffNode, ReceiverFreeTerm, ReceiverFreeTermIP);
   detail::BuildEdgeTable();
+  BuildSourceClamps();
   BuildReciprocalPlan();
   ParamCount = CountParams();
   if (GeometryChanged) {

@@ -315,7 +315,7 @@ void LocateElectrodes(arofboolM& offNode, Points& electrodeNodes) {
   const arofintM surface = SurfaceRun();
   for (size_t e = 0; e < ne; ++e) {
     const TElectrode& el = (*Electrodes)[e];
-    if (!el.AtSurface) continue;
+    if (ElectrodeBuried(el)) continue;
     for (size_t j = 0; j + 1 < surface.size(); ++j) {
       const double xa = CheckedNodePoint(surface[j]).x, xb = CheckedNodePoint(surface[j + 1]).x;
       if (xb < el.X && el.X < xa) {
@@ -396,7 +396,7 @@ void ReceiverFreeTerms(const arofboolM& offNode, arofdoubleM& freeTerms, arofdou
   ElectrodeShares.assign(ne, {});
   for (size_t e = 0; e < ne; ++e) {
     const TElectrode& el = (*Electrodes)[e];
-    const bool buried = el.Depth > 0.0;
+    const bool buried = ElectrodeBuried(el);
     if (!buried && !offNode[e]) continue;
     const complexM R{el.X, ElectrodeSourceDepth(el)};
     // The full angle around R: a turn in the ground, the relief's angle at a surface

@@ -17,7 +17,10 @@ ComputationMesh::TMeshSettings TSurvey::MeshSettings() const {
   settings.StartZStep = StartZ * s / 10;
   // The mesh grades its steps toward the electrodes, on the ground or buried.
   const bool relief = Topography.size() > 2;
-  for (const TElectrode& e : elecarray) settings.Electrodes.push_back({e.X, relief ? e.SourceDepth : e.Depth});
+  for (const TElectrode& e : elecarray) {
+    settings.Electrodes.push_back({e.X, relief ? e.SourceDepth : e.Depth});
+    settings.ElectrodeBuried.push_back(DC2dBEM::ElectrodeBuried(e) ? 1 : 0);
+  }
   return settings;
 }
 

@@ -221,7 +221,10 @@ inline bool MeshModel(AllSpolygon& model, Tnodes& nodes, double left, double rig
   settings.StartXStep = 2.0 * s / 3.0 * refine;
   settings.StartZStep = 1.0 * s / 10.0 * refine;
   if (DC2dBEM::Electrodes != nullptr)
-    for (const TElectrode& e : *DC2dBEM::Electrodes) settings.Electrodes.push_back({e.X, relief ? e.SourceDepth : e.Depth});
+    for (const TElectrode& e : *DC2dBEM::Electrodes) {
+      settings.Electrodes.push_back({e.X, relief ? e.SourceDepth : e.Depth});
+      settings.ElectrodeBuried.push_back(DC2dBEM::ElectrodeBuried(e) ? 1 : 0);
+    }
   double offset = 0.0;
   ComputationMesh::TMeshRefusal refusal;
   return ComputationMesh::BuildComputationMesh(bounds, settings, model, nodes, offset, refusal);

@@ -267,7 +267,7 @@ TEST_F(ForwardTest, CoarseDividingOptionsKeepTheValuesWithinTheModelsRange) {
     bounds.XMax = 120.0;
     bounds.ZMax = 30.0;
     const ComputationMesh::TMeshSettings settings{o.Exponent, s / 2, o.FactorX, o.StartX * s / 3, o.FactorZ,
-                                                  o.StartZ * s / 10, {}};
+                                                  o.StartZ * s / 10, {}, {}};
     double offset = 0.0;
     ComputationMesh::TMeshRefusal refusal;
     EXPECT_TRUE(ComputationMesh::BuildComputationMesh(bounds, settings, DC2dBEM::Model, DC2dBEM::Nodes, offset, refusal))
