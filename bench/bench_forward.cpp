@@ -246,6 +246,10 @@ std::vector<double> ValuesOf(const TBenchSurvey& survey) {
   return values;
 }
 
+// A finer mesh beyond this many nodes is not solved for the deviation: its eight
+// matrices would take over 3 GB.
+constexpr size_t MaxReferenceNodes = 7000;
+
 // The thin layer's forward run for `electrodes` electrodes: the first run (with the
 // wavenumber choice), the best of three plain runs, and with `deviation` the largest
 // deviation from a mesh four times finer, each with its unknowns.
@@ -273,6 +277,10 @@ void MeasureThinLayer(int32_t electrodes, bool deviation) {
   const std::vector<double> values = ValuesOf(survey);
   TBenchSurvey finer;
   BuildThinLayerProblem(finer, electrodes, 0.25);
+  if (DC2dBEM::Nodes.size() > MaxReferenceNodes) {
+    std::printf("  the mesh four times finer has %zu nodes: not solved\n", DC2dBEM::Nodes.size());
+    return;
+  }
   DC2dBEM::ForwardModel();
   std::printf("  largest deviation (%d unknowns) from a mesh four times finer (%d unknowns): %.3f %%\n", n,
               DC2dBEM::SystemSize, 100.0 * LargestDeviation(values, finer));
@@ -369,14 +377,22 @@ void Measure(int32_t electrodes, bool deviation) {
 
 }  // namespace
 
-// "times" as the argument leaves out the finer meshes, for timing runs side by side.
+// "times" as an argument leaves out the finer meshes, for timing runs side by side;
+// "thin" runs the thin layer's lines alone.
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   DC2dBEM::Hooks.RunRefused = [](const DC2dBEM::TRunRefusal& r) {
     std::fprintf(stderr, "run refused, reason %d\n", static_cast<int>(r.Reason));
   };
-  const bool deviation = !(argc > 1 && std::string(argv[1]) == "times");
-  Measure(ElectrodeCount, deviation);
-  Measure(2 * ElectrodeCount, deviation);
+  bool deviation = true, thinOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    deviation = deviation && std::string(argv[i]) != "times";
+    thinOnly = thinOnly || std::string(argv[i]) == "thin";
+  }
+  if (!thinOnly) {
+    Measure(ElectrodeCount, deviation);
+    Measure(2 * ElectrodeCount, deviation);
+  }
   for (int32_t electrodes : {96, 200}) MeasureThinLayer(electrodes, deviation);
   return 0;
 }
