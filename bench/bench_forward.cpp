@@ -1,7 +1,9 @@
 // Forward benchmark: one forward run of a realistic survey over a block model, for n
 // and 2n electrodes on the same line, with the time of each phase, against the
 // machine's limit: the single-thread factorisations of the solver's own QR spread
-// over the cores.
+// over the cores. Then a thin layer 0.3 m under a long line of electrodes 1 m apart
+// (96 and 200 electrodes), whose mesh near the electrodes runs all along the line.
+// Every time and deviation is printed with the unknowns of its system.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -151,6 +153,139 @@ void BuildBenchProblem(TBenchSurvey& survey, int32_t columns, int32_t rows, doub
 #ifndef KV_BENCH_NO_MAIN
 namespace {
 
+// A thin layer under a long line: `electrodes` electrodes 1 m apart on the surface,
+// Wenner (a = 1..6) and dipole-dipole (a = 1..2, n = 1..6) data, and a 20 ohm m layer
+// 0.3 to 1.3 m deep in 100 ohm m beneath the whole line, meshed with the default
+// dividing options scaled by `refine`.
+void BuildThinLayerProblem(TBenchSurvey& survey, int32_t electrodes, double refine) {
+  survey = {};
+  const double spacing = 1.0, length = spacing * (electrodes - 1);
+  for (int32_t i = 0; i < electrodes; ++i) {
+    TElectrode e;
+    e.X = i * spacing;
+    e.Chainage = e.X;
+    e.AtSurface = 1;
+    survey.Electrodes.push_back(e);
+  }
+  for (int32_t a = 1; a <= 6; ++a)
+    for (int32_t i = 0; i + 3 * a < electrodes; ++i) AddDatum(survey, i, i + 3 * a, i + a, i + 2 * a);
+  for (int32_t a = 1; a <= 2; ++a)
+    for (int32_t n = 1; n <= 6; ++n)
+      for (int32_t i = 0; i + (n + 2) * a < electrodes; ++i) AddDatum(survey, i, i + a, i + (n + 1) * a, i + (n + 2) * a);
+  for (const osource& s : survey.Sources)
+    for (int32_t c : {s.C1, s.C2})
+      if (std::find(survey.Poles.begin(), survey.Poles.end(), c) == survey.Poles.end()) survey.Poles.push_back(c);
+  std::sort(survey.Poles.begin(), survey.Poles.end());
+
+  const double left = -20.0, right = length + 20.0, bottom = 40.0;
+  AllSpolygon& model = DC2dBEM::Model;
+  Tnodes& nodes = DC2dBEM::Nodes;
+  nodes.clear();
+  auto node = [&](double x, double z, int32_t border) {
+    Tnode t;
+    t.X = x;
+    t.Depth = z;
+    t.Border = border;
+    nodes.push_back(t);
+    return static_cast<int32_t>(nodes.size()) - 1;
+  };
+  node(left, 0, 1);
+  node(left, bottom, 2);
+  node(right, bottom, 4);
+  node(right, 0, 5);
+  model.assign(1, SPolygon(1));
+  model[0][0].Nodes = {0, 1, 2, 3, 0, 3, 2, 1};
+  Polygon layer;
+  layer.Nodes = {node(-5.0, 0.3, 0), node(length + 5.0, 0.3, 0), node(length + 5.0, 1.3, 0), node(-5.0, 1.3, 0)};
+  layer.Props[Polygons::PropShapeId] = int32_t{-1};
+  layer.Props[Polygons::PropResistivity] = 20.0;
+  layer.Props[Polygons::PropPolarizability] = 0.0;
+  model.push_back(SPolygon{layer});
+  ComputationMesh::TMeshModel bounds;
+  bounds.XMin = left;
+  bounds.XMax = right;
+  bounds.ZMax = bottom;
+  ComputationMesh::TMeshSettings settings;
+  settings.HalfSpacing = spacing / 2.0;
+  settings.FactorX = 0.2 * refine;
+  settings.FactorZ = 0.2 * refine;
+  settings.StartXStep = 2.0 * spacing / 3.0 * refine;
+  settings.StartZStep = spacing / 10.0 * refine;
+  for (const TElectrode& e : survey.Electrodes) settings.Electrodes.push_back({e.X, e.Depth});
+  double offset = 0.0;
+  ComputationMesh::TMeshRefusal refusal;
+  if (!ComputationMesh::BuildComputationMesh(bounds, settings, model, nodes, offset, refusal))
+    std::fprintf(stderr, "mesh refused, reason %d\n", static_cast<int>(refusal.Reason));
+
+  DC2dBEM::Electrodes = &survey.Electrodes;
+  DC2dBEM::Survey = &survey.Sources;
+  DC2dBEM::Poles = &survey.Poles;
+  DC2dBEM::ElectrodeDistances = &survey.Distances;
+  DC2dBEM::HostResistivity = 100.0;
+  DC2dBEM::RMin = 0.03 * spacing;
+  DC2dBEM::QuadratureOrder = 4;
+  DC2dBEM::UserWavenumbers = true;
+  DC2dBEM::WavenumberCount = 8;
+  DC2dBEM::GeometryChanged = true;
+}
+
+// The largest deviation of `values` (in survey order) from those of `survey`'s last
+// run.
+double LargestDeviation(const std::vector<double>& values, const TBenchSurvey& survey) {
+  double worst = 0.0;
+  size_t i = 0;
+  for (const osource& s : survey.Sources)
+    for (size_t k = 0; k < s.P1.size(); ++k, ++i) worst = std::max(worst, std::fabs(values[i] / s.RhoACalc[k] - 1.0));
+  return worst;
+}
+
+std::vector<double> ValuesOf(const TBenchSurvey& survey) {
+  std::vector<double> values;
+  for (const osource& s : survey.Sources)
+    for (size_t k = 0; k < s.P1.size(); ++k) values.push_back(s.RhoACalc[k]);
+  return values;
+}
+
+// A finer mesh beyond this many nodes is not solved for the deviation: its eight
+// matrices would take over 3 GB.
+constexpr size_t MaxReferenceNodes = 7000;
+
+// The thin layer's forward run for `electrodes` electrodes: the first run (with the
+// wavenumber choice), the best of three plain runs, and with `deviation` the largest
+// deviation from a mesh four times finer, each with its unknowns.
+void MeasureThinLayer(int32_t electrodes, bool deviation) {
+  TBenchSurvey survey;
+  BuildThinLayerProblem(survey, electrodes, 1.0);
+  size_t data = 0;
+  for (const osource& s : survey.Sources) data += s.P1.size();
+  auto t0 = std::chrono::steady_clock::now();
+  DC2dBEM::ForwardModel();
+  const double first = Seconds(t0);
+  double forward = 1e300;
+  for (int rep = 0; rep < 3; ++rep) {
+    t0 = std::chrono::steady_clock::now();
+    DC2dBEM::ForwardModel();
+    forward = std::min(forward, Seconds(t0));
+  }
+  const int32_t n = DC2dBEM::SystemSize;
+  std::printf("thin layer 0.3 m under %d electrodes 1 m apart, %zu data, %zu current electrodes; %zu wavenumbers; "
+              "%d cores\n",
+              electrodes, data, survey.Poles.size(), DC2dBEM::Wavenumbers.size(), MachineResources::UsableCpuCount());
+  std::printf("  first run with the wavenumber choice: %.3f s (%d unknowns)\n", first, n);
+  std::printf("  forward run: %.3f s (%d unknowns)\n", forward, n);
+  if (!deviation) return;
+  const std::vector<double> values = ValuesOf(survey);
+  TBenchSurvey finer;
+  BuildThinLayerProblem(finer, electrodes, 0.25);
+  if (DC2dBEM::Nodes.size() > MaxReferenceNodes) {
+    std::printf("  the mesh four times finer has %zu nodes: not solved\n", DC2dBEM::Nodes.size());
+    return;
+  }
+  DC2dBEM::ForwardModel();
+  std::printf("  largest deviation (%d unknowns) from a mesh four times finer (%d unknowns): %.3f %%\n", n,
+              DC2dBEM::SystemSize, 100.0 * LargestDeviation(values, finer));
+}
+
 // One forward run's figures for a line of `electrodes` electrodes; with `deviation`
 // also the largest deviation of its values from a mesh four times finer.
 void Measure(int32_t electrodes, bool deviation) {
@@ -218,10 +353,10 @@ void Measure(int32_t electrodes, bool deviation) {
               electrodes, data, survey.Poles.size(), n, waves, cores);
   std::printf("  wavenumber fit deviation %.4f %% over %.4g..%.4g m\n", 100.0 * DC2dBEM::WavenumberFitDeviation,
               DC2dBEM::FitDistances.front(), DC2dBEM::FitDistances.back());
-  std::printf("  first run with the wavenumber choice: %.3f s\n", first);
-  std::printf("  forward run: %.3f s (wavenumbers in parallel %.3f s, of which rows of all wavenumbers %.3f s; "
-              "summation and set-up %.3f s)\n",
-              forward, wall, rowWall, forward - wall);
+  std::printf("  first run with the wavenumber choice: %.3f s (%d unknowns)\n", first, n);
+  std::printf("  forward run: %.3f s (%d unknowns; wavenumbers in parallel %.3f s, of which rows of all wavenumbers "
+              "%.3f s; summation and set-up %.3f s)\n",
+              forward, n, wall, rowWall, forward - wall);
   std::printf("  thread-seconds: integrals %.3f, assembly %.3f, factorisation %.3f, solves %.3f, potentials %.3f\n",
               phases[0], phases[1], phases[2], phases[3], phases[4]);
   std::printf("  own QR on one thread: %.3f s per factorisation (%d doubles per register); limit %zu x %.3f / %u = "
@@ -232,30 +367,33 @@ void Measure(int32_t electrodes, bool deviation) {
 
   if (!deviation) return;
   // How far the values lie from those of a mesh four times finer.
-  std::vector<double> values;
-  for (const osource& s : survey.Sources)
-    for (size_t k = 0; k < s.P1.size(); ++k) values.push_back(s.RhoACalc[k]);
+  const std::vector<double> values = ValuesOf(survey);
   TBenchSurvey finer;
   BuildBenchProblem(finer, 10, 2, 0.35 / 4.0, electrodes);
   DC2dBEM::ForwardModel();
-  double worst = 0.0;
-  size_t i = 0;
-  for (const osource& s : finer.Sources)
-    for (size_t k = 0; k < s.P1.size(); ++k, ++i) worst = std::max(worst, std::fabs(values[i] / s.RhoACalc[k] - 1.0));
-  std::printf("  largest deviation from a mesh four times finer (system size %d): %.3f %%\n", DC2dBEM::SystemSize,
-              100.0 * worst);
+  std::printf("  largest deviation (%d unknowns) from a mesh four times finer (system size %d): %.3f %%\n", n,
+              DC2dBEM::SystemSize, 100.0 * LargestDeviation(values, finer));
 }
 
 }  // namespace
 
-// "times" as the argument leaves out the finer meshes, for timing runs side by side.
+// "times" as an argument leaves out the finer meshes, for timing runs side by side;
+// "thin" runs the thin layer's lines alone.
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   DC2dBEM::Hooks.RunRefused = [](const DC2dBEM::TRunRefusal& r) {
     std::fprintf(stderr, "run refused, reason %d\n", static_cast<int>(r.Reason));
   };
-  const bool deviation = !(argc > 1 && std::string(argv[1]) == "times");
-  Measure(ElectrodeCount, deviation);
-  Measure(2 * ElectrodeCount, deviation);
+  bool deviation = true, thinOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    deviation = deviation && std::string(argv[i]) != "times";
+    thinOnly = thinOnly || std::string(argv[i]) == "thin";
+  }
+  if (!thinOnly) {
+    Measure(ElectrodeCount, deviation);
+    Measure(2 * ElectrodeCount, deviation);
+  }
+  for (int32_t electrodes : {96, 200}) MeasureThinLayer(electrodes, deviation);
   return 0;
 }
 #endif

@@ -8,12 +8,14 @@
 #include <malloc.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <thread>
+#include <vector>
 
 #include "numerics/ColumnWorkers.h"
 #include "numerics/DC2dBEM.h"
@@ -118,11 +120,39 @@ struct TSize {
   double Refine;
   bool IP;
   double Depth;  // of the electrodes: buried ones are off the nodes
+  bool BesideBody = false;  // the line 1 mm above a body, with reversed pairs
 };
+
+// Buried electrodes 2 m apart, 1 mm above the top of a 10 ohm m body (x 14 to 20), and
+// pole-dipole data from the electrodes above the body to dipoles beyond its ends:
+// each pole lies too close to the body for the nodes to resolve its field, so that its
+// pairs are taken the other way round, from the dipoles' electrodes (which are no
+// poles) solved as sources and seen at the pole through its receiver row (which no
+// datum asks for otherwise).
+void BuildReversedModel(const TSize& size, TSurvey& survey) {
+  survey.Electrodes = ElectrodeLine(size.Electrodes, 2.0);
+  for (TElectrode& e : survey.Electrodes) SetElectrodeDepth(e, size.Depth);
+  std::vector<TDatum> data;
+  for (int32_t pole = 7; pole <= 10; ++pole)
+    for (int32_t m = 0; m + 1 < size.Electrodes; ++m)
+      if (m + 1 < 6 || m >= 12) data.push_back({pole, -1, m, m + 1});
+  BuildSurvey(survey, data);
+  UseSurvey(survey, 100.0, 5.0);
+  DC2dBEM::IPOn = size.IP;
+  DC2dBEM::RMin = 0.06;
+  const double right = 2.0 * (size.Electrodes - 1);
+  FrameModel(DC2dBEM::Model, DC2dBEM::Nodes, -10.0, right + 10.0, 30.0);
+  AddBox(DC2dBEM::Model, DC2dBEM::Nodes, 14.0, size.Depth + 1e-3, 20.0, size.Depth + 4.0, 10.0, 20.0);
+  ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, -10.0, right + 10.0, 30.0, 2.0, size.Refine));
+}
 
 // A Wenner line over two bodies, meshed for the solver.
 void BuildModel(const TSize& size, TSurvey& survey) {
   DC2dBEM::ResetState();
+  if (size.BesideBody) {
+    BuildReversedModel(size, survey);
+    return;
+  }
   survey.Electrodes = ElectrodeLine(size.Electrodes, 2.0);
   for (TElectrode& e : survey.Electrodes) SetElectrodeDepth(e, size.Depth);
   BuildSurvey(survey, ArrayData(TArray::Wenner, size.Electrodes, 4));
@@ -273,6 +303,37 @@ TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunOfOneWorkerTakes) {
     CheckRowsOfIntegrals(size);
     CheckEstimate(size);
   }
+}
+
+// The solutions of the receivers solved as sources and the receiver rows of the poles
+// that reversed pairs use: a run with reversed pairs takes them, in forward and in
+// sensitivity runs.
+TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunWithReversedPairsTakes) {
+  const TSize size{16, 1.0, true, 5.0, true};
+  {
+    TSurvey survey;
+    BuildModel(size, survey);
+    ASSERT_TRUE(DC2dBEM::ForwardModel());
+    ASSERT_GT(DC2dBEM::internal::ReversedSourceCount(), 0u) << "the model has no receiver solved as a source";
+    // Rows of poles that no datum has as a receiver.
+    int32_t rowsOfPoles = 0;
+    for (size_t e = 0; e < survey.Electrodes.size(); ++e) {
+      bool receiver = false;
+      for (const arofintM& row : DC2dBEM::PoleReceivers)
+        receiver = receiver || std::find(row.begin(), row.end(), static_cast<int32_t>(e)) != row.end();
+      if (DC2dBEM::internal::ReversedRowNeeded(e) && !receiver) ++rowsOfPoles;
+    }
+    ASSERT_GT(rowsOfPoles, 0) << "no reversed pair needs a receiver row no datum asks for";
+    DC2dBEM::ResetState();
+  }
+  CheckEstimate(size);
+  // With one worker, where the run takes no more than the small buffers beyond the
+  // estimate, forward runs only: a sensitivity run of buried electrodes a millimetre
+  // from a body takes about 16 KB of small buffers more, with reversed pairs or
+  // without.
+  const TOneProcessor one;
+  ASSERT_TRUE(one.Pinned());
+  CheckEstimate(size, false);
 }
 
 TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunOfSixHundredUnknownsTakes) {

@@ -1,9 +1,12 @@
 // Forward values that hold when the mesh is refined: for every family of model a
 // user draws (blocks tiling the ground, blocks within a metre of it, buried
-// electrodes beside a body, bodies under a flat or a real relief line) the values at
-// the default dividing options lie within 1 % of those with the options divided by
-// four, a flat relief line gives the values of no relief line, and every value lies
-// within what the model's resistivities allow.
+// electrodes beside a body, a borehole beside a body's side, bodies under a flat or
+// a real relief line) the values at the default dividing options lie within 1 % of
+// those with the options divided by four, a flat relief line gives the values of no
+// relief line, and every value lies within what the model's resistivities allow.
+// Where a family's survey holds the reciprocals of its data, every datum equals its
+// reciprocal on the default mesh and on those of the options divided by two and by
+// four.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 
 #include "numerics/DC2dBEM.h"
 #include "numerics/tests/test_dc2dbem_fixture.h"
+#include "testsupport/TestMachine.h"
 
 namespace test_mesh_refinement {
 
@@ -37,6 +41,7 @@ struct TFamily {
   double Lowest = 0.0, Highest = 0.0;  // the model's resistivities
   bool Bounded = true;                 // the array keeps the values within them
   bool Heavy = false;                  // only in the optimised run
+  bool Reciprocals = false;            // the survey holds each datum's reciprocal
   std::function<void(TSurvey&)> Survey;
   std::function<void(double refine)> Model;
 };
@@ -45,10 +50,26 @@ struct TValues {
   arofdoubleM Rho, Eta;
 };
 
+// A mesh with more nodes than this is not solved, and its family fails: its matrices
+// would take gigabytes. The machine a run is handed has this much memory free, so
+// that the solver's own plan holds fewer wavenumbers at once below the bound.
+constexpr size_t MaxMeshNodes = 4000;
+constexpr int64_t MemoryForARun = int64_t{1} << 30;
+
 TValues Forward(TSurvey& survey) {
-  DC2dBEM::GeometryChanged = true;
-  EXPECT_TRUE(DC2dBEM::ForwardModel());
   TValues v;
+  if (DC2dBEM::Nodes.size() > MaxMeshNodes) {
+    ADD_FAILURE() << "the mesh has " << DC2dBEM::Nodes.size() << " nodes, more than the test solves";
+    ForEachDatum(survey, [&](const osource&, size_t) {
+      v.Rho.push_back(NAN);
+      v.Eta.push_back(NAN);
+    });
+    return v;
+  }
+  DC2dBEM::GeometryChanged = true;
+  TestMachine::TMachine machine;
+  machine.Available = MemoryForARun;
+  EXPECT_TRUE(DC2dBEM::ForwardModel(machine));
   ForEachDatum(survey, [&](const osource& s, size_t k) {
     v.Rho.push_back(s.RhoACalc[k]);
     v.Eta.push_back(s.EtaACalc.size() > k ? s.EtaACalc[k] : 0.0);
@@ -213,6 +234,74 @@ TFamily Buried(double gap, bool corner) {
   return f;
 }
 
+// Every datum and its reciprocal.
+std::vector<TDatum> WithReciprocals(const std::vector<TDatum>& data) {
+  std::vector<TDatum> both;
+  for (const TDatum& d : data) {
+    both.push_back(d);
+    both.push_back({d.M, d.N, d.A, d.B});
+  }
+  return both;
+}
+
+// The buried line of Buried over a 10 ohm m body in 5000 ohm m whose top lies `gap`
+// below the electrodes and whose corners stand between two electrodes (x 13 to 21,
+// the electrodes at 12, 14, ..., 20, 22): Wenner (a = 1..4), dipole-dipole (a = 1,
+// n = 1..4) and pole-dipole (n = 1..3) data with their reciprocals.
+TFamily BuriedBetweenElectrodes(double gap) {
+  TFamily f;
+  f.Name = "buried electrodes over a body, corners between two, " + std::to_string(gap) + " m";
+  f.Lowest = 10.0;
+  f.Highest = 5000.0;
+  f.Bounded = false;  // dipole-dipole beside a conductor leaves the range
+  f.Reciprocals = true;
+  f.Survey = [](TSurvey& survey) {
+    Line(survey, 16, 2.0, 5.0);
+    std::vector<TDatum> data = ArrayData(TArray::Wenner, 16, 4);
+    for (TArray type : {TArray::DipoleDipole, TArray::PoleDipole})
+      for (const TDatum& d : ArrayData(type, 16, type == TArray::DipoleDipole ? 4 : 3)) data.push_back(d);
+    BuildSurvey(survey, WithReciprocals(data));
+    UseSurvey(survey, 5000.0);
+    UseIP(0.0);
+    DC2dBEM::RMin = 0.06;
+  };
+  f.Model = [=](double refine) {
+    FrameModel(DC2dBEM::Model, DC2dBEM::Nodes, -10.0, 40.0, 30.0);
+    AddBox(DC2dBEM::Model, DC2dBEM::Nodes, 13.0, 5.0 + gap, 21.0, 9.0 + gap, 10.0, 20.0);
+    ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, -10.0, 40.0, 30.0, 2.0, refine));
+  };
+  return f;
+}
+
+// A borehole: 16 electrodes 1 m apart from 2 to 17 m deep at x = 0, beside the side of
+// a 10 ohm m body in 1000 ohm m that stands `gap` away (x gap to gap + 6, 5.5 to 12.5 m
+// deep, so that its corners stand between two electrodes): Wenner data (a = 1..4)
+// along the borehole with their reciprocals.
+TFamily BoreholeBesideABody(double gap) {
+  TFamily f;
+  f.Name = "borehole beside a body's side, " + std::to_string(gap) + " m";
+  f.Lowest = 10.0;
+  f.Highest = 1000.0;
+  f.Bounded = false;
+  f.Reciprocals = true;
+  // A millimetre beside the side, the finer mesh has nearly 3000 unknowns.
+  f.Heavy = gap < 0.01;
+  f.Survey = [](TSurvey& survey) {
+    survey.Electrodes.assign(16, TElectrode{});
+    for (int32_t i = 0; i < 16; ++i) SetElectrodeDepth(survey.Electrodes[static_cast<size_t>(i)], 2.0 + i);
+    BuildSurvey(survey, WithReciprocals(ArrayData(TArray::Wenner, 16, 4)));
+    UseSurvey(survey, 1000.0);
+    UseIP(0.0);
+    DC2dBEM::RMin = 0.03;
+  };
+  f.Model = [=](double refine) {
+    FrameModel(DC2dBEM::Model, DC2dBEM::Nodes, -20.0, 20.0, 40.0);
+    AddBox(DC2dBEM::Model, DC2dBEM::Nodes, gap, 5.5, gap + 6.0, 12.5, 10.0, 20.0);
+    ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, -20.0, 20.0, 40.0, 1.0, refine));
+  };
+  return f;
+}
+
 // The values of `data` over a buried family's model at the default options, with the
 // host's polarizability `hostEta`; `survey` is the survey that ran.
 TValues ForwardBuried(const TFamily& f, TSurvey& survey, const std::vector<TDatum>& data, double hostEta) {
@@ -289,9 +378,44 @@ TFamily ReliefCase(TRelief kind) {
   return f;
 }
 
+// Each datum with its reciprocal (current and potential pairs swapped), once per pair,
+// by their places in the survey's order.
+std::vector<std::pair<size_t, size_t>> ReciprocalPairs(const TSurvey& survey) {
+  std::vector<TDatum> data;
+  ForEachDatum(survey, [&](const osource& s, size_t k) { data.push_back({s.C1, s.C2, s.P1[k], s.P2[k]}); });
+  std::vector<std::pair<size_t, size_t>> pairs;
+  for (size_t i = 0; i < data.size(); ++i)
+    for (size_t j = i + 1; j < data.size(); ++j)
+      if (data[j].A == data[i].M && data[j].B == data[i].N && data[j].M == data[i].A && data[j].N == data[i].B)
+        pairs.push_back({i, j});
+  return pairs;
+}
+
 struct TOutcome {
-  TValues Default, Finer;
+  TValues Default, Half, Finer;  // Half only for a family with reciprocals
+  std::vector<std::pair<size_t, size_t>> Pairs;
 };
+
+// The largest deviation of a datum from its reciprocal, resistivity and (relative to
+// the largest value) polarizability, with the pair that gives the first.
+struct TReciprocity {
+  double Rho = 0.0, Eta = 0.0;
+  size_t Worst = 0;
+};
+
+TReciprocity Reciprocity(const TValues& v, const std::vector<std::pair<size_t, size_t>>& pairs) {
+  TReciprocity r;
+  double scale = 0.0;
+  for (double eta : v.Eta) scale = std::max(scale, std::fabs(eta));
+  for (size_t p = 0; p < pairs.size(); ++p) {
+    const auto [i, j] = pairs[p];
+    double rho = std::fabs(v.Rho[i] / v.Rho[j] - 1.0);
+    if (!std::isfinite(rho)) rho = HUGE_VAL;
+    if (rho > r.Rho) r = {rho, r.Eta, p};
+    if (scale > 0.0) r.Eta = std::max(r.Eta, std::fabs(v.Eta[i] - v.Eta[j]) / scale);
+  }
+  return r;
+}
 
 TOutcome RunFamily(const TFamily& f) {
   TSurvey survey;
@@ -300,6 +424,11 @@ TOutcome RunFamily(const TFamily& f) {
   f.Model(1.0);
   o.Default = Forward(survey);
   const int32_t defaultSize = DC2dBEM::SystemSize;
+  if (f.Reciprocals) {
+    o.Pairs = ReciprocalPairs(survey);
+    f.Model(0.5);
+    o.Half = Forward(survey);
+  }
   f.Model(0.25);
   o.Finer = Forward(survey);
   if (Printing()) {
@@ -317,6 +446,16 @@ TOutcome RunFamily(const TFamily& f) {
                 100.0 * EtaDeviation(o.Default.Eta, o.Finer.Eta),
                 *std::min_element(o.Default.Rho.begin(), o.Default.Rho.end()),
                 *std::max_element(o.Default.Rho.begin(), o.Default.Rho.end()));
+    if (f.Reciprocals) {
+      const char* const names[] = {"default", "options / 2", "options / 4"};
+      const TValues* meshes[] = {&o.Default, &o.Half, &o.Finer};
+      for (int32_t m = 0; m < 3; ++m) {
+        const TReciprocity r = Reciprocity(*meshes[m], o.Pairs);
+        const auto [i, j] = o.Pairs[r.Worst];
+        std::printf("  reciprocity, %-12s rho %.3f %%  eta %.3f %%  (worst pair %.5g against %.5g)\n", names[m],
+                    100.0 * r.Rho, 100.0 * r.Eta, meshes[m]->Rho[i], meshes[m]->Rho[j]);
+      }
+    }
   }
   return o;
 }
@@ -339,6 +478,15 @@ void Check(const TFamily& f, const TOutcome& o) {
   SCOPED_TRACE(f.Name);
   EXPECT_LT(Deviation(o.Default.Rho, o.Finer.Rho), 0.01);
   EXPECT_LT(EtaDeviation(o.Default.Eta, o.Finer.Eta), 0.01);
+  if (f.Reciprocals) {
+    EXPECT_FALSE(o.Pairs.empty());
+    for (const auto& [values, name] : {std::pair{&o.Default, "default options"}, std::pair{&o.Half, "options / 2"},
+                                       std::pair{&o.Finer, "options / 4"}}) {
+      const TReciprocity r = Reciprocity(*values, o.Pairs);
+      EXPECT_LT(r.Rho, 0.01) << "a datum against its reciprocal, " << name;
+      EXPECT_LT(r.Eta, 0.01) << "polarizability, a datum against its reciprocal, " << name;
+    }
+  }
   if (!f.Bounded) return;
   for (const arofdoubleM* values : {&o.Default.Rho, &o.Finer.Rho})
     for (double v : *values) {
@@ -354,6 +502,8 @@ TEST_F(MeshRefinement, DefaultOptionsGiveTheValuesOfAMeshFourTimesFiner) {
   for (bool corner : {false, true})
     for (double gap : {1e-5, 1e-3, 0.03, 0.1}) families.push_back(Buried(gap, corner));
   families.push_back(ReliefCase(TRelief::Real));
+  families.push_back(BuriedBetweenElectrodes(1e-3));
+  for (double gap : {1e-3, 0.03, 0.2}) families.push_back(BoreholeBesideABody(gap));
   for (const TFamily& f : families) {
     if (f.Heavy && (!OptimisedRun() || std::getenv("KV_SKIP_HEAVY"))) continue;
     DC2dBEM::ResetState();

@@ -1,0 +1,982 @@
+// Forward values of generated models. A seeded generator draws an electrode layout
+// (a line on the surface, a buried line, a borehole, a surface line with a borehole
+// or with buried electrodes, a surface line under a flat or sloped relief line whose
+// points fall on the electrodes or a few millimetres to centimetres beside them),
+// one or two bodies (rectangles, triangles, tilted quadrilaterals) below, beside or
+// across the electrodes at a gap drawn from 10 um to 1 m with their corners under an
+// electrode, between two or diagonal to one, and data of every array the program
+// reads, each with its reciprocal (current and potential pairs swapped). For every
+// model the values at the default dividing options lie within 1 % of those with the
+// options divided by four, every datum equals its reciprocal within 1 % with the
+// options as they are, divided by two and divided by four, and a flat relief line
+// gives the values of no relief line.
+//
+// Every model has a seed of its own: KV_MESH_SEED=<seed> runs that model alone and
+// prints its details (the worst data, their values on every mesh, the system sizes);
+// KV_PRINT_REFINEMENT prints a line per model; KV_MESH_MODELS=<count> sets how many
+// models run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <initializer_list>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "numerics/DC2dBEM.h"
+#include "numerics/tests/test_dc2dbem_fixture.h"
+#include "testsupport/TestMachine.h"
+
+namespace test_mesh_generated {
+
+using namespace bemtest;
+
+namespace {
+
+// The bound of every measure: refinement, reciprocity, flat relief against none.
+constexpr double Bound = 0.01;
+// The seed of model i is FirstSeed + i.
+constexpr uint32_t FirstSeed = 9900;
+// Models of the optimised run and of the sanitized one, whose runs are several times
+// slower.
+constexpr int32_t OptimisedModels = 100;
+constexpr int32_t SanitizedModels = 5;
+// The dividing options of the three meshes: the default, divided by two and by four.
+constexpr std::array<double, 3> Refinements = {1.0, 0.5, 0.25};
+const char* const MeshNames[3] = {"default", "options / 2", "options / 4"};
+// A mesh with more nodes than this is not solved, and its model fails: a model of at
+// most 16 electrodes needs no more, and a mesh of 4000 nodes takes a minute of the
+// run. The machine a run is handed has this much memory free, so that the solver's
+// own plan holds fewer wavenumbers at once, or refuses the run, beyond it.
+constexpr size_t MaxMeshNodes = 3000;
+constexpr int64_t MemoryForARun = int64_t{1} << 30;
+
+bool OptimisedRun() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  return false;
+#else
+  return true;
+#endif
+#else
+  return true;
+#endif
+}
+
+// ---------------------------------------------------------------------------
+// What the generator draws.
+
+enum class TLayout { Surface, Buried, Borehole, SurfaceAndBorehole, SurfaceAndBuried, ReliefOnElectrodes, ReliefBetween };
+constexpr int32_t LayoutCount = 7;
+const char* const LayoutNames[LayoutCount] = {"surface line",
+                                              "buried line",
+                                              "borehole",
+                                              "surface line and borehole",
+                                              "surface line and buried electrodes",
+                                              "relief points on the electrodes",
+                                              "relief points between electrodes"};
+
+enum class TKind { Wenner, Schlumberger, DipoleDipole, PoleDipole, PolePole, FourElectrodes };
+constexpr int32_t KindCount = 6;
+const char* const KindNames[KindCount] = {"Wenner",   "Schlumberger", "dipole-dipole",
+                                          "pole-dipole", "pole-pole",  "four electrodes"};
+
+struct TBody {
+  arofcomplexM Corners;  // (x, depth below the highest point)
+  double Rho = 0.0, Eta = 0.0;
+  std::string Text;  // how it was drawn
+};
+
+// A generated model with its survey. The survey's data are Data in the survey's
+// order of sources; Position[j] is datum j's place in that order.
+struct TModel {
+  uint32_t Seed = 0;
+  TLayout Layout = TLayout::Surface;
+  TSurvey Survey;
+  std::vector<std::vector<int32_t>> Lines;  // electrodes of each line, in order along it
+  std::vector<TDatum> Data;                 // each datum followed by its reciprocal
+  std::vector<TKind> Kinds;                 // per datum
+  std::vector<size_t> Position;             // per datum
+  int32_t DroppedData = 0;                  // whose geometric factor had no meaning
+  double Spacing = 1.0;
+  double Left = 0.0, Right = 0.0, Bottom = 0.0;
+  bool Relief = false, FlatRelief = false;
+  arofcomplexM ReliefLine;
+  double Host = 100.0, HostEta = 0.0;
+  bool IP = false;
+  std::vector<TBody> Bodies;
+
+  // Depth of the ground below the highest point at x.
+  double Ground(double x) const { return Relief ? Supermath2d::InterpolateComplex(ReliefLine, x) : 0.0; }
+  // An electrode's point as the mesh and the solver take it.
+  complexM Point(int32_t e) const {
+    const TElectrode& el = Survey.Electrodes[static_cast<size_t>(e)];
+    return {el.X, Relief ? el.SourceDepth : el.Depth};
+  }
+};
+
+class TRandom {
+ public:
+  explicit TRandom(uint32_t seed) : FEngine(seed) {}
+  double Uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(FEngine); }
+  double LogUniform(double a, double b) { return std::exp(Uniform(std::log(a), std::log(b))); }
+  int32_t Integer(int32_t a, int32_t b) { return std::uniform_int_distribution<int32_t>(a, b)(FEngine); }
+  bool Chance(double p) { return Uniform(0.0, 1.0) < p; }
+  double Sign() { return Chance(0.5) ? 1.0 : -1.0; }
+  template <typename T>
+  T Pick(std::initializer_list<T> values) {
+    return *(values.begin() + Integer(0, static_cast<int32_t>(values.size()) - 1));
+  }
+  std::mt19937& Engine() { return FEngine; }
+
+ private:
+  std::mt19937 FEngine;
+};
+
+std::string Text(const char* format, double a, double b = 0.0, double c = 0.0, double d = 0.0) {
+  char text[160];
+  std::snprintf(text, sizeof text, format, a, b, c, d);
+  return text;
+}
+
+// ---------------------------------------------------------------------------
+// Electrodes and relief.
+
+TElectrode ElectrodeAt(double x, double depth) {
+  TElectrode e;
+  e.X = x;
+  e.Chainage = x;
+  SetElectrodeDepth(e, depth);
+  return e;
+}
+
+// Appends a line of `count` electrodes from (x0, z0) in steps (dx, dz).
+void AddLine(TModel& m, int32_t count, double x0, double z0, double dx, double dz) {
+  std::vector<int32_t> line;
+  for (int32_t i = 0; i < count; ++i) {
+    line.push_back(static_cast<int32_t>(m.Survey.Electrodes.size()));
+    m.Survey.Electrodes.push_back(ElectrodeAt(x0 + i * dx, z0 + i * dz));
+  }
+  m.Lines.push_back(line);
+}
+
+void DrawElectrodes(TRandom& random, TModel& m) {
+  double& s = m.Spacing;
+  switch (m.Layout) {
+    case TLayout::Surface:
+    case TLayout::ReliefOnElectrodes:
+    case TLayout::ReliefBetween:
+      s = random.Pick({1.0, 2.0, 2.5, 5.0});
+      AddLine(m, random.Integer(8, 16), 0.0, 0.0, s, 0.0);
+      break;
+    case TLayout::Buried:
+      s = random.Pick({1.0, 2.0, 2.5});
+      AddLine(m, random.Integer(8, 16), 0.0, std::round(random.Uniform(0.5, 6.0) * 10.0) / 10.0, s, 0.0);
+      break;
+    case TLayout::Borehole:
+      s = random.Pick({1.0, 1.0, 2.0});
+      AddLine(m, random.Integer(10, 16), 0.0, std::round(random.Uniform(1.0, 3.0) * 10.0) / 10.0, 0.0, s);
+      break;
+    case TLayout::SurfaceAndBorehole: {
+      s = random.Pick({1.0, 2.0});
+      const int32_t n = random.Integer(8, 10);
+      AddLine(m, n, 0.0, 0.0, s, 0.0);
+      const double x = s * random.Integer(2, n - 3) + (random.Chance(0.5) ? s / 2.0 : 0.0);
+      AddLine(m, random.Integer(6, 8), x, s * random.Integer(1, 2), 0.0, s);
+      break;
+    }
+    case TLayout::SurfaceAndBuried: {
+      s = random.Pick({1.0, 2.0});
+      const int32_t n = random.Integer(8, 11);
+      AddLine(m, n, 0.0, 0.0, s, 0.0);
+      // A few electrodes at their own depths, in increasing x.
+      const int32_t buried = random.Integer(3, 5);
+      std::vector<double> xs;
+      for (int32_t i = 0; i < buried; ++i) xs.push_back(std::round(random.Uniform(s, (n - 2) * s) * 100.0) / 100.0);
+      std::sort(xs.begin(), xs.end());
+      std::vector<int32_t> line;
+      for (double x : xs) {
+        line.push_back(static_cast<int32_t>(m.Survey.Electrodes.size()));
+        m.Survey.Electrodes.push_back(ElectrodeAt(x, std::round(random.Uniform(0.5, 4.0) * 100.0) / 100.0));
+      }
+      m.Lines.push_back(line);
+      break;
+    }
+  }
+  double lowest = -1e300, deepest = 0.0, highest = 1e300;
+  for (const TElectrode& e : m.Survey.Electrodes) {
+    highest = std::min(highest, e.X);
+    lowest = std::max(lowest, e.X);
+    deepest = std::max(deepest, e.Depth);
+  }
+  const double margin = std::max(12.0, 6.0 * s);
+  m.Left = highest - margin;
+  m.Right = lowest + margin;
+  m.Bottom = deepest + margin;
+}
+
+// A relief line, flat or gently sloped, through points at the electrodes or a few
+// millimetres to centimetres beside them (and, then, some between), with points every
+// spacing beyond the line out to the frame.
+void DrawRelief(TRandom& random, TModel& m) {
+  m.Relief = true;
+  const double slope = random.Chance(0.5) ? 0.0 : random.Sign() * random.Uniform(0.02, 0.15);
+  m.FlatRelief = slope == 0.0;
+  const elecarray& electrodes = m.Survey.Electrodes;
+  std::vector<double> xs;
+  for (double x = m.Left - 2.0; x < electrodes.front().X - m.Spacing / 2.0; x += m.Spacing) xs.push_back(x);
+  for (size_t i = 0; i < electrodes.size(); ++i) {
+    const double x = electrodes[i].X;
+    if (m.Layout == TLayout::ReliefOnElectrodes) {
+      xs.push_back(x);
+      continue;
+    }
+    xs.push_back(x + random.Sign() * random.LogUniform(0.003, 0.05));
+    if (i + 1 < electrodes.size() && random.Chance(0.3)) xs.push_back(x + m.Spacing * random.Uniform(0.3, 0.7));
+  }
+  for (double x = electrodes.back().X + m.Spacing; x <= m.Right + 2.0 + m.Spacing; x += m.Spacing) xs.push_back(x);
+  std::sort(xs.begin(), xs.end());
+  double top = -1e300;
+  for (double x : xs) top = std::max(top, slope * x);
+  m.ReliefLine.clear();
+  for (double x : xs) m.ReliefLine.push_back({x, top - slope * x});
+  for (TElectrode& e : m.Survey.Electrodes) {
+    const double ground = Supermath2d::InterpolateComplex(m.ReliefLine, e.X);
+    e.ModelDepth = ground;
+    e.SourceDepth = ground;
+    e.ImageDepth = -ground;
+  }
+  m.Bottom += top - slope * electrodes.front().X;
+}
+
+// ---------------------------------------------------------------------------
+// Bodies.
+
+enum class TShape { Rectangle, TriangleOnSide, TriangleOnCorner, TiltedQuadrilateral };
+const char* const ShapeNames[] = {"quadrilateral", "triangle with a side toward the electrode",
+                                  "triangle with a corner toward the electrode", "tilted quadrilateral"};
+
+// A body drawn as a quadrilateral whose side N0 N1 faces the electrode it was placed
+// against (N0 the corner nearest to it) and whose far corners F0 and F1 lie behind N0
+// and N1.
+struct TQuad {
+  complexM N0, N1, F1, F0;
+};
+
+double SegmentDistance(const complexM& P, const complexM& A, const complexM& B) {
+  const double ex = B.x - A.x, ez = B.z - A.z, L2 = ex * ex + ez * ez;
+  const double t = L2 > 0.0 ? std::clamp(((P.x - A.x) * ex + (P.z - A.z) * ez) / L2, 0.0, 1.0) : 0.0;
+  return std::hypot(A.x + t * ex - P.x, A.z + t * ez - P.z);
+}
+
+double PolygonDistance(const complexM& P, const arofcomplexM& corners) {
+  double d = HUGE_VAL;
+  for (size_t i = 0; i < corners.size(); ++i) d = std::min(d, SegmentDistance(P, corners[i], corners[(i + 1) % corners.size()]));
+  return d;
+}
+
+bool Inside(const complexM& P, const arofcomplexM& corners) {
+  bool inside = false;
+  for (size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++)
+    if ((corners[i].z > P.z) != (corners[j].z > P.z) &&
+        P.x < corners[j].x + (corners[i].x - corners[j].x) * (P.z - corners[j].z) / (corners[i].z - corners[j].z))
+      inside = !inside;
+  return inside;
+}
+
+double Area(const arofcomplexM& corners) {
+  double a = 0.0;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const complexM& p = corners[i];
+    const complexM& q = corners[(i + 1) % corners.size()];
+    a += p.x * q.z - q.x * p.z;
+  }
+  return std::fabs(a) / 2.0;
+}
+
+complexM Between(const complexM& a, const complexM& b, double t) { return {a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t}; }
+
+arofcomplexM Shaped(TRandom& random, const TQuad& q, TShape shape, const complexM& electrode) {
+  switch (shape) {
+    case TShape::Rectangle:
+      return {q.N0, q.N1, q.F1, q.F0};
+    case TShape::TriangleOnSide:
+      return {q.N0, q.N1, Between(q.F0, q.F1, 0.5)};
+    case TShape::TriangleOnCorner: {
+      // The corner at the point of the near side nearest to the electrode.
+      const double ex = q.N1.x - q.N0.x, ez = q.N1.z - q.N0.z;
+      const double t = std::clamp(((electrode.x - q.N0.x) * ex + (electrode.z - q.N0.z) * ez) / (ex * ex + ez * ez), 0.0, 1.0);
+      return {Between(q.N0, q.N1, t), q.F1, q.F0};
+    }
+    case TShape::TiltedQuadrilateral:
+      // The near side turned about N0 away from the electrode, the far side skewed.
+      return {q.N0, Between(q.N1, q.F1, random.Uniform(0.2, 0.6)), q.F1,
+              Between(q.F0, {q.F0.x + q.N1.x - q.N0.x, q.F0.z + q.N1.z - q.N0.z}, random.Uniform(-0.4, 0.4))};
+  }
+  return {};
+}
+
+// The point at depth `below` under the ground's line through the electrode's ground
+// point, at x: a body's top follows a sloped relief line.
+double UnderGround(const TModel& m, double xe, double x, double depthAtElectrode) {
+  return depthAtElectrode + (m.Ground(x) - m.Ground(xe));
+}
+
+// Places a body against electrode `e` of `line` (whose neighbours lie `step` away
+// along it): below the electrode, beside it, or across the line between it and its
+// neighbour, with the corner facing it under it, between it and its neighbour or
+// diagonal to it.
+TQuad PlaceBody(TRandom& random, const TModel& m, const std::vector<int32_t>& line, size_t index, std::string& text) {
+  const int32_t e = line[index];
+  const complexM E = m.Point(e);
+  const double s = m.Spacing;
+  const bool vertical = line.size() > 1 && m.Point(line[0]).x == m.Point(line[1]).x;
+  const bool buried = E.z - m.Ground(E.x) > 1e-9;
+  const double gap = random.LogUniform(1e-5, 1.0);
+  const int32_t relation = random.Integer(0, 2);  // below, beside, across
+  const int32_t corner = random.Integer(0, 2);    // under, between, diagonal
+  const char* const cornerNames[] = {"under it", "between two", "diagonal to it"};
+  const double dir = random.Sign();
+  const double width = random.Uniform(1.0, 4.0) * s, height = random.Uniform(0.5, 3.0) * s;
+  // The next electrode of the line in direction dir, if any.
+  const size_t next = dir > 0 ? std::min(index + 1, line.size() - 1) : (index > 0 ? index - 1 : 0);
+  const complexM En = next != index ? m.Point(line[next]) : complexM{E.x + dir * s * (vertical ? 0.0 : 1.0), E.z + dir * s * (vertical ? 1.0 : 0.0)};
+  TQuad q;
+  if (!vertical) {
+    // Along a horizontal line; depths follow the ground's slope.
+    auto top = [&](double x, double depth) { return complexM{x, UnderGround(m, E.x, x, depth)}; };
+    if (relation == 0) {
+      double xc = E.x;
+      if (corner == 1) xc = E.x + dir * s * random.Uniform(0.25, 0.75);
+      if (corner == 2) xc = E.x + dir * random.LogUniform(1e-5, 0.5);
+      const double away = corner == 2 ? dir : random.Sign();
+      q.N0 = top(xc, E.z + gap);
+      q.N1 = top(xc + away * width, E.z + gap);
+      q.F0 = {q.N0.x, q.N0.z + height};
+      q.F1 = {q.N1.x, q.N1.z + height};
+      text = Text("below, top %.3g m under it, corner ", gap) + cornerNames[corner];
+    } else {
+      // Beside (relation 1) or across the line between the electrode and its
+      // neighbour (relation 2): a side faces the electrode. A buried line's body
+      // reaches above and below the electrodes; a surface line's starts under the
+      // ground, its top corner diagonal to the electrode.
+      const double x0 = E.x + dir * gap;
+      double x1 = x0 + dir * width;
+      if (relation == 2) x1 = En.x - dir * random.LogUniform(1e-5, 0.3 * s);
+      if (relation == 2 && (x1 - x0) * dir < 0.05 * s) x1 = x0 + dir * 0.05 * s;
+      double above = 0.0;
+      if (buried) {
+        const double room = E.z - m.Ground(E.x) - 0.02;
+        above = corner == 0 ? std::min(room, random.Uniform(0.3, 2.0)) : random.Uniform(-0.5, std::min(room, 0.5));
+      } else {
+        above = -random.LogUniform(1e-5, 0.5);
+      }
+      q.N0 = top(x0, E.z - above);
+      q.N1 = {x0, q.N0.z + height + std::max(above, 0.0)};
+      q.F0 = top(x1, E.z - above);
+      q.F1 = {x1, q.F0.z + height + std::max(above, 0.0)};
+      text = Text(relation == 1 ? "beside, side %.3g m from it, top %.3g m above it"
+                                : "across the line, side %.3g m from it, top %.3g m above it",
+                  gap, above);
+    }
+  } else {
+    // Along a borehole (depth increasing along the line).
+    if (relation == 1) {
+      // Beside: a side at the gap, its top corner at an electrode's depth, between
+      // two, or just below the electrode.
+      double topZ = E.z - s * random.Integer(0, 3);
+      if (corner == 1) topZ = E.z - s * (random.Integer(0, 3) + random.Uniform(0.25, 0.75));
+      if (corner == 2) topZ = E.z + random.LogUniform(1e-5, 0.5);
+      topZ = std::max(topZ, 0.2);
+      const double x0 = E.x + dir * gap, x1 = x0 + dir * width, bottom = E.z + random.Uniform(1.0, 8.0) * s;
+      q.N0 = {x0, topZ};
+      q.N1 = {x0, bottom};
+      q.F0 = {x1, topZ};
+      q.F1 = {x1, bottom};
+      text = Text("beside, side %.3g m from it, top %.3g m above it, corner ", gap, E.z - topZ) + cornerNames[corner];
+    } else if (relation == 0) {
+      // Below the deepest electrode.
+      const complexM D = m.Point(line.back());
+      double xc = D.x;
+      if (corner == 1) xc = D.x + dir * s * random.Uniform(0.25, 0.75);
+      if (corner == 2) xc = D.x + dir * random.LogUniform(1e-5, 0.5);
+      const double away = corner == 2 ? dir : random.Sign();
+      q.N0 = {xc, D.z + gap};
+      q.N1 = {xc + away * width, D.z + gap};
+      q.F0 = {q.N0.x, q.N0.z + height};
+      q.F1 = {q.N1.x, q.N1.z + height};
+      text = Text("below the deepest, top %.3g m under it, corner ", gap) + cornerNames[corner];
+    } else {
+      // Across: a slab through the borehole between the electrode and the next one
+      // down.
+      const size_t below = std::min(index + 1, line.size() - 1);
+      const double z0 = E.z + gap;
+      double z1 = below != index ? m.Point(line[below]).z - random.LogUniform(1e-5, 0.3 * s) : z0 + height;
+      if (z1 - z0 < 0.05 * s) z1 = z0 + 0.05 * s;
+      const double xl = E.x - random.Uniform(0.5, 5.0), xr = E.x + random.Uniform(0.5, 5.0);
+      q.N0 = {xl, z0};
+      q.N1 = {xr, z0};
+      q.F0 = {xl, z1};
+      q.F1 = {xr, z1};
+      text = Text("across the borehole, top %.3g m under it, %.3g m thick", gap, z1 - z0);
+    }
+  }
+  // N0 the near corner nearest to the electrode.
+  if (std::hypot(q.N1.x - E.x, q.N1.z - E.z) < std::hypot(q.N0.x - E.x, q.N0.z - E.z)) {
+    std::swap(q.N0, q.N1);
+    std::swap(q.F0, q.F1);
+  }
+  return q;
+}
+
+// Whether a body may join the model: inside the frame and under the ground, clear of
+// the other bodies, every electrode outside it and at least 10 um from it.
+bool Sound(const TModel& m, const arofcomplexM& corners, double& nearest) {
+  if (Area(corners) < 1e-4) return false;
+  for (const complexM& c : corners) {
+    if (c.x < m.Left + 1.0 || c.x > m.Right - 1.0 || c.z > m.Bottom - 1.0) return false;
+    if (c.z < m.Ground(c.x) + 1e-6) return false;
+  }
+  nearest = HUGE_VAL;
+  for (size_t e = 0; e < m.Survey.Electrodes.size(); ++e) {
+    const complexM P = m.Point(static_cast<int32_t>(e));
+    if (Inside(P, corners)) return false;
+    nearest = std::min(nearest, PolygonDistance(P, corners));
+  }
+  if (nearest < 0.99e-5) return false;
+  auto box = [](const arofcomplexM& c) {
+    std::array<double, 4> b = {HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+    for (const complexM& p : c) b = {std::min(b[0], p.x), std::max(b[1], p.x), std::min(b[2], p.z), std::max(b[3], p.z)};
+    return b;
+  };
+  const auto a = box(corners);
+  for (const TBody& other : m.Bodies) {
+    const auto b = box(other.Corners);
+    if (a[0] < b[1] + 0.05 && b[0] < a[1] + 0.05 && a[2] < b[3] + 0.05 && b[2] < a[3] + 0.05) return false;
+  }
+  return true;
+}
+
+void DrawBodies(TRandom& random, TModel& m) {
+  const auto contrast = random.Pick<std::array<double, 2>>({{1000.0, 10.0}, {5000.0, 10.0}, {100.0, 5000.0}, {100.0, 10.0}, {50.0, 2000.0}});
+  m.Host = contrast[0];
+  m.IP = random.Chance(0.5);
+  m.HostEta = m.IP ? random.Pick({0.0, 1.0}) : 0.0;
+  const int32_t bodies = random.Chance(0.4) ? 2 : 1;
+  for (int32_t b = 0; b < bodies; ++b) {
+    for (int32_t attempt = 0; attempt < 40; ++attempt) {
+      const std::vector<int32_t>& line = m.Lines[static_cast<size_t>(random.Integer(0, static_cast<int32_t>(m.Lines.size()) - 1))];
+      const size_t index = static_cast<size_t>(random.Integer(0, static_cast<int32_t>(line.size()) - 1));
+      std::string text;
+      const TQuad q = PlaceBody(random, m, line, index, text);
+      const auto shape = static_cast<TShape>(random.Integer(0, 3));
+      TBody body;
+      body.Corners = Shaped(random, q, shape, m.Point(line[index]));
+      body.Rho = b == 0 ? contrast[1] : (random.Chance(0.5) ? m.Host / 50.0 : m.Host * 20.0);
+      body.Eta = m.IP ? random.Pick({0.0, 10.0, 20.0}) : 0.0;
+      if (m.IP && b == 0 && body.Eta == 0.0) body.Eta = 15.0;
+      double nearest = 0.0;
+      if (!Sound(m, body.Corners, nearest)) continue;
+      body.Text = std::string(ShapeNames[static_cast<int32_t>(shape)]) + " of " + Text("%g", body.Rho) + " ohm m" +
+                  (body.Eta > 0.0 ? Text(", eta %g %%", body.Eta) : std::string()) + ", at electrode " +
+                  std::to_string(line[index]) + " " + text + Text(" (nearest electrode %.3g m)", nearest);
+      m.Bodies.push_back(body);
+      break;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Data.
+
+// The Green's terms of a datum over the half-space: the datum's value is their sum
+// with signs; where the sum is a small part of the terms, the datum is the small
+// difference of large potentials and its relative value says nothing.
+bool MeaningfulFactor(const elecarray& e, const TDatum& d) {
+  const double t[4] = {HalfSpaceTerm(e, d.A, d.M), HalfSpaceTerm(e, d.A, d.N), HalfSpaceTerm(e, d.B, d.M),
+                       HalfSpaceTerm(e, d.B, d.N)};
+  return std::fabs(t[0] - t[1] - t[2] + t[3]) > 0.02 * (t[0] + t[1] + t[2] + t[3]);
+}
+
+// Data of every array along one line (at most `most` of each), and of any four
+// electrodes of the survey.
+void DrawArrays(TRandom& random, const std::vector<int32_t>& L, size_t most, std::vector<std::pair<TDatum, TKind>>& out) {
+  const int32_t n = static_cast<int32_t>(L.size());
+  auto at = [&](int32_t i) { return L[static_cast<size_t>(i)]; };
+  std::vector<std::vector<TDatum>> byKind(KindCount);
+  for (int32_t a = 1; a <= 3; ++a)
+    for (int32_t i = 0; i + 3 * a < n; ++i) byKind[0].push_back({at(i), at(i + 3 * a), at(i + a), at(i + 2 * a)});
+  for (int32_t k = 1; k <= 3; ++k)
+    for (int32_t i = 0; i + 2 * k + 1 < n; ++i) byKind[1].push_back({at(i), at(i + 2 * k + 1), at(i + k), at(i + k + 1)});
+  for (int32_t a = 1; a <= 2; ++a)
+    for (int32_t k = 1; k <= 4; ++k)
+      for (int32_t i = 0; i + (k + 2) * a < n; ++i)
+        byKind[2].push_back({at(i), at(i + a), at(i + (k + 1) * a), at(i + (k + 2) * a)});
+  for (int32_t k = 1; k <= 4; ++k)
+    for (int32_t i = 0; i + k + 1 < n; ++i) {
+      byKind[3].push_back({at(i), -1, at(i + k), at(i + k + 1)});
+      byKind[3].push_back({at(n - 1 - i), -1, at(n - 1 - i - k), at(n - 2 - i - k)});
+    }
+  for (int32_t k = 1; k <= 4; ++k)
+    for (int32_t i = 0; i + k < n; ++i) byKind[4].push_back({at(i), -1, at(i + k), -1});
+  for (int32_t kind = 0; kind < KindCount - 1; ++kind) {
+    std::shuffle(byKind[static_cast<size_t>(kind)].begin(), byKind[static_cast<size_t>(kind)].end(), random.Engine());
+    for (size_t i = 0; i < byKind[static_cast<size_t>(kind)].size() && i < most; ++i)
+      out.push_back({byKind[static_cast<size_t>(kind)][i], static_cast<TKind>(kind)});
+  }
+}
+
+void DrawData(TRandom& random, TModel& m) {
+  std::vector<std::pair<TDatum, TKind>> drawn;
+  const size_t most = m.Lines.size() > 1 ? 5 : 8;
+  for (const std::vector<int32_t>& line : m.Lines) DrawArrays(random, line, most, drawn);
+  const int32_t count = static_cast<int32_t>(m.Survey.Electrodes.size());
+  for (int32_t i = 0; i < 8; ++i) {
+    std::vector<int32_t> e(static_cast<size_t>(count));
+    for (int32_t k = 0; k < count; ++k) e[static_cast<size_t>(k)] = k;
+    std::shuffle(e.begin(), e.end(), random.Engine());
+    drawn.push_back({{e[0], e[1], e[2], e[3]}, TKind::FourElectrodes});
+  }
+  std::set<std::array<int32_t, 4>> taken;
+  for (const auto& [d, kind] : drawn) {
+    const TDatum r{d.M, d.N, d.A, d.B};
+    if (taken.count({d.A, d.B, d.M, d.N}) || taken.count({r.A, r.B, r.M, r.N})) continue;
+    if (!MeaningfulFactor(m.Survey.Electrodes, d)) {
+      ++m.DroppedData;
+      continue;
+    }
+    taken.insert({d.A, d.B, d.M, d.N});
+    taken.insert({r.A, r.B, r.M, r.N});
+    m.Data.push_back(d);
+    m.Data.push_back(r);
+    m.Kinds.push_back(kind);
+    m.Kinds.push_back(kind);
+  }
+}
+
+TModel Generate(uint32_t seed) {
+  TModel m;
+  m.Seed = seed;
+  m.Layout = static_cast<TLayout>(seed % LayoutCount);
+  TRandom random(seed);
+  DrawElectrodes(random, m);
+  if (m.Layout == TLayout::ReliefOnElectrodes || m.Layout == TLayout::ReliefBetween) DrawRelief(random, m);
+  DrawBodies(random, m);
+  DrawData(random, m);
+  return m;
+}
+
+// Points the solver at the model's survey and settings.
+void UseModel(TModel& m) {
+  DC2dBEM::ResetState();
+  BuildSurvey(m.Survey, m.Data);
+  UseSurvey(m.Survey, m.Host, m.HostEta);
+  DC2dBEM::IPOn = m.IP;
+  DC2dBEM::HostResistivityIP = m.Host / (1.0 - m.HostEta / 100.0);
+  DC2dBEM::RMin = 0.03 * m.Spacing;
+  m.Position.assign(m.Data.size(), 0);
+  size_t i = 0;
+  ForEachDatum(m.Survey, [&](const osource& s, size_t k) {
+    for (size_t j = 0; j < m.Data.size(); ++j) {
+      const TDatum& d = m.Data[j];
+      if (d.A == s.C1 && d.B == s.C2 && d.M == s.P1[k] && d.N == s.P2[k]) m.Position[j] = i;
+    }
+    ++i;
+  });
+}
+
+// The model meshed with the dividing options scaled by `refine`, with its relief line
+// or (`relief` false) flat ground.
+bool MeshOf(const TModel& m, double refine, bool relief) {
+  auto& model = DC2dBEM::Model;
+  auto& nodes = DC2dBEM::Nodes;
+  const arofcomplexM line = relief ? m.ReliefLine : arofcomplexM{};
+  if (relief) {
+    model.assign(1, SPolygon(1));
+    nodes.clear();
+    Polygons::BuildStartModel(nodes, model[0], line, m.Left, m.Right, 0.0, m.Bottom, true);
+  } else {
+    FrameModel(model, nodes, m.Left, m.Right, m.Bottom);
+  }
+  for (const TBody& b : m.Bodies) {
+    Polygon p;
+    for (const complexM& c : b.Corners) p.Nodes.push_back(AddNode(nodes, c.x, c.z));
+    p.Props[Polygons::PropShapeId] = int32_t{-1};
+    p.Props[Polygons::PropResistivity] = b.Rho;
+    p.Props[Polygons::PropPolarizability] = b.Eta;
+    model.push_back(SPolygon{p});
+  }
+  DC2dBEM::ReliefFlag = relief;
+  return MeshModel(model, nodes, m.Left, m.Right, m.Bottom, m.Spacing, refine, relief, line);
+}
+
+// ---------------------------------------------------------------------------
+// Runs and measures.
+
+struct TRun {
+  arofdoubleM Rho, Eta;  // per datum
+  // Per datum: the apparent resistivity the largest of the four potentials it is the
+  // difference of would give alone.
+  arofdoubleM Scale;
+  int32_t Unknowns = 0;
+  std::string Failure;   // why the run did not take place
+};
+
+TRun RunMesh(TModel& m, double refine, bool relief) {
+  TRun run;
+  if (!MeshOf(m, refine, relief)) {
+    run.Failure = "the mesh was refused";
+    return run;
+  }
+  if (DC2dBEM::Nodes.size() > MaxMeshNodes) {
+    run.Failure = "the mesh has " + std::to_string(DC2dBEM::Nodes.size()) + " nodes, more than the test solves";
+    run.Unknowns = static_cast<int32_t>(DC2dBEM::Nodes.size());
+    return run;
+  }
+  TestMachine::TMachine machine;
+  machine.Available = MemoryForARun;
+  DC2dBEM::GeometryChanged = true;
+  if (!DC2dBEM::ForwardModel(machine)) {
+    run.Failure = "the run was refused (" + std::to_string(DC2dBEM::SystemSize) + " unknowns)";
+    return run;
+  }
+  run.Unknowns = DC2dBEM::SystemSize;
+  std::vector<const osource*> sources;
+  std::vector<size_t> slot;
+  ForEachDatum(m.Survey, [&](const osource& s, size_t k) {
+    sources.push_back(&s);
+    slot.push_back(k);
+  });
+  for (size_t j = 0; j < m.Data.size(); ++j) {
+    const osource& s = *sources[m.Position[j]];
+    const size_t k = slot[m.Position[j]];
+    run.Rho.push_back(s.RhoACalc[k]);
+    run.Eta.push_back(s.EtaACalc.size() > k ? s.EtaACalc[k] : 0.0);
+    double largest = 0.0;
+    for (const SourceList<double>* u : {&s.UC1P1, &s.UC2P1, &s.UC1P2, &s.UC2P2})
+      if (u->size() > k) largest = std::max(largest, std::fabs((*u)[k]));
+    run.Scale.push_back(std::fabs(s.K[k]) * largest);
+  }
+  return run;
+}
+
+// The worst of a measure over a model's data: its value (infinite for a value that is
+// not a number), the datum and the mesh that gave it.
+struct TWorst {
+  double Value = 0.0;
+  size_t Datum = 0;
+  int32_t Mesh = 0;
+  void Take(double v, size_t datum, int32_t mesh) {
+    if (!std::isfinite(v)) v = HUGE_VAL;
+    if (v > Value) *this = {v, datum, mesh};
+  }
+};
+
+// The share of its potentials below which a datum counts as their small difference:
+// the data kept have at least this share over uniform ground, where the floor never
+// acts.
+constexpr double SmallDifference = 0.02;
+
+// How far apparent resistivity a lies from b: relative to the smaller of the two, but
+// not to less than a small share of the potentials the datum is the difference of
+// (`scale`). Beside a good conductor both potential electrodes of a dipole can take
+// nearly one potential, and the datum falls to a few thousandths of the ground's
+// resistivity; the error of a mesh is a share of the potentials, not of their
+// difference.
+double RhoDeviation(double a, double b, double scale) {
+  return std::fabs(a - b) / std::max(std::min(std::fabs(a), std::fabs(b)), SmallDifference * scale);
+}
+
+// Whether datum j of a run is such a small difference: its apparent polarizability,
+// the small difference of two such values, then says nothing either.
+bool SmallDifferenceOf(const TRun& run, size_t j) { return std::fabs(run.Rho[j]) < SmallDifference * run.Scale[j]; }
+
+// The largest polarizability of the data of a run that are no small differences: the
+// polarizabilities are compared relative to it, as a small value beside a large one
+// carries no more meaning than its share of the scale.
+double LargestEta(const TRun& run) {
+  double scale = 0.0;
+  for (size_t j = 0; j < run.Eta.size(); ++j)
+    if (!SmallDifferenceOf(run, j)) scale = std::max(scale, std::fabs(run.Eta[j]));
+  return scale;
+}
+
+struct TMeasures {
+  std::array<TRun, 3> Runs;
+  TRun NoRelief;               // a flat relief line's model on flat ground, default options
+  TWorst Rho, Eta;             // default against options / 4
+  TWorst ReciprocalRho, ReciprocalEta;
+  TWorst FlatRho;              // flat relief line against none
+  std::string Failure;
+  double Seconds = 0.0;        // of the model's runs
+  bool Fails() const {
+    return !Failure.empty() || Rho.Value >= Bound || Eta.Value >= Bound || ReciprocalRho.Value >= Bound ||
+           ReciprocalEta.Value >= Bound || FlatRho.Value >= Bound;
+  }
+};
+
+TMeasures Measure(TModel& m) {
+  TMeasures r;
+  const auto start = std::chrono::steady_clock::now();
+  struct TClock {
+    TMeasures& Measures;
+    std::chrono::steady_clock::time_point Start;
+    ~TClock() { Measures.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count(); }
+  } clock{r, start};
+  UseModel(m);
+  for (size_t i = 0; i < Refinements.size(); ++i) {
+    r.Runs[i] = RunMesh(m, Refinements[i], m.Relief);
+    if (!r.Runs[i].Failure.empty()) {
+      r.Failure = std::string(MeshNames[i]) + ": " + r.Runs[i].Failure;
+      return r;
+    }
+  }
+  const TRun &coarse = r.Runs[0], &fine = r.Runs[2];
+  const double etaScale = LargestEta(fine);
+  for (size_t j = 0; j < m.Data.size(); ++j) {
+    r.Rho.Take(RhoDeviation(coarse.Rho[j], fine.Rho[j], fine.Scale[j]), j, 2);
+    if (etaScale > 0.0 && !SmallDifferenceOf(coarse, j) && !SmallDifferenceOf(fine, j))
+      r.Eta.Take(std::fabs(coarse.Eta[j] - fine.Eta[j]) / etaScale, j, 2);
+  }
+  for (int32_t mesh = 0; mesh < 3; ++mesh) {
+    const TRun& run = r.Runs[static_cast<size_t>(mesh)];
+    const double scale = LargestEta(run);
+    for (size_t j = 0; j + 1 < m.Data.size(); j += 2) {
+      r.ReciprocalRho.Take(RhoDeviation(run.Rho[j], run.Rho[j + 1], run.Scale[j]), j, mesh);
+      if (scale > 0.0 && !SmallDifferenceOf(run, j) && !SmallDifferenceOf(run, j + 1))
+        r.ReciprocalEta.Take(std::fabs(run.Eta[j] - run.Eta[j + 1]) / scale, j, mesh);
+    }
+  }
+  if (m.FlatRelief) {
+    r.NoRelief = RunMesh(m, 1.0, false);
+    if (!r.NoRelief.Failure.empty()) {
+      r.Failure = "without the relief line: " + r.NoRelief.Failure;
+      return r;
+    }
+    for (size_t j = 0; j < m.Data.size(); ++j)
+      r.FlatRho.Take(RhoDeviation(coarse.Rho[j], r.NoRelief.Rho[j], r.NoRelief.Scale[j]), j, 0);
+  }
+  return r;
+}
+
+// ---------------------------------------------------------------------------
+// Reports.
+
+std::string DatumText(const TModel& m, size_t j) {
+  const TDatum& d = m.Data[j];
+  return std::string(KindNames[static_cast<int32_t>(m.Kinds[j])]) + " C " + std::to_string(d.A) + " " +
+         std::to_string(d.B) + " P " + std::to_string(d.M) + " " + std::to_string(d.N);
+}
+
+std::string Percent(double v) { return std::isfinite(v) ? Text("%.3f %%", 100.0 * v) : std::string("not a number"); }
+
+// One line of a model's figures.
+std::string ModelLine(const TModel& m, const TMeasures& r) {
+  std::string line = "seed " + std::to_string(m.Seed) + " " + LayoutNames[static_cast<int32_t>(m.Layout)] + ", " +
+                     std::to_string(m.Survey.Electrodes.size()) + " electrodes, " + std::to_string(m.Data.size()) + " data: ";
+  if (!r.Failure.empty()) return line + r.Failure;
+  line += "N " + std::to_string(r.Runs[0].Unknowns) + "/" + std::to_string(r.Runs[1].Unknowns) + "/" +
+          std::to_string(r.Runs[2].Unknowns) + "  refinement rho " + Percent(r.Rho.Value) + " eta " + Percent(r.Eta.Value) +
+          "  reciprocity rho " + Percent(r.ReciprocalRho.Value) + " (" + MeshNames[r.ReciprocalRho.Mesh] + ") eta " +
+          Percent(r.ReciprocalEta.Value);
+  if (m.FlatRelief) line += "  flat relief against none " + Percent(r.FlatRho.Value);
+  return line + Text("  %.2f s", r.Seconds);
+}
+
+// The worst resistivity of the data of one array: against the options divided by four
+// and against their reciprocals on every mesh.
+void WorstOfKind(const TModel& m, const TMeasures& r, TKind kind, TWorst& refinement, TWorst& reciprocity) {
+  for (size_t j = 0; j < m.Data.size(); ++j) {
+    if (m.Kinds[j] != kind) continue;
+    refinement.Take(RhoDeviation(r.Runs[0].Rho[j], r.Runs[2].Rho[j], r.Runs[2].Scale[j]), j, 2);
+    if (j % 2 == 0)
+      for (int32_t mesh = 0; mesh < 3; ++mesh) {
+        const TRun& run = r.Runs[static_cast<size_t>(mesh)];
+        reciprocity.Take(RhoDeviation(run.Rho[j], run.Rho[j + 1], run.Scale[j]), j, mesh);
+      }
+  }
+}
+
+// The model, its worst data and their values on every mesh.
+void PrintDetails(const TModel& m, const TMeasures& r) {
+  std::printf("seed %u: %s, spacing %g m, frame %g .. %g m, %g m deep; host %g ohm m%s; %zu data (%d dropped)\n", m.Seed,
+              LayoutNames[static_cast<int32_t>(m.Layout)], m.Spacing, m.Left, m.Right, m.Bottom, m.Host,
+              m.IP ? Text(", IP, host eta %g %%", m.HostEta).c_str() : "", m.Data.size(), m.DroppedData);
+  for (size_t e = 0; e < m.Survey.Electrodes.size(); ++e) {
+    const complexM P = m.Point(static_cast<int32_t>(e));
+    std::printf("  electrode %zu at x %.6g, depth %.6g\n", e, P.x, P.z);
+  }
+  if (m.Relief) {
+    std::printf("  relief line (%s):", m.FlatRelief ? "flat" : "sloped");
+    for (const complexM& p : m.ReliefLine) std::printf(" (%.6g, %.6g)", p.x, p.z);
+    std::printf("\n");
+  }
+  for (const TBody& b : m.Bodies) {
+    std::printf("  body: %s; corners", b.Text.c_str());
+    for (const complexM& c : b.Corners) std::printf(" (%.8g, %.8g)", c.x, c.z);
+    std::printf("\n");
+  }
+  std::printf("  %s\n", ModelLine(m, r).c_str());
+  if (!r.Failure.empty()) return;
+  auto values = [&](const char* what, size_t j) {
+    std::printf("  %s: %s:", what, DatumText(m, j).c_str());
+    for (size_t i = 0; i < 3; ++i) std::printf("  %s rho %.6g eta %.4g", MeshNames[i], r.Runs[i].Rho[j], r.Runs[i].Eta[j]);
+    std::printf("\n");
+  };
+  values("worst refinement (rho)", r.Rho.Datum);
+  values("worst refinement (eta)", r.Eta.Datum);
+  values("worst reciprocity (rho), datum", r.ReciprocalRho.Datum);
+  values("  its reciprocal", r.ReciprocalRho.Datum + 1);
+  values("worst reciprocity (eta), datum", r.ReciprocalEta.Datum);
+  values("  its reciprocal", r.ReciprocalEta.Datum + 1);
+  if (m.FlatRelief)
+    std::printf("  worst flat relief against none: %s: %.6g against %.6g\n", DatumText(m, r.FlatRho.Datum).c_str(),
+                r.Runs[0].Rho[r.FlatRho.Datum], r.NoRelief.Rho[r.FlatRho.Datum]);
+  for (int32_t kind = 0; kind < KindCount; ++kind) {
+    TWorst refinement, reciprocity;
+    WorstOfKind(m, r, static_cast<TKind>(kind), refinement, reciprocity);
+    std::printf("  %-16s refinement %s (%s), reciprocity %s (%s, %s)\n", KindNames[kind], Percent(refinement.Value).c_str(),
+                DatumText(m, refinement.Datum).c_str(), Percent(reciprocity.Value).c_str(),
+                DatumText(m, reciprocity.Datum).c_str(), MeshNames[reciprocity.Mesh]);
+  }
+}
+
+// The worst of a measure over many models, with the model and datum that gave it.
+struct TWorstOf {
+  double Value = -1.0;
+  uint32_t Seed = 0;
+  std::string Where;
+  void Take(const TModel& m, const TWorst& w, bool withMesh) {
+    if (w.Value <= Value || m.Data.empty()) return;
+    Value = w.Value;
+    Seed = m.Seed;
+    Where = DatumText(m, w.Datum) + (withMesh ? std::string(", ") + MeshNames[w.Mesh] : std::string());
+  }
+  std::string Line() const {
+    return Value < 0.0 ? std::string("-") : Percent(Value) + " (seed " + std::to_string(Seed) + ", " + Where + ")";
+  }
+};
+
+struct TTally {
+  int32_t Models = 0, Failing = 0, Largest = 0;
+  TWorstOf Rho, Eta, ReciprocalRho, ReciprocalEta, FlatRho;
+  std::string Failures;  // runs that did not take place
+  std::string FailingSeeds;
+  void Add(const TModel& m, const TMeasures& r) {
+    ++Models;
+    if (r.Fails()) {
+      ++Failing;
+      FailingSeeds += " " + std::to_string(m.Seed);
+    }
+    if (!r.Failure.empty()) {
+      Failures += "\n    seed " + std::to_string(m.Seed) + ": " + r.Failure;
+      return;
+    }
+    Largest = std::max(Largest, r.Runs[2].Unknowns);
+    Rho.Take(m, r.Rho, false);
+    Eta.Take(m, r.Eta, false);
+    ReciprocalRho.Take(m, r.ReciprocalRho, true);
+    ReciprocalEta.Take(m, r.ReciprocalEta, true);
+    if (m.FlatRelief) FlatRho.Take(m, r.FlatRho, false);
+  }
+  std::string Lines(const std::string& indent) const {
+    std::string s = indent + "refinement rho " + Rho.Line() + "\n" + indent + "refinement eta " + Eta.Line() + "\n" + indent +
+                    "reciprocity rho " + ReciprocalRho.Line() + "\n" + indent + "reciprocity eta " + ReciprocalEta.Line() + "\n";
+    if (FlatRho.Value >= 0.0) s += indent + "flat relief against none " + FlatRho.Line() + "\n";
+    return s;
+  }
+};
+
+// The worst figures of every layout and of every array.
+std::string Table(const std::vector<TModel>& models, const std::vector<TMeasures>& measures) {
+  std::array<TTally, LayoutCount> byLayout;
+  for (size_t i = 0; i < models.size(); ++i) byLayout[static_cast<size_t>(models[i].Layout)].Add(models[i], measures[i]);
+  std::string s = "by layout:\n";
+  for (int32_t l = 0; l < LayoutCount; ++l) {
+    const TTally& t = byLayout[static_cast<size_t>(l)];
+    if (t.Models == 0) continue;
+    s += std::string("  ") + LayoutNames[l] + ": " + std::to_string(t.Models) + " models, " + std::to_string(t.Failing) +
+         " beyond 1 %, largest mesh " + std::to_string(t.Largest) + " unknowns; failing seeds" +
+         (t.FailingSeeds.empty() ? std::string(" none") : t.FailingSeeds) + "\n" + t.Lines("    ") + (t.Failures.empty() ? "" : "    not run:" + t.Failures + "\n");
+  }
+  // By array: the worst datum of each array over all models.
+  s += "by array:\n";
+  for (int32_t kind = 0; kind < KindCount; ++kind) {
+    TWorstOf refinement, reciprocity;
+    for (size_t i = 0; i < models.size(); ++i) {
+      const TModel& m = models[i];
+      const TMeasures& r = measures[i];
+      if (!r.Failure.empty()) continue;
+      TWorst a, b;
+      WorstOfKind(m, r, static_cast<TKind>(kind), a, b);
+      refinement.Take(m, a, false);
+      reciprocity.Take(m, b, true);
+    }
+    s += std::string("  ") + KindNames[kind] + ": refinement rho " + refinement.Line() + "; reciprocity rho " +
+         reciprocity.Line() + "\n";
+  }
+  return s;
+}
+
+bool Printing() { return std::getenv("KV_PRINT_REFINEMENT") != nullptr; }
+
+class MeshGenerated : public ::testing::Test {
+ protected:
+  void SetUp() override { DC2dBEM::ResetState(); }
+  void TearDown() override { DC2dBEM::ResetState(); }
+};
+
+}  // namespace
+
+TEST_F(MeshGenerated, EveryGeneratedModelGivesTheValuesOfAFinerMeshAndOfItsReciprocals) {
+  std::vector<uint32_t> seeds;
+  if (const char* one = std::getenv("KV_MESH_SEED")) {
+    seeds.push_back(static_cast<uint32_t>(std::strtoul(one, nullptr, 10)));
+  } else {
+    int32_t count = OptimisedRun() ? OptimisedModels : SanitizedModels;
+    if (const char* c = std::getenv("KV_MESH_MODELS")) count = std::max(1, std::atoi(c));
+    for (int32_t i = 0; i < count; ++i) seeds.push_back(FirstSeed + static_cast<uint32_t>(i));
+  }
+  std::vector<TModel> models;
+  std::vector<TMeasures> measures;
+  TTally all;
+  for (uint32_t seed : seeds) {
+    models.push_back(Generate(seed));
+    TModel& m = models.back();
+    ASSERT_FALSE(m.Bodies.empty()) << "seed " << seed << ": no body could be placed";
+    ASSERT_GE(m.Data.size(), 20u) << "seed " << seed;
+    measures.push_back(Measure(m));
+    all.Add(m, measures.back());
+    if (seeds.size() == 1)
+      PrintDetails(m, measures.back());
+    else if (Printing())
+      std::printf("%s\n", ModelLine(m, measures.back()).c_str());
+  }
+  std::printf("%d generated models (seeds %u .. %u), %d beyond 1 %%: refinement rho %s, reciprocity rho %s\n", all.Models,
+              seeds.front(), seeds.back(), all.Failing, all.Rho.Line().c_str(), all.ReciprocalRho.Line().c_str());
+  const std::string table = Table(models, measures);
+  if (Printing()) std::printf("%s", table.c_str());
+  const std::string replay = "\nreplay a model with KV_MESH_SEED=<seed>\n" + table;
+  EXPECT_TRUE(all.Failures.empty()) << "runs that did not take place:" << all.Failures << replay;
+  EXPECT_LT(all.Rho.Value, Bound) << "default options against options divided by four: " << all.Rho.Line() << replay;
+  EXPECT_LT(all.Eta.Value, Bound) << "polarizability, default options against options divided by four: "
+                                  << all.Eta.Line();
+  EXPECT_LT(all.ReciprocalRho.Value, Bound) << "a datum against its reciprocal: " << all.ReciprocalRho.Line();
+  EXPECT_LT(all.ReciprocalEta.Value, Bound) << "polarizability, a datum against its reciprocal: "
+                                            << all.ReciprocalEta.Line();
+  EXPECT_LT(all.FlatRho.Value, Bound) << "a flat relief line against none: " << all.FlatRho.Line();
+  EXPECT_EQ(all.Failing, 0) << all.Failing << " of " << all.Models << " models beyond 1 %";
+}
+
+}  // namespace test_mesh_generated
