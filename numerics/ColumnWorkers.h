@@ -17,7 +17,7 @@ namespace ColumnWorkers {
 // After the workers have been destroyed at the end of the process a call throws
 // std::logic_error.
 void ForColumnRanges(int32_t total, int32_t parts, int32_t align, const std::function<void(int32_t, int32_t)>& body,
-                     MachineResources::IMachine& machine = MachineResources::RealMachine());
+                     MachineResources::IMachine& machine);
 // The column workers there are, and (for tests) an end to them: the next call
 // that needs workers starts them again.
 int32_t WorkerCount();

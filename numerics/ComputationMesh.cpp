@@ -8,7 +8,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-#include <cstdlib>
 
 
 namespace ComputationMesh {
@@ -33,7 +32,7 @@ constexpr double ShortestShare = 0.04;
 // mirror image carry the surface, and the depth law already shortens the steps
 // toward it. These are the longest shares at which a mesh four times finer moves no
 // value by 1 %.
-static const double BuriedElectrodeShare = std::getenv("KV_BES") ? std::atof(std::getenv("KV_BES")) : 0.75;
+constexpr double BuriedElectrodeShare = 0.4;
 constexpr double SurfaceElectrodeShare = 1.0;
 // Along a relief line the steps near an electrode are this many times longer: the
 // solver takes the peak of a pole's surface potential into account at its node, so
@@ -48,7 +47,7 @@ constexpr double NearElectrodes = 8.0;
 // potential vary over its distance from it: there the steps shrink with the distance
 // law down to the foot of the electrode, never below this share of the half spacing
 // (closer than that the electrode counts as standing on the edge).
-constexpr double SmallestShare = 1e-6;
+constexpr double SmallestShare = 1e-7;
 
 using TEdgeList = std::vector<std::pair<int32_t, int32_t>>;
 
@@ -189,12 +188,13 @@ arofdoubleM EdgeGaps(const TNeighbourhoods& hoods, double XA, double ZA, double 
   return gaps;
 }
 
-// The shortest step near an electrode `gap` from the edge, with the edge's factor:
-// for an electrode closer than its shortest step, the distance law's step at the
-// nearest point, so that the steps follow the dividing factor there too.
+// The shortest step near a buried electrode `gap` from the edge, with the edge's
+// factor: the distance law's step at the nearest point where that is shorter than
+// the electrode's shortest step, so that the peak its field puts on the edge, as
+// wide as the gap, is divided alike at any gap and follows the dividing factor.
 double ShortestStepNear(const TNeighbourhood& h, double gap, double factor) {
   const double smallest = SmallestShare * h.Half;
-  if (!(gap < h.Shortest) || !(gap > smallest)) return h.Shortest;
+  if (!(gap > smallest)) return h.Shortest;
   return std::clamp(factor * BuriedElectrodeShare * gap, smallest, h.Shortest);
 }
 

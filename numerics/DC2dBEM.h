@@ -404,14 +404,14 @@ inline TMatrix BEMMatrixIP;
 // Householder QR in place (blocked), the same reflections as QRDecomp. The column
 // threads of these three are started on `Machine`.
 void QRDecompDense(TMatrix& A, arofdoubleM& d, arofdoubleM& c,
-                   MachineResources::IMachine& Machine = MachineResources::RealMachine());
+                   MachineResources::IMachine& Machine);
 // Solves A x = b for `count` right-hand sides stored one after another (N each).
 void QRSolveDense(const TMatrix& A, const arofdoubleM& d, const arofdoubleM& c, double* b,
-                  int32_t count, MachineResources::IMachine& Machine = MachineResources::RealMachine());
+                  int32_t count, MachineResources::IMachine& Machine);
 
 // Solves A^T x = b with the same factors, for `count` right-hand sides.
 void QRSolveTransposedDense(const TMatrix& A, const arofdoubleM& d, const arofdoubleM& c, double* b,
-                            int32_t count, MachineResources::IMachine& Machine = MachineResources::RealMachine());
+                            int32_t count, MachineResources::IMachine& Machine);
 
 // ---------------------------------------------------------------------------
 // Boundary set-up, sources and receivers.

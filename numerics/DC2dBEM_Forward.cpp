@@ -206,14 +206,43 @@ void BuildReciprocalPlan() {
   }
 }
 
-// Whether the potential of `pole` at `receiver` is taken as the receiver's field
-// seen at the pole.
-bool ReversedPair(int32_t pole, int32_t receiver) {
-  if (!Reciprocal.Any || pole < 0 || receiver < 0) return false;
+// How the potential of a pole at one of its receivers is computed: the solution
+// column of the electrode taken as the source, and the electrode at which that
+// solution is read (through its receiver row, or at its node). A reversed pair reads
+// the receiver's solution at the pole.
+struct TPairRoute {
+  size_t Column = 0;
+  size_t Source = 0;
+  size_t Receiver = 0;
+  bool Reversed = false;
+};
+
+// The route of pole number p (in Poles) to its receiver slot r.
+TPairRoute PairRoute(size_t p, size_t r) {
+  const size_t pole = static_cast<size_t>((*Poles)[p]);
+  const size_t receiver = static_cast<size_t>(PoleReceivers[p][r]);
+  if (Reciprocal.Any && p < Reciprocal.Swapped.size() && r < Reciprocal.Swapped[p].size() && Reciprocal.Swapped[p][r] != 0)
+    return {static_cast<size_t>(Reciprocal.Column[receiver]), receiver, pole, true};
+  return {p, pole, receiver, false};
+}
+
+// The route of the pair (pole, receiver) by electrode numbers; nothing for a pair
+// the survey does not hold.
+std::optional<TPairRoute> PairRouteOf(int32_t pole, int32_t receiver) {
+  if (pole < 0 || receiver < 0) return std::nullopt;
   const int32_t p = PoleIndex.at(static_cast<size_t>(pole));
   const int32_t slot = ReceiverSlot.at(static_cast<size_t>(pole)).at(static_cast<size_t>(receiver));
-  if (p < 0 || slot < 0) return false;
-  return Reciprocal.Swapped[static_cast<size_t>(p)][static_cast<size_t>(slot)] != 0;
+  if (p < 0 || slot < 0) return std::nullopt;
+  return PairRoute(static_cast<size_t>(p), static_cast<size_t>(slot));
+}
+
+// Whether electrode e's solution is read at some pair: through its receiver row when
+// it stands off the nodes.
+arofboolM ReadElectrodes() {
+  arofboolM read(Electrodes->size(), 0);
+  for (size_t p = 0; p < PoleReceivers.size(); ++p)
+    for (size_t r = 0; r < PoleReceivers[p].size(); ++r) read[PairRoute(p, r).Receiver] = 1;
+  return read;
 }
 
 // Storage of the matrices of the last run, taken again by the next: memory of this
@@ -517,11 +546,7 @@ void BuildReceiverRows(TWaveWork& work) {
   const size_t ne = Electrodes->size();
   work.W.assign(ne, {});
   if (IPOn) work.WIP.assign(ne, {});
-  arofboolM used(ne, 0);
-  for (const arofintM& row : PoleReceivers)
-    for (int32_t e : row) used[static_cast<size_t>(e)] = 1;
-  if (Reciprocal.Any)
-    for (size_t e = 0; e < ne; ++e) used[e] = used[e] || Reciprocal.Row[e];
+  const arofboolM used = ReadElectrodes();
   const auto& cache = ReceiverIntegrals[static_cast<size_t>(work.j)];
   for (size_t e = 0; e < ne; ++e) {
     if (!used[e] || !OffNode[e]) continue;
@@ -556,8 +581,6 @@ void ReceiverPotentialsAll(const TWaveWork& work, TWaveResult& res) {
   }
   for (size_t p = 0; p < poles.size(); ++p) {
     const arofintM& receivers = PoleReceivers[p];
-    const double* u = work.U.data() + p * N;
-    const double* uIP = IPOn ? work.UIP.data() + p * N : nullptr;
     res.Potential[p].assign(receivers.size(), 0.0);
     res.Voltage[p].assign(receivers.size(), 0.0);
     if (IPOn) {
@@ -565,19 +588,15 @@ void ReceiverPotentialsAll(const TWaveWork& work, TWaveResult& res) {
       res.VoltageIP[p].assign(receivers.size(), 0.0);
     }
     for (size_t r = 0; r < receivers.size(); ++r) {
-      const size_t e = static_cast<size_t>(receivers[r]);
+      // The source's solution read at the receiver: through its receiver row, or at
+      // its node.
+      const TPairRoute route = PairRoute(p, r);
+      const size_t e = route.Receiver;
+      const double* u = work.U.data() + route.Column * N;
+      const double* uIP = IPOn ? work.UIP.data() + route.Column * N : nullptr;
       double U, UIP = 0.0;
-      if (Reciprocal.Any && Reciprocal.Swapped[p][r]) {
-        // The receiver's field seen at the pole, through the pole's receiver row.
-        const size_t pole = static_cast<size_t>(poles[p]);
-        const size_t column = static_cast<size_t>(Reciprocal.Column[e]);
-        const double base = PrimaryBase(static_cast<int32_t>(e), work.k, ElectrodePoint(pole));
-        U = (base * HostResistivity + Dot(work.W[pole], work.U.data() + column * N)) / ReceiverFreeTerm[pole];
-        if (IPOn)
-          UIP = (base * HostResistivityIP + Dot(work.WIP[pole], work.UIP.data() + column * N)) /
-                ReceiverFreeTermIP[pole];
-      } else if (OffNode[e]) {
-        const double base = PrimaryBase(poles[p], work.k, ElectrodePoint(e));
+      if (OffNode[e]) {
+        const double base = PrimaryBase(static_cast<int32_t>(route.Source), work.k, ElectrodePoint(e));
         U = (base * HostResistivity + Dot(work.W[e], u)) / ReceiverFreeTerm[e];
         if (IPOn) UIP = (base * HostResistivityIP + Dot(work.WIP[e], uIP)) / ReceiverFreeTermIP[e];
       } else {
@@ -627,12 +646,9 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res, MachineResourc
   const size_t ne = Electrodes->size();
   arofintM adjointSlot(ne, -1);
   int32_t adjointCount = 0;
-  for (const arofintM& row : PoleReceivers)
-    for (int32_t e : row)
-      if (adjointSlot[static_cast<size_t>(e)] < 0) adjointSlot[static_cast<size_t>(e)] = adjointCount++;
-  if (Reciprocal.Any)
-    for (size_t e = 0; e < ne; ++e)
-      if (Reciprocal.Row[e] && adjointSlot[e] < 0) adjointSlot[e] = adjointCount++;
+  const arofboolM read = ReadElectrodes();
+  for (size_t e = 0; e < ne; ++e)
+    if (read[e]) adjointSlot[e] = adjointCount++;
   arofdoubleM Lambda(N * static_cast<size_t>(adjointCount), 0.0), LambdaIP;
   if (IPOn) LambdaIP.assign(N * static_cast<size_t>(adjointCount), 0.0);
   for (size_t e = 0; e < ne; ++e) {
@@ -717,10 +733,8 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res, MachineResourc
       auto lambdaOf = [&](size_t e) { return Lambda.data() + static_cast<size_t>(adjointSlot[e]) * N; };
       auto lambdaIPOf = [&](size_t e) { return LambdaIP.data() + static_cast<size_t>(adjointSlot[e]) * N; };
       for (size_t r = 0; r < receivers.size(); ++r) {
-        // A reversed pair is the receiver's solution integrated at the pole.
-        const bool reversed = Reciprocal.Any && Reciprocal.Swapped[p][r];
-        const size_t e = static_cast<size_t>(reversed ? poles[p] : receivers[r]);
-        const size_t column = reversed ? static_cast<size_t>(Reciprocal.Column[static_cast<size_t>(receivers[r])]) : p;
+        const TPairRoute route = PairRoute(p, r);
+        const size_t e = route.Receiver, column = route.Column;
         const double* gp = G.data() + column * N;
         const double* gpIP = IPOn ? GIP.data() + column * N : nullptr;
         const double* up = work.U.data() + column * N;
@@ -999,6 +1013,7 @@ class TWavenumberRun {
 namespace internal {
 size_t ReversedSourceCount() { return Reciprocal.Sources.size(); }
 bool ReversedRowNeeded(size_t e) { return Reciprocal.Any && e < Reciprocal.Row.size() && Reciprocal.Row[e]; }
+arofboolM ElectrodesRead() { return ReadElectrodes(); }
 }  // namespace internal
 
 double NormalCosine(const complexM& P, const complexM& Q, const complexM& n, double L) {
@@ -1312,7 +1327,10 @@ void WriteCalculatedValues(osource& s, size_t t, int32_t mode) {
 // wavenumbers only carry the secondary field of the bodies.
 double PrimaryCorrection(int32_t pole, int32_t receiver, double yPole, double yReceiver, bool ip) {
   // A reversed pair integrates at the pole the receiver's field.
-  if (ReversedPair(pole, receiver)) std::swap(pole, receiver);
+  if (const std::optional<TPairRoute> route = PairRouteOf(pole, receiver)) {
+    pole = static_cast<int32_t>(route->Source);
+    receiver = static_cast<int32_t>(route->Receiver);
+  }
   const size_t e = static_cast<size_t>(receiver);
   if (!OffNode[e]) return 0.0;
   const double rho = ip ? HostResistivityIP : HostResistivity;
@@ -1484,7 +1502,8 @@ void DataSensitivities(const std::vector<ararofdoubleM>& S, int32_t mode) {
     auto term = [&](int32_t pole, int32_t receiver, double yPole, double yReceiver) {
       if (pole < 0 || receiver < 0) return 0.0;
       // A reversed pair divides by the pole's free term.
-      const size_t e = static_cast<size_t>(ReversedPair(pole, receiver) ? pole : receiver);
+      const std::optional<TPairRoute> route = PairRouteOf(pole, receiver);
+      const size_t e = route ? route->Receiver : static_cast<size_t>(receiver);
       const double share = AngleShare(e, static_cast<int32_t>(q));
       if (share == 0.0) return 0.0;
       return -share * host / freeTerms[e] * PrimaryCorrection(pole, receiver, yPole, yReceiver, mode == 1);
@@ -1608,7 +1627,7 @@ void ComputeResponses(int32_t mode, MachineResources::IMachine& Machine) {
   bool rowsFromCache = !sensitivity && reuse;
   for (size_t j = 0; j < nw && rowsFromCache; ++j) rowsFromCache = matrixCacheFits(j);
   // One worker per usable CPU; the memory plan counts what each of them holds.
-  const int32_t workers = MachineResources::UsableCpuCount();
+  const int32_t workers = std::max(1, Machine.CpuCount());
   const size_t atOnce = internal::PlanWavenumbers(sensitivity, rowsFromCache, nw, workers, Machine);
   TrimSpareMatrices(atOnce * (IPOn ? 2 : 1));
   // The caches stay for the next run only where all wavenumbers fit at once.

@@ -160,6 +160,9 @@ int64_t HeldBytes();
 // receiver row is needed for such a pair.
 size_t ReversedSourceCount();
 bool ReversedRowNeeded(size_t e);
+// Per electrode, whether some pair of the run being prepared reads a solution at it
+// (through its receiver row where it stands off the nodes).
+arofboolM ElectrodesRead();
 // The facts of a run refused for its memory and of one that ran out of it, with
 // the memory of the run's machine.
 TMemoryShortage MemoryShortage(int64_t available, int64_t held, MachineResources::IMachine& machine);

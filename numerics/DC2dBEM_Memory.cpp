@@ -67,21 +67,16 @@ int64_t PanelPackBytes() {
 // Bytes a worker holds while it solves a wavenumber: the Householder factors of
 // each matrix and its thread's panel pack, the solutions of every pole (and of the
 // receivers solved as sources for reversed pairs), the receiver rows of the
-// off-node receivers and, in a sensitivity run, the adjoint vectors of the
-// receivers and three tables of every solution (by node, the derivative right-hand
+// off-node electrodes a pair reads and, in a sensitivity run, the adjoint vectors
+// of the electrodes read and three tables of every solution (by node, the derivative right-hand
 // sides by node and by pole). Each with the IP model's copy where it has one.
 int64_t WorkerBytesOf(bool sensitivity) {
   const int64_t N = SystemSize;
   const int64_t models = IPOn ? 2 : 1;
   const int64_t poles = static_cast<int64_t>(Poles->size() + internal::ReversedSourceCount());
-  arofboolM receiver(Electrodes->size(), 0), offReceiver(Electrodes->size(), 0);
-  for (const arofintM& row : PoleReceivers)
-    for (int32_t e : row) {
-      receiver[static_cast<size_t>(e)] = 1;
-      offReceiver[static_cast<size_t>(e)] = OffNode[static_cast<size_t>(e)];
-    }
-  for (size_t e = 0; e < Electrodes->size(); ++e)
-    if (internal::ReversedRowNeeded(e)) receiver[e] = offReceiver[e] = 1;
+  const arofboolM receiver = internal::ElectrodesRead();
+  arofboolM offReceiver(receiver.size(), 0);
+  for (size_t e = 0; e < receiver.size(); ++e) offReceiver[e] = receiver[e] && OffNode[e];
   int64_t doubles = 2 * models * N;
   doubles += models * N * poles;
   doubles += models * N * CountTrue(offReceiver);

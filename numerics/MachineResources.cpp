@@ -196,6 +196,7 @@ class TRealMachine final : public IMachine {
     return std::min({MemInfoValue("MemTotal:"), ControlGroupMemory(true), AddressSpace(true)});
   }
   std::thread StartThread(std::function<void()> body) override { return std::thread(std::move(body)); }
+  int32_t CpuCount() override { return UsableCpuCount(); }
 };
 
 }  // namespace

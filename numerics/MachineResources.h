@@ -40,6 +40,8 @@ class IMachine {
   // Starts a thread running `body`, or throws std::system_error where the system
   // refuses one.
   virtual std::thread StartThread(std::function<void()> body) = 0;
+  // The CPUs a run may keep busy: one worker each. At least 1.
+  virtual int32_t CpuCount() = 0;
 };
 
 // The machine this process runs on. Its available memory is MemAvailable of the

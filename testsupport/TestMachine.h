@@ -21,6 +21,7 @@ class TMachine final : public MachineResources::IMachine {
   int64_t Memory = 0;     // the machine's memory (bytes); 0: the real machine's
   // This many more thread starts succeed, every later one is refused; -1 refuses none.
   std::atomic<int32_t> StartsAllowed{-1};
+  int32_t Cpus = 0;  // the CPUs a run may use; 0: the real machine's
 
   int64_t AvailableMemory() override {
     return Available > 0 ? Available : MachineResources::RealMachine().AvailableMemory();
@@ -33,6 +34,7 @@ class TMachine final : public MachineResources::IMachine {
     }
     return MachineResources::RealMachine().StartThread(std::move(body));
   }
+  int32_t CpuCount() override { return Cpus > 0 ? Cpus : MachineResources::RealMachine().CpuCount(); }
 };
 
 }  // namespace TestMachine

@@ -10,6 +10,7 @@
 
 #include "numerics/DC2dBEM.h"
 #include "numerics/DC2dBEM_Internal.h"
+#include "numerics/MachineResources.h"
 #include "numerics/tests/test_dc2dbem_fixture.h"
 
 namespace test_dc2dbem_parts {
@@ -116,9 +117,9 @@ TEST_F(PartsTest, QRSolvesSmallAndBlockedSystems) {
         rhs[k * n + i] += original(i, j) * x[k * n + j];
         rhsT[k * n + i] += original(j, i) * x[k * n + j];
       }
-  DC2dBEM::QRDecompDense(A, d, c);
-  DC2dBEM::QRSolveDense(A, d, c, rhs.data(), count);
-  DC2dBEM::QRSolveTransposedDense(A, d, c, rhsT.data(), count);
+  DC2dBEM::QRDecompDense(A, d, c, MachineResources::RealMachine());
+  DC2dBEM::QRSolveDense(A, d, c, rhs.data(), count, MachineResources::RealMachine());
+  DC2dBEM::QRSolveTransposedDense(A, d, c, rhsT.data(), count, MachineResources::RealMachine());
   for (size_t i = 0; i < x.size(); ++i) {
     EXPECT_NEAR(rhs[i], x[i], 1e-12);
     EXPECT_NEAR(rhsT[i], x[i], 1e-12);
@@ -144,9 +145,9 @@ TEST_F(PartsTest, ColumnThreadsGiveTheSingleThreadFactorsAndSolutions) {
       M = A;
       x = rhs;
       y = rhs;
-      DC2dBEM::QRDecompDense(M, d, c);
-      DC2dBEM::QRSolveDense(M, d, c, x.data(), k.count);
-      DC2dBEM::QRSolveTransposedDense(M, d, c, y.data(), k.count);
+      DC2dBEM::QRDecompDense(M, d, c, MachineResources::RealMachine());
+      DC2dBEM::QRSolveDense(M, d, c, x.data(), k.count, MachineResources::RealMachine());
+      DC2dBEM::QRSolveTransposedDense(M, d, c, y.data(), k.count, MachineResources::RealMachine());
       DC2dBEM::internal::PoolThreads = 1;
       DC2dBEM::internal::BusyWorkers = 0;
     };
@@ -187,9 +188,9 @@ TEST_F(PartsTest, EveryRegisterWidthGivesTheSameFactorsAndSolutions) {
       r.M = A;
       r.x = rhs;
       r.y = rhs;
-      DC2dBEM::QRDecompDense(r.M, r.d, r.c);
-      DC2dBEM::QRSolveDense(r.M, r.d, r.c, r.x.data(), k.count);
-      DC2dBEM::QRSolveTransposedDense(r.M, r.d, r.c, r.y.data(), k.count);
+      DC2dBEM::QRDecompDense(r.M, r.d, r.c, MachineResources::RealMachine());
+      DC2dBEM::QRSolveDense(r.M, r.d, r.c, r.x.data(), k.count, MachineResources::RealMachine());
+      DC2dBEM::QRSolveTransposedDense(r.M, r.d, r.c, r.y.data(), k.count, MachineResources::RealMachine());
       r.dot = DC2dBEM::internal::Dot(A.Data.data(), rhs.data(), 3, static_cast<int32_t>(rhs.size()));
       DC2dBEM::internal::ForcedVectorLanes = 0;
       return r;

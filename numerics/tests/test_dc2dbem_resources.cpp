@@ -148,7 +148,8 @@ TEST_F(ResourceTest, ColumnRangesOfARefusedThreadRunOnTheCallingThread) {
   EXPECT_THROW(ColumnWorkers::ForColumnRanges(400, 4, 4,
                                          [](int32_t first, int32_t) {
                                            if (first > 0) throw std::runtime_error("range");
-                                         }),
+                                         },
+                                         MachineResources::RealMachine()),
                std::runtime_error);
   internal::PoolThreads = 1;
   internal::BusyWorkers = 0;
@@ -232,7 +233,7 @@ TEST_F(ResourceTest, WorkersFollowTheAffinityMask) {
 // handler) fails with an error instead of starting workers on a destroyed pool.
 void CallWorkersAtExit() {
   try {
-    ColumnWorkers::ForColumnRanges(400, 4, 4, [](int32_t, int32_t) {});
+    ColumnWorkers::ForColumnRanges(400, 4, 4, [](int32_t, int32_t) {}, MachineResources::RealMachine());
   } catch (const std::logic_error&) {
     std::_Exit(ColumnWorkers::WorkerCount() == 0 ? 3 : 4);
   }
@@ -245,7 +246,7 @@ TEST(ColumnWorkersDeathTest, ACallAfterTheEndOfTheProgramFails) {
       {
         // Registered before the workers exist, so it runs after they are destroyed.
         std::atexit(CallWorkersAtExit);
-        ColumnWorkers::ForColumnRanges(400, 4, 4, [](int32_t, int32_t) {});
+        ColumnWorkers::ForColumnRanges(400, 4, 4, [](int32_t, int32_t) {}, MachineResources::RealMachine());
         std::exit(ColumnWorkers::WorkerCount() > 0 ? 0 : 6);
       },
       testing::ExitedWithCode(3), "");

@@ -185,15 +185,15 @@ void WarmColumnWorkers() {
   for (int32_t i = 0; i < n; ++i) A(i, i) = 1.0 + i;
   for (int32_t i = 1; i < n; ++i) A(i, 0) = 1.0;
   arofdoubleM d, c;
-  DC2dBEM::QRDecompDense(A, d, c);
+  DC2dBEM::QRDecompDense(A, d, c, MachineResources::RealMachine());
   std::atomic<int32_t> started{0};
   ColumnWorkers::ForColumnRanges(4 * parts, parts, 4, [&](int32_t, int32_t) {
     ++started;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (started.load() < parts && std::chrono::steady_clock::now() < until) std::this_thread::yield();
     arofdoubleM b(static_cast<size_t>(n), 1.0);
-    DC2dBEM::QRSolveDense(A, d, c, b.data(), 1);
-  });
+    DC2dBEM::QRSolveDense(A, d, c, b.data(), 1, MachineResources::RealMachine());
+  }, MachineResources::RealMachine());
   ASSERT_EQ(started.load(), parts);
 }
 

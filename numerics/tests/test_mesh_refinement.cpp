@@ -53,7 +53,7 @@ struct TValues {
 // A mesh with more nodes than this is not solved, and its family fails: its matrices
 // would take gigabytes. The machine a run is handed has this much memory free, so
 // that the solver's own plan holds fewer wavenumbers at once below the bound.
-constexpr size_t MaxMeshNodes = 4000;
+constexpr size_t MaxMeshNodes = 8000;
 constexpr int64_t MemoryForARun = int64_t{1} << 30;
 
 TValues Forward(TSurvey& survey) {
