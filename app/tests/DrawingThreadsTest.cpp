@@ -182,7 +182,9 @@ TEST(DrawingThreads, TheMessageOfAStartWithoutThreadsNamesItsCause) {
     const std::string text = DrawingThreads::NoThreadText(started);
     EXPECT_EQ(text.rfind(c.Begins, 0), 0u) << text;
     for (const std::string& part : c.Shows) EXPECT_TRUE(Contains(text, part)) << part << " in " << text;
-    if (c.Shortage != TShortage::MemoryLimit) EXPECT_FALSE(Contains(text, "memory")) << text;
+    if (c.Shortage != TShortage::MemoryLimit) {
+      EXPECT_FALSE(Contains(text, "memory")) << text;
+    }
   }
 }
 

@@ -28,7 +28,6 @@ TEST(SharedTestData, WithoutTheFolderEachTestThatReadsItFailsNamingItAndTheRunGo
       "CommandsTest.OpenK2dAndDatShowTheSurveyAndComputeIt",
       "ElectrodeEditorTest.CommandNeedsDataAndPolarizabilityChangesTheValueColumn",
       "FileSafetyTest.ACommaDecimalFileIsRefusedAndTheEarlierSurveyStaysWhole",
-      "FileSafetyTest.AFailedProjectSaveKeepsTheWholeOldProject",
       "FileSafetyTest.AFileWithFewerThanThreeDataShowsWhatAFreshStartShows",
       "FileSafetyTest.ANewlyOpenedDataFileIsOfferedAsAProjectBesideIt",
       "FileSafetyTest.SaveNeverProposesTheOpenedFieldFileAfterAnExport",
