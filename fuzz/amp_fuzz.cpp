@@ -5,7 +5,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TSurvey Survey;
   Survey.OnMessage = [](const std::string&) {};
-  if (Survey.ReadAmpFile(FuzzSupport::InputFile(Data, Size, ".amp")) != Survey::ReadError) {
+  const FuzzSupport::TInputFile Input(Data, Size, ".amp");
+  if (Survey.ReadAmpFile(Input.Name()) != Survey::ReadError) {
     Survey.HasObservedData = true;
     Survey.AnalyseSurvey();
   }

@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   for (size_t i = 0; i < bytes.size(); ++i)
     if (bytes[i] != input[i] && !(patched && i >= 38 && i < 46)) std::abort();
   std::string problem;
-  printsettings::SetBitmapResolution(FuzzSupport::InputFile(Data, Size, ".bmp"), 300.0, problem);
+  const FuzzSupport::TInputFile Input(Data, Size, ".bmp");
+  printsettings::SetBitmapResolution(Input.Name(), 300.0, problem);
   return 0;
 }

@@ -5,7 +5,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TSurvey Survey;
   Survey.OnMessage = [](const std::string&) {};
-  const std::string File = FuzzSupport::InputFile(Data, Size, ".cfg");
+  const FuzzSupport::TInputFile Input(Data, Size, ".cfg");
+  const std::string& File = Input.Name();
   Survey.ReadConfigFile(File);
   Survey.WriteConfigFile(File + ".out.cfg");
   return 0;

@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   PlotEditPro::Initialization();
   TPicture Picture;
   try {
-    Picture.LoadFromFile(FuzzSupport::InputFile(Data, Size, ".chf"));
+    const FuzzSupport::TInputFile Input(Data, Size, ".chf");
+    Picture.LoadFromFile(Input.Name());
     TBitmap Target(160, 120);
     Target.GetCanvas()->StretchDraw(TRect(0, 0, 160, 120), Picture.GetGraphic());
   } catch (const Exception&) {

@@ -19,7 +19,8 @@ inline int Run(const uint8_t* Data, size_t Size) {
   for (const char* Extension : {".bmp", ".png", ".jpg"}) {
     TColorGridSeries* Series = Create<TColorGridSeries>(nullptr);
     try {
-      PlotColorGridEdit::LoadGridPicture(*Series, FuzzSupport::InputFile(Data, Size, Extension));
+      const FuzzSupport::TInputFile Input(Data, Size, Extension);
+      PlotColorGridEdit::LoadGridPicture(*Series, Input.Name());
       for (int32_t X = 1; X <= Series->GetNumXValues(); ++X)
         for (int32_t Z = 1; Z <= Series->GetNumZValues(); ++Z) (void)Series->GridPoint(X, Z);
     } catch (const Exception&) {

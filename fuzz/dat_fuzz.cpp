@@ -5,7 +5,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TSurvey Survey;
   Survey.OnMessage = [](const std::string&) {};
-  if (Survey.ReadRes2dInvFile(FuzzSupport::InputFile(Data, Size, ".dat")) != Survey::ReadError) {
+  const FuzzSupport::TInputFile Input(Data, Size, ".dat");
+  if (Survey.ReadRes2dInvFile(Input.Name()) != Survey::ReadError) {
     Survey.HasObservedData = true;
     Survey.AnalyseSurvey();
   }

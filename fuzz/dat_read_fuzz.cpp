@@ -6,6 +6,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TSurvey Survey;
   Survey.OnMessage = [](const std::string&) {};
-  (void)Survey.ReadRes2dInvFile(FuzzSupport::InputFile(Data, Size, ".dat"));
+  const FuzzSupport::TInputFile Input(Data, Size, ".dat");
+  (void)Survey.ReadRes2dInvFile(Input.Name());
   return 0;
 }

@@ -6,7 +6,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Forms::EnsureToolkit();
-  const std::string file = FuzzSupport::InputFile(Data, Size, ".csv");
+  const FuzzSupport::TInputFile Input(Data, Size, ".csv");
+  const std::string& file = Input.Name();
   auto* grid = new TGridView(nullptr);
   try {
     grid->LoadFromCSV(file);

@@ -3,7 +3,8 @@
 #include "platform/rtl/IniFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  TIniFile Ini(FuzzSupport::InputFile(Data, Size, ".ini"));
+  const FuzzSupport::TInputFile Input(Data, Size, ".ini");
+  TIniFile Ini(Input.Name());
   TStringList Sections;
   Ini.ReadSections(&Sections);
   for (int i = 0; i < Sections.Count(); ++i) {

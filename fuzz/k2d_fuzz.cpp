@@ -5,7 +5,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TSurvey Survey;
   Survey.OnMessage = [](const std::string&) {};
-  if (Survey.ReadSurveyFile(FuzzSupport::InputFile(Data, Size, ".k2d")) != Survey::ReadError) {
+  const FuzzSupport::TInputFile Input(Data, Size, ".k2d");
+  if (Survey.ReadSurveyFile(Input.Name()) != Survey::ReadError) {
     Survey.HasObservedData = true;
     Survey.AnalyseSurvey();
   }

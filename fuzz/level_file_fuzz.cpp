@@ -4,7 +4,8 @@
 #include "views/ContourLevels.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  const std::string File = FuzzSupport::InputFile(Data, Size, ".lvl");
+  const FuzzSupport::TInputFile Input(Data, Size, ".lvl");
+  const std::string& File = Input.Name();
   TSectionContours Levels;
   Levels.DataMin = 1;
   Levels.DataMax = 1000;

@@ -8,7 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   for (const char* Extension : {".emf", ".wmf"}) {
     TMetafile Picture;
     try {
-      Picture.LoadFromFile(FuzzSupport::InputFile(Data, Size, Extension));
+      const FuzzSupport::TInputFile Input(Data, Size, Extension);
+      Picture.LoadFromFile(Input.Name());
       TBitmap Target(96, 96);
       Picture.Draw(*Target.GetCanvas(), TRect(0, 0, 96, 96));
       if (Picture.GetEnhanced()) {

@@ -5,7 +5,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   ModelSection::TModelSection Section;
   std::string Message;
-  ModelSection::ReadSectionFile(FuzzSupport::InputFile(Data, Size, ".k2d"), Section, Message);
+  const FuzzSupport::TInputFile Input(Data, Size, ".k2d");
+  ModelSection::ReadSectionFile(Input.Name(), Section, Message);
   ModelSection::TChartSettings Settings;
   ModelSection::ChartSettingsFromStr(FuzzSupport::Text(Data, Size), Settings, Message);
   return 0;

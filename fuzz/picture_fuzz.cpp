@@ -8,7 +8,8 @@ template <class TImage>
 void Load(const uint8_t* Data, size_t Size, const char* Extension) {
   TImage Image;
   try {
-    Image.LoadFromFile(FuzzSupport::InputFile(Data, Size, Extension));
+    const FuzzSupport::TInputFile Input(Data, Size, Extension);
+    Image.LoadFromFile(Input.Name());
     TBitmap Target(64, 64);
     Target.GetCanvas()->StretchDraw(TRect(0, 0, 64, 64), &Image);
   } catch (const Exception&) {

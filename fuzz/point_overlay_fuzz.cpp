@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   arofcomplexM points = {{1.0, 2.0}};
-  if (!Overlays::ReadPointOverlay(FuzzSupport::InputFile(Data, Size, ".dat"), points)) {
+  const FuzzSupport::TInputFile Input(Data, Size, ".dat");
+  if (!Overlays::ReadPointOverlay(Input.Name(), points)) {
     if (points.size() != 1 || points[0].x != 1.0 || points[0].z != 2.0) std::abort();
     return 0;
   }

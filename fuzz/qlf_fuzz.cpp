@@ -6,6 +6,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TSurvey Survey;
   Survey.OnMessage = [](const std::string&) {};
-  Survey.ConvertSoundingFile(FuzzSupport::InputFile(Data, Size, ".qlf"));
+  const FuzzSupport::TInputFile Input(Data, Size, ".qlf");
+  Survey.ConvertSoundingFile(Input.Name());
   return 0;
 }

@@ -7,6 +7,11 @@
 #                                         table (target, executions, coverage,
 #                                         features, exec/s, result)
 #   fuzz/run.sh "T1 T2 ..." [SECONDS] [JOBS]  the named targets, as "all" does
+#   fuzz/run.sh twice TARGET [INPUT...]   no campaign: runs the target twice on
+#                                         each input (default: its seed corpus)
+#                                         and prints the coverage of each run;
+#                                         exit 1 when a second run covered less
+#                                         (the first left something behind)
 # A campaign on one target ends after SECONDS or after ten million
 # executions (KV_FUZZ_RUNS), whichever comes first.
 # Each target starts from its seed corpus and keeps what it finds in
@@ -17,7 +22,14 @@
 # The exit status is 0 only when no target reported anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[ $# -ge 1 ] || { echo "usage: fuzz/run.sh TARGET|all|\"TARGET ...\" [SECONDS] [JOBS]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: fuzz/run.sh TARGET|all|\"TARGET ...\" [SECONDS] [JOBS] | twice TARGET [INPUT...]" >&2; exit 2; }
+twice=()
+if [ "$1" = twice ]; then
+  [ $# -ge 2 ] || { echo "usage: fuzz/run.sh twice TARGET [INPUT...]" >&2; exit 2; }
+  twice=("${@:3}")
+  set -- "$2"
+  [ ${#twice[@]} -gt 0 ] || twice=("fuzz/corpus/$1")
+fi
 target=$1 seconds=${2:-60} jobs=${3:-1} runs=${KV_FUZZ_RUNS:-10000000}
 case "$seconds$jobs$runs" in *[!0-9]*) echo "SECONDS, JOBS and KV_FUZZ_RUNS are whole numbers" >&2; exit 2 ;; esac
 [ "$jobs" -ge 1 ] || jobs=1
@@ -56,6 +68,11 @@ else
   for t in $targets; do
     grep -qx "$t" <<<"$known" || { echo "no fuzz target named $t" >&2; exit 2; }
   done
+fi
+if [ ${#twice[@]} -gt 0 ]; then
+  cmake --build "$build" -j4 --target "fuzz_${target}_twice"
+  KV_CONFIG_DIR="$build/config-$target" "$build/fuzz/fuzz_${target}_twice" "${twice[@]}"
+  exit
 fi
 several=no
 [ "$target" = all ] || [ "$(wc -w <<<"$targets")" -gt 1 ] && several=yes

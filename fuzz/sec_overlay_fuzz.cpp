@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Overlays::TPictureOverlay overlay;
   std::string problem;
-  if (!Overlays::ReadPictureOverlay(FuzzSupport::InputFile(Data, Size, ".sec"), overlay, problem)) return 0;
+  const FuzzSupport::TInputFile Input(Data, Size, ".sec");
+  if (!Overlays::ReadPictureOverlay(Input.Name(), overlay, problem)) return 0;
   if (overlay.PictureFile.empty() || !std::isfinite(overlay.X1) || !std::isfinite(overlay.Y1) ||
       !std::isfinite(overlay.X2) || !std::isfinite(overlay.Y2) || overlay.X1 == overlay.X2 ||
       overlay.Y1 == overlay.Y2)

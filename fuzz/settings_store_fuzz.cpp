@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/rtl/Registry.h"
@@ -31,7 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   std::ofstream(Store, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(Data), static_cast<std::streamsize>(Size));
   Registry::ReloadStore();
-  TRegistry Reg;
-  Walk(Reg, "\\Software", 0);
+  {
+    TRegistry Reg;
+    Walk(Reg, "\\Software", 0);
+  }
+  // The next input starts without a store, as the first did.
+  std::error_code Error;
+  std::filesystem::remove(Store, Error);
+  Registry::ReloadStore();
   return 0;
 }

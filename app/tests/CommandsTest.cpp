@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app/tests/AppTestSupport.h"
+#include "testsupport/TestData.h"
 #include "views/PolygonChart.h"
 #include "views/PseudoSection2d.h"
 
@@ -18,8 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using AppTest::AppFixture;
-
-std::string TestdataFile(const std::string& Name) { return std::string(KV_TESTDATA_DIR) + "/" + Name; }
 
 // The model as text: every polygon's nodes and properties, and the node positions.
 std::string ModelText(const TPolygonChart& Chart) {
@@ -70,7 +69,7 @@ TEST_F(CommandsTest, OpenK2dAndDatShowTheSurveyAndComputeIt) {
   const TCase cases[] = {
       {AppTest::ExampleFile("wenner.k2d"), "KelmVev2Er [wenner.k2d]"},
       {AppTest::ExampleFile("dipole-dipole.dat"), "KelmVev2Er [dipole-dipole.dat]"},
-      {TestdataFile("res2dinv/res2dinv-dd.dat"), "KelmVev2Er [res2dinv-dd.dat]"},
+      {TestData::File("res2dinv/res2dinv-dd.dat"), "KelmVev2Er [res2dinv-dd.dat]"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.File);

@@ -16,6 +16,7 @@
 #include "chart/series/Series.h"
 #include "grid/GridUtil.h"
 #include "platform/gdi/DeviceContext.h"
+#include "testsupport/TestData.h"
 #include "views/Multigraphics.h"
 #include "views/PolygonChart.h"
 #include "views/PseudoSection2d.h"
@@ -210,7 +211,7 @@ TEST_F(ElectrodeEditorTest, CommandNeedsDataAndPolarizabilityChangesTheValueColu
   f.Electrodeeditor1->Click();
   EXPECT_FALSE(EditUnit::EditForm && EditUnit::EditForm->GetVisible());
   f.SetBounds(0, 0, 900, 700);
-  Open(f, std::string(KV_TESTDATA_DIR) + "/res2dinv/res2dinv-ipgeneral.dat");
+  Open(f, TestData::File("res2dinv/res2dinv-ipgeneral.dat"));
   ASSERT_TRUE(f.HasIP);
   f.SpeedButton5->Click();
   TEditForm& e = *EditUnit::EditForm;

@@ -19,6 +19,7 @@
 #include "numerics/Polygons.h"
 #include "platform/rtl/FileStore.h"
 #include "testsupport/FailingDisk.h"
+#include "testsupport/TestData.h"
 #include "views/ModelSection.h"
 #include "views/PolygonChart.h"
 #include "views/PseudoSection2d.h"
@@ -28,8 +29,6 @@ namespace FileSafetyTest {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string TestdataFile(const std::string& Name) { return std::string(KV_TESTDATA_DIR) + "/" + Name; }
 
 std::string Contents(const fs::path& File) {
   std::string bytes;
@@ -100,7 +99,7 @@ TEST_F(FileSafetyTest, ANewlyOpenedDataFileIsOfferedAsAProjectBesideIt) {
   SaveAs(f, Dir / "export.dat", Survey::saveRes2dInvObserved);
   ASSERT_TRUE(fs::exists(Dir / "export.dat"));
   // The field file opened next is not offered as the target of another export.
-  const std::string field = TestdataFile("res2dinv/res2dinv-dd.dat");
+  const std::string field = TestData::File("res2dinv/res2dinv-dd.dat");
   OpenThroughMenu(f, field);
   const std::optional<TFileDialogRequest> offered = OfferedSave(f);
   ASSERT_TRUE(offered);
@@ -121,7 +120,7 @@ TEST_F(FileSafetyTest, SaveNeverProposesTheOpenedFieldFileAfterAnExport) {
     SCOPED_TRACE(exportKind);
     emptyFolder();
     const fs::path field = Dir / "res2dinv-wenner32.dat";
-    WriteText(field, Contents(TestdataFile("res2dinv/res2dinv-wenner32.dat")));
+    WriteText(field, Contents(TestData::File("res2dinv/res2dinv-wenner32.dat")));
     const std::string raw = Contents(field);
     TMainForm& f = OpenSized();
     OpenThroughMenu(f, field.string());
@@ -220,7 +219,7 @@ TEST_F(FileSafetyTest, AFailedProjectSaveKeepsTheWholeOldProject) {
 
 // res2dinv-dd.dat with every decimal point written as a comma.
 std::string CommaDecimalCopy(const fs::path& Dir) {
-  std::string text = Contents(TestdataFile("res2dinv/res2dinv-dd.dat"));
+  std::string text = Contents(TestData::File("res2dinv/res2dinv-dd.dat"));
   std::replace(text.begin(), text.end(), '.', ',');
   const fs::path file = Dir / "dd-comma.dat";
   WriteText(file, text);
@@ -229,7 +228,7 @@ std::string CommaDecimalCopy(const fs::path& Dir) {
 
 TEST_F(FileSafetyTest, ACommaDecimalFileIsRefusedAndTheEarlierSurveyStaysWhole) {
   TMainForm& f = OpenSized();
-  OpenThroughMenu(f, TestdataFile("res2dinv/res2dinv-ipgeneral.dat"));
+  OpenThroughMenu(f, TestData::File("res2dinv/res2dinv-ipgeneral.dat"));
   ASSERT_TRUE(f.Survey.ModelComputed);
   const TScreen before = ScreenOf(f);
   const std::string comma = CommaDecimalCopy(Dir);
@@ -239,12 +238,12 @@ TEST_F(FileSafetyTest, ACommaDecimalFileIsRefusedAndTheEarlierSurveyStaysWhole) 
   EXPECT_EQ(Seam.Prompts().back().Text,
             "Error in data file!\ndd-comma.dat, line 2: the number \"3,0\" is written with a decimal comma; the file "
             "must write its numbers with a decimal point");
-  EXPECT_EQ(f.Survey.DataFileName, TestdataFile("res2dinv/res2dinv-ipgeneral.dat"));
+  EXPECT_EQ(f.Survey.DataFileName, TestData::File("res2dinv/res2dinv-ipgeneral.dat"));
   EXPECT_TRUE(f.Survey.ModelComputed);
   EXPECT_TRUE(ScreenOf(f) == before) << "the window no longer shows the earlier survey as it was";
 
   // A comma decimal in the data lines alone is refused the same way.
-  std::string text = Contents(TestdataFile("res2dinv/res2dinv-dd.dat"));
+  std::string text = Contents(TestData::File("res2dinv/res2dinv-dd.dat"));
   const size_t row = text.find("1264.926766");
   ASSERT_NE(row, std::string::npos);
   text[row + 4] = ',';
@@ -283,7 +282,7 @@ TEST_F(FileSafetyTest, AFileWithFewerThanThreeDataShowsWhatAFreshStartShows) {
     const TScreen expected = ScreenOf(fresh);
     CloseForm();
     TMainForm& f = OpenSized();
-    OpenThroughMenu(f, TestdataFile("res2dinv/res2dinv-ipgeneral.dat"));
+    OpenThroughMenu(f, TestData::File("res2dinv/res2dinv-ipgeneral.dat"));
     openSmall(f);
     const TScreen shown = ScreenOf(f);
     EXPECT_EQ(shown.Caption, expected.Caption);

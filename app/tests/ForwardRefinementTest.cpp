@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/tests/AppTestSupport.h"
+#include "testsupport/TestData.h"
 
 namespace ForwardRefinementTest {
 
@@ -31,7 +32,7 @@ TEST_F(ForwardRefinementTest, RealLinesOverReliefKeepTheirValuesWhenTheMeshIsRef
   for (const auto& line : lines) {
     SCOPED_TRACE(line.File);
     TMainForm& f = OpenForm();
-    Seam.AnswerFileDialog(TFileDialogResult{{std::string(KV_TESTDATA_DIR) + "/res2dinv/" + line.File}, 1});
+    Seam.AnswerFileDialog(TFileDialogResult{{TestData::File(std::string("res2dinv/") + line.File)}, 1});
     // What the program does not use of the file is said before the model is made.
     for (int i = 0; i < line.Notes; ++i) Seam.AnswerMessage(mrOk);
     AppTest::AcceptModelConstructor(Seam);

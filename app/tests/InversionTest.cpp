@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/tests/AppTestSupport.h"
+#include "testsupport/TestData.h"
 #include "views/PolygonChart.h"
 
 namespace InversionTest {
@@ -49,7 +50,7 @@ TEST_F(InversionTest, TwoDrawnBodiesOverRealIPDataEndNoWorseThanTheyStart) {
   // drawn with the values the user believes in, a forward run, the inversion.
   TMainForm& f = OpenForm();
   f.SetBounds(0, 0, 900, 700);
-  Seam.AnswerFileDialog(TFileDialogResult{{std::string(KV_TESTDATA_DIR) + "/res2dinv/res2dinv-ipgeneral.dat"}, 1});
+  Seam.AnswerFileDialog(TFileDialogResult{{TestData::File("res2dinv/res2dinv-ipgeneral.dat")}, 1});
   AppTest::AcceptModelConstructor(Seam);
   f.Openfile1->Click();
   ASSERT_TRUE(f.HasIP);
@@ -194,7 +195,7 @@ TEST_F(InversionTest, TheWindowWordsTheFitAndTheEndTheSolverReports) {
 TEST_F(InversionTest, TheClosingMessageNamesABodyLeftAtALimit) {
   TMainForm& f = OpenForm();
   f.SetBounds(0, 0, 900, 700);
-  OpenThroughMenu(f, std::string(KV_TESTDATA_DIR) + "/res2dinv/res2dinv-dd.dat");
+  OpenThroughMenu(f, TestData::File("res2dinv/res2dinv-dd.dat"));
   TPolygonChart& c = *f.PolygonChart1;
   const double w = c.XMax - c.XMin, h = c.ZMax - c.ZMin;
   AppTest::AddRectangle(c, c.ModelPolygons.size(), c.XMin, c.ZMin + 0.6 * h, c.XMin + 0.1 * w, c.ZMin + 0.95 * h)

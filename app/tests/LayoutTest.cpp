@@ -4,6 +4,7 @@
 
 #include "app/tests/AppTestSupport.h"
 #include "controls/abcsplit.h"
+#include "testsupport/TestData.h"
 #include "views/PolygonChart.h"
 #include "views/PseudoSection2d.h"
 
@@ -98,7 +99,7 @@ TEST_F(LayoutTest, JointlySwitchesToGraphicsAndLocksPseudoSection) {
 }
 
 TEST_F(LayoutTest, PolarizabilityModeNeedsIpDataAndSwitchesTheCaption) {
-  TMainForm& f = OpenWithData(std::string(KV_TESTDATA_DIR) + "/res2dinv/res2dinv-ipgeneral.dat");
+  TMainForm& f = OpenWithData(TestData::File("res2dinv/res2dinv-ipgeneral.dat"));
   ASSERT_TRUE(f.HasIP);
   EXPECT_TRUE(f.SpeedButton3->GetVisible());
   EXPECT_TRUE(f.SpeedButton3->Flat);

@@ -18,6 +18,7 @@
 #include "app/FileMO.h"
 #include "app/tests/AppTestSupport.h"
 #include "chart/engine/PlotEngine_Marks.h"
+#include "testsupport/TestData.h"
 #include "views/PolygonChart.h"
 #include "views/Contouring.h"
 #include "views/PseudoSection2d.h"
@@ -343,7 +344,7 @@ TEST_F(MainUseTest, InversionWithoutBodiesOrDataSaysSoAndStartsNothing) {
 TEST_F(MainUseTest, BodyLabelsFollowTheDisplayedQuantityAndTheSurvey) {
   TMainForm& f = OpenForm();
   f.SetBounds(0, 0, 900, 700);
-  OpenThroughMenu(f, std::string(KV_TESTDATA_DIR) + "/res2dinv/res2dinv-ipgeneral.dat", true);
+  OpenThroughMenu(f, TestData::File("res2dinv/res2dinv-ipgeneral.dat"), true);
   ASSERT_TRUE(f.HasIP);
   DrawBody(f, 0.35, 0.6, 0.2, 0.6);
   TPolygonChart& chart = *f.PolygonChart1;
@@ -657,7 +658,7 @@ TEST_F(MainUseTest, TheWindowRepaintsWholeUnderAModalDialog) {
 TEST_F(MainUseTest, DenseValueLabelsSkipThoseThatWouldOverlap) {
   TMainForm& f = OpenForm();
   f.SetBounds(0, 0, 900, 700);
-  OpenThroughMenu(f, std::string(KV_TESTDATA_DIR) + "/res2dinv/res2dinv-dd.dat", true);
+  OpenThroughMenu(f, TestData::File("res2dinv/res2dinv-dd.dat"), true);
   TPseudoSection2d& section = *f.PseudoSection2d1;
   auto* grid = dynamic_cast<TGridPointSeries*>(section.GridSeries);
   ASSERT_NE(grid, nullptr);

@@ -25,6 +25,7 @@
 #include "controls/abcedtop.h"
 #include "controls/abcsplit.h"
 #include "platform/rtl/SysUtils.h"
+#include "testsupport/TestData.h"
 #include "views/PolygonChart.h"
 #include "views/PseudoSection2d.h"
 
@@ -200,7 +201,7 @@ TEST_F(ManualStatementsTest, JointStyleDrawsEachQuantityInASectionOfItsOwn) {
     std::string Upper, Lower;
   };
   const TCase cases[] = {
-      {std::string(KV_TESTDATA_DIR) + "/res2dinv/res2dinv-ipgeneral.dat", "Apparent resistivity data",
+      {TestData::File("res2dinv/res2dinv-ipgeneral.dat"), "Apparent resistivity data",
        "Apparent polarizability data"},
       {AppTest::ExampleFile("wenner.k2d"), "", "Apparent resistivity data"},
   };

@@ -11,6 +11,7 @@
 #include "app/tests/AppTestSupport.h"
 #include "chart/series/Series.h"
 #include "platform/ui/Menus.h"
+#include "testsupport/TestData.h"
 #include "views/ModelSection.h"
 #include "views/Multigraphics.h"
 #include "views/PseudoSection2d.h"
@@ -425,7 +426,7 @@ TEST_F(ModelEditStateTest, TheMisfitPanelNamesWhatItShowsInPercent) {
     std::string File;
     bool Polarizability;
   } cases[] = {{AppTest::ExampleFile("wenner.k2d"), false},
-               {std::string(KV_TESTDATA_DIR) + "/res2dinv/res2dinv-ipgeneral.dat", true}};
+               {TestData::File("res2dinv/res2dinv-ipgeneral.dat"), true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.File);
     TMainForm& f = OpenForm();

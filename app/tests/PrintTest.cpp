@@ -22,6 +22,7 @@
 #include "chart/series/PlotPrevi.h"
 #include "platform/gdi/Printer.h"
 #include "testsupport/FailingDisk.h"
+#include "testsupport/TestData.h"
 #include "views/PolygonChart.h"
 #include "views/PseudoSection2d.h"
 
@@ -98,7 +99,7 @@ protected:
   }
   void OpenSurvey() {
     TMainForm& F = OpenForm();
-    Seam.AnswerFileDialog(TFileDialogResult{{std::string(KV_TESTDATA_DIR) + "/res2dinv/res2dinv-dd.dat"}, 1});
+    Seam.AnswerFileDialog(TFileDialogResult{{TestData::File("res2dinv/res2dinv-dd.dat")}, 1});
     AppTest::AcceptModelConstructor(Seam);
     F.Openfile1->Click();
     ASSERT_TRUE(F.CalculatedReady);

@@ -16,6 +16,7 @@
 #include "app/tests/AppTestSupport.h"
 #include "chart/engine/PlotProcs.h"
 #include "chart/series/Series.h"
+#include "testsupport/TestData.h"
 #include "views/PolygonChart.h"
 #include "views/PseudoSection2d.h"
 
@@ -139,7 +140,7 @@ TEST_F(SectionLayoutTest, OneXStandsInOneScreenColumnInTheGravityMagneticChartTo
 TEST_F(SectionLayoutTest, ElectrodeMarkersStandOnTheGroundOfEachFileOpened) {
   TMainForm& f = OpenForm();
   f.SetBounds(0, 0, 1000, 800);
-  const std::string folder = std::string(KV_TESTDATA_DIR) + "/res2dinv/";
+  const std::string folder = TestData::File("res2dinv/");
   // As many electrodes in both files: the second file's markers must still be its own.
   OpenThroughMenu(f, folder + "res2dinv-ipgeneral.dat");
   ASSERT_EQ(f.Survey.elecarray.size(), 35u);

@@ -11,6 +11,7 @@
 #include "app/WellLogs.h"
 #include "app/tests/AppTestSupport.h"
 #include "platform/rtl/FileStore.h"
+#include "testsupport/TestData.h"
 #include "views/ModelSection.h"
 
 namespace SurveyFileFaultsTest {
@@ -43,7 +44,7 @@ TShown ShownOf(const TMainForm& F) {
 
 TEST_F(SurveyFileFaultsTest, ResInvFileWithReliefSavedAsDatOpensOnTheSameLevels) {
   TMainForm& f = OpenForm();
-  OpenThroughMenu(f, std::string(KV_TESTDATA_DIR) + "/res2dinv/res2dinv-dd.dat");
+  OpenThroughMenu(f, TestData::File("res2dinv/res2dinv-dd.dat"));
   ASSERT_FALSE(f.Survey.Asource.empty());
   const TShown before = ShownOf(f);
   const std::string saved = (Dir / "relief.dat").string();

@@ -19,6 +19,7 @@
 #include "numerics/DC2dBEM.h"
 #include "numerics/Polygons.h"
 #include "survey/Survey.h"
+#include "testsupport/TestData.h"
 
 namespace SurveyTest {
 
@@ -41,16 +42,9 @@ inline std::string ReadText(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The folder of real field files beside the checkout. A test that reads from it stops with the folder's
-// name when the folder is missing, instead of failing later on a file that could not be opened.
-inline std::filesystem::path TestdataFolder() {
-  const std::filesystem::path folder = std::filesystem::path(KV_TESTDATA_DIR).lexically_normal();
-  std::error_code error;
-  if (!std::filesystem::is_directory(folder, error))
-    throw std::runtime_error("The folder of real field files " + folder.string() +
-                             " is missing: the tests read them from shared/testdata beside the checkout.");
-  return folder;
-}
+// The folder of real field files beside the checkout; stops the test with the folder's name where it
+// is missing.
+inline std::filesystem::path TestdataFolder() { return TestData::Folder(); }
 
 // A file of the real field files by its path inside their folder ("res2dinv/res2dinv-dd.dat").
 inline std::string TestdataFile(const std::string& relative) { return (TestdataFolder() / relative).string(); }

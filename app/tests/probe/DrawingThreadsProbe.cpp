@@ -1,9 +1,19 @@
 // Draws a smoothly scaled picture (work the toolkit splits over its helper threads) under a limit on
-// the address space that leaves no room for a new thread, in a process of its own: the tests of the
-// drawing threads start it, so that the limit and the toolkit's thread pool are this process's alone.
+// the address space or on tasks that leaves no room for a new thread, in a process of its own: the
+// tests of the drawing threads start it, so that the limit and the toolkit's thread pool are this
+// process's alone.
 //   DrawingThreadsProbe started   the drawing threads start before the limit; exit 0 once drawn twice
 //   DrawingThreadsProbe refused   the limit comes first; exit 2 when no thread started
 //   DrawingThreadsProbe pools     eight threads allocate under a limit, then 200 MB more; exit 0 once had
+//   DrawingThreadsProbe message [memory]
+//                                 the program's start-up step (under the limits the probe was started
+//                                 with, or a limit on the address space set after the toolkit's start);
+//                                 prints the message box's text, exit 0 with threads, 2 without
+//   DrawingThreadsProbe partial   as a user of its own, under a limit on tasks that leaves the pool
+//                                 two threads fewer than it wants; exit 0 once drawn twice and the
+//                                 toolkit ended
+//   DrawingThreadsProbe again     as partial, with two threads of the probe's own holding the tasks
+//                                 the pool lacks until they end; then the pool starts what it lacks
 #include <sys/resource.h>
 
 #include <QImage>
@@ -16,9 +26,15 @@
 #include <thread>
 #include <vector>
 #include <fstream>
+#include <iostream>
 #include <string>
 
+#include <QGuiApplication>
+#include <QThreadPool>
+
 #include "app/DrawingThreads.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/ScriptedUserSeam.h"
 
 namespace {
 
@@ -70,10 +86,75 @@ bool BlockFitsBesideEightThreads() {
   return block != nullptr;
 }
 
+// The threads of this process.
+rlim_t ThreadsOfThisProcess() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  rlim_t threads = 0;
+  while (status >> key) {
+    if (key == "Threads:" && status >> threads) return threads;
+    status.ignore(1 << 16, '\n');
+  }
+  return 0;
+}
+
+// Limits the tasks of this process's user to the threads of this process and Room more. The probe
+// runs as a user of its own, so that the user has no other tasks.
+bool LimitTasks(rlim_t Room) {
+  const rlim_t threads = ThreadsOfThisProcess();
+  const rlimit limit{threads + Room, threads + Room};
+  return threads > 0 && setrlimit(RLIMIT_NPROC, &limit) == 0;
+}
+
+// The program's start-up step with a seam that records the box; prints the box's text.
+int StartLikeTheProgram(int argc, char** argv, bool UnderAMemoryLimit) {
+  Application->Initialize(argc, argv);
+  Application->Title = "KelmVev2Er";
+  if (UnderAMemoryLimit && !LimitAddressSpace(256 * 1024)) return 1;
+  TScriptedUserSeam seam;
+  seam.OnUnexpected = [](const std::string&) {};
+  const bool started = DrawingThreads::StartForProgram();
+  for (const TPromptRecord& prompt : seam.Prompts()) std::cout << prompt.Text << std::endl;
+  return started ? 0 : 2;
+}
+
+// Starts the pool where tasks run short by two (held by two threads of the probe's own when Again),
+// draws; with Again ends the probe's threads and starts what the pool lacks, draws again. The toolkit
+// ends at the end, waiting for the pool as it does when the program ends.
+int StartShortByTwo(int argc, char** argv, bool Again) {
+  QGuiApplication application(argc, argv);
+  QImage source(1600, 1600, QImage::Format_RGB32);
+  source.fill(qRgb(200, 30, 30));
+  const int wanted = QThreadPool::globalInstance()->maxThreadCount();
+  if (wanted < 3) return 1;
+  std::latch ended(1);
+  std::vector<std::thread> holders;
+  if (Again)
+    for (int i = 0; i < 2; ++i) holders.emplace_back([&] { ended.wait(); });
+  // The trial thread before each pool thread needs no room of its own: it has ended before. The
+  // probe's two threads are counted in the room, and leave theirs when they end.
+  if (!LimitTasks(static_cast<rlim_t>(wanted - 2))) return 1;
+  const DrawingThreads::TStarted first = DrawingThreads::StartAndKeep(std::chrono::seconds(2), std::chrono::seconds(2));
+  std::cout << "started " << first.Started << " of " << first.Wanted << std::endl;
+  if (first.Started != wanted - 2 || first.Shortage != DrawingThreads::TShortage::TaskLimit) return 3;
+  if (!DrawScaled(source) || !DrawScaled(source)) return 4;
+  if (Again) {
+    ended.count_down();
+    for (std::thread& t : holders) t.join();
+    const DrawingThreads::TStarted again = DrawingThreads::StartMissing();
+    std::cout << "then " << again.Started << " of " << again.Wanted << std::endl;
+    if (again.Started != wanted || DrawingThreads::PoolThreads() != wanted) return 5;
+    if (!DrawScaled(source) || !DrawScaled(source)) return 4;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "message") return StartLikeTheProgram(argc, argv, argc > 2 && std::string(argv[2]) == "memory");
+  if (mode == "partial" || mode == "again") return StartShortByTwo(argc, argv, mode == "again");
   if (mode == "pools") {
     if (!LimitAddressSpace(400u * 1024 * 1024)) return 1;
     DrawingThreads::ShareMemoryPoolsUnderALimit();
