@@ -214,10 +214,10 @@ void TChartPreview::ListPrinters() {
   const std::vector<std::string> Names = TPrinter::Printers();
   CBPrinters->Items()->Clear();
   for (const std::string& N : Names) CBPrinters->Items()->Add(N);
-  const std::string& Current = Printer().GetPrinterName();
-  int32_t Index = Current.empty() ? 0 : CBPrinters->Items()->IndexOf(Current);
-  if (Names.empty()) Index = -1;
-  CBPrinters->SetItemIndex(Index);
+  // With no printer named, the default one prints, so that is the one shown.
+  const std::string& Named = Printer().GetPrinterName();
+  const std::string Current = Named.empty() ? TPrinter::DefaultPrinterName() : Named;
+  CBPrinters->SetItemIndex(CBPrinters->Items()->IndexOf(Current));
 }
 
 void TChartPreview::ShowPrinterOrientation() {

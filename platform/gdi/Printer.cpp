@@ -224,8 +224,8 @@ void TPrinter::BeginDoc() {
     // default paper. The page's 5 mm margins are kept by drawing on the whole sheet.
     Job->setFullPage(true);
     if (!Job->setPageSize(Paper) || !Job->setPageOrientation(Turn))
-      throw EPrinter("Printer \"" + FPrinterName + "\" cannot print on paper of " + SysUtils::FloatToStr(FPaperWidth) +
-                     " x " + SysUtils::FloatToStr(FPaperHeight) + " mm");
+      throw EPrinter("Printer \"" + Job->printerName().toStdString() + "\" cannot print on paper of " +
+                     SysUtils::FloatToStr(FPaperWidth) + " x " + SysUtils::FloatToStr(FPaperHeight) + " mm");
     Origin = DeviceCaps(PHYSICALOFFSETX);
     Began = Painter->begin(Job.get());
   }
