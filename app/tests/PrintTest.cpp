@@ -21,6 +21,8 @@
 #include "app/tests/AppTestSupport.h"
 #include "chart/series/PlotPrevi.h"
 #include "platform/gdi/Printer.h"
+#include "platform/gdi/tests/PdfRender.h"
+#include "platform/ui/PrinterSetup.h"
 #include "testsupport/FailingDisk.h"
 #include "testsupport/TestData.h"
 #include "views/PolygonChart.h"
@@ -225,6 +227,93 @@ TEST_F(PrintTest, ThreeChartsPrintSharpIntoAPdfFileWithoutASystemPrinter) {
   const QImage Wide = RenderPage(PrintPage("landscape.pdf", true, 0), 72, (Dir / "landscape.png").string());
   ASSERT_FALSE(Wide.isNull());
   EXPECT_GT(Wide.width(), Wide.height());
+}
+
+// The set-up dialog answered with a paper and orientation, then OK.
+void AnswerSetup(TScriptedUserSeam& Seam, const std::string& Paper, bool Landscape) {
+  Seam.AnswerModal([Paper, Landscape](TForm& Form) {
+    auto& D = dynamic_cast<TPrinterSetupForm&>(Form);
+    D.CBPaperSize->SetItemIndex(D.CBPaperSize->Items()->IndexOf(Paper));
+    D.PaperSizeChosen();
+    D.Orientation->SetItemIndex(Landscape ? 1 : 0);
+    D.BOk->Click();
+    return D.GetModalResult();
+  });
+}
+
+// The page size of a printed PDF file in millimetres, as its first page's box gives it.
+PdfRender::TPageSize PageOf(const std::string& File) {
+  const std::optional<PdfRender::TPageSize> Page = PdfRender::FirstMediaBox(FailingDisk::ContentOf(File));
+  EXPECT_TRUE(Page) << File;
+  return Page.value_or(PdfRender::TPageSize{0, 0});
+}
+
+// File > Print preview, "Setup..." answered with a paper and an orientation: the
+// sheet takes the aspect of that paper's printable page, and the page of three
+// charts prints on that paper, so turned. The model's and a section's previews
+// print on the same paper afterwards (each preview opens turned to landscape).
+TEST_F(PrintTest, ThePaperChosenInTheSetupIsTheSheetAndThePrintedPage) {
+  OpenSurvey();
+  TMainForm& F = *Form;
+  const struct {
+    const char* Paper;
+    bool Landscape;
+    double Width, Height;  // the page as printed, in millimetres
+  } Cases[] = {{"A3", true, 420, 297}, {"Letter", false, 215.9, 279.4}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Paper);
+    const std::string Page = (Dir / (std::string(Case.Paper) + "-page.pdf")).string();
+    TRect Sheet;
+    Seam.AnswerModal([&](TForm& Form) {
+      auto& D = dynamic_cast<TChartPreview&>(Form);
+      D.CBPrinters->SetItemIndex(D.CBPrinters->Items()->IndexOf(PdfPrinterName));
+      D.PrinterChosen();
+      D.BSetupPrinter->Click();
+      EXPECT_EQ(D.Orientation->GetItemIndex(), Case.Landscape ? 1 : 0);
+      TPlotPreviewPanel& P = *D.PlotPreviewPanel1;
+      TBitmap Shown(P.GetWidth(), P.GetHeight());
+      P.DrawTo(*Shown.GetCanvas(), P.PanelRect());
+      Sheet = P.PaperRect;
+      D.BPrint->Click();
+      return mrOk;
+    });
+    AnswerSetup(Seam, Case.Paper, Case.Landscape);
+    Seam.AnswerFileDialog(TFileDialogResult{{Page}, 1});
+    F.Printpreview1->Click();
+    EXPECT_EQ(Seam.Pending(), 0u);
+    // The sheet is the printable page: the paper less 5 mm on every side.
+    const double Aspect = (Case.Width - 10) / (Case.Height - 10);
+    const double SheetWidth = Sheet.Right - Sheet.Left, SheetHeight = Sheet.Bottom - Sheet.Top;
+    ASSERT_GT(SheetHeight, 100);
+    EXPECT_NEAR(SheetWidth, SheetHeight * Aspect, 1.5) << "sheet " << SheetWidth << " x " << SheetHeight;
+    const PdfRender::TPageSize Printed = PageOf(Page);
+    EXPECT_NEAR(Printed.Width, Case.Width, 0.5);
+    EXPECT_NEAR(Printed.Height, Case.Height, 0.5);
+
+    // The model chart's preview and a section's, printed as they open.
+    const std::string Model = (Dir / (std::string(Case.Paper) + "-model.pdf")).string();
+    const std::string Section = (Dir / (std::string(Case.Paper) + "-section.pdf")).string();
+    auto PrintAsShown = [&](TForm& Form) {
+      dynamic_cast<TChartPreview&>(Form).BPrint->Click();
+      return mrOk;
+    };
+    Seam.AnswerModal(PrintAsShown);
+    Seam.AnswerFileDialog(TFileDialogResult{{Model}, 1});
+    F.Printpreview2->Click();
+    TPseudoSection2d& View = *F.PseudoSection2d1;
+    (void)View.MakeBitmap(clWhite, TRect(0, 0, View.GetWidth(), View.GetHeight()));
+    View.OnMouseMove({}, 2, View.ChartRect.Top + 5);
+    Seam.AnswerPopupItem("Print preview");
+    Seam.AnswerModal(PrintAsShown);
+    Seam.AnswerFileDialog(TFileDialogResult{{Section}, 1});
+    View.OnDblClick();
+    EXPECT_EQ(Seam.Pending(), 0u);
+    for (const std::string& File : {Model, Section}) {
+      const PdfRender::TPageSize Later = PageOf(File);
+      EXPECT_NEAR(std::max(Later.Width, Later.Height), std::max(Case.Width, Case.Height), 0.5) << File;
+      EXPECT_NEAR(std::min(Later.Width, Later.Height), std::min(Case.Width, Case.Height), 0.5) << File;
+    }
+  }
 }
 
 }  // namespace PrintTest

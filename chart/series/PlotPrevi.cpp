@@ -7,6 +7,7 @@
 
 #include "platform/gdi/ImageFiles.h"
 #include "platform/gdi/Printer.h"
+#include "platform/ui/PrinterSetup.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Restore.h"
 
@@ -51,7 +52,7 @@ TChartPreview::TChartPreview(TComponent* Owner) : TForm(Owner) {
   PlotPreviewPanel1->OnCursorChange = [this](TCursor C) { PreviewControl->SetCursor(C); };
   PlotPreviewPanel1->OnChangeMargins = [this](TObject*, bool Disable, const TRect& M) { ChangeMargins(Disable, M); };
 
-  PrinterSetupDialog1 = new TPrintDialog(this);
+  PrinterSetupDialog1 = new TPrinterSetupDialog(this);
   PrinterSetupDialog1->SetName("PrinterSetupDialog1");
   OnShow = [this](TObject*) { FormShow(); };
 }
@@ -213,10 +214,10 @@ void TChartPreview::ListPrinters() {
   const std::vector<std::string> Names = TPrinter::Printers();
   CBPrinters->Items()->Clear();
   for (const std::string& N : Names) CBPrinters->Items()->Add(N);
-  const std::string& Current = Printer().GetPrinterName();
-  int32_t Index = Current.empty() ? 0 : CBPrinters->Items()->IndexOf(Current);
-  if (Names.empty()) Index = -1;
-  CBPrinters->SetItemIndex(Index);
+  // With no printer named, the default one prints, so that is the one shown.
+  const std::string& Named = Printer().GetPrinterName();
+  const std::string Current = Named.empty() ? TPrinter::DefaultPrinterName() : Named;
+  CBPrinters->SetItemIndex(CBPrinters->Items()->IndexOf(Current));
 }
 
 void TChartPreview::ShowPrinterOrientation() {
@@ -366,11 +367,11 @@ void TChartPreview::OrientationClicked() {
 }
 
 void TChartPreview::SetupPrinter() {
-  PrinterSetupDialog1->PrinterName = Printer().GetPrinterName();
-  if (PrinterSetupDialog1->Execute() && !PrinterSetupDialog1->PrinterName.empty())
-    Printer().SetPrinterName(PrinterSetupDialog1->PrinterName);
+  PrinterSetupDialog1->Execute();
   ListPrinters();
   ShowPrinterOrientation();
+  // Another paper changes the page's aspect, and with it proportional margins.
+  ApplyProportional();
   PlotPreviewPanel1->Invalidate();
 }
 

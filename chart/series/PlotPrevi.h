@@ -11,6 +11,7 @@
 #include "chart/series/PlotPreviewPanel.h"
 
 class TPlotPanelControl;
+class TPrinterSetupDialog;
 
 // The page navigator of multi-page charts, made by the chart editor: the
 // dialog places it, hands it the previewed panel and asks it to print.
@@ -82,7 +83,7 @@ public:
   TCheckBox *CBProp, *CheckBox1;
   TPlotPreviewPanel* PlotPreviewPanel1;
   TPlotPanelControl* PreviewControl;
-  TPrintDialog* PrinterSetupDialog1;
+  TPrinterSetupDialog* PrinterSetupDialog1;
 
 private:
   void BuildPrinterRow();

@@ -29,6 +29,10 @@ struct TPrinter::Impl {
   std::unique_ptr<QBuffer> PdfBytes;
   std::unique_ptr<QPdfWriter> Pdf;
   std::unique_ptr<QPainter> Painter;
+  // Where the printable page starts on the painter, in device pixels: a system
+  // printer's job draws on the whole sheet, so that the page keeps its margins
+  // whatever margins the printer's driver has.
+  int Origin = 0;
 };
 
 namespace {
@@ -75,6 +79,22 @@ bool PublishPrint(std::string_view Pdf, const std::string& Target, std::string& 
 }
 }  // namespace
 
+const std::vector<TPaperSize>& PaperSizes() {
+  static const std::vector<TPaperSize> Sizes = {
+      {"A2", 420, 594},        {"A3", 297, 420},      {"A4", 210, 297},        {"A5", 148, 210},
+      {"Letter", 215.9, 279.4}, {"Legal", 215.9, 355.6}, {"Tabloid", 279.4, 431.8},
+  };
+  return Sizes;
+}
+
+std::string PaperSizeName(double WidthMM, double HeightMM) {
+  auto Near = [](double A, double B) { return std::fabs(A - B) <= 0.5; };
+  for (const TPaperSize& S : PaperSizes())
+    if ((Near(WidthMM, S.Width) && Near(HeightMM, S.Height)) || (Near(WidthMM, S.Height) && Near(HeightMM, S.Width)))
+      return S.Name;
+  return {};
+}
+
 TPrinter::TPrinter() : d_(std::make_unique<Impl>()) {}
 
 TPrinter::~TPrinter() {
@@ -87,6 +107,12 @@ std::vector<std::string> TPrinter::Printers() {
   for (const QString& N : QPrinterInfo::availablePrinterNames()) Names.push_back(N.toStdString());
   Names.push_back(PdfPrinterName);
   return Names;
+}
+
+std::string TPrinter::DefaultPrinterName() {
+  Graphics::EnsureGuiApplication();
+  const QPrinterInfo Default = QPrinterInfo::defaultPrinter();
+  return Default.isNull() ? std::string(PdfPrinterName) : Default.printerName().toStdString();
 }
 
 bool TPrinter::PrintsToPdf() const {
@@ -119,9 +145,10 @@ void TPrinter::SetResolution(int32_t Dpi) {
 
 void TPrinter::SetPaperSizeMM(double Width, double Height) {
   CheckNotPrinting();
-  if (!(Width >= 10 && Height >= 10 && Width <= 5000 && Height <= 5000))
+  if (!(Width >= MinPaperMM && Height >= MinPaperMM && Width <= MaxPaperMM && Height <= MaxPaperMM))
     throw EPrinter("Paper size " + SysUtils::FloatToStr(Width) + " x " + SysUtils::FloatToStr(Height) +
-                   " mm is outside 10 to 5000 mm");
+                   " mm is outside " + SysUtils::FloatToStr(MinPaperMM) + " to " + SysUtils::FloatToStr(MaxPaperMM) +
+                   " mm");
   FPaperWidth = Width;
   FPaperHeight = Height;
 }
@@ -168,15 +195,16 @@ void TPrinter::BeginDoc() {
   const bool ToPdf = PrintsToPdf();
   if (ToPdf && FOutputFileName.empty()) throw EPrinter("No PDF file was named to print into");
   Graphics::EnsureGuiApplication();
-  const QPageLayout Layout(QPageSize(QSizeF(FPaperWidth, FPaperHeight), QPageSize::Millimeter, QString(),
-                                     QPageSize::FuzzyMatch),
-                           FOrientation == TPrinterOrientation::poLandscape ? QPageLayout::Landscape
-                                                                            : QPageLayout::Portrait,
-                           QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+  // A size of a standard paper goes out under that paper's name (a printer then
+  // takes it from the tray that holds it).
+  const QPageSize Paper(QSizeF(FPaperWidth, FPaperHeight), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+  const QPageLayout::Orientation Turn =
+      FOrientation == TPrinterOrientation::poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
   auto Painter = std::make_unique<QPainter>();
   std::unique_ptr<QPrinter> Job;
   std::unique_ptr<QBuffer> PdfBytes;
   std::unique_ptr<QPdfWriter> Pdf;
+  int Origin = 0;
   bool Began = false;
   if (ToPdf) {
     PdfBytes = std::make_unique<QBuffer>();
@@ -184,14 +212,21 @@ void TPrinter::BeginDoc() {
     Pdf = std::make_unique<QPdfWriter>(PdfBytes.get());
     Pdf->setResolution(FResolution);
     Pdf->setTitle(ToQ(Title));
-    Pdf->setPageLayout(Layout);
+    Pdf->setPageLayout(QPageLayout(Paper, Turn, QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter));
     Began = Painter->begin(Pdf.get());
   } else {
     Job = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (!FPrinterName.empty()) Job->setPrinterName(ToQ(FPrinterName));
     Job->setResolution(FResolution);
     Job->setDocName(ToQ(Title));
-    Job->setPageLayout(Layout);
+    // The size and the orientation are set one by one: a printer refuses a whole
+    // layout whose margins are narrower than its own, and would then print on its
+    // default paper. The page's 5 mm margins are kept by drawing on the whole sheet.
+    Job->setFullPage(true);
+    if (!Job->setPageSize(Paper) || !Job->setPageOrientation(Turn))
+      throw EPrinter("Printer \"" + Job->printerName().toStdString() + "\" cannot print on paper of " +
+                     SysUtils::FloatToStr(FPaperWidth) + " x " + SysUtils::FloatToStr(FPaperHeight) + " mm");
+    Origin = DeviceCaps(PHYSICALOFFSETX);
     Began = Painter->begin(Job.get());
   }
   if (!Began)
@@ -201,6 +236,7 @@ void TPrinter::BeginDoc() {
   d_->PdfBytes = std::move(PdfBytes);
   d_->Pdf = std::move(Pdf);
   d_->Painter = std::move(Painter);
+  d_->Origin = Origin;
   FPrinting = true;
   FAborted = false;
   FPageNumber = 0;
@@ -213,6 +249,7 @@ void TPrinter::StartPage() {
   FCanvas.reset();
   FDevice.reset();
   d_->Painter->resetTransform();
+  d_->Painter->translate(d_->Origin, d_->Origin);
   d_->Painter->setClipping(false);
   FDevice = std::make_unique<TDeviceContext>(
       CreatePrinterBackend(*d_->Painter, PageWidth(), PageHeight(), [this](int Index) { return DeviceCaps(Index); }));

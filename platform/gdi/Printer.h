@@ -22,6 +22,17 @@ class TDeviceContext;
 // The printer that writes a PDF file; always offered, also beside system printers.
 inline constexpr const char* PdfPrinterName = "Print to PDF file";
 
+// A paper size by name, in millimetres, upright (width below height).
+struct TPaperSize {
+  const char* Name;
+  double Width, Height;
+};
+// The paper sizes a set-up offers by name: A2 to A5, Letter, Legal and Tabloid.
+const std::vector<TPaperSize>& PaperSizes();
+// The name of the paper of that size (either way up, within half a millimetre);
+// empty for a size of no name.
+std::string PaperSizeName(double WidthMM, double HeightMM);
+
 class TPrinter {
 public:
   TPrinter();
@@ -31,6 +42,8 @@ public:
 
   // The names of the system printers followed by PdfPrinterName.
   static std::vector<std::string> Printers();
+  // The system's default printer, or PdfPrinterName when none is set up.
+  static std::string DefaultPrinterName();
   // A printer by name; empty: the default system printer, or the PDF printer
   // when no system printer is set up.
   const std::string& GetPrinterName() const { return FPrinterName; }
@@ -45,7 +58,10 @@ public:
   // Dots per inch of the pages (72..1200).
   int32_t GetResolution() const { return FResolution; }
   void SetResolution(int32_t Dpi);
-  // Paper size in millimetres (A4 by default).
+  // Paper size in millimetres (A4 by default), each side MinPaperMM to
+  // MaxPaperMM, so that a printable page is left within the margins; the
+  // orientation turns it.
+  static constexpr double MinPaperMM = 25, MaxPaperMM = 5000;
   void SetPaperSizeMM(double Width, double Height);
   double GetPaperWidthMM() const { return FPaperWidth; }
   double GetPaperHeightMM() const { return FPaperHeight; }

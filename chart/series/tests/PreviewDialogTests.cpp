@@ -6,6 +6,7 @@
 #include "chart/series/PlotBmpOptions.h"
 #include "chart/series/PlotPrevi.h"
 #include "platform/gdi/ImageFiles.h"
+#include "platform/ui/PrinterSetup.h"
 #include "platform/ui/ScriptedUserSeam.h"
 
 namespace PreviewDialogTests {
@@ -231,6 +232,52 @@ TEST_F(PreviewDialog, PdfPrinterPrintsIntoTheFileAskedForEachTime) {
   ASSERT_GE(Bytes.size(), 5u);
   EXPECT_EQ(std::string(Bytes.begin(), Bytes.begin() + 5), "%PDF-");
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("chart.txt"))));
+}
+
+// "Setup..." with another paper: the sheet takes its aspect at once, and the
+// proportional margins, computed for the new page, are what the edits show.
+// A cancelled set-up leaves sheet and margins as they were.
+TEST_F(PreviewDialog, SetupChangesTheSheetAndTheProportionalMarginsShown) {
+  UsePdf();
+  auto AnswerSetup = [&](const char* Paper, int Orientation, bool Ok) {
+    Seam.AnswerModal([=](TForm& F) {
+      auto& S = dynamic_cast<TPrinterSetupForm&>(F);
+      S.CBPaperSize->SetItemIndex(S.CBPaperSize->Items()->IndexOf(Paper));
+      S.PaperSizeChosen();
+      S.Orientation->SetItemIndex(Orientation);
+      (Ok ? S.BOk : S.BCancel)->Click();
+      return S.GetModalResult();
+    });
+  };
+  auto SheetAspect = [](TChartPreview& D) {
+    PaintSheet(D);
+    const TRect& R = D.PlotPreviewPanel1->PaperRect;
+    return double(R.Right - R.Left) / double(R.Bottom - R.Top);
+  };
+  Seam.AnswerModal([&](TForm& F) {
+    TChartPreview& D = Dialog(F);
+    const double Before = SheetAspect(D);  // A4 landscape
+    const TRect Margins = Chart.PrintMargins;
+    EXPECT_NEAR(Before, 287.0 / 200.0, 0.01);
+    D.BSetupPrinter->Click();  // cancelled
+    EXPECT_EQ(SheetAspect(D), Before);
+    EXPECT_EQ(Chart.PrintMargins, Margins);
+    D.BSetupPrinter->Click();  // A3 portrait
+    EXPECT_EQ(D.Orientation->GetItemIndex(), 0);
+    EXPECT_NEAR(SheetAspect(D), 287.0 / 410.0, 0.01);
+    EXPECT_TRUE(Chart.PrintProportional);
+    EXPECT_NE(Chart.PrintMargins, Margins);
+    EXPECT_EQ(D.SELeftMa->GetText(), std::to_string(Chart.PrintMargins.Left));
+    EXPECT_EQ(D.SETopMa->GetText(), std::to_string(Chart.PrintMargins.Top));
+    EXPECT_EQ(D.SERightMa->GetText(), std::to_string(Chart.PrintMargins.Right));
+    EXPECT_EQ(D.SEBotMa->GetText(), std::to_string(Chart.PrintMargins.Bottom));
+    return mrOk;
+  });
+  AnswerSetup("A5", 1, false);
+  AnswerSetup("A3", 0, true);
+  PlotPrevi::ShowChartPreview(nullptr, &Chart);
+  EXPECT_EQ(Seam.Pending(), 0u);
+  EXPECT_EQ(Printer().GetPaperWidthMM(), 297);
 }
 
 TEST_F(PreviewDialog, BmpFileBecomesASixteenBitRgbPng) {

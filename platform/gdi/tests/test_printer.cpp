@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -215,6 +216,53 @@ TEST(Printer, LandscapeGivesALandscapePage) {
   }
 }
 
+
+// The paper and orientation set are the document's page size, and the page is
+// drawn to the sheet's edges less the printable area's margins.
+TEST(Printer, APdfPageHasThePaperSizeAndOrientationSet) {
+  const struct {
+    const char* Case;
+    double Width, Height;
+    TPrinterOrientation Orientation;
+    double PageWidth, PageHeight;
+  } Cases[] = {
+      {"A3 landscape", 297, 420, TPrinterOrientation::poLandscape, 420, 297},
+      {"Letter portrait", 215.9, 279.4, TPrinterOrientation::poPortrait, 215.9, 279.4},
+      {"a size of its own, wider than high", 250.5, 180, TPrinterOrientation::poPortrait, 250.5, 180},
+      {"A5 landscape", 148, 210, TPrinterOrientation::poLandscape, 210, 148},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Case);
+    const std::string File = TempPdf("kv_printer_paper.pdf");
+    TPrinter P;
+    P.SetOutputFileName(File);
+    P.SetResolution(100);
+    P.SetPaperSizeMM(Case.Width, Case.Height);
+    P.SetOrientation(Case.Orientation);
+    EXPECT_EQ(P.PageWidth(), std::lround(Case.PageWidth / 25.4 * 100) - 2 * 20);
+    EXPECT_EQ(P.PageHeight(), std::lround(Case.PageHeight / 25.4 * 100) - 2 * 20);
+    P.BeginDoc();
+    P.Canvas()->Rectangle(0, 0, P.PageWidth(), P.PageHeight());
+    P.EndDoc();
+    const std::optional<PdfRender::TPageSize> Page = PdfRender::FirstMediaBox(ReadAll(File));
+    ASSERT_TRUE(Page);
+    EXPECT_NEAR(Page->Width, Case.PageWidth, 0.5);
+    EXPECT_NEAR(Page->Height, Case.PageHeight, 0.5);
+    std::filesystem::remove(File);
+  }
+}
+
+TEST(Printer, PaperSizesAreNamedEitherWayUp) {
+  EXPECT_EQ(PaperSizeName(297, 420), "A3");
+  EXPECT_EQ(PaperSizeName(420.3, 297), "A3");
+  EXPECT_EQ(PaperSizeName(215.9, 279.4), "Letter");
+  EXPECT_EQ(PaperSizeName(210, 297), "A4");
+  EXPECT_EQ(PaperSizeName(211, 297), "");
+  for (const TPaperSize& S : PaperSizes()) {
+    EXPECT_LT(S.Width, S.Height) << S.Name;
+    EXPECT_EQ(PaperSizeName(S.Width, S.Height), S.Name);
+  }
+}
 TEST(Printer, PdfPrinterIsAlwaysOfferedAndNeedsAFileName) {
   const std::vector<std::string> Names = TPrinter::Printers();
   ASSERT_FALSE(Names.empty());
