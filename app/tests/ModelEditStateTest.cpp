@@ -247,6 +247,7 @@ TEST_F(ModelEditStateTest, CoupleNodesNearACornerCouplesOntoItOrSaysWhyNot) {
   const TPixel upperTopLeft = at(0.30, 0.20), upperBottomRight = at(0.45, 0.40);
   const TPixel lowerTopLeft = at(0.35, 0.55), lowerBottomRight = at(0.50, 0.75);
   draw(upperTopLeft, upperBottomRight);
+  const std::string oneBody = ModelState(chart.ModelPolygons, chart.ModelNodes);
   draw(lowerTopLeft, lowerBottomRight);
   ASSERT_EQ(chart.ModelPolygons.size(), 3u);
   const TPixel corner{upperTopLeft.X, upperBottomRight.Y};  // the upper body's bottom-left corner
@@ -294,9 +295,12 @@ TEST_F(ModelEditStateTest, CoupleNodesNearACornerCouplesOntoItOrSaysWhyNot) {
   EXPECT_EQ(RepeatedNodes(chart.ModelPolygons, chart.ModelNodes), 0);
   EXPECT_EQ(f.GetStatusText(5), help) << "the mode's help is back after a change";
 
-  // Ctrl+Z gives back the two bodies as they were.
+  // Ctrl+Z gives back the two bodies as they were, the refused clicks left no step
+  // behind, and the next Ctrl+Z takes the lower body away.
   CtrlZ(f);
   EXPECT_EQ(ModelState(chart.ModelPolygons, chart.ModelNodes), before);
+  CtrlZ(f);
+  EXPECT_EQ(ModelState(chart.ModelPolygons, chart.ModelNodes), oneBody);
 }
 
 // The resistivity of every body but the host, as the window holds them.
