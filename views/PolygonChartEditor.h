@@ -63,8 +63,8 @@ class TPolygonModelEditor {
   // dialog writes the polygon's properties itself. Installed by the main window.
   std::function<void(int32_t Shape, int32_t Body, int32_t Polygon)> OnShowBodyDialog;
   // Told why a right click changed nothing (a coupling that cannot be made), and with
-  // an empty text when a later click changed the model; the main window shows it in
-  // its status bar.
+  // an empty text when the selection is next cleared (a change committed, an undo, a
+  // new mode); the main window shows it in its status bar.
   std::function<void(const std::string& Reason)> OnEditRefused;
 
   bool EqualScale = false;

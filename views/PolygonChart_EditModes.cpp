@@ -59,7 +59,6 @@ void TPolygonModelEditor::ButtonPressed(TMouseButton Button) {
       PushUndo();
       ClearSelection();
       DoChangeModel();
-      if (RefusalShown) ReportRefusal("");
     }
   }
   ShowFeedback();
@@ -82,6 +81,8 @@ void TPolygonModelEditor::ClearSelection() {
   MoveNodes.clear();
   RestoreHighlight();
   ShowFeedback();
+  // A refusal said for an earlier click is no longer news.
+  if (RefusalShown) ReportRefusal("");
 }
 
 void TPolygonModelEditor::ResetEditState() {

@@ -299,7 +299,12 @@ TEST_F(ModelEditStateTest, CoupleNodesNearACornerCouplesOntoItOrSaysWhyNot) {
   // behind, and the next Ctrl+Z takes the lower body away.
   CtrlZ(f);
   EXPECT_EQ(ModelState(chart.ModelPolygons, chart.ModelNodes), before);
+  // An undo after a refusal brings the help back as well.
+  MouseClick(chart, lowerTopLeft, TMouseButton::mbLeft);
+  MouseClick(chart, middle, TMouseButton::mbRight);
+  ASSERT_NE(f.GetStatusText(5), help);
   CtrlZ(f);
+  EXPECT_EQ(f.GetStatusText(5), help);
   EXPECT_EQ(ModelState(chart.ModelPolygons, chart.ModelNodes), oneBody);
 }
 
