@@ -661,26 +661,30 @@ bool TPolygonModelEditor::CoupleNodes(int32_t NodeA, int32_t NodeB, const comple
 
 bool TPolygonModelEditor::TryCouple(int32_t NodeA, int32_t NodeB, const complexM& Cursor, TCoupling& Result) {
   Result = {};
+  const std::string withItself = "Not coupled: a node cannot be coupled with itself.";
   if (NodeA < 0 || static_cast<size_t>(NodeA) >= ModelNodes.size()) {
     Result.Refusal = "Not coupled: no first node is chosen.";
     return false;
   }
   if (NodeA == NodeB) {
-    Result.Refusal = "Not coupled: a node cannot be coupled with itself.";
+    Result.Refusal = withItself;
     return false;
   }
+  // Every attempt starts from the model as it is now; a refused one is undone.
+  const AllSpolygon polygons = Polygons::CopyAllSpolygon(ModelPolygons);
+  const Tnodes nodes = Polygons::CopyNodes(ModelNodes);
+  auto undoAttempt = [&] {
+    ModelPolygons = Polygons::CopyAllSpolygon(polygons);
+    ModelNodes = Polygons::CopyNodes(nodes);
+  };
+  std::string why;
   if (NodeB >= 0) {
-    std::string why;
-    const complexM at = NodePoint(NodeB);
-    const AllSpolygon polygons = Polygons::CopyAllSpolygon(ModelPolygons);
-    const Tnodes nodes = Polygons::CopyNodes(ModelNodes);
     if (MergeNodeInto(NodeA, NodeB, why)) {
       Result.Onto = NodeB;
       return true;
     }
-    ModelPolygons = Polygons::CopyAllSpolygon(polygons);
-    ModelNodes = Polygons::CopyNodes(nodes);
-    Result.Refusal = NotCoupledAt(at, why);
+    undoAttempt();
+    Result.Refusal = NotCoupledAt(NodePoint(NodeB), why);
     return false;
   }
   const complexM p{std::clamp(Cursor.x, XMin, XMax), std::clamp(Cursor.z, ZMin, ZMax)};
@@ -701,13 +705,13 @@ bool TPolygonModelEditor::TryCouple(int32_t NodeA, int32_t NodeB, const complexM
   };
   int32_t corner = pixels(a) <= pixels(b) ? a : b;
   if (pixels(corner) >= HoverRadius) corner = -1;
-  if (nearEnd && end >= 0) corner = end;
 
+  // What was aimed at is the point on the edge: its reason is the one given.
   std::string refusal;
-  if (!(nearEnd && end >= 0)) {
-    const AllSpolygon polygons = Polygons::CopyAllSpolygon(ModelPolygons);
-    const Tnodes nodes = Polygons::CopyNodes(ModelNodes);
-    std::string why = "the point snaps onto an end of the edge or lies outside the model";
+  if (nearEnd && end >= 0) {
+    corner = end;
+  } else {
+    why = "the point lies on an end of the edge or outside the model";
     complexM at = p;
     if (NewNodeOnEdge(a, b, body, p.x, p.z)) {
       const auto added = static_cast<int32_t>(ModelNodes.size()) - 1;
@@ -718,26 +722,19 @@ bool TPolygonModelEditor::TryCouple(int32_t NodeA, int32_t NodeB, const complexM
         return true;
       }
     }
-    ModelPolygons = Polygons::CopyAllSpolygon(polygons);
-    ModelNodes = Polygons::CopyNodes(nodes);
+    undoAttempt();
     refusal = NotCoupledAt(at, why);
   }
   if (corner < 0 || corner == NodeA) {
-    Result.Refusal = refusal.empty() ? "Not coupled: a node cannot be coupled with itself." : refusal;
+    Result.Refusal = refusal.empty() ? withItself : refusal;
     return false;
   }
-  const AllSpolygon polygons = Polygons::CopyAllSpolygon(ModelPolygons);
-  const Tnodes nodes = Polygons::CopyNodes(ModelNodes);
-  std::string why;
-  const complexM at = NodePoint(corner);
   if (MergeNodeInto(NodeA, corner, why)) {
     Result.Onto = corner;
     return true;
   }
-  ModelPolygons = Polygons::CopyAllSpolygon(polygons);
-  ModelNodes = Polygons::CopyNodes(nodes);
-  // What was aimed at is the point on the edge; its reason is the one to give.
-  Result.Refusal = refusal.empty() ? NotCoupledAt(at, why) : refusal;
+  undoAttempt();
+  Result.Refusal = refusal.empty() ? NotCoupledAt(NodePoint(corner), why) : refusal;
   return false;
 }
 
