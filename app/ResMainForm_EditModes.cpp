@@ -175,12 +175,10 @@ void TMainForm::Savepicture1Click(TObject*) {
   const std::string fileName = SysUtils::EnsureFileExt(dialog->FileName, ".emf");
   dialog->Free();
   if (!confirmed) return;
-  try {
-    // The file is named ".emf", so it is written as an enhanced metafile.
-    PolygonChart1->SaveMetafileRect(true, fileName, PolygonChart1->PanelRect());
-  } catch (const std::exception& e) {
-    Dialogs::ShowMessage("Cannot write the picture \"" + fileName + "\": " + e.what());
-  }
+  // The file is named ".emf", so it is written as an enhanced metafile.
+  std::string problem;
+  if (!PolygonChart1->TrySaveMetafile(true, fileName, PolygonChart1->PanelRect(), problem))
+    Dialogs::ShowMessage(problem);
 }
 
 void TMainForm::PolygonChart1DblClick() {

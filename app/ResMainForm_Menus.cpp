@@ -252,4 +252,10 @@ void TMainForm::InstallCommandEvents() {
   PolygonChart1->OnShowBodyDialog = [this](int32_t Shape, int32_t Body, int32_t PolygonIndex) {
     bsetupun::ShowBodyDialog(*PolygonChart1, Shape, Body, PolygonIndex, HasGravMagData);
   };
+  // A right click on the model that changed nothing says why where the mode's help
+  // stands; the next change brings the help of the pressed button back.
+  PolygonChart1->OnEditRefused = [this](const std::string& Reason) {
+    const int32_t mode = FHeldModifiers.empty() ? PolygonChart1->ModelEditMode : SavedEditMode;
+    SetStatusText(5, Reason.empty() ? ModeText(mode) : Reason);
+  };
 }

@@ -70,7 +70,7 @@ bool WriteBitmap(const TBitmap& Bitmap, const std::string& FileName, const doubl
   if (Dpi) printsettings::PatchBitmapResolution(bytes, *Dpi);
   std::string error;
   if (!FileStore::WriteFileAtomic(FileName, bytes, error)) {
-    Problem = "Cannot write the picture \"" + FileName + "\": " + error;
+    Problem = PlotProcs::CannotWritePicture(FileName, error);
     return false;
   }
   return true;
@@ -269,7 +269,7 @@ bool printsettings::SetBitmapResolution(const std::string& FileName, double Dpi,
     return false;
   }
   if (!FileStore::WriteFileAtomic(FileName, bytes, error)) {
-    Problem = "Cannot write the picture \"" + FileName + "\": " + error;
+    Problem = PlotProcs::CannotWritePicture(FileName, error);
     return false;
   }
   return true;

@@ -205,6 +205,19 @@ bool ConstrainNodeMove(int32_t node, const arofcomplexM& relief, bool reliefOn, 
 // a coupling is about to merge it into.
 bool CheckMovedNodes(const arofintM& moved, int32_t body, const AllSpolygon& model,
                      const Tnodes& nodes, int32_t mode, int32_t couplingPartner = -1);
+// What CheckMovedNodes refuses, for an editor that says why: the first problem found.
+enum class TMoveProblem {
+  None,
+  NoBody,         // no such body
+  NoArea,         // a polygon of the body has no area left
+  OntoNeighbour,  // a moved node lies on its neighbour in a polygon
+  OutsideModel,   // a moved node left the model (or rose above the ground)
+  NodeInside,     // a node lies inside a polygon it does not belong to
+  EdgesCross,     // an edge of the body crosses another edge
+  Overlap         // the body and another one lie over each other, or it reaches out of the frame
+};
+TMoveProblem MovedNodesProblem(const arofintM& moved, int32_t body, const AllSpolygon& model,
+                               const Tnodes& nodes, int32_t mode, int32_t couplingPartner = -1);
 // Refuses also coupling two bodies through an internal node, and within one body a
 // result with a polygon of fewer than three nodes, pinched (a node twice) or without area.
 bool ReplaceNodeInBody(int32_t nodeA, int32_t nodeB, int32_t bodyA, int32_t bodyB,

@@ -272,18 +272,18 @@ bool ConstrainNodeMove(int32_t node, const arofcomplexM& relief, bool reliefOn, 
   return slides;
 }
 
-bool CheckMovedNodes(const arofintM& moved, int32_t body, const AllSpolygon& model,
-                     const Tnodes& nodes, int32_t mode, int32_t couplingPartner) {
-  if (!ValidBody(model, body)) return false;
+TMoveProblem MovedNodesProblem(const arofintM& moved, int32_t body, const AllSpolygon& model,
+                               const Tnodes& nodes, int32_t mode, int32_t couplingPartner) {
+  if (!ValidBody(model, body)) return TMoveProblem::NoBody;
   const size_t b = static_cast<size_t>(body);
   for (size_t p = 0; p < model[b].size(); ++p) {
     if (b == 0 && p == 0) continue;
-    if (WithoutPositiveArea(model[b][p].Nodes, nodes)) return false;
+    if (WithoutPositiveArea(model[b][p].Nodes, nodes)) return TMoveProblem::NoArea;
   }
-  if (MovedOntoNeighbour(moved, model, nodes, couplingPartner)) return false;
+  if (MovedOntoNeighbour(moved, model, nodes, couplingPartner)) return TMoveProblem::OntoNeighbour;
   // A moved node may not leave the model, and in particular not rise above the ground.
   for (int32_t n : moved)
-    if (ValidNode(nodes, n) && OutsideModel(model, nodes, Pt(nodes, n))) return false;
+    if (ValidNode(nodes, n) && OutsideModel(model, nodes, Pt(nodes, n))) return TMoveProblem::OutsideModel;
   // Nor may a polygon fold over another one. Edges that meet at a shared node, or start
   // where another polygon's edges start (after a split), never count as crossing, so a
   // moved node could land inside a polygon it does not belong to, or a polygon using
@@ -297,7 +297,7 @@ bool CheckMovedNodes(const arofintM& moved, int32_t body, const AllSpolygon& mod
       for (int32_t n = 0; n < static_cast<int32_t>(nodes.size()); ++n) {
         if (!usesMoved && !isMoved(n)) continue;
         if (std::find(list.begin(), list.end(), n) != list.end()) continue;
-        if (StrictlyInside(Pt(nodes, n), list, nodes)) return false;
+        if (StrictlyInside(Pt(nodes, n), list, nodes)) return TMoveProblem::NodeInside;
       }
     }
 
@@ -311,14 +311,19 @@ bool CheckMovedNodes(const arofintM& moved, int32_t body, const AllSpolygon& mod
           if (mode == 0 && NodeSegmentCrossesBody(p, q, body, nodes, model)) return true;
           return SegmentCrossesOtherBodies(Pt(nodes, p), Pt(nodes, q), body, nodes, model);
         }))
-      return false;
+      return TMoveProblem::EdgesCross;
   }
   for (size_t other = 0; other < model.size(); ++other)
-    if (BodiesContainEachOther(body, static_cast<int32_t>(other), model, nodes)) return false;
+    if (BodiesContainEachOther(body, static_cast<int32_t>(other), model, nodes)) return TMoveProblem::Overlap;
   // A moved edge that starts on a node it shares with a neighbour, or on a node lying
   // on top of one, can swing into that neighbour without crossing any edge.
-  if (BodyOverlapsOrLeavesModel(body, model, nodes)) return false;
-  return true;
+  if (BodyOverlapsOrLeavesModel(body, model, nodes)) return TMoveProblem::Overlap;
+  return TMoveProblem::None;
+}
+
+bool CheckMovedNodes(const arofintM& moved, int32_t body, const AllSpolygon& model,
+                     const Tnodes& nodes, int32_t mode, int32_t couplingPartner) {
+  return MovedNodesProblem(moved, body, model, nodes, mode, couplingPartner) == TMoveProblem::None;
 }
 
 bool ReplaceNodeInBody(int32_t nodeA, int32_t nodeB, int32_t bodyA, int32_t bodyB,

@@ -1,6 +1,8 @@
 #include "testsupport/FailingDisk.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -10,6 +12,7 @@
 #include <iterator>
 #include <grp.h>
 #include <linux/fs.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -70,6 +73,62 @@ TFileSizeLimit::TFileSizeLimit(long Bytes) {
 TFileSizeLimit::~TFileSizeLimit() {
   ::setrlimit(RLIMIT_FSIZE, &Old);
   std::signal(SIGXFSZ, OldHandler);
+}
+
+std::optional<std::string> RunUnderFileSizeLimit(long Bytes, const std::function<std::string()>& Work,
+                                                 int TimeoutSeconds) {
+  int channel[2];
+  if (::pipe(channel) != 0) return std::nullopt;
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(channel[0]);
+    ::close(channel[1]);
+    return std::nullopt;
+  }
+  if (child == 0) {
+    ::close(channel[0]);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(Bytes);
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
+    const std::string text = Work();
+    // A pipe is no file: the limit does not shorten the answer.
+    for (size_t sent = 0; sent < text.size();) {
+      const ssize_t n = ::write(channel[1], text.data() + sent, text.size() - sent);
+      if (n <= 0) ::_exit(124);
+      sent += static_cast<size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(channel[1]);
+  std::string text;
+  bool timedOut = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(TimeoutSeconds);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      timedOut = true;
+      break;
+    }
+    pollfd wait{channel[0], POLLIN, 0};
+    const int ready = ::poll(&wait, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(channel[0]);
+  if (timedOut) ::kill(child, SIGKILL);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (timedOut || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return text;
 }
 
 namespace {

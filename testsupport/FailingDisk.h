@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -47,6 +48,14 @@ class TFileSizeLimit {
   rlimit Old{};
   void (*OldHandler)(int) = nullptr;
 };
+
+// Runs Work in a child process whose files may not grow beyond `Bytes` bytes, with
+// SIGXFSZ ignored in that child alone (as the program ignores it), so that a write
+// past the limit fails with EFBIG ("File too large"); the test process itself stays
+// unlimited. Answers the text Work returned, or nothing when the child did not end
+// normally within TimeoutSeconds (it is then killed).
+std::optional<std::string> RunUnderFileSizeLimit(long Bytes, const std::function<std::string()>& Work,
+                                                 int TimeoutSeconds = 120);
 
 // While it lives, the folder is immutable (the file attribute `chattr +i` sets): no
 // file can be made, removed or renamed in it, also by the superuser, whose

@@ -62,6 +62,10 @@ class TPolygonModelEditor {
   // Shows the "Body parameters" dialog for a polygon (shape index, body, polygon); the
   // dialog writes the polygon's properties itself. Installed by the main window.
   std::function<void(int32_t Shape, int32_t Body, int32_t Polygon)> OnShowBodyDialog;
+  // Told why a right click changed nothing (a coupling that cannot be made), and with
+  // an empty text when the selection is next cleared (a change committed, an undo, a
+  // new mode); the main window shows it in its status bar.
+  std::function<void(const std::string& Reason)> OnEditRefused;
 
   bool EqualScale = false;
   int32_t ModelEditMode = pemNone;
@@ -157,7 +161,12 @@ class TPolygonModelEditor {
   bool DividePolygonAt(int32_t NodeA, int32_t NodeB, int32_t Body);
   bool SplitNodeAt(int32_t Node, int32_t Body);
   bool DeleteNodeAt(int32_t Node, int32_t Body);
+  // Couples node A with node B, or (B -1) with a new node on the edge within 7 pixels
+  // of the cursor, or, where that coupling cannot be made, with the edge's end within
+  // 7 pixels of the cursor. False, with the reason in CouplingRefusal and the model as
+  // it was, when no coupling can be made.
   bool CoupleNodes(int32_t NodeA, int32_t NodeB, const complexM& Cursor);
+  std::string CouplingRefusal;
   bool InsertNodeAt(int32_t NodeA, int32_t NodeB, const complexM& Cursor, int32_t Body);
   bool DeleteSubPolygonAt(int32_t PolygonIndex, int32_t Body);
   bool UncoupleSubPolygonAt(int32_t PolygonIndex, int32_t Body);
@@ -232,6 +241,20 @@ class TPolygonModelEditor {
   void ShowNodeAndCursor(int32_t Node, double X, double Z);
   void SetRubberPoint(size_t Index, const complexM& P);
   bool NewNodeOnEdge(int32_t NodeA, int32_t NodeB, int32_t Body, double X, double Z);
+  // What a coupling of node A did (or would do): onto node Onto (-1: a new node on
+  // the edge EdgeA-EdgeB); Refusal says why it cannot be made.
+  struct TCoupling {
+    int32_t Onto = -1;
+    int32_t EdgeA = -1, EdgeB = -1;
+    std::string Refusal;
+  };
+  // The coupling itself on the model; a refused one leaves the model as it was.
+  bool TryCouple(int32_t NodeA, int32_t NodeB, const complexM& Cursor, TCoupling& Result);
+  bool MergeNodeInto(int32_t NodeA, int32_t NodeB, std::string& Refusal);
+  // The node a right click at the cursor picks as the second node: within 3 pixels.
+  int32_t SecondCouplingNode(double X, double Z) const;
+  void ReportRefusal(const std::string& Reason);
+  bool RefusalShown = false;
   complexM NodePoint(int32_t Node) const;
   void SelectShapesUsing(const arofintM& Nodes, int32_t Body);
 

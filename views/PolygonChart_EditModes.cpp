@@ -11,6 +11,27 @@ constexpr double FirstPickRadius = 5.0;
 constexpr double SecondPickRadius = 3.0;
 constexpr double AddNodeRadius = 4.0;
 
+std::string MoveProblemText(Polygons::TMoveProblem Problem) {
+  using Polygons::TMoveProblem;
+  switch (Problem) {
+    case TMoveProblem::NoBody: return "the node belongs to no body";
+    case TMoveProblem::NoArea: return "a polygon would lose its area";
+    case TMoveProblem::OntoNeighbour: return "an edge would have no length";
+    case TMoveProblem::OutsideModel: return "the node would leave the model";
+    case TMoveProblem::NodeInside: return "a node would lie inside a polygon it does not belong to";
+    case TMoveProblem::EdgesCross: return "edges would cross";
+    case TMoveProblem::Overlap: return "polygons would lie over each other";
+    case TMoveProblem::None: break;
+  }
+  return "";
+}
+
+// "Not coupled at x = X, depth = Z: REASON."
+std::string NotCoupledAt(const complexM& At, const std::string& Reason) {
+  return "Not coupled at x = " + Supermath2d::FloatToStrDec(2, 0, At.x) +
+         ", depth = " + Supermath2d::FloatToStrDec(2, 0, At.z) + ": " + Reason + ".";
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- mouse
@@ -60,6 +81,8 @@ void TPolygonModelEditor::ClearSelection() {
   MoveNodes.clear();
   RestoreHighlight();
   ShowFeedback();
+  // A refusal said for an earlier click is no longer news.
+  if (RefusalShown) ReportRefusal("");
 }
 
 void TPolygonModelEditor::ResetEditState() {
@@ -420,7 +443,20 @@ bool TPolygonModelEditor::StepMoveNode(bool Move, double X, double Z, bool Right
 bool TPolygonModelEditor::StepCoupleNodes(bool Move, double X, double Z, bool Right) {
   if (Move) {
     if (PickNodeA >= 0) {
-      EdgeHover(X, Z, HoverRadius);
+      // The mark shows what a right click here would do: the node or the edge it
+      // couples onto, or nothing where it cannot couple.
+      AllSpolygon polygons = Polygons::CopyAllSpolygon(ModelPolygons);
+      Tnodes nodes = Polygons::CopyNodes(ModelNodes);
+      TCoupling coupling;
+      const bool couples = TryCouple(PickNodeA, SecondCouplingNode(X, Z), {X, Z}, coupling);
+      ModelPolygons = std::move(polygons);
+      ModelNodes = std::move(nodes);
+      if (!couples)
+        OutlinePoints.clear();
+      else if (coupling.Onto >= 0)
+        OutlinePoints = {NodePoint(coupling.Onto)};
+      else
+        OutlinePoints = {NodePoint(coupling.EdgeA), NodePoint(coupling.EdgeB)};
       SetRubberPoint(1, {X, Z});
     } else {
       double plain = 0.0, distance = 0.0;
@@ -432,9 +468,9 @@ bool TPolygonModelEditor::StepCoupleNodes(bool Move, double X, double Z, bool Ri
     }
     return false;
   }
-  double plain = 0.0, distance = 0.0;
-  const int32_t nearest = Polygons::NearestNode({X, Z}, ModelNodes, plain, distance, PixelsPerX, PixelsPerZ);
   if (PickNodeA < 0) {
+    double plain = 0.0, distance = 0.0;
+    const int32_t nearest = Polygons::NearestNode({X, Z}, ModelNodes, plain, distance, PixelsPerX, PixelsPerZ);
     if (nearest < 0) return false;
     const Tnode& node = ModelNodes[static_cast<size_t>(nearest)];
     if (node.Fixed || node.Border != Polygons::BorderNone || distance >= FirstPickRadius) return false;
@@ -445,14 +481,26 @@ bool TPolygonModelEditor::StepCoupleNodes(bool Move, double X, double Z, bool Ri
     return false;
   }
   if (!Right) return false;
-  PickNodeB = nearest >= 0 && distance < SecondPickRadius ? nearest : -1;
+  PickNodeB = SecondCouplingNode(X, Z);
   const bool result = CoupleNodes(PickNodeA, PickNodeB, {X, Z});
   if (!result) {
     RestoreBackup();
     RedrawModel();
     ClearSelection();
+    ReportRefusal(CouplingRefusal);
   }
   return result;
+}
+
+int32_t TPolygonModelEditor::SecondCouplingNode(double X, double Z) const {
+  double plain = 0.0, distance = 0.0;
+  const int32_t nearest = Polygons::NearestNode({X, Z}, ModelNodes, plain, distance, PixelsPerX, PixelsPerZ);
+  return nearest >= 0 && distance < SecondPickRadius ? nearest : -1;
+}
+
+void TPolygonModelEditor::ReportRefusal(const std::string& Reason) {
+  RefusalShown = !Reason.empty();
+  if (OnEditRefused) OnEditRefused(Reason);
 }
 
 bool TPolygonModelEditor::StepAddNode(bool Move, double X, double Z, bool Right) {
@@ -604,36 +652,115 @@ bool TPolygonModelEditor::DeleteNodeAt(int32_t Node, int32_t Body) {
 }
 
 bool TPolygonModelEditor::CoupleNodes(int32_t NodeA, int32_t NodeB, const complexM& Cursor) {
-  if (NodeA < 0 || static_cast<size_t>(NodeA) >= ModelNodes.size() || NodeA == NodeB) return false;
-  if (NodeB < 0) {
-    const complexM p{std::clamp(Cursor.x, XMin, XMax), std::clamp(Cursor.z, ZMin, ZMax)};
-    double distance = 0.0;
-    bool nearEnd = false;
-    int32_t body = -1, a = -1, b = -1;
-    Polygons::NearestEdge(p, ModelNodes, ModelPolygons, distance, PixelsPerX, PixelsPerZ, nearEnd, body, a, b);
-    if (nearEnd || a < 0 || distance >= HoverRadius) return false;
-    if (!NewNodeOnEdge(a, b, body, p.x, p.z)) return false;
-    NodeB = static_cast<int32_t>(ModelNodes.size()) - 1;
+  TCoupling coupling;
+  const bool coupled = TryCouple(NodeA, NodeB, Cursor, coupling);
+  CouplingRefusal = coupling.Refusal;
+  if (coupled) RedrawModel();
+  return coupled;
+}
+
+bool TPolygonModelEditor::TryCouple(int32_t NodeA, int32_t NodeB, const complexM& Cursor, TCoupling& Result) {
+  Result = {};
+  const std::string withItself = "Not coupled: a node cannot be coupled with itself.";
+  if (NodeA < 0 || static_cast<size_t>(NodeA) >= ModelNodes.size()) {
+    Result.Refusal = "Not coupled: no first node is chosen.";
+    return false;
   }
+  if (NodeA == NodeB) {
+    Result.Refusal = withItself;
+    return false;
+  }
+  // Every attempt starts from the model as it is now; a refused one is undone.
+  const AllSpolygon polygons = Polygons::CopyAllSpolygon(ModelPolygons);
+  const Tnodes nodes = Polygons::CopyNodes(ModelNodes);
+  auto undoAttempt = [&] {
+    ModelPolygons = Polygons::CopyAllSpolygon(polygons);
+    ModelNodes = Polygons::CopyNodes(nodes);
+  };
+  std::string why;
+  if (NodeB >= 0) {
+    if (MergeNodeInto(NodeA, NodeB, why)) {
+      Result.Onto = NodeB;
+      return true;
+    }
+    undoAttempt();
+    Result.Refusal = NotCoupledAt(NodePoint(NodeB), why);
+    return false;
+  }
+  const complexM p{std::clamp(Cursor.x, XMin, XMax), std::clamp(Cursor.z, ZMin, ZMax)};
+  double distance = 0.0;
+  bool nearEnd = false;
+  int32_t body = -1, a = -1, b = -1;
+  const int32_t end =
+      Polygons::NearestEdge(p, ModelNodes, ModelPolygons, distance, PixelsPerX, PixelsPerZ, nearEnd, body, a, b);
+  if (a < 0 || distance >= HoverRadius) {
+    Result.Refusal = "Not coupled: no node within 3 pixels and no edge within 7 pixels of the click.";
+    return false;
+  }
+  // The edge's end nearer the cursor, when within the hover radius: where no node can
+  // be coupled onto the edge at the cursor, the click means that corner.
+  auto pixels = [&](int32_t n) {
+    const complexM q = NodePoint(n);
+    return std::hypot((q.x - p.x) * PixelsPerX, (q.z - p.z) * PixelsPerZ);
+  };
+  int32_t corner = pixels(a) <= pixels(b) ? a : b;
+  if (pixels(corner) >= HoverRadius) corner = -1;
+
+  // What was aimed at is the point on the edge: its reason is the one given.
+  std::string refusal;
+  if (nearEnd && end >= 0) {
+    corner = end;
+  } else {
+    why = "the point lies on an end of the edge or outside the model";
+    complexM at = p;
+    if (NewNodeOnEdge(a, b, body, p.x, p.z)) {
+      const auto added = static_cast<int32_t>(ModelNodes.size()) - 1;
+      at = NodePoint(added);
+      if (MergeNodeInto(NodeA, added, why)) {
+        Result.EdgeA = a;
+        Result.EdgeB = b;
+        return true;
+      }
+    }
+    undoAttempt();
+    refusal = NotCoupledAt(at, why);
+  }
+  if (corner < 0 || corner == NodeA) {
+    Result.Refusal = refusal.empty() ? withItself : refusal;
+    return false;
+  }
+  if (MergeNodeInto(NodeA, corner, why)) {
+    Result.Onto = corner;
+    return true;
+  }
+  undoAttempt();
+  Result.Refusal = refusal.empty() ? NotCoupledAt(NodePoint(corner), why) : refusal;
+  return false;
+}
+
+bool TPolygonModelEditor::MergeNodeInto(int32_t NodeA, int32_t NodeB, std::string& Refusal) {
   int32_t bodyA = -1, bodyB = -1;
   Polygons::BodyOfNode(NodeA, bodyA, ModelPolygons);
   Polygons::BodyOfNode(NodeB, bodyB, ModelPolygons);
   Tnode& a = ModelNodes[static_cast<size_t>(NodeA)];
-  const complexM saved{a.X, a.Depth};
   a.X = ModelNodes[static_cast<size_t>(NodeB)].X;
   a.Depth = ModelNodes[static_cast<size_t>(NodeB)].Depth;
   // Node A now lies on node B; when they are neighbours, the coupling removes the
   // edge between them, so that edge of no length is no reason to refuse.
-  if (!Polygons::CheckMovedNodes({NodeA}, bodyA, ModelPolygons, ModelNodes, 0, NodeB) ||
-      !Polygons::ReplaceNodeInBody(NodeA, NodeB, bodyA, bodyB, ModelPolygons, ModelNodes)) {
-    ModelNodes[static_cast<size_t>(NodeA)].X = saved.x;
-    ModelNodes[static_cast<size_t>(NodeA)].Depth = saved.z;
+  const Polygons::TMoveProblem problem =
+      Polygons::MovedNodesProblem({NodeA}, bodyA, ModelPolygons, ModelNodes, 0, NodeB);
+  if (problem != Polygons::TMoveProblem::None) {
+    Refusal = MoveProblemText(problem);
+    return false;
+  }
+  if (!Polygons::ReplaceNodeInBody(NodeA, NodeB, bodyA, bodyB, ModelPolygons, ModelNodes)) {
+    Refusal = bodyA != bodyB ? "an internal node cannot join two bodies"
+                             : "a polygon would be pinched or lose its area";
     return false;
   }
   if (NodeA < NodeB) --NodeB;
   ModelNodes[static_cast<size_t>(NodeB)].Border =
       Polygons::BorderCodeOf(NodeB, ModelPolygons, ModelNodes, ZMax, ZMin, XMax, XMin);
-  RedrawModel();
   return true;
 }
 

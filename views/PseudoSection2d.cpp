@@ -636,11 +636,8 @@ bool TPseudoSection2d::SaveXYZ(const std::string& fileName) {
 }
 
 bool TPseudoSection2d::SavePicture(const std::string& fileName) {
-  try {
-    SaveMetafileRect(true, fileName, TRect(0, 0, GetWidth(), GetHeight()));
-  } catch (const std::exception& e) {
-    Dialogs::ShowMessage("Cannot write the picture \"" + fileName + "\": " + e.what());
-    return false;
-  }
-  return true;
+  std::string problem;
+  if (TrySaveMetafile(true, fileName, TRect(0, 0, GetWidth(), GetHeight()), problem)) return true;
+  Dialogs::ShowMessage(problem);
+  return false;
 }

@@ -2,6 +2,7 @@
 // earlier model exactly, and neither an edit nor a saved project ever holds a
 // polygon running from a node to another at the same place.
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -202,6 +203,110 @@ TEST_F(ModelEditStateTest, CouplingTwoNeighboursJoinsThemWhileADragOntoANeighbou
   // The coupling is committed: one undo gives back the five nodes.
   f.SpeedButton8->Click();
   EXPECT_EQ(ModelState(chart.ModelPolygons, chart.ModelNodes), fiveNodes);
+}
+
+// The mouse as the window hands it to the model chart: a move to pixel P, a press and
+// a release of Button there.
+struct TPixel {
+  int32_t X = 0, Y = 0;
+};
+TPixel PixelOf(TPolygonChart& Chart, double X, double Z) {
+  return {Chart.GetSeries(0)->XValueToPixel(X), Chart.GetSeries(0)->YValueToPixel(Z)};
+}
+void MouseTo(TPolygonChart& Chart, TPixel P) { Chart.OnMouseMove({}, P.X, P.Y); }
+void MouseClick(TPolygonChart& Chart, TPixel P, TMouseButton Button) {
+  MouseTo(Chart, P);
+  Chart.OnMouseDown(Button, {}, P.X, P.Y);
+  Chart.OnMouseUp(Button, {}, P.X, P.Y);
+}
+// The model point under pixel P, as the chart reads the mouse.
+complexM PointOf(TPolygonChart& Chart, TPixel P) {
+  return {Chart.GetSeries(0)->PixelToXValue(P.X), Chart.GetSeries(0)->PixelToYValue(P.Y)};
+}
+
+// "Couple nodes" aimed at an edge a few pixels from its corner, where a new node on
+// the edge would make edges cross: the mark shows the corner, the right click couples
+// onto it, and Ctrl+Z gives the model back. Where neither the point aimed at nor a
+// corner can take the node, the mark shows nothing and the status bar says why.
+TEST_F(ModelEditStateTest, CoupleNodesNearACornerCouplesOntoItOrSaysWhyNot) {
+  TMainForm& f = OpenWithModel();
+  TPolygonChart& chart = *f.PolygonChart1;
+  const TRect& plot = chart.ChartRect;
+  auto at = [&](double Across, double Down) {
+    return TPixel{plot.Left + static_cast<int32_t>((plot.Right - plot.Left) * Across),
+                  plot.Top + static_cast<int32_t>((plot.Bottom - plot.Top) * Down)};
+  };
+  // Two bodies drawn with the mouse: an upper one, and a lower one to the right and
+  // below it, whose top-left corner is the first node to couple.
+  auto draw = [&](TPixel TopLeft, TPixel BottomRight) {
+    f.SpeedButton9->Click();
+    MouseClick(chart, TopLeft, TMouseButton::mbLeft);
+    MouseClick(chart, {BottomRight.X, TopLeft.Y}, TMouseButton::mbLeft);
+    MouseClick(chart, BottomRight, TMouseButton::mbLeft);
+    MouseClick(chart, {TopLeft.X, BottomRight.Y}, TMouseButton::mbRight);
+  };
+  const TPixel upperTopLeft = at(0.30, 0.20), upperBottomRight = at(0.45, 0.40);
+  const TPixel lowerTopLeft = at(0.35, 0.55), lowerBottomRight = at(0.50, 0.75);
+  draw(upperTopLeft, upperBottomRight);
+  const std::string oneBody = ModelState(chart.ModelPolygons, chart.ModelNodes);
+  draw(lowerTopLeft, lowerBottomRight);
+  ASSERT_EQ(chart.ModelPolygons.size(), 3u);
+  const TPixel corner{upperTopLeft.X, upperBottomRight.Y};  // the upper body's bottom-left corner
+  f.SpeedButton19->Click();
+  const std::string help = f.GetStatusText(5);
+  const size_t nodes = chart.ModelNodes.size();
+
+  // The middle of the upper body's left edge: the lower body's top edge would cut
+  // through the upper body, and no corner is near.
+  const std::string before = ModelState(chart.ModelPolygons, chart.ModelNodes);
+  MouseClick(chart, lowerTopLeft, TMouseButton::mbLeft);
+  ASSERT_GE(chart.PickNodeA, 0);
+  const TPixel middle{upperTopLeft.X, (upperTopLeft.Y + upperBottomRight.Y) / 2};
+  MouseTo(chart, middle);
+  EXPECT_TRUE(chart.OutlinePoints.empty()) << "the mark promises a coupling the click refuses";
+  MouseClick(chart, middle, TMouseButton::mbRight);
+  EXPECT_EQ(ModelState(chart.ModelPolygons, chart.ModelNodes), before);
+  // The place named is the point on the edge.
+  const double edgeX = PointOf(chart, upperTopLeft).x, aimedZ = PointOf(chart, middle).z;
+  EXPECT_EQ(f.GetStatusText(5), "Not coupled at x = " + Supermath2d::FloatToStrDec(2, 0, edgeX) +
+                                    ", depth = " + Supermath2d::FloatToStrDec(2, 0, aimedZ) + ": edges would cross.");
+  EXPECT_EQ(chart.PickNodeA, -1);
+
+  // Six pixels above that corner on the same edge: a node there would make edges
+  // cross as well; the corner is within the snap distance and takes the coupling.
+  const TPixel nearCorner{corner.X, corner.Y - 6};
+  MouseClick(chart, lowerTopLeft, TMouseButton::mbLeft);
+  ASSERT_GE(chart.PickNodeA, 0);
+  MouseTo(chart, nearCorner);
+  ASSERT_EQ(chart.OutlinePoints.size(), 1u) << "the mark shows the corner alone";
+  const complexM cornerPoint = chart.OutlinePoints[0];
+  EXPECT_EQ(PixelOf(chart, cornerPoint.x, cornerPoint.z).X, corner.X);
+  EXPECT_EQ(PixelOf(chart, cornerPoint.x, cornerPoint.z).Y, corner.Y);
+  MouseClick(chart, nearCorner, TMouseButton::mbRight);
+  EXPECT_EQ(chart.ModelNodes.size(), nodes - 1);
+  ASSERT_EQ(chart.ModelPolygons.size(), 2u) << "the two bodies become one";
+  EXPECT_EQ(chart.ModelPolygons[1].size(), 2u);
+  for (const Polygon& p : chart.ModelPolygons[1]) {
+    const bool usesCorner = std::any_of(p.Nodes.begin(), p.Nodes.end(), [&](int32_t n) {
+      const Tnode& node = chart.ModelNodes[static_cast<size_t>(n)];
+      return node.X == cornerPoint.x && node.Depth == cornerPoint.z;
+    });
+    EXPECT_TRUE(usesCorner);
+  }
+  EXPECT_EQ(RepeatedNodes(chart.ModelPolygons, chart.ModelNodes), 0);
+  EXPECT_EQ(f.GetStatusText(5), help) << "the mode's help is back after a change";
+
+  // Ctrl+Z gives back the two bodies as they were, the refused clicks left no step
+  // behind, and the next Ctrl+Z takes the lower body away.
+  CtrlZ(f);
+  EXPECT_EQ(ModelState(chart.ModelPolygons, chart.ModelNodes), before);
+  // An undo after a refusal brings the help back as well.
+  MouseClick(chart, lowerTopLeft, TMouseButton::mbLeft);
+  MouseClick(chart, middle, TMouseButton::mbRight);
+  ASSERT_NE(f.GetStatusText(5), help);
+  CtrlZ(f);
+  EXPECT_EQ(f.GetStatusText(5), help);
+  EXPECT_EQ(ModelState(chart.ModelPolygons, chart.ModelNodes), oneBody);
 }
 
 // The resistivity of every body but the host, as the window holds them.

@@ -144,6 +144,10 @@ TCursorImage HandCursorImage();
 void Initialize();
 void Finalize();
 
+// The one wording of a picture that could not be written:
+// "Cannot write the picture "NAME": REASON."
+std::string CannotWritePicture(const std::string& FileName, const std::string& Reason);
+
 }  // namespace PlotProcs
 
 // Base of the data exporters (text, XML, HTML and spreadsheet exports).
@@ -353,6 +357,9 @@ public:
   void DrawAsMetafile(TCanvas& Target, const TRect& Rect);
   std::unique_ptr<TMetafile> MakeMetafile(bool Enhanced, const TRect& Rect);
   void SaveMetafileRect(bool Enhanced, const std::string& FileName, const TRect& Rect);
+  // As SaveMetafileRect, answering instead of throwing: false with the message in
+  // Problem (PlotProcs::CannotWritePicture) when the picture cannot be written.
+  bool TrySaveMetafile(bool Enhanced, const std::string& FileName, const TRect& Rect, std::string& Problem);
   void SaveWMF(const std::string& FileName);
 
   // ---- printing ----

@@ -7,6 +7,7 @@
 #include "platform/gdi/Metafile.h"
 #include "platform/gdi/Printer.h"
 #include "platform/ui/Forms.h"
+#include "platform/rtl/FileStore.h"
 #include "platform/rtl/Restore.h"
 #include "platform/gdi/Pixels.h"
 
@@ -19,6 +20,13 @@ int32_t PlotProcs::MulDiv(int32_t A, int32_t B, int32_t C) {
   if (C == 0) return -1;
   const double R = static_cast<double>(A) * B / C;
   return static_cast<int32_t>(R < 0 ? -std::floor(-R + 0.5) : std::floor(R + 0.5));
+}
+
+std::string PlotProcs::CannotWritePicture(const std::string& FileName, const std::string& Reason) {
+  std::string text = "Cannot write the picture \"" + FileName + "\"";
+  if (!Reason.empty()) text += ": " + Reason;
+  if (text.back() != '.') text += '.';
+  return text;
 }
 
 void PlotProcs::DrawBevel(TCanvas3D& Canvas, TBevelCut Kind, TRect& Rect, int32_t Width, int32_t RoundSize) {
@@ -397,6 +405,20 @@ std::unique_ptr<TMetafile> TCustomPlotPanel::MakeMetafile(bool Enhanced, const T
 
 void TCustomPlotPanel::SaveMetafileRect(bool Enhanced, const std::string& FileName, const TRect& Rect) {
   MakeMetafile(Enhanced, Rect)->SaveToFile(FileName);
+}
+
+bool TCustomPlotPanel::TrySaveMetafile(bool Enhanced, const std::string& FileName, const TRect& Rect,
+                                       std::string& Problem) {
+  try {
+    SaveMetafileRect(Enhanced, FileName, Rect);
+    return true;
+  } catch (const EFileWriteError& e) {
+    // Its own message names the file already: only the reason is added.
+    Problem = PlotProcs::CannotWritePicture(FileName, e.Reason());
+  } catch (const std::exception& e) {
+    Problem = PlotProcs::CannotWritePicture(FileName, e.what());
+  }
+  return false;
 }
 
 void TCustomPlotPanel::SaveWMF(const std::string& FileName) { SaveMetafileRect(false, FileName, PanelRect()); }

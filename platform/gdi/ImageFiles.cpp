@@ -697,7 +697,7 @@ void WriteFileBytes(const std::string& FileName, const std::vector<uint8_t>& Dat
   std::string error;
   const std::string_view bytes(reinterpret_cast<const char*>(Data.data()), Data.size());
   if (!FileStore::WriteFileAtomic(FileName, bytes, error))
-    throw EInOutError("Cannot write file \"" + FileName + "\": " + error);
+    throw EFileWriteError(FileName, error);
 }
 
 }  // namespace ImageFiles

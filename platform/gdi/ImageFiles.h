@@ -46,6 +46,7 @@ std::vector<uint8_t> WriteJpeg(const TRawImage& Image, int Quality);
 TRawImage ReadImage(const std::vector<uint8_t>& Data);
 
 std::vector<uint8_t> ReadFileBytes(const std::string& FileName);
+// Throws EFileWriteError (platform/rtl/FileStore.h) with the system's reason when the file cannot be written.
 void WriteFileBytes(const std::string& FileName, const std::vector<uint8_t>& Data);
 
 // The palette of a pixel format: black and white; the 16 standard colours; for 8

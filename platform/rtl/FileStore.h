@@ -12,6 +12,23 @@
 #include <string>
 #include <string_view>
 
+#include "platform/rtl/SysUtils.h"
+
+// A file that could not be written. The message names the file and the system's
+// reason; a caller that says the failure in its own words takes the reason alone,
+// so that the failure is said once.
+class EFileWriteError : public EInOutError {
+ public:
+  EFileWriteError(const std::string& FileName, const std::string& Reason)
+      : EInOutError("Cannot write file \"" + FileName + "\": " + Reason), FFileName(FileName), FReason(Reason) {}
+  const std::string& FileName() const { return FFileName; }
+  const std::string& Reason() const { return FReason; }
+
+ private:
+  std::string FFileName;
+  std::string FReason;
+};
+
 namespace FileStore {
 
 // Identifies one version of a file on disk; all zero when it does not exist.
