@@ -32,7 +32,7 @@ constexpr double ShortestShare = 0.04;
 // mirror image carry the surface, and the depth law already shortens the steps
 // toward it. These are the longest shares at which a mesh four times finer moves no
 // value by 1 %.
-constexpr double BuriedElectrodeShare = 0.35;
+constexpr double BuriedElectrodeShare = 0.4;
 constexpr double SurfaceElectrodeShare = 1.0;
 // Along a relief line the steps near an electrode are this many times longer: the
 // solver takes the peak of a pole's surface potential into account at its node, so
@@ -47,7 +47,7 @@ constexpr double NearElectrodes = 8.0;
 // potential vary over its distance from it: there the steps shrink with the distance
 // law down to the foot of the electrode, never below this share of the half spacing
 // (closer than that the electrode counts as standing on the edge).
-constexpr double SmallestShare = 1e-7;
+constexpr double SmallestShare = 1e-6;
 
 using TEdgeList = std::vector<std::pair<int32_t, int32_t>>;
 
