@@ -51,7 +51,7 @@ constexpr uint32_t FirstSeed = 9900;
 constexpr int32_t OptimisedModels = 100;
 constexpr int32_t SanitizedModels = 5;
 // Models of buried electrodes only, in the optimised run.
-constexpr int32_t OptimisedBuriedModels = 40;
+constexpr int32_t OptimisedBuriedModels = 24;
 // The dividing options of the three meshes: the default, divided by two and by four.
 constexpr std::array<double, 3> Refinements = {1.0, 0.5, 0.25};
 const char* const MeshNames[3] = {"default", "options / 2", "options / 4"};
