@@ -332,7 +332,7 @@ void Measure(int32_t electrodes, bool deviation) {
       A.Data = matrix;
       arofdoubleM d, c;
       const auto start = std::chrono::steady_clock::now();
-      DC2dBEM::QRDecompDense(A, d, c);
+      DC2dBEM::QRDecompDense(A, d, c, MachineResources::RealMachine());
       best = std::min(best, Seconds(start));
     }
     DC2dBEM::internal::ForcedVectorLanes = 0;
