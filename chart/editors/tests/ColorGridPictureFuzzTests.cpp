@@ -74,8 +74,9 @@ TEST(ColorGridPictureFuzz, APictureTooLargeForAGridIsRefusedAndTheGridKept) {
   QBuffer Buffer(&Png);
   Buffer.open(QIODevice::WriteOnly);
   ASSERT_TRUE(Large.save(&Buffer, "PNG"));
-  const std::string Path = FuzzSupport::InputFile(reinterpret_cast<const uint8_t*>(Png.constData()),
-                                                  static_cast<size_t>(Png.size()), ".png");
+  const FuzzSupport::TInputFile PathInput(reinterpret_cast<const uint8_t*>(Png.constData()),
+                                          static_cast<size_t>(Png.size()), ".png");
+  const std::string& Path = PathInput.Name();
   TColorGridSeries* Series = Create<TColorGridSeries>(nullptr);
   Series->FillSampleValues(4);
   const int32_t Count = Series->Count();
@@ -98,8 +99,8 @@ TEST(ColorGridPictureFuzz, APictureLargerThanItsBytesCanHoldIsRefusedAndTheGridK
   for (const char* Name : {"wmf-colour-grid-nine-megapixels.wmf", "metafile-nine-megapixels.wmf"}) {
     const std::string Wmf = FileBytes(Corpus + Name);
     ASSERT_FALSE(Wmf.empty()) << Name;
-    const std::string Path =
-        FuzzSupport::InputFile(reinterpret_cast<const uint8_t*>(Wmf.data()), Wmf.size(), ".wmf");
+    const FuzzSupport::TInputFile PathInput(reinterpret_cast<const uint8_t*>(Wmf.data()), Wmf.size(), ".wmf");
+    const std::string& Path = PathInput.Name();
     TColorGridSeries* Series = Create<TColorGridSeries>(nullptr);
     Series->FillSampleValues(4);
     const int32_t Count = Series->Count();
@@ -116,7 +117,8 @@ TEST(ColorGridPictureFuzz, APictureLargerThanItsBytesCanHoldIsRefusedAndTheGridK
   }
   EXPECT_EQ(TColorGridSeries::MaxPictureCells(46), 46 * 8 * 1032);
   const std::string Small = FileBytes(Corpus + "small.bmp");
-  const std::string Path = FuzzSupport::InputFile(reinterpret_cast<const uint8_t*>(Small.data()), Small.size(), ".bmp");
+  const FuzzSupport::TInputFile PathInput(reinterpret_cast<const uint8_t*>(Small.data()), Small.size(), ".bmp");
+  const std::string& Path = PathInput.Name();
   TColorGridSeries* Series = Create<TColorGridSeries>(nullptr);
   ASSERT_NO_THROW(PlotColorGridEdit::LoadGridPicture(*Series, Path));
   EXPECT_GT(Series->Count(), 0);
@@ -132,7 +134,8 @@ TEST(ColorGridPictureFuzz, ARunLengthPictureOfFourMegapixelsLoadsAsAGridOfItsSiz
   const std::string Bmp = FileBytes(std::string(KV_TEST_FIXTURES) + "/bmp-rle4-deltas-four-megapixels.bmp");
   ASSERT_EQ(Bmp.size(), 1091u);
   EXPECT_EQ(ColorGridPictureFuzz::Run(reinterpret_cast<const uint8_t*>(Bmp.data()), Bmp.size()), 0);
-  const std::string Path = FuzzSupport::InputFile(reinterpret_cast<const uint8_t*>(Bmp.data()), Bmp.size(), ".bmp");
+  const FuzzSupport::TInputFile PathInput(reinterpret_cast<const uint8_t*>(Bmp.data()), Bmp.size(), ".bmp");
+  const std::string& Path = PathInput.Name();
   TColorGridSeries* Series = Create<TColorGridSeries>(nullptr);
   ASSERT_NO_THROW(PlotColorGridEdit::LoadGridPicture(*Series, Path));
   EXPECT_EQ(Series->GetNumXValues(), 16135);
