@@ -332,6 +332,8 @@ public:
   bool GetHorizontal() const { return FHorizontal; }
   void SetHorizontal(bool Value);
   bool GetOtherSide() const { return FOtherSide; }
+  // One of the chart's custom axes (the standard six belong to no collection).
+  bool IsCustomAxis() const { return GetCollection() != nullptr; }
   void SetOtherSide(bool Value) { Change(FOtherSide, Value); }
   bool GetLabels() const { return FItems->Format().GetVisible(); }
   void SetLabels(bool Value);

@@ -137,8 +137,9 @@ KV_CLASS_IMPL(TChartAxis, TCollectionItem) {
   c.Property("PositionUnits", &TChartAxis::GetPositionUnits, &TChartAxis::SetPositionUnits)
       .Names({"muPercent", "muPixels"})
       .Default(0);
-  c.Property("OtherSide", &TChartAxis::GetOtherSide, &TChartAxis::SetOtherSide);
-  c.Property("Horizontal", &TChartAxis::GetHorizontal, &TChartAxis::SetHorizontal);
+  // A standard axis has its side and direction from its place in the chart.
+  c.Property("OtherSide", &TChartAxis::GetOtherSide, &TChartAxis::SetOtherSide).Stored(&TChartAxis::IsCustomAxis);
+  c.Property("Horizontal", &TChartAxis::GetHorizontal, &TChartAxis::SetHorizontal).Stored(&TChartAxis::IsCustomAxis);
   c.Property("MaximumOffset", &TChartAxis::GetMaximumOffset, &TChartAxis::SetMaximumOffset).Default(0);
   c.Property("MinimumOffset", &TChartAxis::GetMinimumOffset, &TChartAxis::SetMinimumOffset).Default(0);
 }
