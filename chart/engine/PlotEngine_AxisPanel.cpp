@@ -107,8 +107,10 @@ TCustomAxisPanel::TCustomAxisPanel(TComponent* Owner) : TCustomPlotPanelExtended
   FTopAxis->Grid()->DefaultZPosition = 100;
   FLeftAxis = Create<TChartAxis>(nullptr, static_cast<TAxisChart*>(this), false);
   FLeftAxis->Title()->SetAngle(90);
+  FLeftAxis->Title()->DefaultAngle = 90;
   FRightAxis = Create<TChartAxis>(nullptr, static_cast<TAxisChart*>(this), false, true);
   FRightAxis->Title()->SetAngle(270);
+  FRightAxis->Title()->DefaultAngle = 270;
   FRightAxis->SetZPosition(100);
   FRightAxis->Grid()->SetZPosition(100);
   FRightAxis->Grid()->DefaultZPosition = 100;

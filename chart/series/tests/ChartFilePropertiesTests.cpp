@@ -665,6 +665,23 @@ TEST_P(PublishedPropertiesRoundTrip, EveryPublishedPropertyComesBackFromAChartFi
 
 INSTANTIATE_TEST_SUITE_P(ChartFiles, PublishedPropertiesRoundTrip, testing::ValuesIn(Cases()), CaseName);
 
+// Settings at their defaults add nothing to a file: a fresh chart's text form
+// names only its colour (which has no stored default), whatever the axes,
+// zoom, margins, shapes and walls now carry.
+TEST(ChartFiles, AFreshChartWritesNothingButItsColour) {
+  TCustomChart* chart = Create<TChart>(nullptr);
+  const std::string text = Saved(chart, true);
+  chart->Free();
+  std::vector<std::string> names;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const size_t eq = line.find(" = ");
+    const size_t start = line.find_first_not_of(' ');
+    if (eq != std::string::npos) names.push_back(line.substr(start, eq - start));
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"Color"}) << text;
+}
+
 }  // namespace
 
 }  // namespace ChartFilePropertiesTests
