@@ -34,7 +34,8 @@ KV_CLASS_IMPL(TPlotZoom, TZoomPanning) {
   // Made on first use, like the panel's gradient, so that a stored pen or brush has an object to be read into.
   c.Property("Brush", [](const TPlotZoom& Z) { return const_cast<TPlotZoom&>(Z).GetBrush(); });
   c.Property("Direction", &TPlotZoom::Direction).Names({"tzdHorizontal", "tzdVertical", "tzdBoth"}).Default(tzdBoth);
-  c.Property("KeyShift", &TPlotZoom::KeyShift).Names({"ssShift", "ssAlt", "ssCtrl", "ssLeft", "ssRight", "ssMiddle", "ssDouble"})
+  c.Property("KeyShift", &TPlotZoom::KeyShift)
+      .Names({"ssShift", "ssAlt", "ssCtrl", "ssLeft", "ssRight", "ssMiddle", "ssDouble"})
       .Default(TShiftState());
   c.Property("MouseButton", &TPlotZoom::MouseButton)
       .Names({"mbLeft", "mbRight", "mbMiddle"})
