@@ -113,6 +113,10 @@ KV_CLASS_IMPL(TLegendTitle, TPlotShape) {
   c.Property("Transparent", &TLegendTitle::GetTransparent, &TLegendTitle::SetTransparent)
       .Stored(&TLegendTitle::IsTransparentStored);
   c.Property("Visible", &TLegendTitle::GetVisible, &TLegendTitle::SetVisible).Default(true);
+  // The legend's title takes HTML text from the start.
+  c.Property("TextFormat", &TLegendTitle::GetTextFormat, &TLegendTitle::SetTextFormat)
+      .Names({"ttfNormal", "ttfHtml"})
+      .Default(TTextFormat::ttfHtml);
 }
 
 TLegendTitle::TLegendTitle(TCustomPlotPanel* Owner) : TPlotShape(Owner) {
@@ -191,7 +195,18 @@ void TLegendTitle::DrawText(TCanvas3D& Canvas) const {
   }
 }
 
-KV_CLASS_IMPL(TChartLegendGradient, TPlotGradient) {}
+KV_CLASS_IMPL(TChartLegendGradient, TPlotGradient) {
+  c.Property("Direction", &TChartLegendGradient::GetDirection, &TChartLegendGradient::SetDirection)
+      .Names({"gdTopBottom", "gdBottomTop", "gdLeftRight", "gdRightLeft", "gdFromCenter", "gdFromTopLeft",
+              "gdFromBottomLeft", "gdRadial", "gdDiagonalUp", "gdDiagonalDown"})
+      .Default(gdRightLeft);
+  c.Property("EndColor", &TChartLegendGradient::GetEndColor, &TChartLegendGradient::SetEndColor)
+      .Kind(TPropKind::pkColor)
+      .Default(TColor(0xFFFFFF));
+  c.Property("StartColor", &TChartLegendGradient::GetStartColor, &TChartLegendGradient::SetStartColor)
+      .Kind(TPropKind::pkColor)
+      .Default(TColor(0xC0C0C0));
+}
 
 TChartLegendGradient::TChartLegendGradient(TPlotChangeEvent ChangeHandler) : TPlotGradient() {
   SetDirection(gdRightLeft);

@@ -71,11 +71,13 @@ KV_CLASS_IMPL(TCustomChartWall, TPlotCustomShape) {
   c.Property("Visible", &TCustomChartWall::GetVisible, &TCustomChartWall::SetVisible).Default(true);
   c.Property("Brush", &TCustomChartWall::Brush);
   c.Property("Pen", &TCustomChartWall::Pen);
-  c.Property("Gradient", &TCustomChartWall::PeekGradient);
 }
 KV_CLASS_IMPL(TChartWall, TCustomChartWall) {}
 KV_CLASS_IMPL(TChartBackWall, TChartWall) {}
-KV_CLASS_IMPL(TChartRightWall, TChartWall) {}
+// The walls holder creates the right wall hidden.
+KV_CLASS_IMPL(TChartRightWall, TChartWall) {
+  c.Property("Visible", &TChartRightWall::GetVisible, &TChartRightWall::SetVisible).Default(false);
+}
 
 TCustomChartWall::TCustomChartWall(TCustomPlotPanel* Chart) : TPlotCustomShape(Chart) {
   SetColorAndDefault(clDefault);

@@ -247,6 +247,9 @@ public:
   const std::string& GetCaption() const { return FCaption; }
   void SetCaption(const std::string& Value);
   void SetVisible(bool Value);
+  // The angle the title was created with (the left and right axes turn theirs); stored when it differs.
+  int32_t DefaultAngle = 0;
+  bool IsAngleStored() const { return FAngle != DefaultAngle; }
 
 private:
   TPlotChangeEvent FOnChange;
@@ -332,6 +335,13 @@ public:
   bool GetHorizontal() const { return FHorizontal; }
   void SetHorizontal(bool Value);
   bool GetOtherSide() const { return FOtherSide; }
+  // One of the chart's custom axes (the standard six belong to no collection).
+  bool IsCustomAxis() const { return GetCollection() != nullptr; }
+  // Fixed limits are written only where they are used.
+  bool IsMaximumStored() const { return !FAutomatic && !FAutomaticMaximum; }
+  bool IsMinimumStored() const { return !FAutomatic && !FAutomaticMinimum; }
+  // The depth of a standard place (0.01 in front, 100 at the back of an axis on the other side) is not written.
+  bool IsZPositionStored() const;
   void SetOtherSide(bool Value) { Change(FOtherSide, Value); }
   bool GetLabels() const { return FItems->Format().GetVisible(); }
   void SetLabels(bool Value);

@@ -12,6 +12,7 @@ KV_CLASS_IMPL(TChartAxisPen, TChartPen) {
   c.Property("LineMode", &TChartAxisPen::GetLineMode, &TChartAxisPen::SetLineMode)
       .Names({"lmLine", "lmCylinder", "lmRectangle"})
       .Default(0);
+  c.Property("Width", &TChartAxisPen::GetWidth, &TChartAxisPen::SetWidth).Default(2);
 }
 
 TChartAxisPen::TChartAxisPen(TPlotChangeEvent ChangeHandler) : TChartPen(std::move(ChangeHandler)) { SetWidth(2); }
@@ -55,8 +56,8 @@ void TAxisGridPen::SetCentered(bool Value) {
 }
 
 KV_CLASS_IMPL(TChartAxisTitle, TPlotCustomShape) {
-  c.Property("Angle", &TChartAxisTitle::GetAngle, &TChartAxisTitle::SetAngle).Default(0);
-  c.Property("Caption", &TChartAxisTitle::GetCaption, &TChartAxisTitle::SetCaption);
+  c.Property("Angle", &TChartAxisTitle::GetAngle, &TChartAxisTitle::SetAngle).Stored(&TChartAxisTitle::IsAngleStored);
+  c.Property("Caption", &TChartAxisTitle::GetCaption, &TChartAxisTitle::SetCaption).Default("");
 }
 
 TChartAxisTitle::TChartAxisTitle(TPlotChangeEvent ChangeHandler) : FOnChange(std::move(ChangeHandler)) {}
@@ -90,19 +91,20 @@ KV_CLASS_IMPL(TChartAxis, TCollectionItem) {
   c.Property("Automatic", &TChartAxis::GetAutomatic, &TChartAxis::SetAutomatic).Default(true);
   c.Property("AutomaticMaximum", &TChartAxis::GetAutomaticMaximum, &TChartAxis::SetAutomaticMaximum).Default(true);
   c.Property("AutomaticMinimum", &TChartAxis::GetAutomaticMinimum, &TChartAxis::SetAutomaticMinimum).Default(true);
-  c.Property("AxisValuesFormat", &TChartAxis::GetAxisValuesFormat, &TChartAxis::SetAxisValuesFormat);
-  c.Property("DateTimeFormat", &TChartAxis::GetDateTimeFormat, &TChartAxis::SetDateTimeFormat);
+  c.Property("AxisValuesFormat", &TChartAxis::GetAxisValuesFormat, &TChartAxis::SetAxisValuesFormat)
+      .Default("#,##0.###");
+  c.Property("DateTimeFormat", &TChartAxis::GetDateTimeFormat, &TChartAxis::SetDateTimeFormat).Default("");
   c.Property("ExactDateTime", &TChartAxis::GetExactDateTime, &TChartAxis::SetExactDateTime).Default(true);
   c.Property("GridCentered", &TChartAxis::GetGridCentered, &TChartAxis::SetGridCentered).Default(false);
-  c.Property("Increment", &TChartAxis::GetIncrement, &TChartAxis::SetIncrement);
+  c.Property("Increment", &TChartAxis::GetIncrement, &TChartAxis::SetIncrement).Default(0.0);
   c.Property("Inverted", &TChartAxis::GetInverted, &TChartAxis::SetInverted).Default(false);
   c.Property("Labels", &TChartAxis::GetLabels, &TChartAxis::SetLabels).Default(true);
   c.Property("LabelsAngle", &TChartAxis::GetLabelsAngle, &TChartAxis::SetLabelsAngle).Default(0);
   c.Property("LabelsSeparation", &TChartAxis::GetLabelsSeparation, &TChartAxis::SetLabelsSeparation).Default(10);
   c.Property("Logarithmic", &TChartAxis::GetLogarithmic, &TChartAxis::SetLogarithmic).Default(false);
-  c.Property("LogarithmicBase", &TChartAxis::GetLogarithmicBase, &TChartAxis::SetLogarithmicBase);
-  c.Property("Maximum", &TChartAxis::GetMaximum, &TChartAxis::SetMaximum);
-  c.Property("Minimum", &TChartAxis::GetMinimum, &TChartAxis::SetMinimum);
+  c.Property("LogarithmicBase", &TChartAxis::GetLogarithmicBase, &TChartAxis::SetLogarithmicBase).Default(10.0);
+  c.Property("Maximum", &TChartAxis::GetMaximum, &TChartAxis::SetMaximum).Stored(&TChartAxis::IsMaximumStored);
+  c.Property("Minimum", &TChartAxis::GetMinimum, &TChartAxis::SetMinimum).Stored(&TChartAxis::IsMinimumStored);
   c.Property("Visible", &TChartAxis::GetVisible, &TChartAxis::SetVisible).Default(true);
   c.Property("Title", &TChartAxis::Title);
   c.Property("TitleSize", &TChartAxis::GetTitleSize, &TChartAxis::SetTitleSize).Default(0);
@@ -130,15 +132,17 @@ KV_CLASS_IMPL(TChartAxis, TCollectionItem) {
   c.Property("TickOnLabelsOnly", &TChartAxis::GetTickOnLabelsOnly, &TChartAxis::SetTickOnLabelsOnly).Default(true);
   c.Property("MinorTickCount", &TChartAxis::GetMinorTickCount, &TChartAxis::SetMinorTickCount).Default(3);
   c.Property("MinorTickLength", &TChartAxis::GetMinorTickLength, &TChartAxis::SetMinorTickLength).Default(2);
-  c.Property("PositionPercent", &TChartAxis::GetPositionPercent, &TChartAxis::SetPositionPercent).Default(0);
-  c.Property("StartPosition", &TChartAxis::GetStartPosition, &TChartAxis::SetStartPosition).Default(0);
-  c.Property("EndPosition", &TChartAxis::GetEndPosition, &TChartAxis::SetEndPosition).Default(100);
-  c.Property("ZPosition", &TChartAxis::GetZPosition, &TChartAxis::SetZPosition);
+  c.Property("PositionPercent", &TChartAxis::GetPositionPercent, &TChartAxis::SetPositionPercent).Default(0.0);
+  c.Property("StartPosition", &TChartAxis::GetStartPosition, &TChartAxis::SetStartPosition).Default(0.0);
+  c.Property("EndPosition", &TChartAxis::GetEndPosition, &TChartAxis::SetEndPosition).Default(100.0);
+  c.Property("ZPosition", &TChartAxis::GetZPosition, &TChartAxis::SetZPosition)
+      .Stored(&TChartAxis::IsZPositionStored);
   c.Property("PositionUnits", &TChartAxis::GetPositionUnits, &TChartAxis::SetPositionUnits)
       .Names({"muPercent", "muPixels"})
       .Default(0);
-  c.Property("OtherSide", &TChartAxis::GetOtherSide, &TChartAxis::SetOtherSide);
-  c.Property("Horizontal", &TChartAxis::GetHorizontal, &TChartAxis::SetHorizontal);
+  // A standard axis has its side and direction from its place in the chart.
+  c.Property("OtherSide", &TChartAxis::GetOtherSide, &TChartAxis::SetOtherSide).Stored(&TChartAxis::IsCustomAxis);
+  c.Property("Horizontal", &TChartAxis::GetHorizontal, &TChartAxis::SetHorizontal).Stored(&TChartAxis::IsCustomAxis);
   c.Property("MaximumOffset", &TChartAxis::GetMaximumOffset, &TChartAxis::SetMaximumOffset).Default(0);
   c.Property("MinimumOffset", &TChartAxis::GetMinimumOffset, &TChartAxis::SetMinimumOffset).Default(0);
 }
@@ -336,6 +340,12 @@ void TChartAxis::Scroll(double Offset, bool CheckLimits) {
   FMaximum += Offset;
   FMinimum += Offset;
   Repaint();
+}
+
+bool TChartAxis::IsZPositionStored() const {
+  // A depth axis starts in front whichever side it labels.
+  if (DepthAxisFlag || !FOtherSide) return FZPosition > 0.011;
+  return FZPosition != 100;
 }
 
 void TChartAxis::RecalcAndNotify() {

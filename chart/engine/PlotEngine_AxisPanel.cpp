@@ -15,7 +15,9 @@ using namespace SysUtils;
 // Depth and custom axes
 // ============================================================================
 
-KV_CLASS_IMPL(TChartDepthAxis, TChartAxis) {}
+KV_CLASS_IMPL(TChartDepthAxis, TChartAxis) {
+  c.Property("Visible", &TChartDepthAxis::GetVisible, &TChartDepthAxis::SetVisible).Default(false);
+}
 
 TChartDepthAxis::TChartDepthAxis(TCollection* Collection, TAxisChart* Chart) : TChartAxis(Collection, Chart) {
   DepthAxisFlag = true;
@@ -84,6 +86,14 @@ KV_CLASS_IMPL(TCustomAxisPanel, TCustomPlotPanelExtended) {
   c.Property("ScaleLastPage", &TCustomAxisPanel::GetScaleLastPage, &TCustomAxisPanel::SetScaleLastPage)
       .Default(true);
   c.Property("View3DWalls", &TCustomAxisPanel::GetView3DWalls, &TCustomAxisPanel::SetView3DWalls).Default(true);
+  // The axes are owned sub-objects: their settings travel inside the chart's own properties.
+  c.Property("BottomAxis", &TCustomAxisPanel::BottomAxis);
+  c.Property("TopAxis", &TCustomAxisPanel::TopAxis);
+  c.Property("LeftAxis", &TCustomAxisPanel::LeftAxis);
+  c.Property("RightAxis", &TCustomAxisPanel::RightAxis);
+  c.Property("DepthAxis", &TCustomAxisPanel::DepthAxis);
+  c.Property("DepthTopAxis", &TCustomAxisPanel::DepthTopAxis);
+  c.Property("CustomAxes", &TCustomAxisPanel::CustomAxes).Stored(&TCustomAxisPanel::HasCustomAxes);
 }
 
 TCustomAxisPanel::TCustomAxisPanel(TComponent* Owner) : TCustomPlotPanelExtended(Owner) {
@@ -97,8 +107,10 @@ TCustomAxisPanel::TCustomAxisPanel(TComponent* Owner) : TCustomPlotPanelExtended
   FTopAxis->Grid()->DefaultZPosition = 100;
   FLeftAxis = Create<TChartAxis>(nullptr, static_cast<TAxisChart*>(this), false);
   FLeftAxis->Title()->SetAngle(90);
+  FLeftAxis->Title()->DefaultAngle = 90;
   FRightAxis = Create<TChartAxis>(nullptr, static_cast<TAxisChart*>(this), false, true);
   FRightAxis->Title()->SetAngle(270);
+  FRightAxis->Title()->DefaultAngle = 270;
   FRightAxis->SetZPosition(100);
   FRightAxis->Grid()->SetZPosition(100);
   FRightAxis->Grid()->DefaultZPosition = 100;
@@ -375,6 +387,11 @@ int32_t TCustomAxisPanel::NumPages() {
 }
 
 void TCustomAxisPanel::SetPage(int32_t Value) {
+  // A stored page is read before the series whose points make the pages.
+  if (IsLoading()) {
+    FPage = std::max(1, Value);
+    return;
+  }
   Value = std::max(1, std::min(Value, NumPages()));
   if (Value == FPage) return;
   FPage = Value;
@@ -383,11 +400,16 @@ void TCustomAxisPanel::SetPage(int32_t Value) {
   if (OnPageChange) OnPageChange(this);
 }
 
+void TCustomAxisPanel::Loaded() {
+  TCustomPlotPanelExtended::Loaded();
+  FPage = std::max(1, std::min(FPage, NumPages()));
+}
+
 void TCustomAxisPanel::SetMaxPointsPerPage(int32_t Value) {
   if (Value < 0) throw ChartException(PlotConst::MsgMaxPointsPerPage);
   FMaxPointsPerPage = Value;
   Invalidate();
-  if (NumPages() < FPage) FPage = NumPages();
+  if (!IsLoading() && NumPages() < FPage) FPage = NumPages();
   BroadcastEventOfClass<TChartChangePage>();
 }
 

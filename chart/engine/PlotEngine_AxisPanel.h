@@ -173,6 +173,7 @@ public:
   void SetDepthAxis(const TChartAxis* Value) { FDepthAxis->Assign(Value); }
   void SetDepthTopAxis(const TChartAxis* Value) { FDepthTopAxis->Assign(Value); }
   TChartCustomAxes* CustomAxes() const { return FCustomAxes.get(); }
+  bool HasCustomAxes() const { return FCustomAxes && FCustomAxes->Count() > 0; }
   void SetCustomAxes(const TChartCustomAxes* Value);
   bool IsCustomAxesStored() const { return FCustomAxes->Count() > 0; }
 
@@ -226,7 +227,11 @@ public:
 
   // ---- TAxisChart / TSeriesChart ----
   void Invalidate() override { TCustomPlotPanel::Invalidate(); }
-  bool IsLoading() const override { return Loading; }
+  // Also while the component reader fills the chart: axis limits and the page are checked once everything is in.
+  bool IsLoading() const override {
+    return Loading || ComponentState.Contains(TComponentStateItem::csLoading);
+  }
+  void Loaded() override;
   bool IsZoomedView() const override { return Zoomed; }
   void UndoZoom() override { TCustomPlotPanelExtended::UndoZoom(); }
   double AxisMinValue(const TChartAxis& Axis) override { return AxisExtreme(Axis, false); }

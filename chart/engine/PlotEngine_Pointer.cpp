@@ -62,6 +62,8 @@ KV_CLASS_IMPL(TSeriesPointer, TPlotCustomShapeBrushPen) {
       .Default(TSeriesPointerStyle::psRectangle);
   c.Property("Transparency", &TSeriesPointer::GetTransparency, &TSeriesPointer::SetTransparency).Default(0);
   c.Property("VertSize", &TSeriesPointer::GetVertSize, &TSeriesPointer::SetVertSize).Default(4);
+  // Series types differ in whether their pointer starts shown, so it is always written.
+  c.Property("Visible", &TSeriesPointer::GetVisible, &TSeriesPointer::SetVisible);
 }
 
 TSeriesPointer::TSeriesPointer(TChartSeries* Series)

@@ -395,6 +395,8 @@ TSeriesGroup* TChartSeriesList::AddGroup(const std::string& Name) {
 // ============================================================================
 
 KV_CLASS_IMPL(TChartSeries, TCustomChartSeries) {
+  c.Property("XValues", &TChartSeries::XValues);
+  c.Property("YValues", &TChartSeries::YValues);
   c.Property("ColorEachPoint", &TChartSeries::GetColorEachPoint, &TChartSeries::SetColorEachPoint).Default(false);
   c.Property("ColorSource", &TChartSeries::GetColorSource, &TChartSeries::SetColorSource).Default("");
   c.Property("Cursor", &TChartSeries::Cursor).Default(0);

@@ -13,7 +13,11 @@ TPlotZoomPen::TPlotZoomPen(TPlotChangeEvent ChangeHandler) : TChartPen(std::move
   DefaultColor = clWhite;
 }
 
-KV_CLASS_IMPL(TPlotZoomBrush, TChartBrush) {}
+KV_CLASS_IMPL(TPlotZoomBrush, TChartBrush) {
+  c.Property("Color", &TPlotZoomBrush::GetColor, &TPlotZoomBrush::SetColor).Kind(TPropKind::pkColor).Default(clWhite);
+  c.Property("Style", &TPlotZoomBrush::GetStyleOrdinal, &TPlotZoomBrush::SetStyleOrdinal)
+      .Default(static_cast<int32_t>(TBrushStyle::bsClear));
+}
 TPlotZoomBrush::TPlotZoomBrush(TPlotChangeEvent ChangeHandler) : TChartBrush(std::move(ChangeHandler)) {
   SetColor(clWhite);
   SetStyle(TBrushStyle::bsClear);
@@ -27,6 +31,16 @@ KV_CLASS_IMPL(TPlotZoom, TZoomPanning) {
   c.Property("AnimatedSteps", &TPlotZoom::AnimatedSteps).Default(8);
   c.Property("MinimumPixels", &TPlotZoom::MinimumPixels).Default(16);
   c.Property("UpLeftZooms", &TPlotZoom::UpLeftZooms).Default(false);
+  // Made on first use, like the panel's gradient, so that a stored pen or brush has an object to be read into.
+  c.Property("Brush", [](const TPlotZoom& Z) { return const_cast<TPlotZoom&>(Z).GetBrush(); });
+  c.Property("Direction", &TPlotZoom::Direction).Names({"tzdHorizontal", "tzdVertical", "tzdBoth"}).Default(tzdBoth);
+  c.Property("KeyShift", &TPlotZoom::KeyShift)
+      .Names({"ssShift", "ssAlt", "ssCtrl", "ssLeft", "ssRight", "ssMiddle", "ssDouble"})
+      .Default(TShiftState());
+  c.Property("MouseButton", &TPlotZoom::MouseButton)
+      .Names({"mbLeft", "mbRight", "mbMiddle"})
+      .Default(TMouseButton::mbLeft);
+  c.Property("Pen", [](const TPlotZoom& Z) { return const_cast<TPlotZoom&>(Z).GetPen(); });
 }
 
 TPlotZoomBrush* TPlotZoom::GetBrush() {
@@ -142,11 +156,25 @@ KV_CLASS_IMPL(TCustomPlotPanelExtended, TCustomPlotPanel) {
   // Both are made on first use, so that a stored picture or gradient has an object to be read into.
   c.Property("BackImage",
              [](const TCustomPlotPanelExtended& P) { return const_cast<TCustomPlotPanelExtended&>(P).GetBackImage(); });
+  c.Property("AllowPanning", &TCustomPlotPanelExtended::AllowPanning)
+      .Names({"pmNone", "pmHorizontal", "pmVertical", "pmBoth"})
+      .Default(TPanningMode::pmBoth);
+  c.Property("BackImageInside", &TCustomPlotPanelExtended::GetBackImageInside,
+             &TCustomPlotPanelExtended::SetBackImageInside)
+      .Default(false);
+  // Read without making a back image, so that writing a chart adds none.
+  c.Property(
+       "BackImageMode",
+       [](const TCustomPlotPanelExtended& P) { return P.PeekBackImage() ? P.PeekBackImage()->GetMode() : pbmStretch; },
+       &TCustomPlotPanelExtended::SetBackImageMode)
+      .Names({"pbmStretch", "pbmTile", "pbmCenter", "pbmCustom"})
+      .Default(pbmStretch);
   c.Property("BackImageTransp", &TCustomPlotPanelExtended::GetBackImageTransp,
              &TCustomPlotPanelExtended::SetBackImageTransp)
       .Default(false);
   c.Property("Gradient",
              [](const TCustomPlotPanelExtended& P) { return const_cast<TCustomPlotPanelExtended&>(P).GetGradient(); });
+  c.Property("Zoom", [](const TCustomPlotPanelExtended& P) { return &const_cast<TCustomPlotPanelExtended&>(P).Zoom(); });
 }
 
 TCustomPlotPanelExtended::TCustomPlotPanelExtended(TComponent* Owner) : TCustomPlotPanel(Owner) {

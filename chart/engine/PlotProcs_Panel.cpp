@@ -89,6 +89,19 @@ KV_CLASS_IMPL(TCustomPlotPanel, TComponent) {
   c.Property("BorderWidth", &TCustomPlotPanel::GetBorderWidth, &TCustomPlotPanel::SetBorderWidth).Default(0);
   c.Property("Border", &TCustomPlotPanel::Border);
   c.Property("Shadow", &TCustomPlotPanel::Shadow);
+  static constexpr const char* MarginNames[4] = {"MarginLeft", "MarginTop", "MarginRight", "MarginBottom"};
+  static constexpr int32_t MarginDefaults[4] = {3, 4, 3, 4};
+  for (int i = 0; i < 4; ++i)
+    c.Property(
+         MarginNames[i], [i](const TCustomPlotPanel& P) { return P.GetMarginBottom(i); },
+         [i](TCustomPlotPanel& P, int32_t V) { P.SetMarginBottom(i, V); })
+        .Default(MarginDefaults[i]);
+  c.Property("MarginUnits", &TCustomPlotPanel::GetMarginUnits, &TCustomPlotPanel::SetMarginUnits)
+      .Names({"muPercent", "muPixels"})
+      .Default(muPercent);
+  c.Property("Monochrome", &TCustomPlotPanel::GetMonochrome, &TCustomPlotPanel::SetMonochrome).Default(false);
+  c.Property("PrintProportional", &TCustomPlotPanel::PrintProportional).Default(true);
+  c.Property("View3DOptions", &TCustomPlotPanel::View3DOptions);
 }
 
 std::string TCustomPlotPanel::GetPrintMarginsText() const {

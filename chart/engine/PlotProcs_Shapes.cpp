@@ -87,6 +87,19 @@ KV_CLASS_IMPL(TPlotCustomShape, TPlotCustomShapeBrushPen) {
   c.Property("Transparent", &TPlotCustomShape::GetTransparent, &TPlotCustomShape::SetTransparent)
       .Stored(&TPlotCustomShape::IsTransparentStored);
   c.Property("Transparency", &TPlotCustomShape::GetTransparency, &TPlotCustomShape::SetTransparency).Default(0);
+  c.Property("Bevel", &TPlotCustomShape::GetBevel, &TPlotCustomShape::SetBevel)
+      .Names({"bvNone", "bvLowered", "bvRaised", "bvSpace"})
+      .Default(bvNone);
+  c.Property("Font", &TPlotCustomShape::Font);
+  // Made on first use, so that a stored gradient has an object to be read into.
+  c.Property("Gradient", [](const TPlotCustomShape& S) { return const_cast<TPlotCustomShape&>(S).GetGradient(); });
+  c.Property("Shadow", &TPlotCustomShape::Shadow);
+  c.Property("ShapeStyle", &TPlotCustomShape::GetShapeStyle, &TPlotCustomShape::SetShapeStyle)
+      .Names({"fosRectangle", "fosRoundRectangle"})
+      .Default(TChartObjectShapeStyle::fosRectangle);
+  c.Property("TextFormat", &TPlotCustomShape::GetTextFormat, &TPlotCustomShape::SetTextFormat)
+      .Names({"ttfNormal", "ttfHtml"})
+      .Default(TTextFormat::ttfNormal);
   c.Property("ShadowColor", &TPlotCustomShape::LegacyShadowColor, &TPlotCustomShape::ReadShadowColor).Stored(false);
   c.Property("ShadowSize", &TPlotCustomShape::LegacyShadowSize, &TPlotCustomShape::ReadShadowSize).Stored(false);
 }

@@ -24,6 +24,8 @@ bool Inside(const TRect& R, int32_t X, int32_t Y) {
 }  // namespace
 
 KV_CLASS_IMPL(TPlotScrollBar, TPlotCustomTool) {
+  c.Property("Brush", &TPlotScrollBar::Brush);
+  c.Property("Pen", &TPlotScrollBar::Pen);
   c.Property("ArrowBrush", &TPlotScrollBar::ArrowBrush);
   c.Property("AutoRepeat", &TPlotScrollBar::AutoRepeat).Default(true);
   c.Property("BackColor", &TPlotScrollBar::GetBackColor, &TPlotScrollBar::SetBackColor)

@@ -265,7 +265,10 @@ void TAnnotationTool::HandleMouseEvent(int32_t Kind, TMouseButton Button, TShift
 // Rectangle
 // ============================================================================
 
-KV_CLASS_IMPL(TRectangleTool, TAnnotationTool) {}
+// A rectangle starts with its own size, not the text's.
+KV_CLASS_IMPL(TRectangleTool, TAnnotationTool) {
+  c.Property("AutoSize", &TRectangleTool::GetAutoSize, &TRectangleTool::SetAutoSize).Default(false);
+}
 
 TRectangleTool::TRectangleTool(TComponent* Owner) : TAnnotationTool(Owner) {
   SetAutoSize(false);
