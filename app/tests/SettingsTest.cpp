@@ -249,6 +249,8 @@ TEST_F(SettingsTest, ClosingDuringARunShowsTheWaitBoxWhileTheRunGoesOn) {
     }
     EXPECT_TRUE(f.CalculatedReady);
     EXPECT_TRUE(f.GetEnabled());
+    // The box went with the run.
+    EXPECT_TRUE(Seam.OpenNotices().empty());
     // Once the run is over the window closes (after the question about the model).
     Seam.AnswerMessage(mrNo);
     EXPECT_TRUE(QueryClose());
