@@ -33,15 +33,40 @@ void TFileMenuOpens::Notification(TComponent* AComponent, TOperation Operation) 
 
 bool TFileMenuOpens::Designing() const { return ComponentState.Contains(TComponentStateItem::csDesigning); }
 
-std::string TFileMenuOpens::Entry(uint32_t Key) const { return FIni->ReadString(Section, std::to_string(Key), ""); }
+std::string TFileMenuOpens::Entry(uint32_t Key) const {
+  if (!FUnsaved.empty()) return Key >= 1 && Key <= FUnsaved.size() ? FUnsaved[Key - 1] : std::string();
+  return FIni->ReadString(Section, std::to_string(Key), "");
+}
 
-void TFileMenuOpens::SetEntry(uint32_t Key, const std::string& Value) {
-  FIni->WriteString(Section, std::to_string(Key), Value);
+bool TFileMenuOpens::Written(const std::function<void()>& Write) {
+  try {
+    Write();
+    return true;
+  } catch (const EIniFileException& e) {
+    if (!OnWriteFailure) throw;
+    OnWriteFailure(e.Message());
+    return false;
+  }
+}
+
+void TFileMenuOpens::WriteSlots(const std::vector<std::string>& Slots) {
+  const bool written = Written([&] {
+    // From the oldest slot up: a write that stops half-way repeats an entry, never loses one.
+    for (size_t k = Slots.size(); k >= 1; --k) FIni->WriteString(Section, std::to_string(k), Slots[k - 1]);
+  });
+  // Where the file did not take the list, the menu still shows it as this session
+  // changed it; a later change that the file takes puts the whole list there.
+  if (written)
+    FUnsaved.clear();
+  else
+    FUnsaved = Slots;
 }
 
 void TFileMenuOpens::WriteMissingKeys(uint32_t First, uint32_t Last) {
-  for (uint32_t k = First; k <= Last; ++k)
-    if (!FIni->ValueExists(Section, std::to_string(k))) SetEntry(k, "");
+  Written([&] {
+    for (uint32_t k = First; k <= Last; ++k)
+      if (!FIni->ValueExists(Section, std::to_string(k))) FIni->WriteString(Section, std::to_string(k), "");
+  });
 }
 
 void TFileMenuOpens::SetOnAction(TNotifyEvent Value) {
@@ -65,7 +90,10 @@ void TFileMenuOpens::SetNumbers(uint32_t Value) {
     if (Value > old)
       WriteMissingKeys(old + 1, Value);
     else
-      for (uint32_t k = Value + 1; k <= old; ++k) FIni->DeleteKey(Section, std::to_string(k));
+      Written([&] {
+        for (uint32_t k = Value + 1; k <= old; ++k) FIni->DeleteKey(Section, std::to_string(k));
+      });
+    if (!FUnsaved.empty()) FUnsaved.resize(Value);
   }
   RebuildMenu();
 }
@@ -133,7 +161,8 @@ void TFileMenuOpens::AddFile(const std::string& FileName) {
   // the top and leaves that slot as the others move down.
   for (uint32_t k = 1; k < FNumbers; ++k)
     if (Entry(k) == FileName) return;
-  for (uint32_t k = FNumbers; k >= 2; --k) SetEntry(k, Entry(k - 1));
-  SetEntry(1, FileName);
+  std::vector<std::string> entries{FileName};
+  for (uint32_t k = 1; k < FNumbers; ++k) entries.push_back(Entry(k));
+  WriteSlots(entries);
   RebuildMenu();
 }

@@ -1,9 +1,12 @@
 #pragma once
 // A short list of recently opened files, kept in section "FileOpen" of the
 // program's settings file and shown as items of a menu. Key "1" is the newest
-// entry; an empty value is a free slot. Every change goes straight to the file.
+// entry; an empty value is a free slot. Every change goes straight to the file;
+// a change the file does not take is kept for the session and reported through
+// OnWriteFailure.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,11 +59,21 @@ class TFileMenuOpens : public TComponent {
   // A path as a menu caption: "&" is doubled so that it shows as itself.
   static std::string CaptionOf(const std::string& FileName);
 
+  // Called with "Unable to write to <file>: <the system's reason>" when the settings
+  // file does not take a change; the list shows the change all the same for as long
+  // as it lives. Unassigned: the failure is raised (EIniFileException).
+  std::function<void(const std::string& Failure)> OnWriteFailure;
+
  private:
   bool Designing() const;
   std::string Entry(uint32_t Key) const;
-  void SetEntry(uint32_t Key, const std::string& Value);
+  // Writes the slots 1.. in order; when the file does not take them, the list holds
+  // them for the session instead.
+  void WriteSlots(const std::vector<std::string>& Slots);
   void WriteMissingKeys(uint32_t First, uint32_t Last);
+  // Runs a write of the settings file; false when the file did not take it (told
+  // through OnWriteFailure).
+  bool Written(const std::function<void()>& Write);
   void RemoveItems();
 
   TNotifyEvent FOnAction;
@@ -70,4 +83,7 @@ class TFileMenuOpens : public TComponent {
   uint32_t FMenuIndex = 0;
   std::unique_ptr<TIniFile> FIni;
   std::vector<TMenuItem*> FItems;  // the items the last rebuild inserted (owned by FMenus)
+  // The slots as this session holds them after the file refused a change; empty
+  // while the file holds the list.
+  std::vector<std::string> FUnsaved;
 };

@@ -377,6 +377,12 @@ class TMainForm : public TForm {
   // list; an entry of that list opens without reordering it. True when the file was
   // accepted.
   bool OpenSurveyFile(const std::string& FileName, bool AddToRecent = true);
+  // A settings file that did not take a write in the session ("Unable to write to
+  // <file>: <the system's reason>") is noted where it happens, and the command goes
+  // on; TellSettingsWriteFailures then shows what was noted and not yet told, in one
+  // box. Each failure is told once in a session: the close does not repeat it.
+  void NoteSettingsWriteFailure(const std::string& Failure);
+  void TellSettingsWriteFailures();
   // Empties the status panels that describe a survey: the cursor position and the misfit.
   void ClearSurveyStatus();
   // The fit the solver reports, worded in status panel 3 (ResMainForm::FitText);
@@ -601,6 +607,8 @@ class TMainForm : public TForm {
   void InstallSectionEvents(TPseudoSection2d* S);
 
   double FProgress = 0.0;  // the gauge's accumulator
+  // Settings write failures noted and not yet told, and those told in this session.
+  std::vector<std::string> FUntoldWriteFailures, FToldWriteFailures;
   // What the response of the model depends on, at the last computation.
   std::vector<double> FComputedModel;
   // The model and the data as the last open, creation or save left them.
@@ -627,6 +635,8 @@ inline constexpr const char* NoBodiesToInvert =
     "There are no bodies to invert: draw the bodies first (\"Add polygon\" mode); the inversion adjusts the "
     "resistivity of the drawn bodies.";
 inline constexpr const char* NoDataToInvert = "There are no observed data to invert: open a data file first.";
+// The notice of a close asked for during a run; it goes when the run ends.
+inline constexpr const char* WaitForRunText = "Please wait until the computation has finished.";
 // The fit a run reports: "Misfit 3.2 %", with ", polarizability 1.5 %" when WithIP,
 // "Misfit: no measurement in use" when none is, and the wavenumbers the fit raised.
 std::string FitText(const DC2dBEM::TFitReport& Fit, bool WithIP);

@@ -111,8 +111,11 @@ bool TMainForm::OpenSurveyFile(const std::string& FileName, bool AddToRecent) {
     SetStatusText(3, misfitBefore);
     return false;
   }
-  if (AddToRecent) FileMenuOpens1->AddFile(FileName);
   ShowOpenedSurvey();
+  // The recent-files list lives in the settings file: one that takes no write keeps
+  // the entry for the session and is told of once, after the survey is shown.
+  if (AddToRecent) FileMenuOpens1->AddFile(FileName);
+  TellSettingsWriteFailures();
   return true;
 }
 

@@ -64,6 +64,19 @@ void TMainForm::InstallPlotAlignment() {
     chart->OnAxisPopupCommand = [this, chart](TObject*) {
       if (chart->BottomAxis()->GetAutomatic()) FitBottomAxisToModel(chart);
     };
+  // The model chart's axes show the model's bounds. "Default" gives an axis its start-up
+  // look over the model as it is: the range of that look (0 to 1000 m) would refit the
+  // model into it. The other commands refit the model to the range chosen, as the chart
+  // itself does. Either way the charts over the model are laid along it again.
+  PolygonChart1->OnAxisPopupCommand = [this](TObject* Sender) {
+    if (PolygonChart1->AxisPopupCommand == TAxisPopupCommand::apcDefault)
+      PolygonChart1->ApplyBoundsToAxes();
+    else
+      PolygonChart1->AxisPopupRescale(Sender);
+    for (TCustomAxisPanel* chart : {static_cast<TCustomAxisPanel*>(PseudoSection2d1),
+                                    static_cast<TCustomAxisPanel*>(PseudoSection2d2), static_cast<TCustomAxisPanel*>(Chart1)})
+      FitBottomAxisToModel(chart);
+  };
 }
 
 void TMainForm::PageLayout(bool Starting) {

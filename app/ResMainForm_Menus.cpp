@@ -190,7 +190,10 @@ void TMainForm::CreateMenus() {
   ImportExport1 = AddItem(this, Options1, "Import/Export");
   Carotagedata1 = AddItem(this, ImportExport1, "Carotage data", [this](TObject* S) { Carotagedata1Click(S); });
   Importmodeldata1 = AddItem(this, ImportExport1, "Import model/data", [this](TObject* S) { Importdata1Click(S); });
-  Removeimport1 = AddItem(this, ImportExport1, "Remove import", [this](TObject*) { RemoveImports(); });
+  Removeimport1 = AddItem(this, ImportExport1, "Remove import", [this](TObject*) {
+    RemoveImports();
+    TellSettingsWriteFailures();
+  });
   AddSeparator(this, ImportExport1);
   Outputsettings1 = AddItem(this, ImportExport1, "Output settings");
 

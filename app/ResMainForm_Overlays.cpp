@@ -11,6 +11,7 @@
 #include "chart/series/PlotTools.h"
 #include "chart/series/Series.h"
 #include "platform/rtl/FileStore.h"
+#include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Restore.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
@@ -69,7 +70,14 @@ bool TMainForm::Openimportfile(const std::string& FileName) {
 }
 
 void TMainForm::StoreImportLook() {
-  if (ImportSeries) Chart::SaveSeriesFormat(PseudoSection2d2, ImportLookName, ImportSeries);
+  if (!ImportSeries) return;
+  // The look is a setting: a settings file that takes no write loses it, and the
+  // command that replaces or removes the curve goes on.
+  try {
+    Chart::SaveSeriesFormat(PseudoSection2d2, ImportLookName, ImportSeries);
+  } catch (const EIniFileException& e) {
+    NoteSettingsWriteFailure(e.Message());
+  }
 }
 
 void TMainForm::ShowImportCurve() {
@@ -164,6 +172,7 @@ void TMainForm::Importdata1Click(TObject*) {
     series->SetLabel(series->Count() - 1, SysUtils::ExtractFileName(fileName));
     ImportSeries = series;
     ShowImportCurve();
+    TellSettingsWriteFailures();
   }
 }
 

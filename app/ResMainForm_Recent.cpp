@@ -9,6 +9,7 @@ void TMainForm::CreateRecentFiles() {
   FileMenuOpens1->SetName("FileMenuOpens1");
   // In the order the window stores them: first the keys of a four-entry list,
   // then the fifth slot, then the menu.
+  FileMenuOpens1->OnWriteFailure = [this](const std::string& Failure) { NoteSettingsWriteFailure(Failure); };
   FileMenuOpens1->SetOnAction([this](TObject* Sender) { FileMenuOpens1Action(Sender); });
   FileMenuOpens1->SetRegPath("\\Software\\KelmVev2er\\Files");
   FileMenuOpens1->SetNumbers(5);

@@ -184,6 +184,7 @@ void TMainForm::SaveProgramSettings() {
 }
 
 void TMainForm::SaveProgramSetting(const std::string& Name) {
+  Registry::TakeWriteFailure();
   try {
     TRegistry reg;
     reg.SetRootKey(HKEY_CURRENT_USER);
@@ -193,6 +194,44 @@ void TMainForm::SaveProgramSetting(const std::string& Name) {
   } catch (const Exception&) {
     // As for the whole group: a store that cannot be written loses the value.
   }
+  if (const std::string failure = Registry::TakeWriteFailure(); !failure.empty()) NoteSettingsWriteFailure(failure);
+}
+
+namespace {
+
+// The folder and the reason of "Unable to write to <file>: <reason>". Two files of one
+// folder refused for one reason (a read-only, full or size-limited folder) are one
+// failure to the user.
+std::pair<std::string, std::string> FolderAndReason(const std::string& Failure) {
+  static const std::string lead = "Unable to write to ";
+  const size_t colon = Failure.rfind(lead, 0) == 0 ? Failure.find(": ", lead.size()) : std::string::npos;
+  if (colon == std::string::npos) return {Failure, std::string()};
+  return {SysUtils::ExtractFileDir(Failure.substr(lead.size(), colon - lead.size())), Failure.substr(colon + 2)};
+}
+
+bool AlreadyKnown(const std::vector<std::string>& Known, const std::string& Failure) {
+  const auto failure = FolderAndReason(Failure);
+  return std::any_of(Known.begin(), Known.end(),
+                     [&](const std::string& k) { return k == Failure || FolderAndReason(k) == failure; });
+}
+
+}  // namespace
+
+void TMainForm::NoteSettingsWriteFailure(const std::string& Failure) {
+  if (AlreadyKnown(FToldWriteFailures, Failure) ||
+      std::find(FUntoldWriteFailures.begin(), FUntoldWriteFailures.end(), Failure) != FUntoldWriteFailures.end())
+    return;
+  FUntoldWriteFailures.push_back(Failure);
+}
+
+void TMainForm::TellSettingsWriteFailures() {
+  if (FUntoldWriteFailures.empty()) return;
+  std::string text = "The program settings cannot be saved; the changes made to them in this session will be lost.\n";
+  for (const std::string& line : FUntoldWriteFailures) text += "\n" + line;
+  // Told before the box waits: a command the box lets run must not tell it again.
+  FToldWriteFailures.insert(FToldWriteFailures.end(), FUntoldWriteFailures.begin(), FUntoldWriteFailures.end());
+  FUntoldWriteFailures.clear();
+  Dialogs::MessageDlg(text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
 }
 
 void TMainForm::ResetSolverDefaults() {
@@ -279,7 +318,7 @@ void TMainForm::FormCloseQuery(TObject*, bool& CanClose) {
   // would free the survey the solver is writing into. The close arrives through the
   // run's own progress step, so the box must not wait there: the run goes on behind it.
   if (DC2dBEM::Running) {
-    Dialogs::ShowNotice("Please wait until the computation has finished.");
+    Dialogs::ShowNotice(ResMainForm::WaitForRunText, this);
     CanClose = false;
     return;
   }
@@ -318,9 +357,17 @@ void TMainForm::FormCloseQuery(TObject*, bool& CanClose) {
   if (switched) SetDataQuantity(1);
   // The program ends after this: settings not written are lost, so the user
   // hears of it, with the system's reason.
-  if (const std::vector<std::string> lost = failures.Take(); !lost.empty()) {
+  // A failure the session already told of is not told again: the same file, or
+  // another of the same folder refused for the same reason.
+  std::vector<std::string> lost = failures.Take();
+  for (const std::string& noted : FUntoldWriteFailures)
+    if (std::find(lost.begin(), lost.end(), noted) == lost.end()) lost.push_back(noted);
+  FUntoldWriteFailures.clear();
+  std::erase_if(lost, [this](const std::string& line) { return AlreadyKnown(FToldWriteFailures, line); });
+  if (!lost.empty()) {
     std::string text = "The program settings could not be saved; the changes made to them in this session are lost.\n";
     for (const std::string& line : lost) text += "\n" + line;
+    FToldWriteFailures.insert(FToldWriteFailures.end(), lost.begin(), lost.end());
     Dialogs::MessageDlg(text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
   }
 }

@@ -120,10 +120,11 @@ void TMainForm::Timer1Timer(TObject*) {
   std::vector<std::string> params;
   for (int i = 1; i <= Application->ParamCount(); ++i) params.push_back(Application->ParamStr(i));
   const std::string fileName = CommandLineFile(params);
-  if (fileName.empty()) return;
   // The same routine as "Open file": every kind it reads, and its message for
   // a file it cannot take; a refused file leaves the window as it was.
-  OpenSurveyFile(SysUtils::ExpandFileName(fileName));
+  if (!fileName.empty()) OpenSurveyFile(SysUtils::ExpandFileName(fileName));
+  // Settings the window could not write while it was created are told once it shows.
+  TellSettingsWriteFailures();
 }
 
 void TMainForm::ShowOpenedSurvey() {

@@ -194,6 +194,9 @@ void TMainForm::InstallCallbacks() {
   };
   DC2dBEM::Hooks.ChartModel = [this] { return &PolygonChart1->ModelPolygons; };
   DC2dBEM::Hooks.RedrawModel = [this] { PolygonChart1->RedrawModel(); };
+  // The notice a close during the run showed goes with the run: it would stand over
+  // the finished sections, or sink under the window enabled again.
+  DC2dBEM::Hooks.RunEnded = [] { Dialogs::EndNotice(ResMainForm::WaitForRunText); };
   Survey.OnMessage = ShowUserMessage;
   Survey.OnFreeWellLogs = [this] { FreeCarotages(); };
   Survey.Window = std::make_shared<TMainSurveyWindow>(*this);

@@ -275,6 +275,9 @@ struct TSolverHooks {
   std::function<void()> RedrawModel;                       // redraw the polygon chart's model
   std::function<void(const TRunRefusal&)> RunRefused;      // a run refused, and why
   std::function<void(const TMemoryShortage&)> MemoryShortage;  // a run that did not fit in memory
+  // A forward run or an inversion has ended, however it ended (Running is false again);
+  // it must not raise.
+  std::function<void()> RunEnded;
 };
 inline TSolverHooks Hooks;
 

@@ -77,10 +77,13 @@ constexpr double TwoPi = 6.283185307179586477;
 constexpr double InvTwoPi = 0.15915494309189533577;
 constexpr double TwoOverPi = 0.6366197723675813431;
 
-// Marks the solver as running for the lifetime of the guard.
+// Marks the solver as running for the lifetime of the guard, and tells the end.
 struct TRunningGuard {
   TRunningGuard() { Running = true; }
-  ~TRunningGuard() { Running = false; }
+  ~TRunningGuard() {
+    Running = false;
+    if (Hooks.RunEnded) Hooks.RunEnded();
+  }
   TRunningGuard(const TRunningGuard&) = delete;
   TRunningGuard& operator=(const TRunningGuard&) = delete;
 };

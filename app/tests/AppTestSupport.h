@@ -12,14 +12,18 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+
 #include "app/Dearsetup.h"
 #include "app/ModelConstruct.h"
 #include "app/ResMainForm.h"
+#include "chart/engine/PlotProcs.h"
 #include "numerics/DC2dBEM.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/SysUtils.h"
 #include "views/Multigraphics.h"
 #include "views/PolygonChart.h"
+#include "views/PseudoSection2d.h"
 #include "platform/ui/ScriptedUserSeam.h"
 #include "platform/ui/tests/EventLoop.h"
 
@@ -110,6 +114,32 @@ inline void LoadRows(TMainForm& Form, const ararofdoubleM& Rows, bool WithIP = f
 }
 
 using UiTestSupport::RunUntil;
+
+// What a chart shows, as a picture.
+inline QImage Picture(TCustomPlotPanel& Chart) {
+  return Chart.MakeBitmap(clWhite, TRect(0, 0, Chart.GetWidth(), Chart.GetHeight()))
+      ->Image()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+// Everything the window shows of a survey: its caption and the pictures of the two
+// data sections and the model.
+struct TScreen {
+  std::string Caption;
+  QImage Observed, Calculated, Model;
+  bool operator==(const TScreen&) const = default;
+};
+
+inline TScreen ScreenOf(TMainForm& F) {
+  // The three charts share their plot columns, each learning the others' from their
+  // last drawing: one drawing of all three settles the columns, as the repaints
+  // that a window's first paint asks for settle them on screen.
+  for (TCustomPlotPanel* chart : {static_cast<TCustomPlotPanel*>(F.PseudoSection2d1),
+                                  static_cast<TCustomPlotPanel*>(F.PseudoSection2d2),
+                                  static_cast<TCustomPlotPanel*>(F.PolygonChart1)})
+    Picture(*chart);
+  return {F.GetCaption(), Picture(*F.PseudoSection2d1), Picture(*F.PseudoSection2d2), Picture(*F.PolygonChart1)};
+}
 
 class AppFixture : public ::testing::Test {
  protected:

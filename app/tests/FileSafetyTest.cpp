@@ -40,31 +40,8 @@ void WriteText(const fs::path& File, const std::string& Text) {
   ASSERT_TRUE(FileStore::WriteFileAtomic(File.string(), Text, error)) << error;
 }
 
-// What a chart shows, as a picture.
-QImage Picture(TCustomPlotPanel& Chart) {
-  return Chart.MakeBitmap(clWhite, TRect(0, 0, Chart.GetWidth(), Chart.GetHeight()))
-      ->Image()
-      .convertToFormat(QImage::Format_RGB32);
-}
-
-// Everything the window shows of a survey: its caption and the pictures of the two
-// data sections and the model.
-struct TScreen {
-  std::string Caption;
-  QImage Observed, Calculated, Model;
-  bool operator==(const TScreen&) const = default;
-};
-
-TScreen ScreenOf(TMainForm& F) {
-  // The three charts share their plot columns, each learning the others' from their
-  // last drawing: one drawing of all three settles the columns, as the repaints
-  // that a window's first paint asks for settle them on screen.
-  for (TCustomPlotPanel* chart : {static_cast<TCustomPlotPanel*>(F.PseudoSection2d1),
-                                  static_cast<TCustomPlotPanel*>(F.PseudoSection2d2),
-                                  static_cast<TCustomPlotPanel*>(F.PolygonChart1)})
-    Picture(*chart);
-  return {F.GetCaption(), Picture(*F.PseudoSection2d1), Picture(*F.PseudoSection2d2), Picture(*F.PolygonChart1)};
-}
+using AppTest::ScreenOf;
+using AppTest::TScreen;
 
 class FileSafetyTest : public AppTest::FolderFixture {
  protected:

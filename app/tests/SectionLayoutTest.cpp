@@ -4,11 +4,13 @@
 // the colour limits a user set coming back after a restart.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QImage>
 #include <QWidget>
@@ -83,6 +85,45 @@ TEST_F(SectionLayoutTest, AfterTheAxisMenusDefaultOneXStillStandsInOneScreenColu
   for (double x : {xMin, xMin + (xMax - xMin) * 0.37, xMax}) {
     const int32_t model = ScreenColumn(*f.PolygonChart1, *f.PolygonChart1Window, x);
     for (auto [chart, window] : LowerPane(f)) EXPECT_EQ(ScreenColumn(*chart, *window, x), model) << chart->GetName() << " x " << x;
+  }
+}
+
+// "Default" of the axis menu on the model section gives the axis the look it had at start-up over the
+// model as it is: the model keeps its bounds and its nodes, the axes still show those bounds, and one x
+// still stands in one screen column in every section. The look's own range (0 to 1000 m) would squeeze
+// the model into a corner of the chart, away from the data above it.
+TEST_F(SectionLayoutTest, TheModelSectionsDefaultKeepsTheModelUnderTheDataSections) {
+  TMainForm& f = OpenForm();
+  f.SetBounds(0, 0, 1000, 800);
+  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  f.SpeedButton6->Click();  // calculated data in the lower section
+  PaintLowerPane(f);
+  TPolygonChart& model = *f.PolygonChart1;
+  const std::array<double, 4> bounds{model.XMin, model.XMax, model.ZMin, model.ZMax};
+  ASSERT_LT(bounds[1], 500.0);
+  std::vector<std::pair<double, double>> nodes;
+  for (const Tnode& n : model.ModelNodes) nodes.emplace_back(n.X, n.Depth);
+  for (TChartAxis* axis : {model.BottomAxis(), model.LeftAxis()}) {
+    SCOPED_TRACE(axis == model.BottomAxis() ? "bottom axis" : "left axis");
+    const TRect hit = axis->ClickRect();
+    Seam.AnswerPopupItem("Default");
+    model.MouseDown(TMouseButton::mbRight, {TShiftStateItem::ssShift, TShiftStateItem::ssRight}, (hit.Left + hit.Right) / 2,
+                    (hit.Top + hit.Bottom) / 2);
+    ASSERT_EQ(Seam.Pending(), 0u);
+    PaintLowerPane(f);
+    EXPECT_EQ((std::array<double, 4>{model.XMin, model.XMax, model.ZMin, model.ZMax}), bounds);
+    std::vector<std::pair<double, double>> after;
+    for (const Tnode& n : model.ModelNodes) after.emplace_back(n.X, n.Depth);
+    EXPECT_EQ(after, nodes);
+    EXPECT_EQ(model.BottomAxis()->GetMinimum(), bounds[0]);
+    EXPECT_EQ(model.BottomAxis()->GetMaximum(), bounds[1]);
+    EXPECT_EQ(model.LeftAxis()->GetMinimum(), bounds[2]);
+    EXPECT_EQ(model.LeftAxis()->GetMaximum(), bounds[3]);
+    for (double x : {bounds[0], bounds[0] + (bounds[1] - bounds[0]) * 0.37, bounds[1]}) {
+      const int32_t column = ScreenColumn(model, *f.PolygonChart1Window, x);
+      for (auto [chart, window] : LowerPane(f))
+        EXPECT_EQ(ScreenColumn(*chart, *window, x), column) << chart->GetName() << " x " << x;
+    }
   }
 }
 

@@ -1,9 +1,8 @@
-// The settings written when the program ends: where the settings folder takes
-// no write (full, read-only, under a file-size limit, the settings file
-// write-protected), the window says so with the system's reason before the
-// program ends, and the settings file on disk stays as it was, with no partial
-// file beside it.
-
+// The settings folder that takes no write (full, read-only, under a file-size
+// limit, the settings file write-protected). At exit the window says so with the
+// system's reason before the program ends, and the settings file on disk stays as
+// it was, with no partial file beside it. From the start, the window opens its
+// project as with a writable folder and says so once in the session.
 #include <sys/mount.h>
 
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/tests/AppTestSupport.h"
 #include "chart/engine/Chart.h"
@@ -133,6 +133,121 @@ TEST_F(SettingsAtExitTest, SettingsThatCannotBeWrittenAtExitAreNamedWithTheSyste
     EXPECT_NE(shown.find("\nUnable to write to " + disk.File(c.File) + ": " + c.Reason), std::string::npos) << shown;
     EXPECT_EQ(FailingDisk::ContentOf(disk.File(c.File)), before);
     ::mount(nullptr, disk.Path().c_str(), nullptr, MS_REMOUNT, nullptr);  // writable again, to be removed
+  }
+}
+
+// What a window started on a project shows: its sections, its flags, what the
+// Electrode editor button does, and the recent-files menu.
+struct TWindowSeen {
+  AppTest::TScreen Screen;
+  bool ObservedLoaded = false, CalculatedReady = false;
+  bool EditorShown = false;
+  std::vector<std::string> Recent;
+  bool operator==(const TWindowSeen&) const = default;
+};
+
+class StartWithoutWritesTest : public AppFixture {
+ protected:
+  // The electrode editor, a form of the application, when it is shown.
+  static TForm* ShownEditor() {
+    for (int k = 0; k < Application->ComponentCount(); ++k)
+      if (auto* form = dynamic_cast<TForm*>(Application->Components(k));
+          form && form->GetCaption() == "Electrode editor" && form->GetVisible())
+        return form;
+    return nullptr;
+  }
+  // A program started on File with its settings in Folder, which Spoil makes refuse
+  // writes from before the start on (for as long as what it gives lives), and then
+  // closed. Gives what the window showed; Told gets the messages of the start and
+  // of the close.
+  TWindowSeen StartAndClose(const std::string& Folder, const std::string& File,
+                            const std::function<std::shared_ptr<void>()>& Spoil, std::vector<std::string>& Told,
+                            size_t Messages) {
+    const TSettingsFolder folder(Folder);
+    std::shared_ptr<void> spoiled = Spoil();
+    Application->SetParams(File.empty() ? std::vector<std::string>{"kelmvev2er", "-ns"}
+                                        : std::vector<std::string>{"kelmvev2er", "-ns", File});
+    TMainForm& f = OpenForm();
+    f.SetBounds(0, 0, 1000, 800);
+    if (!File.empty()) AppTest::AcceptModelConstructor(Seam);
+    for (size_t k = 0; k < Messages; ++k) Seam.AnswerMessage(mrOk);
+    const size_t before = Seam.Prompts().size();
+    EXPECT_TRUE(AppTest::RunUntil([&] { return !f.Timer1->GetEnabled(); }, 10000));
+    Application->ProcessMessages();
+    TWindowSeen seen;
+    seen.Screen = AppTest::ScreenOf(f);
+    seen.ObservedLoaded = f.ObservedLoaded;
+    seen.CalculatedReady = f.CalculatedReady;
+    f.SpeedButton5->Click();
+    if (TForm* editor = ShownEditor()) {
+      seen.EditorShown = true;
+      editor->Free();
+    }
+    for (int k = 0; k < f.Recent1->Count(); ++k) seen.Recent.push_back(f.Recent1->GetItem(k)->GetCaption());
+    EXPECT_TRUE(QueryClose());
+    CloseForm();
+    for (size_t k = before; k < Seam.Prompts().size(); ++k)
+      if (Seam.Prompts()[k].Kind == TPromptKind::Message) Told.push_back(Seam.Prompts()[k].Text);
+    return seen;
+  }
+};
+
+// The folder keeps the settings of an earlier session; the project is not yet in its
+// recent-files list, so that opening it writes the settings file.
+TEST_F(StartWithoutWritesTest, ASettingsFolderThatTakesNoWriteLeavesTheWindowAsAWritableOneAndIsToldOnce) {
+  if (!FailingDisk::RunsAsRoot()) GTEST_SKIP() << "a small disk needs root";
+  const std::string project = AppTest::ExampleFile("wenner.k2d");
+  const std::string charts = fs::path(Chart::SettingsFileName()).filename().string();
+  struct TCase {
+    const char* Name;
+    std::function<std::shared_ptr<void>(const FailingDisk::TSmallDisk&)> Spoil;
+    std::string Reason;  // "" for a folder that takes the writes
+  };
+  const TCase cases[] = {
+      {"writable folder", [](const FailingDisk::TSmallDisk&) { return std::shared_ptr<void>(); }, ""},
+      {"read-only folder",
+       [](const FailingDisk::TSmallDisk& d) {
+         EXPECT_EQ(::mount(nullptr, d.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+         return std::shared_ptr<void>(nullptr, [path = d.Path()](void*) {
+           ::mount(nullptr, path.c_str(), nullptr, MS_REMOUNT, nullptr);
+         });
+       },
+       std::strerror(EROFS)},
+      // The settings files of an earlier session are longer than that.
+      {"file-size limit",
+       [](const FailingDisk::TSmallDisk&) { return std::make_shared<FailingDisk::TFileSizeLimit>(1000); },
+       std::strerror(EFBIG)},
+  };
+  std::optional<TWindowSeen> writable;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FailingDisk::TSmallDisk disk(1 << 20);
+    ASSERT_TRUE(disk.Mounted());
+    std::vector<std::string> told;
+    StartAndClose(disk.Path(), "", [] { return std::shared_ptr<void>(); }, told, 0);
+    ASSERT_TRUE(fs::exists(disk.File(charts)));
+    ASSERT_TRUE(told.empty());
+    const bool refused = !c.Reason.empty();
+    const TWindowSeen seen = StartAndClose(disk.Path(), project, [&] { return c.Spoil(disk); }, told, refused ? 1 : 0);
+    EXPECT_TRUE(seen.ObservedLoaded);
+    EXPECT_TRUE(seen.CalculatedReady);
+    EXPECT_TRUE(seen.EditorShown);
+    EXPECT_EQ(seen.Recent.empty() ? "" : seen.Recent.front(), project);
+    if (!writable) {
+      writable = seen;
+    } else {
+      EXPECT_TRUE(seen.Screen == writable->Screen) << "the sections differ from those of a writable folder";
+      EXPECT_EQ(seen.Recent, writable->Recent);
+    }
+    // Once in the session, at the start, with the file and the system's reason; the
+    // close has nothing new to tell.
+    std::string all;
+    for (const std::string& text : told) all += "\n---\n" + text;
+    ASSERT_EQ(told.size(), refused ? 1u : 0u) << all;
+    if (refused) {
+      EXPECT_NE(told[0].find("\nUnable to write to " + disk.File(charts) + ": " + c.Reason), std::string::npos)
+          << told[0];
+    }
   }
 }
 

@@ -10,8 +10,11 @@
 #include "views/PolygonChart.h"
 #include "views/PseudoSection2d.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QWindow>
 
 namespace SettingsTest {
 
@@ -246,11 +249,60 @@ TEST_F(SettingsTest, ClosingDuringARunShowsTheWaitBoxWhileTheRunGoesOn) {
     }
     EXPECT_TRUE(f.CalculatedReady);
     EXPECT_TRUE(f.GetEnabled());
+    // The box went with the run.
+    EXPECT_TRUE(Seam.OpenNotices().empty());
     // Once the run is over the window closes (after the question about the model).
     Seam.AnswerMessage(mrNo);
     EXPECT_TRUE(QueryClose());
     CloseForm();
   }
+}
+
+// The wait box, as a person sees it, goes with the run it asks to wait for: after
+// the run it neither stands over the finished sections nor lies behind the window
+// enabled again. While the run goes on, the window manager keeps it above the main
+// window, which cannot bury it.
+TEST_F(SettingsTest, TheWaitBoxEndsWithItsRun) {
+  const QString wait = "Please wait until the computation has finished.";
+  auto waitBoxes = [&] {
+    std::vector<QMessageBox*> boxes;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text() == wait) boxes.push_back(box);
+    return boxes;
+  };
+  TMainForm& f = OpenForm();
+  f.SetBounds(0, 0, 1000, 800);
+  f.Show();
+  OpenThroughMenu(f, AppTest::ExampleFile("dipole-dipole.dat"));
+  QWindow* mainWindow = f.Handle()->window()->windowHandle();
+  ASSERT_NE(mainWindow, nullptr);
+  // The boxes of the program during the run: nothing there waits for an answer.
+  IUserSeam* scripted = UserSeam::Install(nullptr);
+  size_t shownDuringRun = 0;
+  bool keptAbove = true;
+  int steps = 0;
+  auto installed = DC2dBEM::OnProgressStep;
+  DC2dBEM::OnProgressStep = [&] {
+    if (++steps == 1) QCoreApplication::postEvent(f.Handle()->window(), new QCloseEvent);
+    installed();
+    if (steps != 2) return;
+    for (QMessageBox* box : waitBoxes()) {
+      ++shownDuringRun;
+      keptAbove = keptAbove && box->windowHandle() && box->windowHandle()->transientParent() == mainWindow;
+    }
+  };
+  f.SpeedButton6->Click();
+  DC2dBEM::OnProgressStep = installed;
+  UserSeam::Install(scripted);
+  Application->ProcessMessages();
+  EXPECT_GT(steps, 2);
+  EXPECT_TRUE(f.CalculatedReady);
+  EXPECT_EQ(shownDuringRun, 1u);
+  EXPECT_TRUE(keptAbove) << "the wait box is not kept above the main window";
+  const std::vector<QMessageBox*> left = waitBoxes();
+  EXPECT_TRUE(left.empty()) << "the wait box outlives its run";
+  for (QMessageBox* box : left) box->close();
+  Application->ProcessMessages();
 }
 
 TEST_F(SettingsTest, StoredDefaultBodyResistivityOfZeroComesBackAsTen) {

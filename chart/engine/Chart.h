@@ -416,6 +416,9 @@ struct TAllAxisSavedScales {
 };
 
 using TChartAllowScrollEvent = std::function<void(TChartAxis* Sender, double& AMin, double& AMax, bool& AllowScroll)>;
+// The command of the axis pop-up menu that ran last.
+enum class TAxisPopupCommand : uint8_t { apcNone, apcOptions, apcDefault, apcFix };
+
 using TChartClickAxis = std::function<void(TCustomChart* Sender, TChartAxis* Axis, TMouseButton Button,
                                            TShiftState Shift, int32_t X, int32_t Y)>;
 using TChartClick =
@@ -533,6 +536,8 @@ public:
   bool ScalesUnsaved = true;
   TChartSeries* ClickedSeries = nullptr;
   TChartAxis* ClickedAxis = nullptr;
+  // Which command of the axis menu ran on ClickedAxis, for OnAxisPopupCommand.
+  TAxisPopupCommand AxisPopupCommand = TAxisPopupCommand::apcNone;
   bool PopupRequest = false;
   // Hint text of the chart (axis hint) and whether hints show.
   std::string Hint;

@@ -118,21 +118,22 @@ void TCustomChart::AxisPopup(TChartAxis* Axis) {
   if (!Axis) return;
   ClickedAxis = Axis;
   TMenuHolder menu(Create<TPopupMenu>(this));
-  const auto command = [this](std::function<void(TChartAxis*)> Run) {
-    return [this, Run = std::move(Run)](TObject*) {
+  const auto command = [this](TAxisPopupCommand Kind, std::function<void(TChartAxis*)> Run) {
+    return [this, Kind, Run = std::move(Run)](TObject*) {
       MouseCancelled = true;
+      AxisPopupCommand = Kind;
       if (ClickedAxis) Run(ClickedAxis);
       FinishMenuCommand(false, this);
     };
   };
-  AddItem(*menu, "Options", command([this](TChartAxis* a) {
+  AddItem(*menu, "Options", command(TAxisPopupCommand::apcOptions, [this](TChartAxis* a) {
             if (PlotEngine::ShowAxisEditor) PlotEngine::ShowAxisEditor(this, a);
           }));
-  AddItem(*menu, "Default", command([](TChartAxis* a) {
+  AddItem(*menu, "Default", command(TAxisPopupCommand::apcDefault, [](TChartAxis* a) {
             // An axis that never stored its default look keeps its present one.
             if (!a->AxisDefaultText.empty()) PlotEngine::AxisFromText(*a, a->AxisDefaultText, true);
           }));
-  AddItem(*menu, "Fix", command([](TChartAxis* a) { a->SetAutomatic(false); }));
+  AddItem(*menu, "Fix", command(TAxisPopupCommand::apcFix, [](TChartAxis* a) { a->SetAutomatic(false); }));
   OpenMenu(*menu);
 }
 

@@ -71,11 +71,14 @@ void Dialogs::ShowMessage(const std::string& Msg) {
   UserSeam::Current().MessageBox(request);
 }
 
-void Dialogs::ShowNotice(const std::string& Msg) {
+void Dialogs::ShowNotice(const std::string& Msg, TForm* Owner) {
   TMessageRequest request = MessageRequest(UserSeam::FitMessageText(Msg), TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK});
   request.Caption = Application->Title;
+  request.Owner = Owner;
   UserSeam::Current().ShowNotice(request);
 }
+
+void Dialogs::EndNotice(const std::string& Msg) { UserSeam::Current().EndNotice(UserSeam::FitMessageText(Msg)); }
 
 std::string Dialogs::InputBox(const std::string& Caption, const std::string& Prompt, const std::string& Default) {
   std::string value = Default;

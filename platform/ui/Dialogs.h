@@ -134,7 +134,10 @@ TModalResult MessageDlgPos(const std::string& Msg, TMsgDlgType DlgType, const st
 void ShowMessage(const std::string& Msg);
 // The same box without waiting for it: the call returns at once and the box stays
 // until the person closes it.
-void ShowNotice(const std::string& Msg);
+// The box stays above Owner (none: the main form) without being disabled with it.
+void ShowNotice(const std::string& Msg, TForm* Owner = nullptr);
+// Closes the notice ShowNotice left up with that text, when the person has not.
+void EndNotice(const std::string& Msg);
 // The text entered, or Default when cancelled.
 std::string InputBox(const std::string& Caption, const std::string& Prompt, const std::string& Default);
 // Value holds the default on entry and the entry on confirmation; false when cancelled.

@@ -3,6 +3,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -123,7 +124,12 @@ TModalResult TScriptedUserSeam::ShowMessageBox(const TMessageRequest& Request) {
 
 void TScriptedUserSeam::ShowNotice(const TMessageRequest& Request) {
   FPrompts.push_back({TPromptKind::Notice, Request.Caption, Request.Text});
+  // A notice still shown is raised, not shown twice.
+  if (std::find(FOpenNotices.begin(), FOpenNotices.end(), Request.Text) == FOpenNotices.end())
+    FOpenNotices.push_back(Request.Text);
 }
+
+void TScriptedUserSeam::EndNotice(const std::string& Text) { std::erase(FOpenNotices, Text); }
 
 std::optional<std::string> TScriptedUserSeam::InputBox(const TInputRequest& Request) {
   auto answer = Take(TPromptKind::Input, Request.Caption, Request.Prompt);

@@ -67,6 +67,10 @@ class TScriptedUserSeam : public IUserSeam {
   TModalResult ShowMessageBox(const TMessageRequest& Request) override;
   // Recorded as a notice; it takes no scripted answer.
   void ShowNotice(const TMessageRequest& Request) override;
+  // Takes the notice of that text off OpenNotices.
+  void EndNotice(const std::string& Text) override;
+  // The texts of the notices shown and not ended since, in the order shown.
+  const std::vector<std::string>& OpenNotices() const { return FOpenNotices; }
   std::optional<std::string> InputBox(const TInputRequest& Request) override;
   TModalResult ShowModal(TForm& Form) override;
   std::optional<TFileDialogResult> FileDialog(const TFileDialogRequest& Request) override;
@@ -97,6 +101,7 @@ class TScriptedUserSeam : public IUserSeam {
   std::deque<TEntry> FScript;
   std::vector<TPromptRecord> FPrompts;
   std::vector<std::string> FFailures;
+  std::vector<std::string> FOpenNotices;
   IUserSeam* FPrevious = nullptr;
 };
 

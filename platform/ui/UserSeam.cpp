@@ -30,6 +30,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <cmath>
 
@@ -102,6 +103,22 @@ void SetMessageIcon(QMessageBox& Box, TMsgDlgType Type) {
   if (!icon.isNull()) Box.setIconPixmap(icon);
 }
 
+// The notice box of that text still shown, or none.
+QMessageBox* ShownNotice(const QString& Text) {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    auto* shown = qobject_cast<QMessageBox*>(window);
+    if (shown && shown->isVisible() && !shown->isModal() && shown->text() == Text) return shown;
+  }
+  return nullptr;
+}
+
+// The window of Form, else of the application's main form, once it has one.
+QWidget* OwnerWindow(TForm* Form) {
+  TForm* owner = Form ? Form : Application ? Application->GetMainForm() : nullptr;
+  QWidget* widget = owner && owner->HandleAllocated() ? owner->Handle() : nullptr;
+  return widget ? widget->window() : nullptr;
+}
+
 // The Qt implementation: real dialogs for a person.
 class TQtUserSeam : public IUserSeam {
  public:
@@ -130,26 +147,32 @@ class TQtUserSeam : public IUserSeam {
 
   void ShowNotice(const TMessageRequest& Request) override {
     Forms::EnsureToolkit();
-    const QString text = UiBridge::ToQ(Request.Text);
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-      auto* shown = qobject_cast<QMessageBox*>(window);
-      if (shown && shown->isVisible() && !shown->isModal() && shown->text() == text) {
-        shown->raise();
-        shown->activateWindow();
-        return;
-      }
+    if (QMessageBox* shown = ShownNotice(UiBridge::ToQ(Request.Text))) {
+      shown->raise();
+      shown->activateWindow();
+      return;
     }
     // Without a parent: a window the caller has disabled (during a run) would
     // disable the box with it.
-    auto* box = new QMessageBox(QMessageBox::NoIcon, UiBridge::ToQ(Request.Caption), text, QMessageBox::Ok);
+    auto* box = new QMessageBox(QMessageBox::NoIcon, UiBridge::ToQ(Request.Caption), UiBridge::ToQ(Request.Text),
+                                QMessageBox::Ok);
     SetMessageIcon(*box, Request.DlgType);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setAttribute(Qt::WA_QuitOnClose, false);
     box->setWindowModality(Qt::NonModal);
     KeepAboveStayOnTopForms(*box);
+    // Kept above its window by the window manager (a click into that window would
+    // otherwise bury the box), though not disabled with it.
+    box->winId();
+    if (QWidget* owner = OwnerWindow(Request.Owner); owner && owner != box && box->windowHandle())
+      box->windowHandle()->setTransientParent(owner->windowHandle());
     box->show();
     box->raise();
     box->activateWindow();
+  }
+
+  void EndNotice(const std::string& Text) override {
+    if (QMessageBox* shown = ShownNotice(UiBridge::ToQ(Text))) shown->close();
   }
 
   std::optional<std::string> InputBox(const TInputRequest& Request) override {

@@ -43,6 +43,8 @@ struct TMessageRequest {
   int DefaultButton = 0;            // index into Buttons
   // Screen position of the box's top-left corner; none: centred.
   std::optional<TPoint> Position;
+  // The window a notice belongs to (it stays above it); none: the main form.
+  TForm* Owner = nullptr;
 };
 
 struct TInputRequest {
@@ -123,6 +125,9 @@ class IUserSeam {
   // to wait for goes on behind it). A box of the same text still shown is raised
   // instead of a second one.
   virtual void ShowNotice(const TMessageRequest& Request) = 0;
+  // Closes the notice of that text when it is still shown (what it asked the person
+  // to wait for is over); nothing otherwise.
+  virtual void EndNotice(const std::string& Text) = 0;
   // The text entered, or none when cancelled.
   virtual std::optional<std::string> InputBox(const TInputRequest& Request) = 0;
   // Runs the form modally; returns its modal result.
