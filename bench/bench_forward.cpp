@@ -60,6 +60,39 @@ void AddDatum(TBenchSurvey& s, int32_t a, int32_t b, int32_t m, int32_t n) {
 
 }  // namespace
 
+// Meshes the model with the default dividing options for electrode spacing
+// `spacing`, scaled by `refine`, and points the solver at the survey in a 100 ohm m
+// host.
+void MeshAndUse(TBenchSurvey& survey, AllSpolygon& model, Tnodes& nodes, double left, double right, double bottom,
+                double spacing, double refine) {
+  ComputationMesh::TMeshModel bounds;
+  bounds.XMin = left;
+  bounds.XMax = right;
+  bounds.ZMax = bottom;
+  ComputationMesh::TMeshSettings settings;
+  settings.HalfSpacing = spacing / 2.0;
+  settings.FactorX = 0.2 * refine;
+  settings.FactorZ = 0.2 * refine;
+  settings.StartXStep = 2.0 * spacing / 3.0 * refine;
+  settings.StartZStep = spacing / 10.0 * refine;
+  for (const TElectrode& e : survey.Electrodes) settings.Electrodes.push_back({e.X, e.Depth});
+  double offset = 0.0;
+  ComputationMesh::TMeshRefusal refusal;
+  if (!ComputationMesh::BuildComputationMesh(bounds, settings, model, nodes, offset, refusal))
+    std::fprintf(stderr, "mesh refused, reason %d\n", static_cast<int>(refusal.Reason));
+
+  DC2dBEM::Electrodes = &survey.Electrodes;
+  DC2dBEM::Survey = &survey.Sources;
+  DC2dBEM::Poles = &survey.Poles;
+  DC2dBEM::ElectrodeDistances = &survey.Distances;
+  DC2dBEM::HostResistivity = 100.0;
+  DC2dBEM::RMin = 0.03 * spacing;
+  DC2dBEM::QuadratureOrder = 4;
+  DC2dBEM::UserWavenumbers = true;
+  DC2dBEM::WavenumberCount = 8;
+  DC2dBEM::GeometryChanged = true;
+}
+
 // The benchmark survey and block model, shared with the inversion benchmark.
 // Columns x rows blocks tile 0..235 m down to 30 m as body-0 sub-polygons.
 void BuildBenchProblem(TBenchSurvey& survey, int32_t columns, int32_t rows, double refine,
@@ -122,32 +155,7 @@ void BuildBenchProblem(TBenchSurvey& survey, int32_t columns, int32_t rows, doub
       p.Props[Polygons::PropPolarizability] = 0.0;
       model[0].push_back(p);
     }
-  ComputationMesh::TMeshModel bounds;
-  bounds.XMin = left;
-  bounds.XMax = right;
-  bounds.ZMax = bottom;
-  ComputationMesh::TMeshSettings settings;
-  settings.HalfSpacing = Spacing / 2.0;
-  settings.FactorX = 0.2 * refine;
-  settings.FactorZ = 0.2 * refine;
-  settings.StartXStep = 2.0 * Spacing / 3.0 * refine;
-  settings.StartZStep = Spacing / 10.0 * refine;
-  for (const TElectrode& e : survey.Electrodes) settings.Electrodes.push_back({e.X, e.Depth});
-  double offset = 0.0;
-  ComputationMesh::TMeshRefusal refusal;
-  if (!ComputationMesh::BuildComputationMesh(bounds, settings, model, nodes, offset, refusal))
-    std::fprintf(stderr, "mesh refused, reason %d\n", static_cast<int>(refusal.Reason));
-
-  DC2dBEM::Electrodes = &survey.Electrodes;
-  DC2dBEM::Survey = &survey.Sources;
-  DC2dBEM::Poles = &survey.Poles;
-  DC2dBEM::ElectrodeDistances = &survey.Distances;
-  DC2dBEM::HostResistivity = 100.0;
-  DC2dBEM::RMin = 0.03 * Spacing;
-  DC2dBEM::QuadratureOrder = 4;
-  DC2dBEM::UserWavenumbers = true;
-  DC2dBEM::WavenumberCount = 8;
-  DC2dBEM::GeometryChanged = true;
+  MeshAndUse(survey, model, nodes, left, right, bottom, Spacing, refine);
 }
 
 #ifndef KV_BENCH_NO_MAIN
@@ -201,32 +209,7 @@ void BuildThinLayerProblem(TBenchSurvey& survey, int32_t electrodes, double refi
   layer.Props[Polygons::PropResistivity] = 20.0;
   layer.Props[Polygons::PropPolarizability] = 0.0;
   model.push_back(SPolygon{layer});
-  ComputationMesh::TMeshModel bounds;
-  bounds.XMin = left;
-  bounds.XMax = right;
-  bounds.ZMax = bottom;
-  ComputationMesh::TMeshSettings settings;
-  settings.HalfSpacing = spacing / 2.0;
-  settings.FactorX = 0.2 * refine;
-  settings.FactorZ = 0.2 * refine;
-  settings.StartXStep = 2.0 * spacing / 3.0 * refine;
-  settings.StartZStep = spacing / 10.0 * refine;
-  for (const TElectrode& e : survey.Electrodes) settings.Electrodes.push_back({e.X, e.Depth});
-  double offset = 0.0;
-  ComputationMesh::TMeshRefusal refusal;
-  if (!ComputationMesh::BuildComputationMesh(bounds, settings, model, nodes, offset, refusal))
-    std::fprintf(stderr, "mesh refused, reason %d\n", static_cast<int>(refusal.Reason));
-
-  DC2dBEM::Electrodes = &survey.Electrodes;
-  DC2dBEM::Survey = &survey.Sources;
-  DC2dBEM::Poles = &survey.Poles;
-  DC2dBEM::ElectrodeDistances = &survey.Distances;
-  DC2dBEM::HostResistivity = 100.0;
-  DC2dBEM::RMin = 0.03 * spacing;
-  DC2dBEM::QuadratureOrder = 4;
-  DC2dBEM::UserWavenumbers = true;
-  DC2dBEM::WavenumberCount = 8;
-  DC2dBEM::GeometryChanged = true;
+  MeshAndUse(survey, model, nodes, left, right, bottom, spacing, refine);
 }
 
 // The largest deviation of `values` (in survey order) from those of `survey`'s last
