@@ -145,8 +145,8 @@ struct TNeighbourhood {
 using TNeighbourhoods = std::vector<TNeighbourhood>;
 
 // How much finer than the default options the vertical start step is (1 at the
-// default and coarser): the shortest steps shrink with it, so that dividing the
-// options refines the mesh near the electrodes too.
+// default and coarser): the shortest steps near buried electrodes shrink with it,
+// so that dividing the options refines the mesh beside them too.
 double Refinement(const TMeshSettings& s) {
   const double standard = 0.2 * s.HalfSpacing;
   return std::clamp(s.StartZStep / standard, 1e-3, 1.0);
@@ -165,9 +165,11 @@ TNeighbourhoods Neighbourhoods(const TMeshModel& model, const TMeshSettings& s) 
       if (j != i && d > Tolerance) nearest = std::min(nearest, d);
     }
     h.Half = std::isfinite(nearest) ? 0.5 * nearest : s.HalfSpacing;
-    h.Shortest = ShortestShare * h.Half * refinement;
     h.Buried = i < s.ElectrodeBuried.size() ? s.ElectrodeBuried[i] != 0
                                              : ReliefDepthOf(model, h.P.x, h.P.z) > ShortestShare * h.Half;
+    // On the ground the pole's node takes up the peak of its potential within the
+    // shortest step, which therefore stays as it is.
+    h.Shortest = ShortestShare * h.Half * (h.Buried ? refinement : 1.0);
     h.Share = h.Buried ? BuriedElectrodeShare : SurfaceElectrodeShare;
     h.Reach = NearElectrodes * h.Half;
   }
