@@ -72,8 +72,19 @@ int main(int argc, char** argv) {
   std::error_code Error;
   const std::filesystem::path Temporary =
       std::filesystem::temp_directory_path(Error) / ("kv_fuzz_replay_" + std::to_string(::getpid()));
-  if (!Error && std::filesystem::create_directories(Temporary, Error))
+  if (!Error && std::filesystem::create_directories(Temporary, Error)) {
     ::setenv("TMPDIR", Temporary.c_str(), 1);
+    // Without a runtime folder the toolkit makes one in the temporary folder the
+    // first time an input needs it, and keeps it for the process: it is given one
+    // of this run beforehand, which no input leaves behind.
+    if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
+      const std::filesystem::path Runtime = Temporary / "runtime";
+      if (std::filesystem::create_directories(Runtime, Error)) {
+        std::filesystem::permissions(Runtime, std::filesystem::perms::owner_all, Error);
+        ::setenv("XDG_RUNTIME_DIR", Runtime.c_str(), 1);
+      }
+    }
+  }
   const char* Settings = std::getenv("KV_CONFIG_DIR");
   std::vector<TWatched> Watched;
   for (const std::filesystem::path& Folder :
