@@ -141,7 +141,13 @@ int StartShortByTwo(int argc, char** argv, bool Again) {
   if (Again) {
     ended.count_down();
     for (std::thread& t : holders) t.join();
-    const DrawingThreads::TStarted again = DrawingThreads::StartMissing();
+    // The system counts an ended thread out of the user's tasks a moment after it was
+    // joined: the pool asks again, as its own retries do, until the room is there.
+    DrawingThreads::TStarted again = DrawingThreads::StartMissing();
+    for (int tries = 0; again.Started != wanted && tries < 50; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      again = DrawingThreads::StartMissing();
+    }
     std::cout << "then " << again.Started << " of " << again.Wanted << std::endl;
     if (again.Started != wanted || DrawingThreads::PoolThreads() != wanted) return 5;
     if (!DrawScaled(source) || !DrawScaled(source)) return 4;
