@@ -60,6 +60,36 @@ void AddDatum(TBenchSurvey& s, int32_t a, int32_t b, int32_t m, int32_t n) {
 
 }  // namespace
 
+// The survey's current electrodes, in increasing order.
+void SortPoles(TBenchSurvey& survey) {
+  for (const osource& s : survey.Sources)
+    for (int32_t c : {s.C1, s.C2})
+      if (std::find(survey.Poles.begin(), survey.Poles.end(), c) == survey.Poles.end()) survey.Poles.push_back(c);
+  std::sort(survey.Poles.begin(), survey.Poles.end());
+}
+
+// Appends a node with a border code and returns its index.
+int32_t AddNode(Tnodes& nodes, double x, double z, int32_t border) {
+  Tnode t;
+  t.X = x;
+  t.Depth = z;
+  t.Border = border;
+  nodes.push_back(t);
+  return static_cast<int32_t>(nodes.size()) - 1;
+}
+
+// The frame from left to right and from the surface to bottom, as the start model
+// builds it (doubled ring).
+void FrameModel(AllSpolygon& model, Tnodes& nodes, double left, double right, double bottom) {
+  nodes.clear();
+  AddNode(nodes, left, 0, 1);
+  AddNode(nodes, left, bottom, 2);
+  AddNode(nodes, right, bottom, 4);
+  AddNode(nodes, right, 0, 5);
+  model.assign(1, SPolygon(1));
+  model[0][0].Nodes = {0, 1, 2, 3, 0, 3, 2, 1};
+}
+
 // Meshes the model with the default dividing options for electrode spacing
 // `spacing`, scaled by `refine`, and points the solver at the survey in a 100 ohm m
 // host.
@@ -117,29 +147,13 @@ void BuildBenchProblem(TBenchSurvey& survey, int32_t columns, int32_t rows, doub
   for (int32_t a = 1; a <= 2; ++a)
     for (int32_t n = 1; n <= 6; ++n)
       for (int32_t i = 0; i + (n + 2) * a < ElectrodeCount; ++i) AddDatum(survey, i, i + a, i + (n + 1) * a, i + (n + 2) * a);
-  for (const osource& s : survey.Sources)
-    for (int32_t c : {s.C1, s.C2})
-      if (std::find(survey.Poles.begin(), survey.Poles.end(), c) == survey.Poles.end()) survey.Poles.push_back(c);
-  std::sort(survey.Poles.begin(), survey.Poles.end());
+  SortPoles(survey);
 
   const double left = -40.0, right = 275.0, bottom = 80.0;
   AllSpolygon& model = DC2dBEM::Model;
   Tnodes& nodes = DC2dBEM::Nodes;
-  nodes.clear();
-  auto node = [&](double x, double z, int32_t border) {
-    Tnode t;
-    t.X = x;
-    t.Depth = z;
-    t.Border = border;
-    nodes.push_back(t);
-    return static_cast<int32_t>(nodes.size()) - 1;
-  };
-  node(left, 0, 1);
-  node(left, bottom, 2);
-  node(right, bottom, 4);
-  node(right, 0, 5);
-  model.assign(1, SPolygon(1));
-  model[0][0].Nodes = {0, 1, 2, 3, 0, 3, 2, 1};
+  FrameModel(model, nodes, left, right, bottom);
+  auto node = [&](double x, double z, int32_t border) { return AddNode(nodes, x, z, border); };
   std::vector<std::vector<int32_t>> grid(static_cast<size_t>(columns + 1), std::vector<int32_t>(static_cast<size_t>(rows + 1)));
   for (int32_t c = 0; c <= columns; ++c)
     for (int32_t r = 0; r <= rows; ++r)
@@ -180,29 +194,13 @@ void BuildThinLayerProblem(TBenchSurvey& survey, int32_t electrodes, double refi
   for (int32_t a = 1; a <= 2; ++a)
     for (int32_t n = 1; n <= 6; ++n)
       for (int32_t i = 0; i + (n + 2) * a < electrodes; ++i) AddDatum(survey, i, i + a, i + (n + 1) * a, i + (n + 2) * a);
-  for (const osource& s : survey.Sources)
-    for (int32_t c : {s.C1, s.C2})
-      if (std::find(survey.Poles.begin(), survey.Poles.end(), c) == survey.Poles.end()) survey.Poles.push_back(c);
-  std::sort(survey.Poles.begin(), survey.Poles.end());
+  SortPoles(survey);
 
   const double left = -20.0, right = length + 20.0, bottom = 40.0;
   AllSpolygon& model = DC2dBEM::Model;
   Tnodes& nodes = DC2dBEM::Nodes;
-  nodes.clear();
-  auto node = [&](double x, double z, int32_t border) {
-    Tnode t;
-    t.X = x;
-    t.Depth = z;
-    t.Border = border;
-    nodes.push_back(t);
-    return static_cast<int32_t>(nodes.size()) - 1;
-  };
-  node(left, 0, 1);
-  node(left, bottom, 2);
-  node(right, bottom, 4);
-  node(right, 0, 5);
-  model.assign(1, SPolygon(1));
-  model[0][0].Nodes = {0, 1, 2, 3, 0, 3, 2, 1};
+  FrameModel(model, nodes, left, right, bottom);
+  auto node = [&](double x, double z, int32_t border) { return AddNode(nodes, x, z, border); };
   Polygon layer;
   layer.Nodes = {node(-5.0, 0.3, 0), node(length + 5.0, 0.3, 0), node(length + 5.0, 1.3, 0), node(-5.0, 1.3, 0)};
   layer.Props[Polygons::PropShapeId] = int32_t{-1};
