@@ -52,7 +52,6 @@ void TMainForm::FormCreate(TObject*) {
   AddDataType = 0;
   FormResize(this);
   RelayoutSections();
-  Timer1->SetEnabled(true);
   LoadChartSettings();
   ApplySectionSettings();
   CopySectionSettings(PseudoSection2d1, PseudoSection2d2);
@@ -62,6 +61,10 @@ void TMainForm::FormCreate(TObject*) {
   SetWorksheetStyle(0);
   VerticalAxisType = 1;
   FinishChart1();
+  // The file named on the command line opens at the first tick after the window is
+  // whole. Started earlier, a slow start let a layout pass that processes messages
+  // run the tick, and the file opened inside the window's creation.
+  Timer1->SetEnabled(true);
 }
 
 void TMainForm::SetSolverDefaults() {
