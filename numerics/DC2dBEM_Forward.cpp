@@ -114,43 +114,61 @@ struct TReciprocalPlan {
 };
 TReciprocalPlan Reciprocal;
 
-// The distance of electrode e from the nearest element with a contrast: the width
-// of the peak its primary potential puts into the boundary data when it is the
-// source. It depends on the bodies alone, not on how finely their edges are divided.
-// Infinite for an electrode at the surface, whose primary potential the boundary
-// data take up in full (a surface pole has its own treatment at its node).
-double SourceDistance(size_t e, const arofboolM& need) {
-  double distance = std::numeric_limits<double>::infinity();
-  const TElectrode& el = (*Electrodes)[e];
-  if (!ElectrodeBuried(el) || !OffNode[e]) return distance;
+// The nearest point to electrode e of the elements with a contrast, and its distance.
+struct TEdgeGap {
+  double Distance = std::numeric_limits<double>::infinity();
+  complexM Point{};
+};
+
+TEdgeGap EdgeGap(size_t e, const arofboolM& need) {
+  TEdgeGap gap;
   const complexM S = ElectrodePoint(e);
   const auto& edges = detail::Edges.Edges;
   for (size_t u = 0; u < edges.size(); ++u) {
     if (!need[u]) continue;
     const complexM A = NodePoint(edges[u].A), B = NodePoint(edges[u].B);
     const double ex = B.x - A.x, ez = B.z - A.z, L2 = ex * ex + ez * ez;
-    if (!(L2 > 0.0)) continue;
-    const double t = std::clamp(((S.x - A.x) * ex + (S.z - A.z) * ez) / L2, 0.0, 1.0);
-    distance = std::min(distance, std::hypot(A.x + t * ex - S.x, A.z + t * ez - S.z));
+    const double t = L2 > 0.0 ? std::clamp(((S.x - A.x) * ex + (S.z - A.z) * ez) / L2, 0.0, 1.0) : 0.0;
+    const complexM Q{A.x + t * ex, A.z + t * ez};
+    const double d = std::hypot(Q.x - S.x, Q.z - S.z);
+    if (d < gap.Distance) gap = {d, Q};
   }
-  return distance;
+  return gap;
 }
 
-// The distance within which each electrode's primary potential is held constant.
+// Within this many RMin of a body below the ground an electrode on the ground puts
+// a peak into the boundary data that the steps near it do not resolve.
+constexpr double SurfacePeakReach = 3.0;
+
+// The distance of electrode e from the nearest element with a contrast: the width
+// of the peak its primary potential puts into the boundary data when it is the
+// source. It depends on the bodies alone, not on how finely their edges are divided.
+// Infinite for an electrode on a node, whose primary potential the boundary data
+// take up in full (a pole on the ground has its own treatment at its node). For an
+// electrode on the ground it is finite only where the peak is narrower than the
+// steps beside it resolve and the body stays below the ground: a body that reaches
+// the ground there meets the electrode's potential where the ground carries it.
+double SourceDistance(size_t e, const arofboolM& need) {
+  constexpr double none = std::numeric_limits<double>::infinity();
+  if (!OffNode[e]) return none;
+  const TEdgeGap gap = EdgeGap(e, need);
+  if (ElectrodeBuried((*Electrodes)[e])) return gap.Distance;
+  const bool near = gap.Distance > 0.0 && gap.Distance < SurfacePeakReach * RMin;
+  return near && gap.Point.z > ElectrodePoint(e).z ? gap.Distance : none;
+}
+
+// The distance within which each electrode's primary potential is held constant:
+// RMin, and for a buried electrode off the nodes half its gap to the nearest edge
+// where that is less, so that the nodes beside it take the peak of its potential.
+// On the ground the steps beside the electrode do not shrink with the gap, and the
+// pair is reversed instead where the peak matters.
 void BuildSourceClamps() {
   const size_t ne = Electrodes->size();
   SourceClamp.assign(ne, RMin);
-  const auto& edges = detail::Edges.Edges;
+  const arofboolM need = NeededEdges();
   for (size_t e = 0; e < ne; ++e) {
     if (!ElectrodeBuried((*Electrodes)[e]) || !OffNode[e]) continue;
-    const complexM S = ElectrodePoint(e);
-    double gap = std::numeric_limits<double>::infinity();
-    for (const auto& edge : edges) {
-      const complexM A = NodePoint(edge.A), B = NodePoint(edge.B);
-      const double ex = B.x - A.x, ez = B.z - A.z, L2 = ex * ex + ez * ez;
-      const double t = L2 > 0.0 ? std::clamp(((S.x - A.x) * ex + (S.z - A.z) * ez) / L2, 0.0, 1.0) : 0.0;
-      gap = std::min(gap, std::hypot(A.x + t * ex - S.x, A.z + t * ez - S.z));
-    }
+    const double gap = EdgeGap(e, need).Distance;
     if (gap > 0.0) SourceClamp[e] = std::min(RMin, 0.5 * gap);
   }
 }
@@ -163,19 +181,22 @@ constexpr double EqualDistanceShare = 1e-6;
 // two electrodes, the one farther from the bodies' edges is the source, the lower
 // number where both stand alike. Both orders of a pair therefore compute one value,
 // on every mesh, and the choice does not change when the mesh is refined. A survey
-// of surface electrodes only has no pair to reverse and costs nothing here.
+// whose electrodes all stand on nodes or clear of the bodies has no pair to reverse
+// and costs nothing here.
 void BuildReciprocalPlan() {
   TReciprocalPlan& plan = Reciprocal;
   const arofintM& poles = *Poles;
   const size_t ne = Electrodes->size();
   plan = TReciprocalPlan{};
   plan.Swapped.assign(poles.size(), {});
-  bool buried = false;
-  for (size_t e = 0; e < ne; ++e) buried = buried || ElectrodeBuried((*Electrodes)[e]);
-  if (!buried) return;
   const arofboolM need = NeededEdges();
   arofdoubleM distance(ne);
-  for (size_t e = 0; e < ne; ++e) distance[e] = SourceDistance(e, need);
+  bool near = false;
+  for (size_t e = 0; e < ne; ++e) {
+    distance[e] = SourceDistance(e, need);
+    near = near || std::isfinite(distance[e]);
+  }
+  if (!near) return;
   // Whether electrode a is the better source of the pair (a, b).
   auto better = [&](size_t a, size_t b) {
     const double da = distance[a], db = distance[b];
