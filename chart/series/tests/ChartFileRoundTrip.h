@@ -195,7 +195,9 @@ inline std::string GiveOtherValue(TObject* Obj, const TPropInfo& P, int Depth, c
         picture->SetGraphic(std::move(bmp));
         return {};
       }
-      if (!P.IsReadOnly() && P.PropClass) return ReferToAnother(Obj, P);
+      // A sub-object with a setter (a pen, a value list) copies what it is given: only a component is referred to.
+      if (!P.IsReadOnly() && P.PropClass && P.PropClass()->InheritsFrom(TComponent::StaticClass()))
+        return ReferToAnother(Obj, P);
       if (auto* coll = dynamic_cast<TCollection*>(sub)) {
         GiveOtherValues(coll->Add(), Depth + 1);
         return {};
