@@ -9,6 +9,8 @@
 #include "chart/engine/PlotProcs.h"
 
 KV_CLASS_IMPL(TBubbleSeries, TPointSeries) {
+  // Construction colours each point: only a series that colours them all alike says so.
+  c.Property("ColorEachPoint", &TBubbleSeries::GetColorEachPoint, &TBubbleSeries::SetColorEachPoint).Default(true);
   c.Editor("TBubbleSeriesEditor");
   using S = TBubbleSeries;
   c.Property("RadiusValues", &S::RadiusValues);

@@ -8,6 +8,8 @@
 #include "platform/rtl/SysUtils.h"
 
 KV_CLASS_IMPL(TGanttSeries, TPointSeries) {
+  // Construction colours each point: only a series that colours them all alike says so.
+  c.Property("ColorEachPoint", &TGanttSeries::GetColorEachPoint, &TGanttSeries::SetColorEachPoint).Default(true);
   c.Editor("TGanttSeriesEditor");
   using S = TGanttSeries;
   c.Property("ConnectingPen", &S::ConnectingPen);

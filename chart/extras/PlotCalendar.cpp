@@ -76,6 +76,9 @@ private:
 };
 
 KV_CLASS_IMPL(TCalendarSeries, TChartSeries) {
+  c.Property("Pen", &TCalendarSeries::Pen);
+  // A calendar starts out of the legend.
+  c.Property("ShowInLegend", &TCalendarSeries::GetShowInLegend, &TCalendarSeries::SetShowInLegend).Default(false);
   c.Editor("TCalendarSeriesEditor");
   c.Property("Date", &TCalendarSeries::GetDate, &TCalendarSeries::SetDate);
   c.Property("Days", &TCalendarSeries::Days);

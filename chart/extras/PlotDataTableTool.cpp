@@ -7,6 +7,8 @@
 #include "platform/rtl/SysUtils.h"
 
 KV_CLASS_IMPL(TTableLegend, TPlotCustomShape) {
+  c.Property("Brush", &TTableLegend::Brush);
+  c.Property("Pen", &TTableLegend::Pen);
   c.Property("FontSeriesColor", &TTableLegend::GetFontSeriesColor, &TTableLegend::SetFontSeriesColor).Default(false);
   c.Property("OtherSide", &TTableLegend::GetOtherSide, &TTableLegend::SetOtherSide).Default(false);
   c.Property("Symbol", &TTableLegend::Symbol);

@@ -20,6 +20,8 @@ int32_t Round(double Value) { return PlotCanvas::RoundToPixel(Value); }
 }  // namespace
 
 KV_CLASS_IMPL(TGaugeSeries, TCircledSeries) {
+  // The needle.
+  c.Property("Pen", &TGaugeSeries::Pen);
   using S = TGaugeSeries;
   c.Property("Center", &S::Center);
   c.Property("Circled", &S::GetCircled, &S::SetCircled).Default(true);

@@ -208,6 +208,8 @@ int32_t TPoint3DSeries::AddSampleValues(int32_t N, bool /*OnlyMandatory*/) {
 // ============================================================================
 
 KV_CLASS_IMPL(TBubble3DSeries, TPoint3DSeries) {
+  // Construction colours each point: only a series that colours them all alike says so.
+  c.Property("ColorEachPoint", &TBubble3DSeries::GetColorEachPoint, &TBubble3DSeries::SetColorEachPoint).Default(true);
   c.Editor("TPoint3DSeriesEditor");
   c.Property("RadiusValues", &TBubble3DSeries::RadiusValues, &TBubble3DSeries::SetRadiusValues);
 }

@@ -7,6 +7,8 @@
 #include "platform/rtl/SysUtils.h"
 
 KV_CLASS_IMPL(TPointFigureSeries, TOHLCSeries) {
+  c.Property("Brush", &TPointFigureSeries::Brush);
+  c.Property("Pen", &TPointFigureSeries::Pen);
   using S = TPointFigureSeries;
   c.Property("BoxSize", &S::GetBoxSize, &S::SetBoxSize).Default(1.0);
   c.Property("DownSymbol", &S::DownSymbol);

@@ -60,6 +60,8 @@ void DescribePolar(TClassBuilder<S>& c, bool Radar) {
     c.Property("AngleIncrement", &S::GetAngleIncrement, &S::SetAngleIncrement).Default(10.0);
     c.Property("AngleValues", &S::AngleValues);
   }
+  c.Property("Brush", &S::Brush);
+  c.Property("Pen", &S::Pen);
   c.Property("CircleBackColor", &S::GetCircleBackColor, &S::SetCircleBackColor)
       .Kind(TPropKind::pkColor)
       .Default(clDefault);

@@ -7,6 +7,8 @@
 #include "chart/engine/PlotConst.h"
 
 KV_CLASS_IMPL(TPyramidSeries, TChartSeries) {
+  // Construction colours each point: only a series that colours them all alike says so.
+  c.Property("ColorEachPoint", &TPyramidSeries::GetColorEachPoint, &TPyramidSeries::SetColorEachPoint).Default(true);
   using S = TPyramidSeries;
   c.Property("Brush", &S::Brush);
   c.Property("Pen", &S::Pen);

@@ -26,6 +26,8 @@ const char* const kRoman[12] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII"
 KV_CLASS_IMPL(TCustom2DPolarSeries, TCustomPolarSeries) {}
 
 KV_CLASS_IMPL(TWindRoseSeries, TCustom2DPolarSeries) {
+  c.Property("Brush", &TWindRoseSeries::Brush);
+  c.Property("Pen", &TWindRoseSeries::Pen);
   using S = TWindRoseSeries;
   c.Property("AngleIncrement", &S::GetAngleIncrement, &S::SetAngleIncrement).Default(10.0);
   c.Property("AngleValues", &S::AngleValues);
@@ -47,6 +49,7 @@ KV_CLASS_IMPL(TWindRoseSeries, TCustom2DPolarSeries) {
 }
 
 KV_CLASS_IMPL(TClockSeries, TCustom2DPolarSeries) {
+  c.Property("Brush", &TClockSeries::Brush);
   using S = TClockSeries;
   c.Property("CircleBackColor", &S::GetCircleBackColor, &S::SetCircleBackColor)
       .Kind(TPropKind::pkColor)
@@ -62,9 +65,9 @@ KV_CLASS_IMPL(TClockSeries, TCustom2DPolarSeries) {
   c.Property("PenMinutes", &S::PenMinutes);
   c.Property("PenSeconds", &S::PenSeconds);
   c.Property("RotationAngle", &S::GetRotationAngle, &S::SetRotationAngle).Default(90);
-  // The stored default differs from the constructed value on purpose: a
-  // clock shown in the legend is written to stored forms.
-  c.Property("ShowInLegend", &S::GetShowInLegend, &S::SetShowInLegend).Default(false);
+  // Always written: a clock shown in the legend is written to stored forms as
+  // before, and one switched off must be too, since construction shows it.
+  c.Property("ShowInLegend", &S::GetShowInLegend, &S::SetShowInLegend);
   c.Property("Style", &S::GetStyle, &S::SetStyle).Names({"cssDecimal", "cssRoman"}).Default(cssRoman);
   c.Property("Transparency", &S::GetTransparency, &S::SetTransparency).Default(0);
 }

@@ -20,6 +20,7 @@ int32_t Round(double Value) { return PlotCanvas::RoundToPixel(Value); }
 }  // namespace
 
 KV_CLASS_IMPL(TSmithSeries, TCircledSeries) {
+  c.Property("Pen", &TSmithSeries::Pen);
   using S = TSmithSeries;
   c.Property("CCirclePen", &S::CCirclePen, &S::SetCCirclePen);
   c.Property("CircleBackColor", &S::GetCircleBackColor, &S::SetCircleBackColor)

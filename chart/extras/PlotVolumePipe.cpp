@@ -9,6 +9,8 @@
 #include "chart/engine/PlotProcs.h"
 
 KV_CLASS_IMPL(TVolumePipeSeries, TChartSeries) {
+  // Construction colours each point: only a series that colours them all alike says so.
+  c.Property("ColorEachPoint", &TVolumePipeSeries::GetColorEachPoint, &TVolumePipeSeries::SetColorEachPoint).Default(true);
   using S = TVolumePipeSeries;
   c.Property("Brush", &S::Brush);
   c.Property("Color", &S::GetSeriesColor, &S::SetSeriesColor).Kind(TPropKind::pkColor).Stored(&S::IsSeriesColorStored);

@@ -6,6 +6,8 @@
 #include "chart/extras/StatChar.h"
 
 KV_CLASS_IMPL(THistogramSeries, TCustomLineSeries) {
+  c.Property("Brush", &THistogramSeries::Brush);
+  c.Property("Pen", &THistogramSeries::Pen);
   using S = THistogramSeries;
   c.Property("LinePen", &S::Pen);
   c.Property("LinesPen", &S::LinesPen);

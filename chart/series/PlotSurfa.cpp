@@ -267,13 +267,14 @@ void TCustom3DPaletteSeries::Clear() {
 
 void TCustom3DPaletteSeries::SetUseColorRange(bool Value) {
   SetBooleanField(FUseColorRange, Value);
-  if (Value) SetColorEachPoint(false);
+  // A stored series already says whether it colours each point, whichever comes first in the file.
+  if (Value && !ComponentState.Contains(TComponentStateItem::csLoading)) SetColorEachPoint(false);
 }
 
 void TCustom3DPaletteSeries::SetUsePalette(bool Value) {
   SetBooleanField(FUsePalette, Value);
   if (!Value) return;
-  SetColorEachPoint(false);
+  if (!ComponentState.Contains(TComponentStateItem::csLoading)) SetColorEachPoint(false);
   if (FPalette.empty() && Count() > 0) BuildPalette(FPaletteSteps);
 }
 
