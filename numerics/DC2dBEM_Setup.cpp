@@ -308,6 +308,9 @@ void AddFreeTerms(TMatrix& M, const arofdoubleM& freeTerm) {
   for (int32_t i = 0; i < M.N; ++i) M(i, i) += freeTerm[static_cast<size_t>(i)];
 }
 
+// The share of RMin within which an electrode on the ground stands on a node.
+constexpr double NodeSnapShare = 1.0 / 300.0;
+
 void LocateElectrodes(arofboolM& offNode, Points& electrodeNodes) {
   const size_t ne = Electrodes->size();
   offNode.assign(ne, 1);
@@ -323,9 +326,11 @@ void LocateElectrodes(arofboolM& offNode, Points& electrodeNodes) {
         break;
       }
     }
-    // The nearest surface node within a centimetre: where a body's corner stands a
-    // millimetre beside the electrode's own node, the electrode stays on its own.
-    double nearest = 0.01;
+    // The nearest surface node within a small share of RMin: where a body's corner
+    // stands a millimetre beside the electrode's own node, the electrode stays on its
+    // own. An electrode farther from a node stays off it: beside a body that reaches
+    // the ground, a contact of good conductor a centimetre away is no contact.
+    double nearest = RMin * NodeSnapShare;
     for (int32_t node : surface) {
       const double distance = std::fabs(el.X - CheckedNodePoint(node).x);
       // Only a node of the system carries a potential of its own.

@@ -113,6 +113,42 @@ TEST_F(AnalyticTest, VerticalContactConvergesToTheContactFormula) {
   EXPECT_LT(errors[1], errors[0]);
 }
 
+// A contact that reaches the ground beside an electrode of the line, on either side
+// of it, at gaps from ten micrometres to ten centimetres, with a conductor of 500
+// times the host's conductivity and with a mild contrast. Far from the contact
+// electrode, a gap of g moves the data by about 2g over the spacing, so the formula
+// of every gap lies near that of the electrode on the contact. An electrode read as
+// standing on the contact's surface node a centimetre away was 85 % off the formula.
+// At the high contrast the data of an electrode a fraction of a millimetre to a
+// centimetre from the contact are up to 11 % off on every mesh (3 % on it).
+TEST_F(AnalyticTest, ContactBesideAnElectrodeGivesTheContactFormula) {
+  struct TRow {
+    double Rho2, Gap, Bound;
+  };
+  const TRow rows[] = {{10.0, -1e-3, 0.04}, {10.0, 1e-5, 0.04}, {10.0, 1e-3, 0.12}, {10.0, 1e-2, 0.04},
+                       {10.0, 0.1, 0.01},   {1000.0, 1e-5, 0.02}, {1000.0, 1e-2, 0.02}};
+  const double rho1 = 5000.0;
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.Rho2 << " ohm m, gap " << row.Gap << " m");
+    const double c = survey.Electrodes[7].X + row.Gap;
+    DC2dBEM::ResetState();
+    UseSurvey(survey, rho1);
+    DC2dBEM::RMin = 0.03 * Spacing;
+    auto& model = DC2dBEM::Model;
+    auto& nodes = DC2dBEM::Nodes;
+    FrameModel(model, nodes, Left, Right, Bottom);
+    const int32_t t = AddNode(nodes, c, 0.0, 6), b = AddNode(nodes, c, Bottom, 3);
+    model[0][0].Nodes = {0, 1, b, 2, 3, t, 0, 3, 2, 1};
+    AddSubPolygon(model, {t, 3, 2, b}, row.Rho2);
+    ASSERT_TRUE(MeshModel(model, nodes, Left, Right, Bottom, Spacing, 1.0));
+    ASSERT_TRUE(DC2dBEM::ForwardModel());
+    EXPECT_LT(MaxError([&](int32_t a, int32_t bb) {
+                return ContactTerm(survey.Electrodes[a].X, survey.Electrodes[bb].X, c, rho1, row.Rho2);
+              }),
+              row.Bound);
+  }
+}
+
 }  // namespace
 
 }  // namespace test_dc2dbem_analytic

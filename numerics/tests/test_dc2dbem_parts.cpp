@@ -325,7 +325,7 @@ TEST_F(PartsTest, FreeTermsAndHostBodies) {
 TEST_F(PartsTest, SurfaceElectrodesSitOnNodesOrEdgesOfTheGroundSurface) {
   TSurvey survey;
   survey.Electrodes = ElectrodeLine(3, 0.0);
-  survey.Electrodes[0].X = 5.005;  // on node 5.0
+  survey.Electrodes[0].X = 5.0002;  // on node 5.0, a fraction of a millimetre away
   survey.Electrodes[1].X = 5.02;   // on the edge around it
   survey.Electrodes[2].X = 3.0;    // above a bottom node only
   UseSurvey(survey, 100.0);
