@@ -104,7 +104,10 @@ arofboolM NeededEdges() {
 // potential of a unit source at A seen at B is that of a unit source at B seen at
 // A, the potential of such a pole at a receiver whose own field the nodes resolve
 // better is taken as the receiver's field seen at the pole: both orders of a pair
-// then give one value, the better of the two.
+// then give one value, the better of the two. The other way round, an electrode on
+// the ground a little above a body has its peak resolved by the steps beside it,
+// while as a receiver it reads the coarse boundary data of a distant source from
+// near by: there the pair takes it as the source.
 struct TReciprocalPlan {
   std::vector<arofboolM> Swapped;  // [pole][receiver slot]: the pair is taken the other way round
   arofintM Sources;                // receivers solved as sources that are no poles
@@ -139,22 +142,33 @@ TEdgeGap EdgeGap(size_t e, const arofboolM& need) {
 // Within this many RMin of a body below the ground an electrode on the ground puts
 // a peak into the boundary data that the steps near it do not resolve.
 constexpr double SurfacePeakReach = 3.0;
+// Within this many RMin of a body below the ground the steps beside an electrode on
+// the ground resolve its peak, but the potential the boundary data give at the
+// electrode, taken as a receiver that near the body, is coarser than its field
+// taken as the source.
+constexpr double SurfaceFieldReach = 20.0;
 
-// The distance of electrode e from the nearest element with a contrast: the width
-// of the peak its primary potential puts into the boundary data when it is the
-// source. It depends on the bodies alone, not on how finely their edges are divided.
-// Infinite for an electrode on a node, whose primary potential the boundary data
-// take up in full (a pole on the ground has its own treatment at its node). For an
-// electrode on the ground it is finite only where the peak is narrower than the
-// steps beside it resolve and the body stays below the ground: a body that reaches
-// the ground there meets the electrode's potential where the ground carries it.
-double SourceDistance(size_t e, const arofboolM& need) {
-  constexpr double none = std::numeric_limits<double>::infinity();
-  if (!OffNode[e]) return none;
+// How an electrode serves as the source of a pair. Receivers: an electrode whose
+// peak the boundary data do not resolve (a buried one off the nodes, or one on the
+// ground nearer to a body than the steps resolve), the farther from the bodies the
+// better source among such. Sources: an electrode on the ground near a body whose
+// peak the steps resolve, the nearer the better. Any other electrode is neutral.
+// The ranks depend on the bodies alone, not on how finely their edges are divided.
+struct TSourceRank {
+  enum TClass { Receiver, Source, Neutral } Class = Neutral;
+  double Distance = std::numeric_limits<double>::infinity();
+};
+
+TSourceRank SourceRankOf(size_t e, const arofboolM& need) {
+  if (!OffNode[e]) return {};
   const TEdgeGap gap = EdgeGap(e, need);
-  if (ElectrodeBuried((*Electrodes)[e])) return gap.Distance;
-  const bool near = gap.Distance > 0.0 && gap.Distance < SurfacePeakReach * RMin;
-  return near && gap.Point.z > ElectrodePoint(e).z ? gap.Distance : none;
+  if (ElectrodeBuried((*Electrodes)[e])) return {TSourceRank::Receiver, gap.Distance};
+  // A body that reaches the ground beside the electrode meets its potential where
+  // the ground carries it; an electrode on an edge stands in the boundary data.
+  if (!(gap.Distance > 0.0) || !(gap.Point.z > ElectrodePoint(e).z)) return {};
+  if (gap.Distance < SurfacePeakReach * RMin) return {TSourceRank::Receiver, gap.Distance};
+  if (gap.Distance < SurfaceFieldReach * RMin) return {TSourceRank::Source, gap.Distance};
+  return {};
 }
 
 // The distance within which each electrode's primary potential is held constant:
@@ -177,12 +191,11 @@ void BuildSourceClamps() {
 // the divided edges does not decide which electrode of a pair is the source.
 constexpr double EqualDistanceShare = 1e-6;
 
-// Decides, for every pole and receiver, which way round the pair is computed: of
-// two electrodes, the one farther from the bodies' edges is the source, the lower
-// number where both stand alike. Both orders of a pair therefore compute one value,
-// on every mesh, and the choice does not change when the mesh is refined. A survey
-// whose electrodes all stand on nodes or clear of the bodies has no pair to reverse
-// and costs nothing here.
+// Decides, for every pole and receiver, which way round the pair is computed, by the
+// electrodes' ranks as sources (TSourceRank). Where either electrode has a rank both
+// orders of a pair compute one value, on every mesh, and the choice does not change
+// when the mesh is refined. A survey whose electrodes all stand on nodes or clear of
+// the bodies has no pair to reverse and costs nothing here.
 void BuildReciprocalPlan() {
   TReciprocalPlan& plan = Reciprocal;
   const arofintM& poles = *Poles;
@@ -190,19 +203,28 @@ void BuildReciprocalPlan() {
   plan = TReciprocalPlan{};
   plan.Swapped.assign(poles.size(), {});
   const arofboolM need = NeededEdges();
-  arofdoubleM distance(ne);
-  bool near = false;
+  std::vector<TSourceRank> rank(ne);
+  bool any = false;
   for (size_t e = 0; e < ne; ++e) {
-    distance[e] = SourceDistance(e, need);
-    near = near || std::isfinite(distance[e]);
+    rank[e] = SourceRankOf(e, need);
+    any = any || rank[e].Class != TSourceRank::Neutral;
   }
-  if (!near) return;
-  // Whether electrode a is the better source of the pair (a, b).
+  if (!any) return;
+  // Whether electrode a is the better source of the pair (a, b) taken the other way
+  // round. Distances within a share of each other count as equal: of two receivers
+  // the lower number is then the source, so that a datum and its reciprocal still
+  // take one order; two sources alike keep the order of the datum, which keeps a
+  // mirrored survey's data mirrored.
   auto better = [&](size_t a, size_t b) {
-    const double da = distance[a], db = distance[b];
-    if (std::isinf(da) && std::isinf(db)) return a < b;
-    if (std::fabs(da - db) <= EqualDistanceShare * std::max(da, db)) return a < b;
-    return da > db;
+    const TSourceRank &ra = rank[a], &rb = rank[b];
+    if (ra.Class != rb.Class) {
+      if (ra.Class == TSourceRank::Receiver || rb.Class == TSourceRank::Receiver) return rb.Class == TSourceRank::Receiver;
+      return ra.Class == TSourceRank::Source;
+    }
+    const double da = ra.Distance, db = rb.Distance;
+    if (std::fabs(da - db) <= EqualDistanceShare * std::max(da, db))
+      return ra.Class == TSourceRank::Receiver && a < b;
+    return ra.Class == TSourceRank::Receiver ? da > db : da < db;
   };
   plan.Column.assign(ne, -1);
   plan.Row.assign(ne, 0);
@@ -213,9 +235,10 @@ void BuildReciprocalPlan() {
     plan.Swapped[p].assign(receivers.size(), 0);
     for (size_t r = 0; r < receivers.size(); ++r) {
       const size_t e = static_cast<size_t>(receivers[r]);
-      // Two electrodes at the surface or on nodes need no choice: both orders are
-      // taken from node values and boundary data alike.
-      if (e == pole || (std::isinf(distance[e]) && std::isinf(distance[pole])) || !better(e, pole)) continue;
+      // Two neutral electrodes need no choice: both orders are taken from node values
+      // and boundary data alike.
+      const bool neutral = rank[e].Class == TSourceRank::Neutral && rank[pole].Class == TSourceRank::Neutral;
+      if (e == pole || neutral || !better(e, pole)) continue;
       plan.Swapped[p][r] = 1;
       plan.Row[pole] = 1;
       plan.Any = true;

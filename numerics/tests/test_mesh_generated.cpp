@@ -1006,6 +1006,21 @@ TEST_F(MeshGenerated, BuriedElectrodesGiveTheirReciprocalsOnEveryMesh) {
                                             << all.ReciprocalEta.Line();
 }
 
+// Electrodes on the ground above bodies: micrometres to a tenth of a millimetre
+// beside a body whose top lies a tenth of a millimetre down (model 9912), and 0.38 m
+// over the corner and the top of a good conductor (model 9996). A datum and its
+// reciprocal were 257 % and 18 % apart: the pairs of an electrode whose peak the
+// steps beside it cannot resolve now take it as the receiver, and those of one whose
+// peak they resolve take it as the source.
+TEST_F(MeshGenerated, ElectrodesOnTheGroundAboveBodiesGiveTheirReciprocals) {
+  std::string replay;
+  const TTally all = MeasureSeeds({9912, 9996}, replay);
+  EXPECT_TRUE(all.Failures.empty()) << all.Failures;
+  EXPECT_LT(all.ReciprocalRho.Value, Bound) << "a datum against its reciprocal: " << all.ReciprocalRho.Line() << replay;
+  EXPECT_LT(all.ReciprocalEta.Value, Bound) << "polarizability, a datum against its reciprocal: "
+                                            << all.ReciprocalEta.Line();
+}
+
 // Every layout: the values of the default options lie within 1 % of the options
 // divided by four, every datum equals its reciprocal on three meshes, and a flat
 // relief line gives the values of none. Not yet held by electrodes on the ground a
