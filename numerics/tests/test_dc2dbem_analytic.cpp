@@ -65,6 +65,19 @@ class AnalyticTest : public ::testing::Test {
     return worst;
   }
 
+  // A vertical contact at x = c from the ground down through the frame: rho1 on its
+  // left, rho2 on its right.
+  void ContactModel(double c, double rho1, double rho2) {
+    DC2dBEM::ResetState();
+    UseSurvey(survey, rho1);
+    auto& model = DC2dBEM::Model;
+    auto& nodes = DC2dBEM::Nodes;
+    FrameModel(model, nodes, Left, Right, Bottom);
+    const int32_t t = AddNode(nodes, c, 0.0, 6), b = AddNode(nodes, c, Bottom, 3);
+    model[0][0].Nodes = {0, 1, b, 2, 3, t, 0, 3, 2, 1};
+    AddSubPolygon(model, {t, 3, 2, b}, rho2);
+  }
+
   TSurvey survey;
 };
 
@@ -95,15 +108,8 @@ TEST_F(AnalyticTest, VerticalContactConvergesToTheContactFormula) {
   const double rho1 = 100.0, rho2 = 25.0, c = 15.5;
   double errors[2];
   for (int pass = 0; pass < 2; ++pass) {
-    DC2dBEM::ResetState();
-    UseSurvey(survey, rho1);
-    auto& model = DC2dBEM::Model;
-    auto& nodes = DC2dBEM::Nodes;
-    FrameModel(model, nodes, Left, Right, Bottom);
-    const int32_t t = AddNode(nodes, c, 0.0, 6), b = AddNode(nodes, c, Bottom, 3);
-    model[0][0].Nodes = {0, 1, b, 2, 3, t, 0, 3, 2, 1};
-    AddSubPolygon(model, {t, 3, 2, b}, rho2);
-    ASSERT_TRUE(MeshModel(model, nodes, Left, Right, Bottom, Spacing, pass == 0 ? 1.0 : 0.5));
+    ContactModel(c, rho1, rho2);
+    ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, Left, Right, Bottom, Spacing, pass == 0 ? 1.0 : 0.5));
     ASSERT_TRUE(DC2dBEM::ForwardModel());
     errors[pass] = MaxError([&](int32_t a, int32_t bb) {
       return ContactTerm(survey.Electrodes[a].X, survey.Electrodes[bb].X, c, rho1, rho2);
@@ -131,16 +137,9 @@ TEST_F(AnalyticTest, ContactBesideAnElectrodeGivesTheContactFormula) {
   for (const TRow& row : rows) {
     SCOPED_TRACE(testing::Message() << row.Rho2 << " ohm m, gap " << row.Gap << " m");
     const double c = survey.Electrodes[7].X + row.Gap;
-    DC2dBEM::ResetState();
-    UseSurvey(survey, rho1);
+    ContactModel(c, rho1, row.Rho2);
     DC2dBEM::RMin = 0.03 * Spacing;
-    auto& model = DC2dBEM::Model;
-    auto& nodes = DC2dBEM::Nodes;
-    FrameModel(model, nodes, Left, Right, Bottom);
-    const int32_t t = AddNode(nodes, c, 0.0, 6), b = AddNode(nodes, c, Bottom, 3);
-    model[0][0].Nodes = {0, 1, b, 2, 3, t, 0, 3, 2, 1};
-    AddSubPolygon(model, {t, 3, 2, b}, row.Rho2);
-    ASSERT_TRUE(MeshModel(model, nodes, Left, Right, Bottom, Spacing, 1.0));
+    ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, Left, Right, Bottom, Spacing, 1.0));
     ASSERT_TRUE(DC2dBEM::ForwardModel());
     EXPECT_LT(MaxError([&](int32_t a, int32_t bb) {
                 return ContactTerm(survey.Electrodes[a].X, survey.Electrodes[bb].X, c, rho1, row.Rho2);

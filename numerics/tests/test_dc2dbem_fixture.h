@@ -281,4 +281,20 @@ inline void RandomSystem(int32_t n, int32_t count, unsigned seed, DC2dBEM::TMatr
   for (double& v : rhs) v = u(random);
 }
 
+// Whether the tests run optimised, without the sanitizers, which slow the solver's
+// runs several times: the larger sets of models run only there.
+inline bool OptimisedRun() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  return false;
+#else
+  return true;
+#endif
+#else
+  return true;
+#endif
+}
+
 }  // namespace bemtest

@@ -62,20 +62,6 @@ const char* const MeshNames[3] = {"default", "options / 2", "options / 4"};
 constexpr size_t MaxMeshNodes = 3000;
 constexpr int64_t MemoryForARun = int64_t{1} << 30;
 
-bool OptimisedRun() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  return false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-  return false;
-#else
-  return true;
-#endif
-#else
-  return true;
-#endif
-}
-
 // ---------------------------------------------------------------------------
 // What the generator draws.
 

@@ -460,20 +460,6 @@ TOutcome RunFamily(const TFamily& f) {
   return o;
 }
 
-bool OptimisedRun() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  return false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-  return false;
-#else
-  return true;
-#endif
-#else
-  return true;
-#endif
-}
-
 void Check(const TFamily& f, const TOutcome& o) {
   SCOPED_TRACE(f.Name);
   EXPECT_LT(Deviation(o.Default.Rho, o.Finer.Rho), 0.01);
