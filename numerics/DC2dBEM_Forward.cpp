@@ -1218,9 +1218,12 @@ void EdgeIntegralsOfSet(const complexM& P, const complexM& A, const complexM& B,
       if (image) {
         const double dzs = Q.z - Pimage.z;
         t.RImage = std::sqrt(dx * dx + dzs * dzs);
-        // On pieces no quadrature point comes near the image, so its term is kept
-        // however close the element passes by.
-        if (t.RImage > near || pieces.size() > 1) t.H = Cosine(dx, dzs, t.RImage, n, L);
+        // The mirror's term is kept however close the element passes by: on pieces no
+        // quadrature point comes near the image, and an element shorter than its
+        // distance from the image integrates it as it is. Dropped within a tenth of
+        // RMin, the mirror of the ground went missing beside user's nodes packed
+        // under the ground.
+        t.H = Cosine(dx, dzs, t.RImage, n, L);
         if (t.RImage == t.R && t.H == -t.E) {
           // A point of a surface edge seen from a surface point: the terms cancel.
           t.E = 0.0;

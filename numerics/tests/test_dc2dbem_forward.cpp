@@ -242,6 +242,36 @@ TEST_F(ForwardTest, ReciprocityAndMirrorSymmetry) {
   }
 }
 
+// A block whose top lies 2 mm under flat ground, once as four corners and once with
+// the user's own nodes half a millimetre apart along a stretch of its top: the nodes
+// change no datum. Elements shorter than their distance from the ground's mirror of
+// the point that sees them once lost the mirror's term when that distance was below
+// a tenth of RMin, and such nodes moved the data by more than half.
+TEST_F(ForwardTest, NodesCloseTogetherUnderTheGroundKeepTheGroundsMirror) {
+  MixedSurvey();
+  UseSurvey(survey, 100.0);
+  auto run = [&](bool dense) {
+    DC2dBEM::Model.clear();
+    DC2dBEM::Nodes.clear();
+    FrameModel(DC2dBEM::Model, DC2dBEM::Nodes, Left, Right, Bottom);
+    AddBox(DC2dBEM::Model, DC2dBEM::Nodes, 10.0, 0.002, 14.0, 2.0, 10.0);
+    if (dense) {
+      arofintM& top = DC2dBEM::Model.back()[0].Nodes;
+      arofintM added;
+      for (int32_t i = 1; i < 200; ++i) added.push_back(AddNode(DC2dBEM::Nodes, 11.95 + 0.0005 * i, 0.002));
+      top.insert(top.begin() + 1, added.begin(), added.end());
+    }
+    EXPECT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, Left, Right, Bottom, Spacing));
+    DC2dBEM::GeometryChanged = true;
+    EXPECT_TRUE(DC2dBEM::ForwardModel());
+    return Calculated();
+  };
+  const arofdoubleM plain = run(false), dense = run(true);
+  double worst = 0.0;
+  for (size_t i = 0; i < plain.size(); ++i) worst = std::max(worst, std::fabs(dense[i] / plain[i] - 1.0));
+  EXPECT_LT(worst, 0.01);
+}
+
 // Coarse dividing options keep the resolution the survey needs: a 10 ohm m block
 // 2 m below Wenner electrodes 5 m apart in a 100 ohm m host gives apparent values
 // between the two resistivities with any options the setup accepts, within 10 % of
