@@ -1,5 +1,8 @@
 // Map series: shapes drawn, hit and marked on a real chart, the shape/point
 // invariant through deleting and copying, colours, and storing shapes.
+#include <fstream>
+#include <sstream>
+
 #include "platform/rtl/SysUtils.h"
 #include "chart/engine/PlotEngine_Marks.h"
 #include "chart/series/PlotMapSeries.h"
@@ -216,33 +219,45 @@ TEST(MapChartFile, ShapesComeBackWithTheirOutlinesTextsColoursAndGradients) {
   }
 }
 
+std::string CorpusFile(const char* Name) {
+  std::ifstream file(std::string(KV_SOURCE_DIR) + "/fuzz/corpus/chart_file/" + Name, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
 // Files of the earlier version hold the map's points after its shapes: the
 // shapes are kept, one point each.
 TEST(MapChartFile, AnEarlierFileWithTheMapsPointDataKeepsItsShapes) {
-  const std::string earlier =
-      "object TChart\n"
-      "  object Series1: TMapSeries\n"
-      "    Shapes = <\n"
-      "      item\n"
-      "        Text = 'A'\n"
-      "        Z = 0.5\n"
-      "      end\n"
-      "      item\n"
-      "        Z = 1.5\n"
-      "      end>\n"
-      "    Data = {\n"
-      "      01020000000000000000000000000000000000E03F0000000000000000000000\n"
-      "      0000000000000000000000F83F0000000000000000}\n"
-      "  end\n"
-      "end\n";
   TFileChart chart;
-  chart.Read(earlier);
+  chart.Read(CorpusFile("map_earlier.txt"));
   TMapSeries* map = chart.Map();
   ASSERT_NE(map, nullptr);
   ASSERT_EQ(map->Shapes()->Count(), 2);
   EXPECT_EQ(map->Count(), 2);
   EXPECT_EQ(map->Shapes()->PolygonAt(0)->GetText(), "A");
   EXPECT_EQ(map->Shapes()->PolygonAt(1)->GetZ(), 1.5);
+}
+
+// A text file written by hand: each shape's outline, gradient and settings.
+TEST(MapChartFile, AWrittenTextFileGivesItsShapesOutlinesAndGradients) {
+  TFileChart chart;
+  chart.Read(CorpusFile("map.txt"));
+  TMapSeries* map = chart.Map();
+  ASSERT_NE(map, nullptr);
+  ASSERT_EQ(map->Shapes()->Count(), 2);
+  TPlotPolygon* a = map->Shapes()->PolygonAt(0);
+  TPlotPolygon* b = map->Shapes()->PolygonAt(1);
+  EXPECT_EQ(a->Points()->Count(), 4);
+  EXPECT_EQ(b->Points()->Count(), 3);
+  EXPECT_EQ(b->Points()->GetYValue(2), 3);
+  EXPECT_TRUE(a->Gradient()->GetVisible());
+  EXPECT_EQ(a->Gradient()->GetStartColor(), 255);
+  EXPECT_EQ(a->GetTransparency(), 30);
+  EXPECT_EQ(a->GetText(), "North");
+  EXPECT_FALSE(b->GetClosed());
+  EXPECT_TRUE(b->GetParentPen());
+  EXPECT_EQ(b->GetZ(), -2);
 }
 
 TEST_F(MapTest, SampleShapesHaveTheirVertexCountsAndLetters) {
