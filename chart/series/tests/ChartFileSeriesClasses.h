@@ -222,6 +222,11 @@ inline std::vector<TStreamedClass> SeriesStreamedClasses() {
        "Angle Arrow Callout BackColor Color Bevel BevelWidth Brush Font Frame Shadow Clip DrawEvery "
        "Gradient MultiLine ShapeStyle Style Symbol Transparency Transparent Visible",
        {{"ArrowLength", "the callout's Length, stored with the callout"}}},
+      {"MarksSymbol",
+       PartOfSeries<TLineSeries>([](TLineSeries& S) -> TPersistent* {
+         return dynamic_cast<TSeriesMarks*>(S.Marks())->GetSymbol();
+       }),
+       "Bevel BevelWidth Brush Frame Gradient Pen Shadow ShapeStyle Transparency Visible"},
       {"SeriesPointer", PartOfSeries<TLineSeries>([](TLineSeries& S) -> TPersistent* { return S.Pointer(); }),
        "Brush Dark3D Draw3D Gradient HorizSize InflateMargins Pen Style Transparency VertSize Visible"},
       // ---- tools
