@@ -1,9 +1,10 @@
-// Every published property of the further series and tools survives a chart
-// file, binary and text. The lists below name the properties each class
-// publishes; each one is given a value other than its default, the chart is
-// written and read into a fresh chart, and every property of the class
-// (sub-objects included) is compared. A published name that the class does not
-// stream fails by name.
+// Every published property of the further series, functions and tools
+// survives a chart file, binary and text. The lists below name the properties
+// each class publishes; each one is given a value other than its default, the
+// chart is written and read into a fresh chart, and every property of the
+// class (sub-objects included) is compared. A published name that the class
+// does not stream fails by name. Last, every class a chart file can hold has a
+// row here or among the standard classes' rows, or a reason for having none.
 #include <gtest/gtest.h>
 
 #include <map>

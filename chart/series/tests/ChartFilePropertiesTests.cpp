@@ -21,7 +21,8 @@ TEST_P(PublishedPropertiesRoundTrip, EveryPublishedPropertyComesBackFromAChartFi
   CheckRoundTrip(GetParam().Class, GetParam().AsText);
 }
 
-INSTANTIATE_TEST_SUITE_P(ChartFiles, PublishedPropertiesRoundTrip, testing::ValuesIn(Cases(SeriesStreamedClasses())), CaseName);
+INSTANTIATE_TEST_SUITE_P(ChartFiles, PublishedPropertiesRoundTrip, testing::ValuesIn(Cases(SeriesStreamedClasses())),
+                         CaseName);
 
 // Settings at their defaults add nothing to a file: a fresh chart's text form
 // names only its colour (which has no stored default), whatever the axes,
