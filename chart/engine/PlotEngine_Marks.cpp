@@ -104,7 +104,8 @@ KV_CLASS_IMPL(TSeriesMarksSymbol, TPlotCustomShape) {
   c.Property("BevelWidth", &TSeriesMarksSymbol::GetBevelWidth, &TSeriesMarksSymbol::SetBevelWidth).Default(2);
   c.Property("Brush", &TSeriesMarksSymbol::Brush);
   c.Property("Frame", &TSeriesMarksSymbol::Pen);
-  c.Property("Gradient", &TSeriesMarksSymbol::PeekGradient);
+  // Made when first asked for, so that a reader finds the gradient it fills.
+  c.Property("Gradient", [](const TSeriesMarksSymbol& S) { return const_cast<TSeriesMarksSymbol&>(S).GetGradient(); });
   c.Property("Pen", &TSeriesMarksSymbol::Pen);
   c.Property("Shadow", &TSeriesMarksSymbol::Shadow);
   c.Property("ShapeStyle", &TSeriesMarksSymbol::GetShapeStyle, &TSeriesMarksSymbol::SetShapeStyle)
@@ -133,7 +134,8 @@ KV_CLASS_IMPL(TMarksItem, TPlotCustomShape) {
   c.Property("BevelWidth", &TMarksItem::GetBevelWidth, &TMarksItem::SetBevelWidth).Default(2);
   c.Property("Color", &TMarksItem::GetColor, &TMarksItem::SetColor).Kind(TPropKind::pkColor).Default(clInfoBk);
   c.Property("Font", &TMarksItem::Font);
-  c.Property("Gradient", &TMarksItem::PeekGradient);
+  // Made when first asked for, so that a reader finds the gradient it fills.
+  c.Property("Gradient", [](const TMarksItem& S) { return const_cast<TMarksItem&>(S).GetGradient(); });
   c.Property("Shadow", &TMarksItem::Shadow);
   c.Property("ShapeStyle", &TMarksItem::GetShapeStyle, &TMarksItem::SetShapeStyle)
       .Names({"fosRectangle", "fosRoundRectangle"})
@@ -227,7 +229,8 @@ KV_CLASS_IMPL(TSeriesMarks, TPlotCustomShape) {
   c.Property("Shadow", &TSeriesMarks::Shadow);
   c.Property("Clip", &TSeriesMarks::GetClip, &TSeriesMarks::SetClip).Default(false);
   c.Property("DrawEvery", &TSeriesMarks::GetDrawEvery, &TSeriesMarks::SetDrawEvery).Default(1);
-  c.Property("Gradient", &TSeriesMarks::PeekGradient);
+  // Made when first asked for, so that a reader finds the gradient it fills.
+  c.Property("Gradient", [](const TSeriesMarks& S) { return const_cast<TSeriesMarks&>(S).GetGradient(); });
   c.Property("MultiLine", &TSeriesMarks::GetMultiLine, &TSeriesMarks::SetMultiLine).Default(false);
   c.Property("ShapeStyle", &TSeriesMarks::GetShapeStyle, &TSeriesMarks::SetShapeStyle)
       .Names({"fosRectangle", "fosRoundRectangle"})

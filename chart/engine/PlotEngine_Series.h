@@ -667,8 +667,9 @@ public:
   void ReadData(TStream& Stream);
   // The lists whose values follow the mandatory value in the "Data" form.
   std::vector<TChartValueList*> StoredExtraLists() const;
-  // Whether the "Data" property is written.
-  bool IsDataStored() const { return AlwaysStoreData || (ManualData && !NeverStoreData); }
+  // Whether the "Data" property is written; a series whose points follow from
+  // other stored parts of it writes none.
+  virtual bool IsDataStored() const { return AlwaysStoreData || (ManualData && !NeverStoreData); }
   // Names of the data sources written as "DataSources" (more than one only).
   std::vector<std::string> StoredSourceNames() const;
   void SetStoredSourceNames(const std::vector<std::string>& Names) { FStreamSourceNames = Names; }

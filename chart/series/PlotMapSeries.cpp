@@ -90,7 +90,8 @@ KV_CLASS_IMPL(TPlotPolygon, TCollectionItem) {
   c.Property("Color", &TPlotPolygon::GetColor, &TPlotPolygon::SetColor)
       .Kind(TPropKind::pkColor)
       .Stored(&TPlotPolygon::HasOwnColor);
-  c.Property("Gradient", &TPlotPolygon::PeekGradient);
+  // Made when first asked for, so that a reader finds the gradient it fills.
+  c.Property("Gradient", &TPlotPolygon::Gradient);
   c.Property("ParentBrush", &TPlotPolygon::GetParentBrush, &TPlotPolygon::SetParentBrush).Default(false);
   c.Property("ParentPen", &TPlotPolygon::GetParentPen, &TPlotPolygon::SetParentPen).Default(false);
   c.Property("Pen", &TPlotPolygon::Pen);
@@ -145,7 +146,8 @@ void TPlotPolygon::DefineProperties(TFiler& Filer) {
   TMapSeries* map = ParentSeries();
   Filer.DefineBinaryProperty(
       "Data", [this](TStream& Stream) { FPoints->ReadData(Stream); },
-      [this](TStream& Stream) { FPoints->WriteData(Stream); }, map && map->ManualData);
+      [this](TStream& Stream) { FPoints->WriteData(Stream); },
+      map && (map->ManualData || map->AlwaysStoreData));
 }
 
 int32_t TPlotPolygon::AppendPoint(double X, double Y) { return FPoints->AppendPoint(X, Y); }
@@ -156,7 +158,7 @@ void TPlotPolygon::SetClosed(bool Value) {
   if (TMapSeries* map = ParentSeries()) map->Repaint();
 }
 
-TPlotGradient* TPlotPolygon::Gradient() {
+TPlotGradient* TPlotPolygon::Gradient() const {
   if (!FGradient) {
     FGradient = std::make_unique<TPlotGradient>([this](TObject*) {
       if (TMapSeries* map = ParentSeries()) map->Repaint();
@@ -316,6 +318,19 @@ void TMapSeries::Assign(const TPersistent* Source) {
     p->SetText(labels[i]);
     if (colours[i] != clDefault) SetPointColor(i, colours[i]);
   }
+}
+
+void TMapSeries::DefineProperties(TFiler& Filer) {
+  // Files of earlier versions hold the points after the shapes. The shapes
+  // have made those points already; reading them again would clear the
+  // series and with it the shapes. A map without shapes takes them as points.
+  Filer.DefineBinaryProperty(
+      "Data",
+      [this](TStream& Stream) {
+        if (FShapes->Count() == 0) ReadData(Stream);
+      },
+      nullptr, false);
+  TCustom3DPaletteSeries::DefineProperties(Filer);
 }
 
 // ---- points and shapes together ----

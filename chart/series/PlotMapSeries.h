@@ -44,7 +44,7 @@ public:
 
   bool GetClosed() const { return FClosed; }
   void SetClosed(bool Value);
-  TPlotGradient* Gradient();
+  TPlotGradient* Gradient() const;
   TPlotGradient* PeekGradient() const { return FGradient.get(); }
   void SetGradient(const TPlotGradient* Value);
   TPlotTransparency GetTransparency() const { return FTransparency; }
@@ -73,7 +73,8 @@ public:
 
 private:
   bool FClosed = true;
-  std::unique_ptr<TPlotGradient> FGradient;
+  // Made on first use, also by a reader or writer that asks for it.
+  mutable std::unique_ptr<TPlotGradient> FGradient;
   TPlotTransparency FTransparency = 0;
   std::vector<TPoint> FPixels;
   bool FParentBrush = false;
@@ -119,6 +120,10 @@ public:
   int32_t NumSampleValues() const override { return 12; }
   void PrepareForGallery(bool Enabled) override;
   void ChangeView3D(bool Value) override;
+  // The shapes carry the points (each shape is its point, with its Z, text and
+  // colour): the series writes no point data of its own.
+  bool IsDataStored() const override { return false; }
+  void DefineProperties(TFiler& Filer) override;
 
   // Where the mark of shape Index is centred: the centre of its extent when
   // that lies inside, else the mean of the edge crossings after three passes.

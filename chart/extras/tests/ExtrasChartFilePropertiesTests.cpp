@@ -1,10 +1,14 @@
-// Every published property of the further series and tools survives a chart
-// file, binary and text. The lists below name the properties each class
-// publishes; each one is given a value other than its default, the chart is
-// written and read into a fresh chart, and every property of the class
-// (sub-objects included) is compared. A published name that the class does not
-// stream fails by name.
+// Every published property of the further series, functions and tools
+// survives a chart file, binary and text. The lists below name the properties
+// each class publishes; each one is given a value other than its default, the
+// chart is written and read into a fresh chart, and every property of the
+// class (sub-objects included) is compared. A published name that the class
+// does not stream fails by name. Last, every class a chart file can hold has a
+// row here or among the standard classes' rows, or a reason for having none.
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
 
 #include "chart/engine/PlotConst.h"
 #include "chart/extras/ArrowCha.h"
@@ -12,6 +16,7 @@
 #include "chart/extras/BigCandl.h"
 #include "chart/extras/BubbleCh.h"
 #include "chart/extras/CandleCh.h"
+#include "chart/extras/CurvFitt.h"
 #include "chart/extras/ExtrasUnits.h"
 #include "chart/extras/GanttCh.h"
 #include "chart/extras/ImaPoint.h"
@@ -19,15 +24,23 @@
 #include "chart/extras/MyPoint.h"
 #include "chart/extras/PlotBezie.h"
 #include "chart/extras/PlotBoxPlot.h"
+#include "chart/extras/PlotCCIFunction.h"
+#include "chart/extras/PlotCLVFunction.h"
 #include "chart/extras/PlotCalendar.h"
+#include "chart/extras/PlotCompressOHLC.h"
+#include "chart/extras/PlotCount.h"
+#include "chart/extras/PlotCumu.h"
 #include "chart/extras/PlotDataTableTool.h"
 #include "chart/extras/PlotDonut.h"
+#include "chart/extras/PlotDownSampling.h"
 #include "chart/extras/PlotDragPoint.h"
 #include "chart/extras/PlotExtraLegendTool.h"
 #include "chart/extras/PlotFunnel.h"
 #include "chart/extras/PlotGanttTool.h"
 #include "chart/extras/PlotGauges.h"
 #include "chart/extras/PlotLighting.h"
+#include "chart/extras/PlotOBVFunction.h"
+#include "chart/extras/PlotPVOFunction.h"
 #include "chart/extras/PlotPageNumTool.h"
 #include "chart/extras/PlotPieTool.h"
 #include "chart/extras/PlotPoin3.h"
@@ -39,14 +52,14 @@
 #include "chart/extras/PlotSeriesBandTool.h"
 #include "chart/extras/PlotShape.h"
 #include "chart/extras/PlotSmith.h"
+#include "chart/extras/PlotSpline.h"
 #include "chart/extras/PlotSurfaGrid.h"
 #include "chart/extras/PlotSurfaceTool.h"
 #include "chart/extras/PlotTransposeTool.h"
 #include "chart/extras/PlotTriSurface.h"
 #include "chart/extras/PlotVolumePipe.h"
 #include "chart/extras/StatChar.h"
-#include "chart/series/PlotTools.h"
-#include "chart/series/tests/ChartFileRoundTrip.h"
+#include "chart/series/tests/ChartFileSeriesClasses.h"
 
 namespace ExtrasChartFilePropertiesTests {
 
@@ -55,11 +68,6 @@ namespace {
 using namespace ChartFileRoundTrip;
 
 // ---- the published properties, class by class --------------------------------------
-
-// ColorEachPoint comes again after the colour range and palette switches, which turn it off.
-const char* const Palette =
-    "StartColor MidColor EndColor UseColorRange UsePalette PaletteSteps PaletteStyle PaletteMin PaletteStep "
-    "UsePaletteMin LegendEvery ColorEachPoint";
 
 const char* const Grid = "NumXValues NumZValues Brush Pen";
 
@@ -99,6 +107,52 @@ TLocate TableLegend() {
   return [](TCustomChart& C, bool Make) -> TPersistent* {
     auto* tool = dynamic_cast<TDataTableTool*>(ToolOf<TDataTableTool>()(C, Make));
     return tool ? tool->Legend() : nullptr;
+  };
+}
+
+// Bars of an open-high-low-close series, one a day.
+void DailyBars(TCandleSeries& S) {
+  for (int i = 0; i < 12; ++i) S.AddOpenHighLowClose(40000 + i, 10 + i % 3, 14 + i % 4, 8 + i % 2, 11 + i % 5);
+}
+
+// The functions of the statistical, fitting and financial galleries.
+std::vector<TStreamedClass> ExtrasFunctionClasses() {
+  const auto with = [](std::initializer_list<const char*> Parts) { return Joined(Parts); };
+  return {
+      {"MovingAverageFunction", FunctionOf<TMovingAverageFunction>(), "Period Weighted WeightedIndex"},
+      {"ExpMovAveFunction", FunctionOf<TExpMovAveFunction>(), PeriodProperties},
+      {"ExpAverageFunction", FunctionOf<TExpAverageFunction>(), "Period Weight"},
+      {"MomentumFunction", FunctionOf<TMomentumFunction>(), "Period"},
+      {"MomentumDivFunction", FunctionOf<TMomentumDivFunction>(), "Period"},
+      {"PerformanceFunction", FunctionOf<TPerformanceFunction>(), "Period"},
+      {"StochasticFunction", FunctionOf<TStochasticFunction, TLineSeries, TCandleSeries>(DailyBars), "Period"},
+      {"StdDeviationFunction", FunctionOf<TStdDeviationFunction>(), with({"Complete", PeriodProperties})},
+      {"RMSFunction", FunctionOf<TRMSFunction>(), with({"Complete", PeriodProperties})},
+      {"VarianceFunction", FunctionOf<TVarianceFunction>(), PeriodProperties},
+      {"CrossPointsFunction", FunctionOf<TCrossPointsFunction>(), PeriodProperties},
+      {"PerimeterFunction", FunctionOf<TPerimeterFunction>(), PeriodProperties},
+      {"CurveFittingFunction", FunctionOf<TCurveFittingFunction>(),
+       "PolyDegree FirstCalcPoint LastCalcPoint FirstPoint LastPoint Factor",
+       {{"TypeFitting", "has the one value cfPolynomial, its default, which a file never holds"}}},
+      {"TrendFunction", FunctionOf<TTrendFunction>(), PeriodProperties},
+      {"ExpTrendFunction", FunctionOf<TExpTrendFunction>(), PeriodProperties},
+      {"CorrelationFunction", FunctionOf<TCorrelationFunction>(), PeriodProperties},
+      {"CountFunction", FunctionOf<TCountPlotFunction>(), PeriodProperties},
+      {"CumulativeFunction", FunctionOf<TCumulative>(), "Period"},
+      {"DownSamplingFunction", FunctionOf<TDownSamplingFunction>(), "DownSampleMethod Tolerance Period"},
+      {"SmoothingFunction", FunctionOf<TSmoothingFunction>(), "Interpolate Factor"},
+      {"MACDFunction", FunctionOf<TMACDFunction>(), "Period Period2 Period3 MACDPen MACDExpPen HistogramPen"},
+      {"BollingerFunction", FunctionOf<TBollingerFunction>(), "Period Deviation Exponential UpperBandPen LowBandPen",
+       {}, "",
+       {{"LowBandPen.Color", "the lower band takes the colour of the result series at every calculation"}}},
+      {"ADXFunction", FunctionOf<TADXFunction, TLineSeries, TCandleSeries>(DailyBars), "Period UpLinePen DownLinePen"},
+      {"RSIFunction", FunctionOf<TRSIFunction, TLineSeries, TCandleSeries>(DailyBars), "Period Style"},
+      {"CompressFunction", FunctionOf<TCompressFunction, TCandleSeries, TCandleSeries>(DailyBars), "Compress Period",
+       {}, "OnGetDate"},
+      {"CLVFunction", FunctionOf<TCLVFunction, TLineSeries, TCandleSeries>(DailyBars), "Volume Accumulate"},
+      {"OBVFunction", FunctionOf<TOBVFunction, TLineSeries, TCandleSeries>(DailyBars), "Volume"},
+      {"CCIFunction", FunctionOf<TCCIFunction, TLineSeries, TCandleSeries>(DailyBars), "Period Constant"},
+      {"PVOFunction", FunctionOf<TPVOFunction, TLineSeries, TCandleSeries>(DailyBars), "Period Period2 Percentage"},
   };
 }
 
@@ -251,6 +305,14 @@ std::vector<TStreamedClass> StreamedClasses() {
   };
 }
 
+// The series, functions and tools of this library, then its functions.
+std::vector<TStreamedClass> AllExtrasClasses() {
+  std::vector<TStreamedClass> classes = StreamedClasses();
+  const std::vector<TStreamedClass> functions = ExtrasFunctionClasses();
+  classes.insert(classes.end(), functions.begin(), functions.end());
+  return classes;
+}
+
 class ExtrasPublishedPropertiesRoundTrip : public testing::TestWithParam<TCase> {
 protected:
   static void SetUpTestSuite() {
@@ -265,7 +327,81 @@ TEST_P(ExtrasPublishedPropertiesRoundTrip, EveryPublishedPropertyComesBackFromAC
 }
 
 INSTANTIATE_TEST_SUITE_P(ExtrasChartFiles, ExtrasPublishedPropertiesRoundTrip,
-                         testing::ValuesIn(Cases(StreamedClasses())), CaseName);
+                         testing::ValuesIn(Cases(AllExtrasClasses())), CaseName);
+
+// ---- every class a chart file can hold has a row ------------------------------------
+
+// Classes a chart file can hold that have no row, each with its reason.
+const std::map<std::string, std::string>& WithoutRow() {
+  // A base can be created but the program never makes one: its properties
+  // have rows through every class that derives from it.
+  const std::string base = "a base of other classes, which the program never makes on its own";
+  static const std::map<std::string, std::string> reasons = {
+      {"TPolygonSeries", "the outline of one map shape, stored as the shape's Data, never a component of a chart"},
+      {"TCustomChartElement", base},     {"TCustomChartSeries", base},     {"TChartSeries", base},
+      {"TCustomLineSeries", base},       {"TCustomSeries", base},          {"TCircledSeries", base},
+      {"TCustomErrorSeries", base},      {"TCustom3DSeries", base},        {"TCustom3DPaletteSeries", base},
+      {"TCustom3DGridSeries", base},     {"TCustomTriSurfaceSeries", base}, {"TCustomPolarSeries", base},
+      {"TCustom2DPolarSeries", base},    {"TCustomBoxSeries", base},       {"TCustomImagePointSeries", base},
+      {"TOHLCSeries", base},             {"TPlotCustomTool", base},        {"TPlotCustomToolAxis", base},
+      {"TPlotCustomToolSeries", base},   {"TPlotScrollBar", base},         {"TPlotFunction", base},
+      {"TPlotMovingFunction", base},     {"TManySeriesPlotFunction", base}, {"TCustomSortedFunction", base},
+      {"TCustomFittingFunction", base},  {"TCustomTrendFunction", base},   {"TStatMovingFunction", base},
+      {"TVolumeWeightedFunction", base},
+      {"TPlotSeriesSource", "the base of data-source components, of which this program has no kind"},
+  };
+  return reasons;
+}
+
+// The classes that the objects of the rows are made of.
+std::set<std::string> ClassesOfRows(const std::vector<TStreamedClass>& Rows) {
+  std::set<std::string> names;
+  for (const TStreamedClass& row : Rows) {
+    TCustomChart* chart = Create<TChart>(nullptr);
+    if (TPersistent* obj = row.Object(*chart, true)) names.insert(obj->ClassName());
+    chart->Free();
+  }
+  return names;
+}
+
+// Every class that a chart file can name: the series, functions and tools of
+// the galleries and every registered descendant of the chart elements,
+// functions and data sources, which the reader creates by their class names.
+// A class that cannot be created is an abstract base: no file can hold one.
+std::set<std::string> ChartFileClasses() {
+  std::set<TClass> classes;
+  for (TClass base : {TCustomChartElement::StaticClass(), TPlotFunction::StaticClass(),
+                      TPlotSeriesSource::StaticClass()})
+    for (TClass c : ClassInfo::DescendantsOf(base)) classes.insert(c);
+  for (const auto& type : Chart::SeriesTypes().Items())
+    for (TClass c : {type->SeriesClassRef, type->FunctionClassRef})
+      if (c) classes.insert(c);
+  for (TClass c : Chart::ToolTypes().Items()) classes.insert(c);
+  std::set<std::string> names;
+  for (TClass c : classes)
+    if (c->CanCreate()) names.insert(c->ClassName());
+  return names;
+}
+
+TEST(ChartFileCoverage, EveryClassAChartFileCanHoldHasARoundTripRow) {
+  PlotConst::Initialize();
+  Series::Initialization();
+  ErrorBar::Initialization();
+  PlotTools::RegisterTools();
+  PlotLegendScrollBar::Initialization();
+  PlotFunci::Initialization();
+  ExtrasUnits::Initialization();
+  std::set<std::string> covered = ClassesOfRows(SeriesStreamedClasses());
+  covered.merge(ClassesOfRows(AllExtrasClasses()));
+  const std::set<std::string> held = ChartFileClasses();
+  for (const std::string& name : held)
+    if (!covered.count(name) && !WithoutRow().count(name))
+      ADD_FAILURE() << name << " can be held by a chart file but has no round-trip row and no reason";
+  for (const auto& [name, reason] : WithoutRow()) {
+    EXPECT_FALSE(covered.count(name)) << name << " has a row; its reason for having none is stale";
+    EXPECT_TRUE(held.count(name)) << name << " is no class a chart file can hold; its entry is stale";
+  }
+}
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -45,6 +46,9 @@ struct TStreamedClass {
   // Published events: a file could only name a handler, which a chart file
   // never carries (the reader accepts and drops such names).
   const char* Events = "";
+  // Values below a property that the class computes again after reading (a
+  // colour taken from another series at every calculation), each with its reason.
+  std::vector<std::pair<const char*, const char*>> Recomputed = {};
 };
 
 // Values that the kind-driven choice below would get wrong: limits that must
@@ -84,6 +88,8 @@ inline const std::map<std::string, std::string>& Overrides() {
       {"THighLowSeries.Transparency", "30"},
       {"TColorBandTool.Transparency", "30"},
       {"TPieSeries.DarkPen", "40"},
+      // A weight is a share between 0 and 1.
+      {"TExpAverageFunction.Weight", "0.7"},
       // Indexes in the chart's custom axes: the first is horizontal, the second vertical.
       {"TChartSeries.CustomHorizAxis", "0"},
       {"TChartSeries.CustomVertAxis", "1"},
@@ -334,6 +340,34 @@ TLocate ToolOf() {
   };
 }
 
+// A function that fills the first series from a source series; Fill gives the
+// source the points of the kind the function reads.
+template <class TFunction, class TResult = TLineSeries, class TSource = TLineSeries>
+TLocate FunctionOf(std::function<void(TSource&)> Fill = {}) {
+  return [Fill](TCustomChart& C, bool Make) -> TPersistent* {
+    if (!Make) {
+      for (int i = 0; i < C.SeriesCount(); ++i)
+        if (TPlotFunction* f = C.GetSeries(i)->GetFunction()) return f;
+      return nullptr;
+    }
+    auto* source = Create<TSource>(&C);
+    source->SetName("Source1");
+    C.AddSeries(source);
+    if (Fill)
+      Fill(*source);
+    else
+      for (int i = 0; i < 8; ++i) source->AppendPoint(i, 10 + i * i);
+    auto* result = Create<TResult>(&C);
+    result->SetName("Series1");
+    C.AddSeries(result);
+    auto* f = Create<TFunction>(&C);
+    f->SetName("Function1");
+    result->SetFunction(f);
+    result->SetDataSource(source);
+    return f;
+  };
+}
+
 // ---- the published properties ----------------------------------------------------
 
 inline const char* Joined(std::initializer_list<const char*> Parts) {
@@ -372,6 +406,15 @@ inline const char* const BarProperties =
 inline const char* const PieProperties =
     "AngleSize AutoMarkPosition Dark3D DarkPen ExplodeBiggest MultiPie OtherSlice Shadow UsePatterns PiePen "
     "PieValues CircleBackColor Gradient RotationAngle Circled CustomXRadius CustomYRadius";
+
+// What every function publishes.
+inline const char* const PeriodProperties = "Period PeriodStyle PeriodAlign";
+
+// What a series coloured by its values publishes. ColorEachPoint comes again
+// after the colour range and palette switches, which turn it off.
+inline const char* const Palette =
+    "StartColor MidColor EndColor UseColorRange UsePalette PaletteSteps PaletteStyle PaletteMin PaletteStep "
+    "UsePaletteMin LegendEvery ColorEachPoint";
 
 inline const char* const AnnotationProperties =
     "Active AutoSize Callout Cursor Position PositionUnits Shape Text TextAlignment Width Height ShowInEditor";
@@ -471,6 +514,8 @@ inline void CheckRoundTrip(const TStreamedClass& K, bool AsText) {
   ASSERT_NE(back, nullptr) << K.Name << " did not come back";
   const TDump after = Dump(back);
   for (const auto& [path, value] : set) {
+    if (std::any_of(K.Recomputed.begin(), K.Recomputed.end(), [&](const auto& R) { return path == R.first; }))
+      continue;
     auto it = after.find(path);
     const std::string got = it == after.end() ? "(missing)" : it->second;
     EXPECT_EQ(got, value) << cls->ClassName() << "." << path << " was written as '" << value << "', read back as '"

@@ -1,8 +1,12 @@
 // Map series: shapes drawn, hit and marked on a real chart, the shape/point
 // invariant through deleting and copying, colours, and storing shapes.
+#include <fstream>
+#include <sstream>
+
 #include "platform/rtl/SysUtils.h"
 #include "chart/engine/PlotEngine_Marks.h"
 #include "chart/series/PlotMapSeries.h"
+#include "chart/series/PlotStore.h"
 #include "chart/series/tests/SeriesChartFixture.h"
 #include "platform/rtl/Streaming.h"
 
@@ -152,6 +156,108 @@ TEST_F(MapTest, StoredShapesKeepParentFlagsAndExplicitColoursWhiteIncluded) {
   EXPECT_EQ(back->Shapes()->PolygonAt(1)->GetZ(), 2);
   EXPECT_EQ(b->Points()->Count(), 3);
   EXPECT_EQ(b->Points()->GetXValue(1), 5);
+}
+
+// A chart of its own, freed at the end, for reading and writing chart files.
+struct TFileChart {
+  TCustomChart* Chart = Create<TChart>(nullptr);
+  ~TFileChart() { Chart->Free(); }
+  TMapSeries* Map() const { return Chart->SeriesCount() ? dynamic_cast<TMapSeries*>(Chart->GetSeries(0)) : nullptr; }
+  void Read(const std::string& Bytes) {
+    TMemoryStream stream;
+    stream.WriteString(Bytes);
+    stream.SetPosition(0);
+    PlotStore::ReadPlotStream(Chart, stream, true, nullptr);
+  }
+  std::string Written(bool AsText) const {
+    TMemoryStream stream;
+    PlotStore::WritePlotStream(Chart, stream, true, AsText);
+    return stream.DataString();
+  }
+};
+
+// A chart file written with data holds each shape with its outline; the map's
+// points are the shapes', so reading the file gives shape i as point i again.
+TEST(MapChartFile, ShapesComeBackWithTheirOutlinesTextsColoursAndGradients) {
+  for (bool asText : {false, true}) {
+    TFileChart source;
+    auto* map = Create<TMapSeries>(source.Chart);
+    map->SetName("Map1");
+    source.Chart->AddSeries(map);
+    TPlotPolygon* a = map->Shapes()->AddPolygon();
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {5.0, 0.0}, {5.0, 5.0}, {0.0, 5.0}}) a->AppendPoint(x, y);
+    a->SetZ(1.5);
+    a->SetText("North");
+    a->SetColor(0x00FF00);
+    a->Gradient()->SetVisible(true);
+    a->Gradient()->SetStartColor(0x0000FF);
+    TPlotPolygon* b = map->Shapes()->AddPolygon();
+    for (auto [x, y] : {std::pair{6.0, 1.0}, {8.0, 1.0}, {7.0, 3.0}}) b->AppendPoint(x, y);
+    b->SetZ(-2);
+    b->SetClosed(false);
+
+    TFileChart target;
+    target.Read(source.Written(asText));
+    TMapSeries* back = target.Map();
+    ASSERT_NE(back, nullptr) << asText;
+    ASSERT_EQ(back->Shapes()->Count(), 2) << asText;
+    ASSERT_EQ(back->Count(), 2) << asText << ": one point per shape";
+    TPlotPolygon* a2 = back->Shapes()->PolygonAt(0);
+    TPlotPolygon* b2 = back->Shapes()->PolygonAt(1);
+    ASSERT_EQ(a2->Points()->Count(), 4) << asText;
+    EXPECT_EQ(a2->Points()->GetXValue(2), 5);
+    EXPECT_EQ(a2->Points()->GetYValue(2), 5);
+    ASSERT_EQ(b2->Points()->Count(), 3) << asText;
+    EXPECT_EQ(b2->Points()->GetXValue(2), 7);
+    EXPECT_EQ(a2->GetZ(), 1.5);
+    EXPECT_EQ(b2->GetZ(), -2);
+    EXPECT_EQ(a2->GetText(), "North");
+    EXPECT_EQ(a2->GetColor(), 0x00FF00);
+    EXPECT_TRUE(a2->Gradient()->GetVisible()) << asText;
+    EXPECT_EQ(a2->Gradient()->GetStartColor(), 0x0000FF);
+    EXPECT_FALSE(b2->GetClosed());
+  }
+}
+
+std::string CorpusFile(const char* Name) {
+  std::ifstream file(std::string(KV_SOURCE_DIR) + "/fuzz/corpus/chart_file/" + Name, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Files of the earlier version hold the map's points after its shapes: the
+// shapes are kept, one point each.
+TEST(MapChartFile, AnEarlierFileWithTheMapsPointDataKeepsItsShapes) {
+  TFileChart chart;
+  chart.Read(CorpusFile("map_earlier.txt"));
+  TMapSeries* map = chart.Map();
+  ASSERT_NE(map, nullptr);
+  ASSERT_EQ(map->Shapes()->Count(), 2);
+  EXPECT_EQ(map->Count(), 2);
+  EXPECT_EQ(map->Shapes()->PolygonAt(0)->GetText(), "A");
+  EXPECT_EQ(map->Shapes()->PolygonAt(1)->GetZ(), 1.5);
+}
+
+// A text file written by hand: each shape's outline, gradient and settings.
+TEST(MapChartFile, AWrittenTextFileGivesItsShapesOutlinesAndGradients) {
+  TFileChart chart;
+  chart.Read(CorpusFile("map.txt"));
+  TMapSeries* map = chart.Map();
+  ASSERT_NE(map, nullptr);
+  ASSERT_EQ(map->Shapes()->Count(), 2);
+  TPlotPolygon* a = map->Shapes()->PolygonAt(0);
+  TPlotPolygon* b = map->Shapes()->PolygonAt(1);
+  EXPECT_EQ(a->Points()->Count(), 4);
+  EXPECT_EQ(b->Points()->Count(), 3);
+  EXPECT_EQ(b->Points()->GetYValue(2), 3);
+  EXPECT_TRUE(a->Gradient()->GetVisible());
+  EXPECT_EQ(a->Gradient()->GetStartColor(), 255);
+  EXPECT_EQ(a->GetTransparency(), 30);
+  EXPECT_EQ(a->GetText(), "North");
+  EXPECT_FALSE(b->GetClosed());
+  EXPECT_TRUE(b->GetParentPen());
+  EXPECT_EQ(b->GetZ(), -2);
 }
 
 TEST_F(MapTest, SampleShapesHaveTheirVertexCountsAndLetters) {
