@@ -517,23 +517,6 @@ void TSeriesMarks::DrawLines(const TRect& R, const std::string& Text, const TCha
 
 // ---- stored custom items -------------------------------------------------------
 
-namespace {
-
-// Reads one property list (list-begin, properties, list-end) into Instance
-// through the reader's property reader.
-template <class R>
-void ReadPropertyList(R& Reader, TPersistent* Instance) {
-  if constexpr (requires { Reader.ReadProperties(Instance); }) {
-    Reader.ReadListBegin();
-    Reader.ReadProperties(Instance);
-  } else {
-    (void)Instance;
-    throw EReadError("Marks Items: this reader cannot read item properties");
-  }
-}
-
-}  // namespace
-
 void TSeriesMarks::DefineProperties(TFiler& Filer) {
   TPlotCustomShape::DefineProperties(Filer);
   Filer.DefineProperty(
@@ -541,19 +524,37 @@ void TSeriesMarks::DefineProperties(TFiler& Filer) {
       FItems.Count() > 0);
 }
 
+// The items travel as a count and one property list per point. The text form holds
+// no property lists outside a collection, so there they travel as a collection of
+// one item per point, which reads back alike.
 void TSeriesMarks::WriteItems(TWriter& Writer) const {
-  Writer.WriteInteger(FItems.Count());
-  for (int32_t i = 0; i < FItems.Count(); ++i) {
-    Writer.WriteListBegin();
-    if (const TMarksItem* item = FItems.Peek(i)) Writer.WriteProperties(item);
-    Writer.WriteListEnd();
-  }
+  if (Writer.TextForm)
+    Writer.WriteCollectionBegin();
+  else
+    Writer.WriteInteger(FItems.Count());
+  for (int32_t i = 0; i < FItems.Count(); ++i) Writer.WritePropertyList(FItems.Peek(i));
+  if (Writer.TextForm) Writer.WriteListEnd();
 }
 
 void TSeriesMarks::ReadItems(TReader& Reader) {
+  constexpr int64_t MostItems = 100000000;
+  if (Reader.NextValue() == TValueType::vaCollection) {
+    Reader.ReadValue();
+    for (int32_t i = 0; !Reader.EndOfList(); ++i) {
+      if (i >= MostItems) throw EReadError(Format("Marks Items: more than %d items", {MostItems}));
+      FItems.ReadFromStream = true;
+      Reader.ReadListBegin();
+      Reader.ReadProperties(FItems.Item(i));
+    }
+    Reader.ReadListEnd();
+    return;
+  }
   const int64_t count = Reader.ReadInteger();
-  if (count < 0 || count > 100000000) throw EReadError(Format("Marks Items: bad item count %d", {count}));
+  if (count < 0 || count > MostItems) throw EReadError(Format("Marks Items: bad item count %d", {count}));
   if (count == 0) return;
   FItems.ReadFromStream = true;
-  for (int32_t i = 0; i < static_cast<int32_t>(count); ++i) ReadPropertyList(Reader, FItems.Item(i));
+  for (int32_t i = 0; i < static_cast<int32_t>(count); ++i) {
+    Reader.ReadListBegin();
+    Reader.ReadProperties(FItems.Item(i));
+  }
 }

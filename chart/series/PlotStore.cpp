@@ -175,22 +175,33 @@ std::string PlotFileName(const std::string& Name) {
   return Name + "." + PlotConst::MsgChartFileExtension;
 }
 
-void WritePlotStream(TCustomChart* Chart, TStream& Stream, bool WithData, bool AsText) {
-  if (!Chart) Raise(PlotConst::MsgInvalidChartFile);
-  if (AsText) {
-    TMemoryStream binary;
-    WritePlotStream(Chart, binary, WithData, false);
-    binary.SetPosition(0);
-    PlotBinaryToText(binary, Stream);
-    return;
-  }
+namespace {
+
+// The binary chart stream; for the text form its properties take only the layouts
+// the text form holds.
+void WritePlotBinary(TCustomChart* Chart, TStream& Stream, bool WithData, bool TextForm) {
   WritePlotHeader(Stream);
   TNameScope name(*Chart);
   TStoreFlagsScope flags(*Chart, WithData);
   TWriter writer(Stream, 4096);
   writer.Root = Chart->Owner() ? Chart->Owner() : Chart;
+  writer.TextForm = TextForm;
   writer.WriteSignature();
   writer.WriteComponent(Chart);
+}
+
+}  // namespace
+
+void WritePlotStream(TCustomChart* Chart, TStream& Stream, bool WithData, bool AsText) {
+  if (!Chart) Raise(PlotConst::MsgInvalidChartFile);
+  if (AsText) {
+    TMemoryStream binary;
+    WritePlotBinary(Chart, binary, WithData, true);
+    binary.SetPosition(0);
+    PlotBinaryToText(binary, Stream);
+    return;
+  }
+  WritePlotBinary(Chart, Stream, WithData, false);
 }
 
 void WritePlotFile(TCustomChart* Chart, const std::string& FileName, bool WithData, bool AsText) {

@@ -380,6 +380,16 @@ void TWriter::WriteIdent(std::string_view Value) {
 
 void TWriter::WriteBoolean(bool Value) { WriteValueType(Value ? TValueType::vaTrue : TValueType::vaFalse); }
 void TWriter::WriteListBegin() { WriteValueType(TValueType::vaList); }
+void TWriter::WriteCollectionBegin() { WriteValueType(TValueType::vaCollection); }
+
+void TWriter::WritePropertyList(const TPersistent* Instance) {
+  TDepthGuard depth(FDepth);
+  const std::string saved = std::exchange(FPropPath, std::string());
+  WriteListBegin();
+  if (Instance) WriteProperties(Instance);
+  WriteListEnd();
+  FPropPath = saved;
+}
 void TWriter::WriteListEnd() { WriteValueType(TValueType::vaNull); }
 
 void TWriter::DefineProperty(const std::string& Name, const TReaderProc& /*ReadData*/, const TWriterProc& WriteData,
@@ -533,6 +543,12 @@ void TReader::ReadListBegin() {
 
 void TReader::ReadListEnd() {
   if (ReadValue() != TValueType::vaNull) FormatError("end of list expected");
+}
+
+void TReader::ReadProperties(TPersistent* Instance) {
+  TDepthGuard depth(FDepth);
+  while (!EndOfList()) ReadProperty(Instance);
+  ReadListEnd();
 }
 
 bool TReader::EndOfList() { return NextValue() == TValueType::vaNull; }
@@ -743,12 +759,15 @@ void TReader::ReadDataInto(TPersistent* Outer, TPersistent* Instance, const std:
     ReadPropValue(Instance, *p);
     return;
   }
-  FDefinedName = Name;
-  FDefinedFound = false;
+  // A defined property's reader may read properties of its own (a list of an
+  // object's properties): the name looked for and whether it was found are this
+  // call's, whatever the nested reads look for.
+  const std::string outerName = std::exchange(FDefinedName, Name);
+  const bool outerFound = std::exchange(FDefinedFound, false);
   Instance->DefineProperties(*this);
   const bool found = FDefinedFound;
-  FDefinedName.clear();
-  FDefinedFound = false;
+  FDefinedName = outerName;
+  FDefinedFound = outerFound;
   if (found) return;
   if (UnknownProperty(Outer, FullName, NextValue())) SkipValue();
 }

@@ -101,6 +101,17 @@ class TWriter : public TFiler {
   void WriteBoolean(bool Value);
   void WriteListBegin();
   void WriteListEnd();
+  // The start of a collection value: then one WritePropertyList per item and
+  // WriteListEnd.
+  void WriteCollectionBegin();
+  // A property list of its own (list begin, the properties, list end), for a
+  // DefineProperty writer: its names start afresh, not below the object whose
+  // property is being written.
+  void WritePropertyList(const TPersistent* Instance);
+
+  // Set while the stream is written to be turned into the text form, which holds
+  // lists of values and collections of property lists but no other layouts.
+  bool TextForm = false;
 
   void DefineProperty(const std::string& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
                       bool HasData) override;
@@ -145,6 +156,9 @@ class TReader : public TFiler {
   bool ReadBoolean();
   void ReadListBegin();
   void ReadListEnd();
+  // The properties of a property list up to its end marker, which it reads too
+  // (the list's begin marker, or a collection item's, is read by the caller).
+  void ReadProperties(TPersistent* Instance);
   bool EndOfList();
   void SkipValue();
 

@@ -227,6 +227,13 @@ inline std::vector<TStreamedClass> SeriesStreamedClasses() {
          return dynamic_cast<TSeriesMarks*>(S.Marks())->GetSymbol();
        }),
        "Bevel BevelWidth Brush Frame Gradient Pen Shadow ShapeStyle Transparency Visible"},
+      // The custom look of the second point's mark; the chart read back makes an empty
+      // one where none was read.
+      {"MarksItem",
+       PartOfSeries<TLineSeries>([](TLineSeries& S) -> TPersistent* {
+         return dynamic_cast<TSeriesMarks*>(S.Marks())->Item(1);
+       }),
+       "Bevel BevelWidth Color Font Gradient Shadow ShapeStyle Text Transparency Transparent"},
       {"SeriesPointer", PartOfSeries<TLineSeries>([](TLineSeries& S) -> TPersistent* { return S.Pointer(); }),
        "Brush Dark3D Draw3D Gradient HorizSize InflateMargins Pen Style Transparency VertSize Visible"},
       // ---- tools
