@@ -20,11 +20,13 @@ cmake --build "$RELEASE_DIR" --target kv_numerics_tests kv_survey_tests
 echo "Optimised numerics and survey tests, without sanitizers:"
 LC_ALL=C ctest --test-dir "$RELEASE_DIR" -R '^kv_(numerics|survey)_tests/' --output-on-failure -j "$jobs"
 
-# Every test but the fuzz replays once more under a locale with a decimal comma:
-# files must read back and write the same bytes, typed numbers must be read.
+# Every test but the fuzz replays and the solver's once more under a locale with a
+# decimal comma: files must read back and write the same bytes, typed numbers must
+# be read. The solver's tests read no file and take no typed number; they are the
+# longest of the sanitized run and run once, under LC_ALL=C below.
 if locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   echo "The tests under LC_ALL=de_DE.UTF-8:"
-  LC_ALL=de_DE.UTF-8 ctest --test-dir "$BUILD_DIR" -E '^fuzz_' --output-on-failure -j "$jobs"
+  LC_ALL=de_DE.UTF-8 ctest --test-dir "$BUILD_DIR" -E '^(fuzz_|kv_numerics_tests/)' --output-on-failure -j "$jobs"
 elif [ -n "${CI:-}" ]; then
   echo "No de_DE.UTF-8 locale: CI must run the tests under a decimal-comma locale." >&2
   exit 1

@@ -125,8 +125,10 @@ int StartShortByTwo(int argc, char** argv, bool Again) {
   QGuiApplication application(argc, argv);
   QImage source(1600, 1600, QImage::Format_RGB32);
   source.fill(qRgb(200, 30, 30));
+  // On a machine of one or two processors the pool wants as many threads; it is given four, so
+  // that two fewer still leave it some.
+  if (QThreadPool::globalInstance()->maxThreadCount() < 4) QThreadPool::globalInstance()->setMaxThreadCount(4);
   const int wanted = QThreadPool::globalInstance()->maxThreadCount();
-  if (wanted < 3) return 1;
   std::latch ended(1);
   std::vector<std::thread> holders;
   if (Again)
