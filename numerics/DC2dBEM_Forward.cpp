@@ -162,6 +162,8 @@ struct TSourceRank {
 TSourceRank SourceRankOf(size_t e, const arofboolM& need) {
   if (!OffNode[e]) return {};
   const TEdgeGap gap = EdgeGap(e, need);
+  // Without a contrast anywhere no peak enters the boundary data.
+  if (!std::isfinite(gap.Distance)) return {};
   if (ElectrodeBuried((*Electrodes)[e])) return {TSourceRank::Receiver, gap.Distance};
   // A body that reaches the ground beside the electrode meets its potential where
   // the ground carries it; an electrode on an edge stands in the boundary data.
