@@ -16,6 +16,7 @@
 #include "numerics/DC2dBEM.h"
 #include "numerics/MachineResources.h"
 #include "numerics/DC2dBEM_Internal.h"
+#include "numerics/tests/test_dc2dbem_fixture.h"
 
 
 namespace {
@@ -66,28 +67,6 @@ void SortPoles(TBenchSurvey& survey) {
     for (int32_t c : {s.C1, s.C2})
       if (std::find(survey.Poles.begin(), survey.Poles.end(), c) == survey.Poles.end()) survey.Poles.push_back(c);
   std::sort(survey.Poles.begin(), survey.Poles.end());
-}
-
-// Appends a node with a border code and returns its index.
-int32_t AddNode(Tnodes& nodes, double x, double z, int32_t border) {
-  Tnode t;
-  t.X = x;
-  t.Depth = z;
-  t.Border = border;
-  nodes.push_back(t);
-  return static_cast<int32_t>(nodes.size()) - 1;
-}
-
-// The frame from left to right and from the surface to bottom, as the start model
-// builds it (doubled ring).
-void FrameModel(AllSpolygon& model, Tnodes& nodes, double left, double right, double bottom) {
-  nodes.clear();
-  AddNode(nodes, left, 0, 1);
-  AddNode(nodes, left, bottom, 2);
-  AddNode(nodes, right, bottom, 4);
-  AddNode(nodes, right, 0, 5);
-  model.assign(1, SPolygon(1));
-  model[0][0].Nodes = {0, 1, 2, 3, 0, 3, 2, 1};
 }
 
 // Meshes the model with the default dividing options for electrode spacing
@@ -152,8 +131,8 @@ void BuildBenchProblem(TBenchSurvey& survey, int32_t columns, int32_t rows, doub
   const double left = -40.0, right = 275.0, bottom = 80.0;
   AllSpolygon& model = DC2dBEM::Model;
   Tnodes& nodes = DC2dBEM::Nodes;
-  FrameModel(model, nodes, left, right, bottom);
-  auto node = [&](double x, double z, int32_t border) { return AddNode(nodes, x, z, border); };
+  bemtest::FrameModel(model, nodes, left, right, bottom);
+  auto node = [&](double x, double z, int32_t border) { return bemtest::AddNode(nodes, x, z, border); };
   std::vector<std::vector<int32_t>> grid(static_cast<size_t>(columns + 1), std::vector<int32_t>(static_cast<size_t>(rows + 1)));
   for (int32_t c = 0; c <= columns; ++c)
     for (int32_t r = 0; r <= rows; ++r)
@@ -199,8 +178,8 @@ void BuildThinLayerProblem(TBenchSurvey& survey, int32_t electrodes, double refi
   const double left = -20.0, right = length + 20.0, bottom = 40.0;
   AllSpolygon& model = DC2dBEM::Model;
   Tnodes& nodes = DC2dBEM::Nodes;
-  FrameModel(model, nodes, left, right, bottom);
-  auto node = [&](double x, double z, int32_t border) { return AddNode(nodes, x, z, border); };
+  bemtest::FrameModel(model, nodes, left, right, bottom);
+  auto node = [&](double x, double z, int32_t border) { return bemtest::AddNode(nodes, x, z, border); };
   Polygon layer;
   layer.Nodes = {node(-5.0, 0.3, 0), node(length + 5.0, 0.3, 0), node(length + 5.0, 1.3, 0), node(-5.0, 1.3, 0)};
   layer.Props[Polygons::PropShapeId] = int32_t{-1};
