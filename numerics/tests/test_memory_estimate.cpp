@@ -296,6 +296,7 @@ TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunTakes) {
 }
 
 TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunOfOneWorkerTakes) {
+  if (AddressSanitizer) GTEST_SKIP() << "runs in the optimised build without sanitizers, where it takes seconds";
   const TOneProcessor one;
   ASSERT_TRUE(one.Pinned());
   ASSERT_EQ(MachineResources::UsableCpuCount(), 1);
@@ -309,6 +310,7 @@ TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunOfOneWorkerTakes) {
 // that reversed pairs use: a run with reversed pairs takes them, in forward and in
 // sensitivity runs.
 TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunWithReversedPairsTakes) {
+  if (AddressSanitizer) GTEST_SKIP() << "runs in the optimised build without sanitizers, where it takes seconds";
   const TSize size{16, 1.0, true, 5.0, true};
   {
     TSurvey survey;

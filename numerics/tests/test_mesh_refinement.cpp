@@ -491,8 +491,16 @@ TEST_F(MeshRefinement, DefaultOptionsGiveTheValuesOfAMeshFourTimesFiner) {
   families.push_back(ReliefCase(TRelief::Real));
   families.push_back(BuriedBetweenElectrodes(1e-3));
   for (double gap : {1e-3, 0.03, 0.2}) families.push_back(BoreholeBesideABody(gap));
+  // Under the sanitizers one row of each layout runs (the shallow blocks, a body's
+  // top and a corner beside buried electrodes, the relief line, the borehole): the
+  // other rows run the same code with other numbers, and all rows run optimised.
+  auto sampled = [](const TFamily& f) {
+    return f.Name == ShallowBlocks(24).Name || f.Name == Buried(0.03, false).Name || f.Name == Buried(1e-3, true).Name ||
+           f.Name == ReliefCase(TRelief::Real).Name || f.Name == BoreholeBesideABody(0.2).Name;
+  };
   for (const TFamily& f : families) {
     if (f.Heavy && (!OptimisedRun() || std::getenv("KV_SKIP_HEAVY"))) continue;
+    if (!OptimisedRun() && !sampled(f)) continue;
     DC2dBEM::ResetState();
     Check(f, RunFamily(f));
   }
