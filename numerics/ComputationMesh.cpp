@@ -141,12 +141,14 @@ struct TNeighbourhood {
   double Share = 0.0;
   double Shortest = 0.0;
   double Reach = 0.0;
+  // On the ground: the distance to the nearest body edge (infinite without one).
+  double BodyGap = std::numeric_limits<double>::infinity();
 };
 using TNeighbourhoods = std::vector<TNeighbourhood>;
 
 // How much finer than the default options the vertical start step is (1 at the
-// default and coarser): the shortest steps near buried electrodes shrink with it,
-// so that dividing the options refines the mesh beside them too.
+// default and coarser): the shortest steps near electrodes shrink with it, so that
+// dividing the options refines the mesh beside them too.
 double Refinement(const TMeshSettings& s) {
   const double standard = 0.2 * s.HalfSpacing;
   return std::clamp(s.StartZStep / standard, 1e-3, 1.0);
@@ -167,31 +169,45 @@ TNeighbourhoods Neighbourhoods(const TMeshModel& model, const TMeshSettings& s) 
     h.Half = std::isfinite(nearest) ? 0.5 * nearest : s.HalfSpacing;
     h.Buried = i < s.ElectrodeBuried.size() ? s.ElectrodeBuried[i] != 0
                                              : ReliefDepthOf(model, h.P.x, h.P.z) > ShortestShare * h.Half;
-    // On the ground the pole's node takes up the peak of its potential within the
-    // shortest step, which therefore stays as it is.
-    h.Shortest = ShortestShare * h.Half * (h.Buried ? refinement : 1.0);
+    // The shortest step shrinks with the dividing options on the ground too: a mesh
+    // four times finer must be finer beside every electrode to tell how far the
+    // default one lies from it.
+    h.Shortest = ShortestShare * h.Half * refinement;
     h.Share = h.Buried ? BuriedElectrodeShare : SurfaceElectrodeShare;
     h.Reach = NearElectrodes * h.Half;
   }
   return hoods;
 }
 
-// Each buried electrode's distance from the nearest point of the edge A B, a corner
-// included; infinite for an electrode on the ground, whose image carries the surface.
-arofdoubleM EdgeGaps(const TNeighbourhoods& hoods, double XA, double ZA, double XB, double ZB) {
+// Each electrode's distance from the nearest point of the edge A B, a corner
+// included.
+arofdoubleM EdgeDistances(const TNeighbourhoods& hoods, double XA, double ZA, double XB, double ZB) {
   const double ex = XB - XA, ez = ZB - ZA, length2 = ex * ex + ez * ez;
-  arofdoubleM gaps(hoods.size(), std::numeric_limits<double>::infinity());
+  arofdoubleM distances(hoods.size());
   for (size_t i = 0; i < hoods.size(); ++i) {
-    if (!hoods[i].Buried) continue;
     const complexM& e = hoods[i].P;
     const double t = length2 > 0.0 ? std::clamp(((e.x - XA) * ex + (e.z - ZA) * ez) / length2, 0.0, 1.0) : 0.0;
-    gaps[i] = std::hypot(XA + t * ex - e.x, ZA + t * ez - e.z);
+    distances[i] = std::hypot(XA + t * ex - e.x, ZA + t * ez - e.z);
   }
+  return distances;
+}
+
+// The gap each electrode's steps follow along the edge A B: a buried electrode's
+// distance from it; for an electrode on the ground its distance from the nearest
+// body, at least, as the peak its field puts on the bodies is as wide as that (a
+// relief line through the electrode then follows the bodies beneath it); infinite
+// for an electrode on the ground clear of the bodies, whose image carries the
+// surface.
+arofdoubleM EdgeGaps(const TNeighbourhoods& hoods, double XA, double ZA, double XB, double ZB) {
+  arofdoubleM gaps = EdgeDistances(hoods, XA, ZA, XB, ZB);
+  for (size_t i = 0; i < hoods.size(); ++i)
+    if (!hoods[i].Buried) gaps[i] = std::isfinite(hoods[i].BodyGap) ? std::max(gaps[i], hoods[i].BodyGap)
+                                                                 : std::numeric_limits<double>::infinity();
   return gaps;
 }
 
-// The shortest step near a buried electrode `gap` from the edge, with the edge's
-// factor: the distance law's step at the nearest point where that is shorter than
+// The shortest step near an electrode whose steps follow `gap` (EdgeGaps), with
+// the edge's factor: the distance law's step at the nearest point where that is shorter than
 // the electrode's shortest step, so that the peak its field puts on the edge, as
 // wide as the gap, is divided alike at any gap and follows the dividing factor.
 double ShortestStepNear(const TNeighbourhood& h, double gap, double factor) {
@@ -493,6 +509,19 @@ bool DivideEdge(const TMeshModel& model, const TMeshSettings& settings, const TN
   return true;
 }
 
+// Each electrode on the ground's distance from the nearest edge of a body, the
+// ground line left out (an electrode closer than the smallest share stands on it).
+void SetBodyGaps(const TMeshModel& model, const AllSpolygon& polygons, const Tnodes& nodes, TNeighbourhoods& hoods) {
+  ForEachEdge(polygons, model.HasRelief, [&](int32_t ia, int32_t ib) {
+    const Tnode& a = nodes[static_cast<size_t>(ia)];
+    const Tnode& b = nodes[static_cast<size_t>(ib)];
+    if (ReliefDepthOf(model, a.X, a.Depth) <= Tolerance && ReliefDepthOf(model, b.X, b.Depth) <= Tolerance) return;
+    const arofdoubleM d = EdgeDistances(hoods, a.X, a.Depth, b.X, b.Depth);
+    for (size_t i = 0; i < hoods.size(); ++i)
+      if (!hoods[i].Buried && d[i] > SmallestShare * hoods[i].Half) hoods[i].BodyGap = std::min(hoods[i].BodyGap, d[i]);
+  });
+}
+
 bool RefineEdges(const TMeshModel& model, const TMeshSettings& settings, AllSpolygon& polygons, Tnodes& nodes,
                  TMeshRefusal& refusal) {
   const AllSpolygon snapshot = Polygons::CopyAllSpolygon(polygons);
@@ -500,7 +529,8 @@ bool RefineEdges(const TMeshModel& model, const TMeshSettings& settings, AllSpol
   const size_t startCount = nodes.size();
   double g[7];
   for (int k = 0; k < 7; ++k) g[k] = std::pow(3.0, k) * settings.HalfSpacing;
-  const TNeighbourhoods hoods = Neighbourhoods(model, settings);
+  TNeighbourhoods hoods = Neighbourhoods(model, settings);
+  SetBodyGaps(model, snapshot, snapNodes, hoods);
   TEdgeList processed;
   bool ok = true;
   ForEachEdge(snapshot, model.HasRelief, [&](int32_t ia, int32_t ib) {
@@ -531,6 +561,81 @@ bool RefineEdges(const TMeshModel& model, const TMeshSettings& settings, AllSpol
     InsertPoints(polygons, nodes, model.HasRelief, ia, ib, points);
   });
   return ok;
+}
+
+// Two edges that pass closer to each other than their elements are long: a body just
+// under a relief line, two bodies a hair apart. A node of one edge sees
+// the other through a kernel as narrow as their distance, so it reads the other
+// edge's potential at its foot, where the linear course between the other edge's
+// nodes stands for it. Across a strong contrast the error of that course is
+// multiplied by the contrast and no refinement short of steps as small as the gap
+// removes it. Each node of such a pair therefore gets a partner at its foot on the
+// other edge: both edges then hold their nodes at the same places, and each node
+// reads the other edge's potential where that is a node's value.
+// A node closer to an edge than this share of the edge's element and of its own
+// shortest element gets its foot there; feet within this share of an element's
+// length from an end or from each other are left out.
+constexpr double CloseShare = 1.0;
+constexpr double FootEndShare = 0.05;
+
+bool AlignCloseEdges(const TMeshModel& model, AllSpolygon& polygons, Tnodes& nodes, TMeshRefusal& refusal) {
+  TEdgeList edges;
+  std::vector<char> used(nodes.size(), 0);
+  ForEachEdge(polygons, model.HasRelief, [&](int32_t a, int32_t b) {
+    if (a == b || Processed(edges, a, b)) return;
+    edges.emplace_back(a, b);
+    used[static_cast<size_t>(a)] = used[static_cast<size_t>(b)] = 1;
+  });
+  // Each node's shortest element: a node whose elements are shorter than its
+  // distance from the other edge already sees that edge through several of them.
+  arofdoubleM step(nodes.size(), std::numeric_limits<double>::infinity());
+  for (const auto& [a, b] : edges) {
+    const Tnode& A = nodes[static_cast<size_t>(a)];
+    const Tnode& B = nodes[static_cast<size_t>(b)];
+    const double L = std::hypot(B.X - A.X, B.Depth - A.Depth);
+    step[static_cast<size_t>(a)] = std::min(step[static_cast<size_t>(a)], L);
+    step[static_cast<size_t>(b)] = std::min(step[static_cast<size_t>(b)], L);
+  }
+  std::vector<int32_t> candidates;
+  for (size_t n = 0; n < nodes.size(); ++n)
+    if (used[n]) candidates.push_back(static_cast<int32_t>(n));
+  const size_t before = nodes.size();
+  std::vector<std::pair<TEdgeList::value_type, arofcomplexM>> inserts;
+  for (const auto& [a, b] : edges) {
+    const Tnode& A = nodes[static_cast<size_t>(a)];
+    const Tnode& B = nodes[static_cast<size_t>(b)];
+    const double ex = B.X - A.X, ez = B.Depth - A.Depth, L2 = ex * ex + ez * ez;
+    if (!(L2 > 0.0)) continue;
+    const double L = std::sqrt(L2);
+    std::vector<double> feet;
+    for (int32_t n : candidates) {
+      if (n == a || n == b) continue;
+      const Tnode& N = nodes[static_cast<size_t>(n)];
+      const double t = ((N.X - A.X) * ex + (N.Depth - A.Depth) * ez) / L2;
+      if (!(t > FootEndShare && t < 1.0 - FootEndShare)) continue;
+      const double d = std::hypot(A.X + t * ex - N.X, A.Depth + t * ez - N.Depth);
+      if (d > Tolerance && d < CloseShare * std::min(L, step[static_cast<size_t>(n)])) feet.push_back(t);
+    }
+    if (feet.empty()) continue;
+    std::sort(feet.begin(), feet.end());
+    arofcomplexM points;
+    double last = 0.0;
+    for (double t : feet) {
+      if ((t - last) * L < FootEndShare * L) continue;
+      if ((1.0 - t) < FootEndShare) break;
+      points.push_back({A.X + t * ex, A.Depth + t * ez});
+      last = t;
+    }
+    if (!points.empty()) inserts.push_back({{a, b}, std::move(points)});
+  }
+  for (const auto& [edge, points] : inserts) {
+    if (nodes.size() - before + points.size() > MaxNewNodes) {
+      refusal = {TMeshRefusal::TReason::TooManyNodes, 0.0, static_cast<int64_t>(MaxNewNodes)};
+      return false;
+    }
+    InsertPoints(polygons, nodes, model.HasRelief, edge.first, edge.second, points);
+  }
+  return true;
 }
 
 }  // namespace
@@ -583,6 +688,7 @@ bool BuildComputationMesh(const TMeshModel& model, const TMeshSettings& settings
   SplitAtBounds(model, snapshot, snapNodes, work, workNodes);
   MoveFrame(workNodes, offset);
   if (!RefineEdges(model, settings, work, workNodes, refusal)) return false;
+  if (!AlignCloseEdges(model, work, workNodes, refusal)) return false;
   polygons = std::move(work);
   nodes = std::move(workNodes);
   meshFrameOffset = offset;

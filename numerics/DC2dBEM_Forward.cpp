@@ -139,6 +139,18 @@ TEdgeGap EdgeGap(size_t e, const arofboolM& need) {
   return gap;
 }
 
+// The edges with a contrast that bound bodies: under a relief line the line itself
+// carries the ground, and an electrode on it stands on it; its distance from the
+// bodies is what its field resolves.
+arofboolM BodyEdges(const arofboolM& need) {
+  arofboolM bodies = need;
+  if (ReliefFlag)
+    for (size_t u = 0; u < bodies.size(); ++u)
+      for (const auto& use : detail::Edges.Uses[u])
+        if (use.Slot == 0) bodies[u] = 0;
+  return bodies;
+}
+
 // Within this many RMin of a body below the ground an electrode on the ground puts
 // a peak into the boundary data that the steps near it do not resolve.
 constexpr double SurfacePeakReach = 3.0;
@@ -159,12 +171,16 @@ struct TSourceRank {
   double Distance = std::numeric_limits<double>::infinity();
 };
 
-TSourceRank SourceRankOf(size_t e, const arofboolM& need) {
-  if (!OffNode[e]) return {};
-  const TEdgeGap gap = EdgeGap(e, need);
+TSourceRank SourceRankOf(size_t e, const arofboolM& need, const arofboolM& bodies) {
+  const bool buried = ElectrodeBuried((*Electrodes)[e]);
+  // An electrode on a relief line stands on its node, where the boundary data take
+  // the peak of its potential only as far as the steps beside it resolve it.
+  const bool onRelief = ReliefFlag && !buried;
+  if (!OffNode[e] && !onRelief) return {};
+  const TEdgeGap gap = EdgeGap(e, onRelief ? bodies : need);
   // Without a contrast anywhere no peak enters the boundary data.
   if (!std::isfinite(gap.Distance)) return {};
-  if (ElectrodeBuried((*Electrodes)[e])) return {TSourceRank::Receiver, gap.Distance};
+  if (buried) return {TSourceRank::Receiver, gap.Distance};
   // A body that reaches the ground beside the electrode meets its potential where
   // the ground carries it; an electrode on an edge stands in the boundary data.
   if (!(gap.Distance > 0.0) || !(gap.Point.z > ElectrodePoint(e).z)) return {};
@@ -181,11 +197,12 @@ TSourceRank SourceRankOf(size_t e, const arofboolM& need) {
 void BuildSourceClamps() {
   const size_t ne = Electrodes->size();
   SourceClamp.assign(ne, RMin);
-  const arofboolM need = NeededEdges();
+  const arofboolM need = NeededEdges(), bodies = BodyEdges(need);
   for (size_t e = 0; e < ne; ++e) {
-    if (!ElectrodeBuried((*Electrodes)[e]) || !OffNode[e]) continue;
-    const double gap = EdgeGap(e, need).Distance;
-    if (gap > 0.0) SourceClamp[e] = std::min(RMin, 0.5 * gap);
+    const bool buried = ElectrodeBuried((*Electrodes)[e]);
+    if (buried ? !OffNode[e] : !ReliefFlag) continue;
+    const double gap = EdgeGap(e, buried ? need : bodies).Distance;
+    if (gap > 0.0 && std::isfinite(gap)) SourceClamp[e] = std::min(RMin, 0.5 * gap);
   }
 }
 
@@ -204,11 +221,11 @@ void BuildReciprocalPlan() {
   const size_t ne = Electrodes->size();
   plan = TReciprocalPlan{};
   plan.Swapped.assign(poles.size(), {});
-  const arofboolM need = NeededEdges();
+  const arofboolM need = NeededEdges(), bodies = BodyEdges(need);
   std::vector<TSourceRank> rank(ne);
   bool any = false;
   for (size_t e = 0; e < ne; ++e) {
-    rank[e] = SourceRankOf(e, need);
+    rank[e] = SourceRankOf(e, need, bodies);
     any = any || rank[e].Class != TSourceRank::Neutral;
   }
   if (!any) return;
@@ -496,6 +513,9 @@ double PoleNodeBase(int32_t pole, double k, arofintM& cluster) {
     return std::hypot(Q.x - P.x, Q.z - P.z);
   };
   auto K0At = [&](const complexM& Q) { return Supermath2d::BesselK0(k * std::hypot(Q.x - P.x, Q.z - P.z)); };
+  // Within the distance its primary potential is held constant the nodes stand at
+  // the pole.
+  const double clamp = e < SourceClamp.size() ? SourceClamp[e] : RMin;
   cluster.push_back(node);
   double content = 0.0, weight = 0.0;
   for (const int step : {-1, 1}) {
@@ -503,7 +523,7 @@ double PoleNodeBase(int32_t pole, double k, arofintM& cluster) {
     // as the pole's node and join it.
     size_t other = i + static_cast<size_t>(step);
     double inner = 0.0;
-    while (other < ReliefNodes.size() && distance(other) <= RMin) {
+    while (other < ReliefNodes.size() && distance(other) <= clamp) {
       inner = distance(other);
       cluster.push_back(ReliefNodes[other]);
       other += static_cast<size_t>(step);
@@ -536,7 +556,7 @@ double PoleNodeBase(int32_t pole, double k, arofintM& cluster) {
   // So do the nodes of bodies within that distance: they stand at the pole.
   for (size_t n = 0; n < Nodes.size(); ++n) {
     const complexM Q = NodePoint(static_cast<int32_t>(n));
-    if (std::hypot(Q.x - P.x, Q.z - P.z) <= RMin && std::find(cluster.begin(), cluster.end(), static_cast<int32_t>(n)) == cluster.end())
+    if (std::hypot(Q.x - P.x, Q.z - P.z) <= clamp && std::find(cluster.begin(), cluster.end(), static_cast<int32_t>(n)) == cluster.end())
       cluster.push_back(static_cast<int32_t>(n));
   }
   return 0.5 * content / weight * InvTwoPi;

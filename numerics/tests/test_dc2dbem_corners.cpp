@@ -247,11 +247,12 @@ double Deviation(const arofdoubleM& a, const arofdoubleM& b) {
 // with 500 times the host's conductivity, a micrometre of host between the electrode
 // and the body weighs like half a millimetre of the body, so the change may reach
 // about 1 % per 10 micrometres (a block under relief, whose surface carries the
-// pole's potential, 1.03 %), but no jump.
+// pole's potential and whose steps beside the electrode follow the film of host,
+// 1.24 %), but no jump.
 TEST_F(CornerTest, BodyCornerOnAnElectrodeGivesTheDataOfTheBodyMovedALittle) {
   const double steps[] = {1e-5, 1e-4, 1e-3, 0.01, 0.1, 1.0};
-  const double perMetre = 1100.0;
   for (const bool relief : {false, true}) {
+    const double perMetre = relief ? 1300.0 : 1100.0;
     SCOPED_TRACE(relief ? "relief" : "flat ground");
     DC2dBEM::ResetState();
     double highest = 0.0;

@@ -207,6 +207,50 @@ TEST(BuildComputationMesh, ReliefFrameBecomesTheSurfaceLine) {
   EXPECT_GT(line.size(), 20u);
 }
 
+// A body a millimetre under a relief line: a node of either line sees the other
+// through a kernel a millimetre wide, so it must find a node of the other line at its
+// foot rather than the straight course between two. Each node of the ground above the
+// body's top has one there, and each node of the top one on the ground.
+TEST(BuildComputationMesh, ABodyJustUnderTheReliefLineHasItsNodesBeneathTheLines) {
+  AllSpolygon model;
+  Tnodes nodes;
+  Frame(model, nodes);
+  const int32_t r1 = Node(nodes, 70, 0, 6), r2 = Node(nodes, 30, 0, 6);
+  model[0][0].Nodes = {0, 1, 2, 3, r1, r2, 0, r2, r1, 3, 2, 1};
+  const int32_t a = Node(nodes, 21.3, 0.001), b = Node(nodes, 77.1, 0.001), c = Node(nodes, 77.1, 5), d = Node(nodes, 21.3, 5);
+  model.push_back({Shape({a, b, c, d}, 10.0)});
+  TMeshModel bounds = Bounds();
+  bounds.HasRelief = true;
+  bounds.Relief = {{-10, 0}, {30, 0}, {70, 0}, {110, 0}};
+  TMeshSettings settings = Defaults();
+  double offset = 0.0;
+  ComputationMesh::TMeshRefusal refusal;
+  ASSERT_TRUE(ComputationMesh::BuildComputationMesh(bounds, settings, model, nodes, offset, refusal));
+  std::vector<double> ground, top;
+  for (int32_t n : model[0][0].Nodes)
+    if (nodes[n].X > 22 && nodes[n].X < 76) ground.push_back(nodes[n].X);
+  for (int32_t n : model[1][0].Nodes)
+    if (nodes[n].Depth < 0.01 && nodes[n].X > 22 && nodes[n].X < 76) top.push_back(nodes[n].X);
+  ASSERT_GT(ground.size(), 10u);
+  ASSERT_GT(top.size(), 10u);
+  // A node whose foot falls within a twentieth of an element of a node there keeps
+  // that one as its partner.
+  auto partnered = [](const std::vector<double>& from, std::vector<double> to) {
+    std::sort(to.begin(), to.end());
+    for (double x : from) {
+      const auto at = std::lower_bound(to.begin(), to.end(), x);
+      const double element = (at != to.end() && at != to.begin()) ? *at - *(at - 1) : 1.0;
+      double nearest = HUGE_VAL;
+      if (at != to.end()) nearest = *at - x;
+      if (at != to.begin()) nearest = std::min(nearest, x - *(at - 1));
+      if (nearest > 0.05 * element + 1e-9) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(partnered(ground, top));
+  EXPECT_TRUE(partnered(top, ground));
+}
+
 TEST(BuildGravMagMesh, SplitsAndMovesByTheGivenOffsetWithoutRefining) {
   for (double offset : {0.0, 100.0}) {
     SCOPED_TRACE(offset);

@@ -1007,6 +1007,27 @@ TEST_F(MeshGenerated, ElectrodesOnTheGroundAboveBodiesGiveTheirReciprocals) {
                                             << all.ReciprocalEta.Line();
 }
 
+// Electrodes on relief lines, flat or sloping, whose points stand on the electrodes or
+// between them, over bodies a few millimetres to centimetres beneath (models 9931,
+// 9938, 9960). Under a relief line the line carries the ground: an electrode stands
+// on its node, and its potential's peak on the bodies is as narrow as their gap. A
+// datum and its reciprocal were 39 % apart and a flat relief line 5.9 % from flat
+// ground: the bodies' nodes within the smallest source distance took the pole's own
+// potential, the steps beside the electrodes did not follow the gap, and the pairs
+// were not reversed. Now every measure holds within 1 %.
+TEST_F(MeshGenerated, ElectrodesOnReliefAboveBodiesGiveTheValuesOfAFinerMeshAndOfFlatGround) {
+  std::string replay;
+  const TTally all = MeasureSeeds({9931, 9938, 9960}, replay);
+  EXPECT_TRUE(all.Failures.empty()) << all.Failures;
+  EXPECT_LT(all.Rho.Value, Bound) << "default options against options divided by four: " << all.Rho.Line() << replay;
+  EXPECT_LT(all.Eta.Value, Bound) << "polarizability, default options against options divided by four: "
+                                  << all.Eta.Line();
+  EXPECT_LT(all.ReciprocalRho.Value, Bound) << "a datum against its reciprocal: " << all.ReciprocalRho.Line();
+  EXPECT_LT(all.ReciprocalEta.Value, Bound) << "polarizability, a datum against its reciprocal: "
+                                            << all.ReciprocalEta.Line();
+  EXPECT_LT(all.FlatRho.Value, Bound) << "a flat relief line against none: " << all.FlatRho.Line();
+}
+
 // Every layout: the values of the default options lie within 1 % of the options
 // divided by four, every datum equals its reciprocal on three meshes, and a flat
 // relief line gives the values of none. Not yet held by electrodes on the ground a
@@ -1027,3 +1048,4 @@ TEST_F(MeshGenerated, DISABLED_EveryGeneratedModelGivesTheValuesOfAFinerMeshAndO
 }
 
 }  // namespace test_mesh_generated
+
