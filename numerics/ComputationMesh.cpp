@@ -37,9 +37,10 @@ constexpr double SurfaceElectrodeShare = 1.0;
 // Along a relief line the steps near an electrode are this many times longer: the
 // solver takes the peak of a pole's surface potential into account at its node, so
 // the line has only to follow the field of the ground beneath it. Over steep field
-// relief (a third in height of the distance) three times longer left a dipole of
-// adjacent electrodes 1 % off a mesh four times finer.
-constexpr double SurfaceCoarsening = 2.5;
+// relief (a third in height of the distance) two and a half times longer left a
+// dipole of adjacent electrodes 1.6 % off a mesh four times finer, whose shortest
+// steps beside the electrodes are four times shorter; twice as long, 0.3 %.
+constexpr double SurfaceCoarsening = 2.0;
 // The distance, in half spacings, within which the steps follow the electrodes:
 // four electrode spacings.
 constexpr double NearElectrodes = 8.0;
