@@ -85,6 +85,7 @@ void MeshAndUse(TBenchSurvey& survey, AllSpolygon& model, Tnodes& nodes, double 
   settings.StartXStep = 2.0 * spacing / 3.0 * refine;
   settings.StartZStep = spacing / 10.0 * refine;
   for (const TElectrode& e : survey.Electrodes) settings.Electrodes.push_back({e.X, e.Depth});
+  settings.HostResistivity = 100.0;
   double offset = 0.0;
   ComputationMesh::TMeshRefusal refusal;
   if (!ComputationMesh::BuildComputationMesh(bounds, settings, model, nodes, offset, refusal))

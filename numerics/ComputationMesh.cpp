@@ -44,6 +44,15 @@ constexpr double SurfaceCoarsening = 2.0;
 // The distance, in half spacings, within which the steps follow the electrodes:
 // four electrode spacings.
 constexpr double NearElectrodes = 8.0;
+// A corner of a body whose resistivity differs from the host's by this factor or
+// more, within this many half spacings of an electrode, bends the electrode's field
+// sharply: the steps toward it shrink as this share of the factor times the distance
+// from the corner, never below this share of the half spacing (times the dividing
+// refinement). Over milder contrasts the steps of the electrodes suffice.
+constexpr double StrongContrast = 10.0;
+constexpr double CornerReach = 2.0;
+constexpr double CornerShare = 1.0;
+constexpr double CornerFloor = 0.01;
 // A buried electrode closer to an edge than the shortest step sees the edge's
 // potential vary over its distance from it: there the steps shrink with the distance
 // law down to the foot of the electrode, never below this share of the half spacing
@@ -222,8 +231,16 @@ double ShortestStepNear(const TNeighbourhood& h, double gap, double factor) {
 // varies over lengths of the order of the distance from it.
 // `gaps` holds the electrodes' distances from the edge (none: as far as the shortest
 // step).
+// The ends of an edge that are corners of strong contrast: its steps are graded
+// toward them.
+struct TEdgeCorners {
+  complexM P[2];
+  int32_t Count = 0;
+};
+
 double EdgeStep(const TMeshModel& model, const TMeshSettings& s, const TNeighbourhoods& hoods, const arofdoubleM& gaps,
-                double x, double z, double ax, double az, bool& nearElectrode, double coarser = 1.0) {
+                double x, double z, double ax, double az, bool& nearElectrode, double coarser = 1.0,
+                const TEdgeCorners& corners = {}) {
   const double d = ReliefDepthOf(model, x, z);
   const double law = (StepX(s, d) * ax + StepZ(s, d) * az) / (ax + az);
   const double fx = std::min(s.FactorX, CoarsestFactorX), fz = std::min(s.FactorZ, CoarsestFactorZ);
@@ -238,6 +255,10 @@ double EdgeStep(const TMeshModel& model, const TMeshSettings& s, const TNeighbou
     if (!(distance < h.Reach)) continue;
     const double shortest = gaps.empty() ? h.Shortest : ShortestStepNear(h, gaps[i], factor);
     nearStep = std::min(nearStep, coarser * std::max(shortest, factor * (h.Share * distance)));
+  }
+  for (int32_t c = 0; c < corners.Count; ++c) {
+    const double floor = CornerFloor * s.HalfSpacing * Refinement(s);
+    nearStep = std::min(nearStep, std::max(floor, CornerShare * factor * std::hypot(corners.P[c].x - x, corners.P[c].z - z)));
   }
   nearElectrode = nearStep < law;
   return nearElectrode ? nearStep : law;
@@ -386,9 +407,10 @@ arofcomplexM EdgeFeet(const TMeshModel& model, const TNeighbourhoods& hoods, dou
 // the step of each point. An edge along flat ground is left to the step law: there
 // the mirror image carries the surface.
 bool EdgeGraded(const TMeshModel& model, const TMeshSettings& s, const TNeighbourhoods& hoods, const arofdoubleM& gaps,
-                double XA, double ZA, double XB, double ZB, double coarser) {
+                double XA, double ZA, double XB, double ZB, double coarser, const TEdgeCorners& corners) {
   const double dA = ReliefDepthOf(model, XA, ZA), dB = ReliefDepthOf(model, XB, ZB);
   if (hoods.empty() || (!model.HasRelief && dA <= Tolerance && dB <= Tolerance)) return false;
+  if (corners.Count > 0) return true;
   const double dx = XB - XA, dz = ZB - ZA, L2 = dx * dx + dz * dz;
   const double ax = std::fabs(dx), az = std::fabs(dz);
   for (const TNeighbourhood& h : hoods) {
@@ -403,7 +425,8 @@ bool EdgeGraded(const TMeshModel& model, const TMeshSettings& s, const TNeighbou
 // Walks from `from` toward `to` with the step of each point, appending the points
 // strictly between them; false when the points would be unreasonably many.
 bool WalkEdge(const TMeshModel& model, const TMeshSettings& s, const TNeighbourhoods& hoods, const arofdoubleM& gaps,
-              double ax, double az, double coarser, complexM from, complexM to, arofcomplexM& out) {
+              const TEdgeCorners& corners, double ax, double az, double coarser, complexM from, complexM to,
+              arofcomplexM& out) {
   const double wx = to.x - from.x, wz = to.z - from.z;
   const double length = std::sqrt(wx * wx + wz * wz);
   if (!(length > 0.0)) return true;
@@ -413,12 +436,12 @@ bool WalkEdge(const TMeshModel& model, const TMeshSettings& s, const TNeighbourh
   const size_t first = out.size();
   for (;;) {
     bool near = false;
-    double h = EdgeStep(model, s, hoods, gaps, P.x, P.z, ax, az, near, coarser);
+    double h = EdgeStep(model, s, hoods, gaps, P.x, P.z, ax, az, near, coarser, corners);
     if (near) {
       // Toward an electrode the step shrinks as the distance does: take the step of
       // the point it reaches when that is shorter.
       bool unused = false;
-      h = std::min(h, EdgeStep(model, s, hoods, gaps, P.x + h * ux, P.z + h * uz, ax, az, unused, coarser));
+      h = std::min(h, EdgeStep(model, s, hoods, gaps, P.x + h * ux, P.z + h * uz, ax, az, unused, coarser, corners));
     }
     if (!(h > 0.0)) break;
     if (out.size() >= MaxNewNodes) return false;
@@ -440,7 +463,7 @@ bool WalkEdge(const TMeshModel& model, const TMeshSettings& s, const TNeighbourh
 // Divides the edge A B, which holds no foot, into `points` (strictly between A and
 // B, from A to B).
 bool DivideSpan(const TMeshModel& model, const TMeshSettings& settings, const TNeighbourhoods& hoods,
-                arofcomplexM& points, double XA, double ZA, double XB, double ZB) {
+                const TEdgeCorners& corners, arofcomplexM& points, double XA, double ZA, double XB, double ZB) {
   points.clear();
   const bool swapped = ZA > ZB;
   if (swapped) {
@@ -453,7 +476,7 @@ bool DivideSpan(const TMeshModel& model, const TMeshSettings& settings, const TN
   const double dA = ReliefDepthOf(model, XA, ZA), dB = ReliefDepthOf(model, XB, ZB);
   const arofdoubleM gaps = EdgeGaps(hoods, XA, ZA, XB, ZB);
   const double coarser = dA <= Tolerance && dB <= Tolerance ? SurfaceCoarsening : 1.0;
-  const bool graded = EdgeGraded(model, settings, hoods, gaps, XA, ZA, XB, ZB, coarser);
+  const bool graded = EdgeGraded(model, settings, hoods, gaps, XA, ZA, XB, ZB, coarser, corners);
   if (!graded && std::fabs(dA - dB) / std::max({std::fabs(dA), std::fabs(dB), 1e-9}) < 0.03) {
     // Nearly constant depth: equal parts of the linear horizontal step.
     // On flat ground the surface itself carries no integrals: its edges keep the
@@ -476,12 +499,12 @@ bool DivideSpan(const TMeshModel& model, const TMeshSettings& settings, const TN
       // mirrored model.
       const complexM middle{XA + 0.5 * dx, ZA + 0.5 * dz};
       arofcomplexM back;
-      fits = WalkEdge(model, settings, hoods, gaps, ax, az, coarser, {XA, ZA}, middle, points) &&
-             WalkEdge(model, settings, hoods, gaps, ax, az, coarser, {XB, ZB}, middle, back);
+      fits = WalkEdge(model, settings, hoods, gaps, corners, ax, az, coarser, {XA, ZA}, middle, points) &&
+             WalkEdge(model, settings, hoods, gaps, corners, ax, az, coarser, {XB, ZB}, middle, back);
       points.push_back(middle);
       points.insert(points.end(), back.rbegin(), back.rend());
     } else {
-      fits = WalkEdge(model, settings, hoods, gaps, ax, az, coarser, {XA, ZA}, {XB, ZB}, points);
+      fits = WalkEdge(model, settings, hoods, gaps, corners, ax, az, coarser, {XA, ZA}, {XB, ZB}, points);
     }
     if (!fits) {
       points.clear();
@@ -494,20 +517,55 @@ bool DivideSpan(const TMeshModel& model, const TMeshSettings& settings, const TN
 
 // Splits the edge at its feet and divides each span between them.
 bool DivideEdge(const TMeshModel& model, const TMeshSettings& settings, const TNeighbourhoods& hoods,
-                arofcomplexM& points, double XA, double ZA, double XB, double ZB) {
+                arofcomplexM& points, double XA, double ZA, double XB, double ZB, const TEdgeCorners& toward = {}) {
   points.clear();
   arofcomplexM corners = EdgeFeet(model, hoods, XA, ZA, XB, ZB);
   corners.insert(corners.begin(), {XA, ZA});
   corners.push_back({XB, ZB});
   for (size_t i = 0; i + 1 < corners.size(); ++i) {
     arofcomplexM span;
-    if (!DivideSpan(model, settings, hoods, span, corners[i].x, corners[i].z, corners[i + 1].x, corners[i + 1].z))
+    if (!DivideSpan(model, settings, hoods, toward, span, corners[i].x, corners[i].z, corners[i + 1].x, corners[i + 1].z))
       return false;
     points.insert(points.end(), span.begin(), span.end());
     if (i + 2 < corners.size()) points.push_back(corners[i + 1]);
     if (points.size() > MaxNewNodes) return false;
   }
   return true;
+}
+
+// The nodes that are corners of a body of a strong contrast to the host (where its
+// outline turns) within reach of an electrode.
+arofboolM StrongCorners(const TMeshModel& model, const TMeshSettings& settings, const AllSpolygon& polygons,
+                        const Tnodes& nodes, const TNeighbourhoods& hoods) {
+  arofboolM strong(nodes.size(), 0);
+  if (!(settings.HostResistivity > 0.0)) return strong;
+  for (size_t b = 0; b < polygons.size(); ++b)
+    for (size_t p = 0; p < polygons[b].size(); ++p) {
+      if ((b == 0 && p == 0) || !TakesPart(b, p, model.HasRelief)) continue;
+      const double rho = polygons[b][p].Props[Polygons::PropResistivity].AsDouble();
+      if (!(rho > 0.0)) continue;
+      const double contrast = std::max(rho / settings.HostResistivity, settings.HostResistivity / rho);
+      if (!(contrast >= StrongContrast)) continue;
+      const arofintM& list = polygons[b][p].Nodes;
+      const size_t n = list.size();
+      for (size_t i = 0; i < n && n >= 3; ++i) {
+        const Tnode& a = nodes[static_cast<size_t>(list[(i + n - 1) % n])];
+        const Tnode& c = nodes[static_cast<size_t>(list[i])];
+        const Tnode& d = nodes[static_cast<size_t>(list[(i + 1) % n])];
+        const double ux = c.X - a.X, uz = c.Depth - a.Depth, vx = d.X - c.X, vz = d.Depth - c.Depth;
+        if (!(std::fabs(ux * vz - uz * vx) > 1e-6 * std::hypot(ux, uz) * std::hypot(vx, vz))) continue;
+        for (const TNeighbourhood& h : hoods)
+          if (std::hypot(h.P.x - c.X, h.P.z - c.Depth) < CornerReach * h.Half) strong[static_cast<size_t>(list[i])] = 1;
+      }
+    }
+  return strong;
+}
+
+TEdgeCorners CornersOf(const arofboolM& strong, int32_t ia, int32_t ib, const Tnode& a, const Tnode& b) {
+  TEdgeCorners corners;
+  if (strong[static_cast<size_t>(ia)]) corners.P[corners.Count++] = {a.X, a.Depth};
+  if (strong[static_cast<size_t>(ib)]) corners.P[corners.Count++] = {b.X, b.Depth};
+  return corners;
 }
 
 // Each electrode on the ground's distance from the nearest edge of a body, the
@@ -532,6 +590,7 @@ bool RefineEdges(const TMeshModel& model, const TMeshSettings& settings, AllSpol
   for (int k = 0; k < 7; ++k) g[k] = std::pow(3.0, k) * settings.HalfSpacing;
   TNeighbourhoods hoods = Neighbourhoods(model, settings);
   SetBodyGaps(model, snapshot, snapNodes, hoods);
+  const arofboolM strong = StrongCorners(model, settings, snapshot, snapNodes, hoods);
   TEdgeList processed;
   bool ok = true;
   ForEachEdge(snapshot, model.HasRelief, [&](int32_t ia, int32_t ib) {
@@ -542,7 +601,7 @@ bool RefineEdges(const TMeshModel& model, const TMeshSettings& settings, AllSpol
     arofcomplexM points;
     bool fits = true;
     if (inner(a) && inner(b)) {
-      fits = DivideEdge(model, settings, hoods, points, a.X, a.Depth, b.X, b.Depth);
+      fits = DivideEdge(model, settings, hoods, points, a.X, a.Depth, b.X, b.Depth, CornersOf(strong, ia, ib, a, b));
     } else {
       const bool aOutLeft = a.X < model.XMin && model.XMin <= b.X;
       const bool aOutRight = a.X > model.XMax && model.XMax >= b.X;

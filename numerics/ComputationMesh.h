@@ -37,6 +37,9 @@ struct TMeshSettings {
   // Per electrode, whether it is buried, as the solver decides it (empty: an
   // electrode deeper than a few hundredths of its spacing below the ground).
   arofboolM ElectrodeBuried;
+  // The host's resistivity: the corners of bodies of a strong contrast to it near an
+  // electrode are graded toward (0: none are).
+  double HostResistivity = 0.0;
 };
 
 // The coarsest dividing options that still resolve the field of the electrodes at

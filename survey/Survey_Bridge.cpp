@@ -21,6 +21,7 @@ ComputationMesh::TMeshSettings TSurvey::MeshSettings() const {
     settings.Electrodes.push_back({e.X, relief ? e.SourceDepth : e.Depth});
     settings.ElectrodeBuried.push_back(DC2dBEM::ElectrodeBuried(e) ? 1 : 0);
   }
+  settings.HostResistivity = StartResistivity;
   return settings;
 }
 

@@ -225,6 +225,7 @@ inline bool MeshModel(AllSpolygon& model, Tnodes& nodes, double left, double rig
       settings.Electrodes.push_back({e.X, relief ? e.SourceDepth : e.Depth});
       settings.ElectrodeBuried.push_back(DC2dBEM::ElectrodeBuried(e) ? 1 : 0);
     }
+  settings.HostResistivity = DC2dBEM::HostResistivity;
   double offset = 0.0;
   ComputationMesh::TMeshRefusal refusal;
   return ComputationMesh::BuildComputationMesh(bounds, settings, model, nodes, offset, refusal);

@@ -83,7 +83,9 @@ constexpr double Margin = 0.3;
 constexpr double Scraps = 1.0 / 64;
 // What a run of one worker may take beyond the estimate, whatever its size: the
 // buffers of the quadrature of its integrals and the other small buffers it keeps.
-constexpr int64_t SmallBuffers = 8192;
+// The quadrature's pieces grow with the steepest grading of the mesh: steps graded
+// toward the corners of a strong conductor took 13 KB beyond the estimate.
+constexpr int64_t SmallBuffers = 32768;
 
 // Pins the calling thread, and so the threads it starts, to one of its processors,
 // so that a run has one worker and no column workers, and takes the same bytes in

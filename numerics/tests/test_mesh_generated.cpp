@@ -1028,6 +1028,26 @@ TEST_F(MeshGenerated, ElectrodesOnReliefAboveBodiesGiveTheValuesOfAFinerMeshAndO
   EXPECT_LT(all.FlatRho.Value, Bound) << "a flat relief line against none: " << all.FlatRho.Line();
 }
 
+// Corners of bodies ten times or more as conductive or resistive as the host within a
+// spacing of an electrode: a borehole beside a conductor's corner (model 9935), a
+// buried line over one (9948), a surface line and a borehole (9922). The field
+// bends sharply round such a corner, and steps that only follow the electrodes left
+// the default options 2.3, 1.5 and 1.05 % from the options divided by four; the
+// steps toward such corners now shrink with the distance from them. Under the
+// sanitizers the smallest of them runs.
+TEST_F(MeshGenerated, BodyCornersOfStrongContrastNearElectrodesGiveTheValuesOfAFinerMesh) {
+  std::string replay;
+  const TTally all = MeasureSeeds(OptimisedRun() ? std::vector<uint32_t>{9935, 9948, 9922} : std::vector<uint32_t>{9922},
+                                  replay);
+  EXPECT_TRUE(all.Failures.empty()) << all.Failures;
+  EXPECT_LT(all.Rho.Value, Bound) << "default options against options divided by four: " << all.Rho.Line() << replay;
+  EXPECT_LT(all.Eta.Value, Bound) << "polarizability, default options against options divided by four: "
+                                  << all.Eta.Line();
+  EXPECT_LT(all.ReciprocalRho.Value, Bound) << "a datum against its reciprocal: " << all.ReciprocalRho.Line();
+  EXPECT_LT(all.ReciprocalEta.Value, Bound) << "polarizability, a datum against its reciprocal: "
+                                            << all.ReciprocalEta.Line();
+}
+
 // Every layout: the values of the default options lie within 1 % of the options
 // divided by four, every datum equals its reciprocal on three meshes, and a flat
 // relief line gives the values of none. Not yet held by electrodes on the ground a
