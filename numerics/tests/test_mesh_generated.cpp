@@ -1014,10 +1014,12 @@ TEST_F(MeshGenerated, ElectrodesOnTheGroundAboveBodiesGiveTheirReciprocals) {
 // datum and its reciprocal were 39 % apart and a flat relief line 5.9 % from flat
 // ground: the bodies' nodes within the smallest source distance took the pole's own
 // potential, the steps beside the electrodes did not follow the gap, and the pairs
-// were not reversed. Now every measure holds within 1 %.
+// were not reversed. Now every measure holds within 1 %. Under the sanitizers the
+// first of them runs.
 TEST_F(MeshGenerated, ElectrodesOnReliefAboveBodiesGiveTheValuesOfAFinerMeshAndOfFlatGround) {
   std::string replay;
-  const TTally all = MeasureSeeds({9931, 9938, 9960}, replay);
+  const TTally all = MeasureSeeds(OptimisedRun() ? std::vector<uint32_t>{9931, 9938, 9960} : std::vector<uint32_t>{9931},
+                                  replay);
   EXPECT_TRUE(all.Failures.empty()) << all.Failures;
   EXPECT_LT(all.Rho.Value, Bound) << "default options against options divided by four: " << all.Rho.Line() << replay;
   EXPECT_LT(all.Eta.Value, Bound) << "polarizability, default options against options divided by four: "
