@@ -220,17 +220,14 @@ arofdoubleM EdgeGaps(const TNeighbourhoods& hoods, double XA, double ZA, double 
 // the edge's factor: the distance law's step at the nearest point where that is shorter than
 // the electrode's shortest step, so that the peak its field puts on the edge, as
 // wide as the gap, is divided alike at any gap and follows the dividing factor.
+// Without a factor there is no distance law to follow down to the gap: the shortest
+// step stays.
 double ShortestStepNear(const TNeighbourhood& h, double gap, double factor) {
   const double smallest = SmallestShare * h.Half;
-  if (!(gap > smallest)) return h.Shortest;
+  if (!(gap > smallest) || !(factor > 0.0)) return h.Shortest;
   return std::clamp(factor * BuriedElectrodeShare * gap, smallest, h.Shortest);
 }
 
-// The step an edge of direction (ax, az) takes at (x, z), depth d: the step law, and
-// near an electrode a share of the distance to it, as the field of a point source
-// varies over lengths of the order of the distance from it.
-// `gaps` holds the electrodes' distances from the edge (none: as far as the shortest
-// step).
 // The ends of an edge that are corners of strong contrast: its steps are graded
 // toward them.
 struct TEdgeCorners {
@@ -238,6 +235,11 @@ struct TEdgeCorners {
   int32_t Count = 0;
 };
 
+// The step an edge of direction (ax, az) takes at (x, z), depth d: the step law, and
+// near an electrode a share of the distance to it, as the field of a point source
+// varies over lengths of the order of the distance from it.
+// `gaps` holds the electrodes' distances from the edge (none: as far as the shortest
+// step).
 double EdgeStep(const TMeshModel& model, const TMeshSettings& s, const TNeighbourhoods& hoods, const arofdoubleM& gaps,
                 double x, double z, double ax, double az, bool& nearElectrode, double coarser = 1.0,
                 const TEdgeCorners& corners = {}) {
@@ -256,9 +258,13 @@ double EdgeStep(const TMeshModel& model, const TMeshSettings& s, const TNeighbou
     const double shortest = gaps.empty() ? h.Shortest : ShortestStepNear(h, gaps[i], factor);
     nearStep = std::min(nearStep, coarser * std::max(shortest, factor * (h.Share * distance)));
   }
-  for (int32_t c = 0; c < corners.Count; ++c) {
-    const double floor = CornerFloor * s.HalfSpacing * Refinement(s);
-    nearStep = std::min(nearStep, std::max(floor, CornerShare * factor * std::hypot(corners.P[c].x - x, corners.P[c].z - z)));
+  // Toward a corner of strong contrast, within the electrodes' reach of it; without a
+  // factor the steps keep the start step there as everywhere.
+  const double floor = CornerFloor * s.HalfSpacing * Refinement(s);
+  for (int32_t c = 0; c < corners.Count && factor > 0.0; ++c) {
+    const double distance = std::hypot(corners.P[c].x - x, corners.P[c].z - z);
+    if (distance < NearElectrodes * s.HalfSpacing)
+      nearStep = std::min(nearStep, std::max(floor, CornerShare * factor * distance));
   }
   nearElectrode = nearStep < law;
   return nearElectrode ? nearStep : law;
@@ -639,13 +645,13 @@ constexpr double CloseShare = 1.0;
 constexpr double FootEndShare = 0.05;
 
 bool AlignCloseEdges(const TMeshModel& model, AllSpolygon& polygons, Tnodes& nodes, TMeshRefusal& refusal) {
+  // Each edge once, whichever polygons share it.
   TEdgeList edges;
-  std::vector<char> used(nodes.size(), 0);
   ForEachEdge(polygons, model.HasRelief, [&](int32_t a, int32_t b) {
-    if (a == b || Processed(edges, a, b)) return;
-    edges.emplace_back(a, b);
-    used[static_cast<size_t>(a)] = used[static_cast<size_t>(b)] = 1;
+    if (a != b) edges.emplace_back(std::min(a, b), std::max(a, b));
   });
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
   // Each node's shortest element: a node whose elements are shorter than its
   // distance from the other edge already sees that edge through several of them.
   arofdoubleM step(nodes.size(), std::numeric_limits<double>::infinity());
@@ -656,9 +662,12 @@ bool AlignCloseEdges(const TMeshModel& model, AllSpolygon& polygons, Tnodes& nod
     step[static_cast<size_t>(a)] = std::min(step[static_cast<size_t>(a)], L);
     step[static_cast<size_t>(b)] = std::min(step[static_cast<size_t>(b)], L);
   }
-  std::vector<int32_t> candidates;
+  // The nodes of the edges by x, so that an edge looks only at those within its
+  // length of it.
+  std::vector<std::pair<double, int32_t>> candidates;
   for (size_t n = 0; n < nodes.size(); ++n)
-    if (used[n]) candidates.push_back(static_cast<int32_t>(n));
+    if (std::isfinite(step[n])) candidates.push_back({nodes[n].X, static_cast<int32_t>(n)});
+  std::sort(candidates.begin(), candidates.end());
   const size_t before = nodes.size();
   std::vector<std::pair<TEdgeList::value_type, arofcomplexM>> inserts;
   for (const auto& [a, b] : edges) {
@@ -668,7 +677,10 @@ bool AlignCloseEdges(const TMeshModel& model, AllSpolygon& polygons, Tnodes& nod
     if (!(L2 > 0.0)) continue;
     const double L = std::sqrt(L2);
     std::vector<double> feet;
-    for (int32_t n : candidates) {
+    const auto first = std::lower_bound(candidates.begin(), candidates.end(),
+                                        std::pair{std::min(A.X, B.X) - L, std::numeric_limits<int32_t>::min()});
+    for (auto at = first; at != candidates.end() && at->first <= std::max(A.X, B.X) + L; ++at) {
+      const int32_t n = at->second;
       if (n == a || n == b) continue;
       const Tnode& N = nodes[static_cast<size_t>(n)];
       const double t = ((N.X - A.X) * ex + (N.Depth - A.Depth) * ez) / L2;
@@ -681,7 +693,7 @@ bool AlignCloseEdges(const TMeshModel& model, AllSpolygon& polygons, Tnodes& nod
     arofcomplexM points;
     double last = 0.0;
     for (double t : feet) {
-      if ((t - last) * L < FootEndShare * L) continue;
+      if (t - last < FootEndShare) continue;
       if ((1.0 - t) < FootEndShare) break;
       points.push_back({A.X + t * ex, A.Depth + t * ez});
       last = t;

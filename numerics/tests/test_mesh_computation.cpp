@@ -52,6 +52,18 @@ void Frame(AllSpolygon& model, Tnodes& nodes) {
   model[0][0].Nodes = {0, 1, 2, 3, 0, 3, 2, 1};
 }
 
+// The start model with a relief line through (30, z30) and (70, z70), level with the
+// frame's top at its ends, and its bounds.
+TMeshModel ReliefFrame(AllSpolygon& model, Tnodes& nodes, double z30, double z70) {
+  Frame(model, nodes);
+  const int32_t r1 = Node(nodes, 70, z70, 6), r2 = Node(nodes, 30, z30, 6);
+  model[0][0].Nodes = {0, 1, 2, 3, r1, r2, 0, r2, r1, 3, 2, 1};
+  TMeshModel bounds = Bounds();
+  bounds.HasRelief = true;
+  bounds.Relief = {{-10, 0}, {30, z30}, {70, z70}, {110, 0}};
+  return bounds;
+}
+
 Polygon Shape(const arofintM& list, double rho) {
   Polygon p;
   p.Nodes = list;
@@ -190,12 +202,7 @@ TEST(BuildComputationMesh, SharedEdgesGetTheSameNodesInEachDirection) {
 TEST(BuildComputationMesh, ReliefFrameBecomesTheSurfaceLine) {
   AllSpolygon model;
   Tnodes nodes;
-  Frame(model, nodes);
-  const int32_t r1 = Node(nodes, 70, 2, 6), r2 = Node(nodes, 30, 1, 6);
-  model[0][0].Nodes = {0, 1, 2, 3, r1, r2, 0, r2, r1, 3, 2, 1};
-  TMeshModel bounds = Bounds();
-  bounds.HasRelief = true;
-  bounds.Relief = {{-10, 0}, {30, 1}, {70, 2}, {110, 0}};
+  const TMeshModel bounds = ReliefFrame(model, nodes, 1, 2);
   double offset = 0.0;
   ComputationMesh::TMeshRefusal refusal;
   ASSERT_TRUE(ComputationMesh::BuildComputationMesh(bounds, Defaults(), model, nodes, offset, refusal));
@@ -214,14 +221,9 @@ TEST(BuildComputationMesh, ReliefFrameBecomesTheSurfaceLine) {
 TEST(BuildComputationMesh, ABodyJustUnderTheReliefLineHasItsNodesBeneathTheLines) {
   AllSpolygon model;
   Tnodes nodes;
-  Frame(model, nodes);
-  const int32_t r1 = Node(nodes, 70, 0, 6), r2 = Node(nodes, 30, 0, 6);
-  model[0][0].Nodes = {0, 1, 2, 3, r1, r2, 0, r2, r1, 3, 2, 1};
+  const TMeshModel bounds = ReliefFrame(model, nodes, 0, 0);
   const int32_t a = Node(nodes, 21.3, 0.001), b = Node(nodes, 77.1, 0.001), c = Node(nodes, 77.1, 5), d = Node(nodes, 21.3, 5);
   model.push_back({Shape({a, b, c, d}, 10.0)});
-  TMeshModel bounds = Bounds();
-  bounds.HasRelief = true;
-  bounds.Relief = {{-10, 0}, {30, 0}, {70, 0}, {110, 0}};
   TMeshSettings settings = Defaults();
   double offset = 0.0;
   ComputationMesh::TMeshRefusal refusal;
@@ -249,6 +251,31 @@ TEST(BuildComputationMesh, ABodyJustUnderTheReliefLineHasItsNodesBeneathTheLines
   };
   EXPECT_TRUE(partnered(ground, top));
   EXPECT_TRUE(partnered(top, ground));
+}
+
+// The steps beside an electrode follow its gap to a body, and the corners of a body
+// ten times as conductive as the host beside it are graded toward, with the dividing
+// factor. Factors of 0, which the options allow, have no distance law: the steps
+// keep the electrode's shortest step near it and the start step elsewhere, where the
+// gap's and the corners' floors along every edge made more nodes than a mesh may have.
+TEST(BuildComputationMesh, ElectrodesAndStrongCornersWithoutAFactorKeepTheirSteps) {
+  auto nodesOf = [](double factor, double host) {
+    AllSpolygon model;
+    Tnodes nodes;
+    FrameWithTriangle(model, nodes);
+    TMeshSettings settings = Defaults();
+    settings.FactorX = settings.FactorZ = factor;
+    settings.Electrodes = {{20.0, 2.0}};
+    settings.HostResistivity = host;
+    double offset = 0.0;
+    ComputationMesh::TMeshRefusal refusal;
+    EXPECT_TRUE(ComputationMesh::BuildComputationMesh(Bounds(), settings, model, nodes, offset, refusal));
+    return nodes.size();
+  };
+  EXPECT_EQ(nodesOf(0.0, 100.0), nodesOf(0.0, 0.0));
+  EXPECT_LT(nodesOf(0.0, 100.0), 5000u);
+  // With the default factor the corner beside the electrode is graded toward.
+  EXPECT_GT(nodesOf(0.2, 100.0), nodesOf(0.2, 0.0));
 }
 
 TEST(BuildGravMagMesh, SplitsAndMovesByTheGivenOffsetWithoutRefining) {

@@ -968,6 +968,19 @@ TTally MeasureSeeds(const std::vector<uint32_t>& seeds, std::string& replay) {
   return all;
 }
 
+// Every run took place, and every measure of the models (refinement, reciprocity,
+// and a flat relief line against none) lies within the bound.
+void ExpectEveryMeasureWithinTheBound(const TTally& all, const std::string& replay) {
+  EXPECT_TRUE(all.Failures.empty()) << "runs that did not take place:" << all.Failures << replay;
+  EXPECT_LT(all.Rho.Value, Bound) << "default options against options divided by four: " << all.Rho.Line() << replay;
+  EXPECT_LT(all.Eta.Value, Bound) << "polarizability, default options against options divided by four: "
+                                  << all.Eta.Line();
+  EXPECT_LT(all.ReciprocalRho.Value, Bound) << "a datum against its reciprocal: " << all.ReciprocalRho.Line();
+  EXPECT_LT(all.ReciprocalEta.Value, Bound) << "polarizability, a datum against its reciprocal: "
+                                            << all.ReciprocalEta.Line();
+  EXPECT_LT(all.FlatRho.Value, Bound) << "a flat relief line against none: " << all.FlatRho.Line();
+}
+
 }  // namespace
 
 // Buried electrodes, along a line or down a borehole, beside bodies at any gap from
@@ -1020,14 +1033,7 @@ TEST_F(MeshGenerated, ElectrodesOnReliefAboveBodiesGiveTheValuesOfAFinerMeshAndO
   std::string replay;
   const TTally all = MeasureSeeds(OptimisedRun() ? std::vector<uint32_t>{9931, 9938, 9960} : std::vector<uint32_t>{9931},
                                   replay);
-  EXPECT_TRUE(all.Failures.empty()) << all.Failures;
-  EXPECT_LT(all.Rho.Value, Bound) << "default options against options divided by four: " << all.Rho.Line() << replay;
-  EXPECT_LT(all.Eta.Value, Bound) << "polarizability, default options against options divided by four: "
-                                  << all.Eta.Line();
-  EXPECT_LT(all.ReciprocalRho.Value, Bound) << "a datum against its reciprocal: " << all.ReciprocalRho.Line();
-  EXPECT_LT(all.ReciprocalEta.Value, Bound) << "polarizability, a datum against its reciprocal: "
-                                            << all.ReciprocalEta.Line();
-  EXPECT_LT(all.FlatRho.Value, Bound) << "a flat relief line against none: " << all.FlatRho.Line();
+  ExpectEveryMeasureWithinTheBound(all, replay);
 }
 
 // Corners of bodies ten times or more as conductive or resistive as the host within a
@@ -1041,13 +1047,7 @@ TEST_F(MeshGenerated, BodyCornersOfStrongContrastNearElectrodesGiveTheValuesOfAF
   std::string replay;
   const TTally all = MeasureSeeds(OptimisedRun() ? std::vector<uint32_t>{9935, 9948, 9922} : std::vector<uint32_t>{9922},
                                   replay);
-  EXPECT_TRUE(all.Failures.empty()) << all.Failures;
-  EXPECT_LT(all.Rho.Value, Bound) << "default options against options divided by four: " << all.Rho.Line() << replay;
-  EXPECT_LT(all.Eta.Value, Bound) << "polarizability, default options against options divided by four: "
-                                  << all.Eta.Line();
-  EXPECT_LT(all.ReciprocalRho.Value, Bound) << "a datum against its reciprocal: " << all.ReciprocalRho.Line();
-  EXPECT_LT(all.ReciprocalEta.Value, Bound) << "polarizability, a datum against its reciprocal: "
-                                            << all.ReciprocalEta.Line();
+  ExpectEveryMeasureWithinTheBound(all, replay);
 }
 
 // Every layout: the values of the default options lie within 1 % of the options
@@ -1058,14 +1058,7 @@ TEST_F(MeshGenerated, BodyCornersOfStrongContrastNearElectrodesGiveTheValuesOfAF
 TEST_F(MeshGenerated, DISABLED_EveryGeneratedModelGivesTheValuesOfAFinerMeshAndOfItsReciprocals) {
   std::string replay;
   const TTally all = MeasureSeeds(Seeds(OptimisedModels, SanitizedModels, [](TLayout) { return true; }), replay);
-  EXPECT_TRUE(all.Failures.empty()) << "runs that did not take place:" << all.Failures << replay;
-  EXPECT_LT(all.Rho.Value, Bound) << "default options against options divided by four: " << all.Rho.Line() << replay;
-  EXPECT_LT(all.Eta.Value, Bound) << "polarizability, default options against options divided by four: "
-                                  << all.Eta.Line();
-  EXPECT_LT(all.ReciprocalRho.Value, Bound) << "a datum against its reciprocal: " << all.ReciprocalRho.Line();
-  EXPECT_LT(all.ReciprocalEta.Value, Bound) << "polarizability, a datum against its reciprocal: "
-                                            << all.ReciprocalEta.Line();
-  EXPECT_LT(all.FlatRho.Value, Bound) << "a flat relief line against none: " << all.FlatRho.Line();
+  ExpectEveryMeasureWithinTheBound(all, replay);
   EXPECT_EQ(all.Failing, 0) << all.Failing << " of " << all.Models << " models beyond 1 %";
 }
 
