@@ -484,8 +484,14 @@ void TMainForm::SpeedButton6Click(TObject*) {
     PseudoSection2d1->PlaceLegend(PseudoSection2d1);
     PseudoSection2d2->PlaceLegend(PseudoSection2d2);
   }
-  ComputeAndPlotGravMag();
-  if (!Survey.RunModelling(false)) return;
+  {
+    // The window paints and answers its close button while the run goes on, but takes
+    // no command: one reached through the run's steps would change the survey and the
+    // model the solver is working on.
+    const TDisabledWindow disabled(*this);
+    ComputeAndPlotGravMag();
+    if (!Survey.RunModelling(false)) return;
+  }
   ResponseComputed();
   CalculatedReady = true;
   RebuildLower = true;

@@ -197,6 +197,9 @@ void TMainForm::InstallCallbacks() {
   // The notice a close during the run showed goes with the run: it would stand over
   // the finished sections, or sink under the window enabled again.
   DC2dBEM::Hooks.RunEnded = [] { Dialogs::EndNotice(ResMainForm::WaitForRunText); };
+  // A wavenumber of a large model can take minutes between two progress steps: the
+  // window's messages run meanwhile, so that it paints and answers its close button.
+  DC2dBEM::Hooks.Waiting = [] { Application->ProcessMessages(); };
   Survey.OnMessage = ShowUserMessage;
   Survey.OnFreeWellLogs = [this] { FreeCarotages(); };
   Survey.Window = std::make_shared<TMainSurveyWindow>(*this);

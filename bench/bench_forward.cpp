@@ -222,11 +222,15 @@ void MeasureThinLayer(int32_t electrodes, bool deviation) {
   auto t0 = std::chrono::steady_clock::now();
   DC2dBEM::ForwardModel();
   const double first = Seconds(t0);
-  double forward = 1e300;
+  double forward = 1e300, phases[5] = {};
   for (int rep = 0; rep < 3; ++rep) {
     t0 = std::chrono::steady_clock::now();
     DC2dBEM::ForwardModel();
-    forward = std::min(forward, Seconds(t0));
+    const double t = Seconds(t0);
+    if (t >= forward) continue;
+    forward = t;
+    for (int p = 0; p < 5; ++p)
+      phases[p] = DC2dBEM::internal::PhaseSeconds(static_cast<DC2dBEM::internal::TPhase>(p));
   }
   const int32_t n = DC2dBEM::SystemSize;
   std::printf("thin layer 0.3 m under %d electrodes 1 m apart, %zu data, %zu current electrodes; %zu wavenumbers; "
@@ -234,6 +238,8 @@ void MeasureThinLayer(int32_t electrodes, bool deviation) {
               electrodes, data, survey.Poles.size(), DC2dBEM::Wavenumbers.size(), MachineResources::UsableCpuCount());
   std::printf("  first run with the wavenumber choice: %.3f s (%d unknowns)\n", first, n);
   std::printf("  forward run: %.3f s (%d unknowns)\n", forward, n);
+  std::printf("  thread-seconds: integrals %.3f, assembly %.3f, factorisation %.3f, solves %.3f, potentials %.3f\n",
+              phases[0], phases[1], phases[2], phases[3], phases[4]);
   if (!deviation) return;
   const std::vector<double> values = ValuesOf(survey);
   TBenchSurvey finer;

@@ -278,6 +278,9 @@ struct TSolverHooks {
   // A forward run or an inversion has ended, however it ended (Running is false again);
   // it must not raise.
   std::function<void()> RunEnded;
+  // The run waits for its workers between progress steps: called on the run's thread
+  // at every waiting interval, so that the window answers however long a step takes.
+  std::function<void()> Waiting;
 };
 inline TSolverHooks Hooks;
 

@@ -1037,11 +1037,33 @@ class TWavenumberRun {
     }
   }
 
+  // The waiting hook, on the calling thread; one that throws ends the run as a step
+  // callback does.
+  void CallWaiting() {
+    if (!Hooks.Waiting || FCallbackError) return;
+    try {
+      Hooks.Waiting();
+    } catch (...) {
+      FCallbackError = std::current_exception();
+      FNextRow = FRuns + FReceivers;
+      FNextSolve = FCount;
+    }
+  }
+
   // Calls the step callback for the steps the workers send until all have finished.
+  // Between steps the waiting hook runs at every interval: one wavenumber of a large
+  // model takes minutes, and the window must answer meanwhile.
   void DeliverProgress(size_t running) {
     std::unique_lock<std::mutex> lock(FMutex);
     for (;;) {
-      FChanged.wait(lock, [&] { return FPendingSteps > 0 || FFinishedThreads == running; });
+      const bool ready = FChanged.wait_for(lock, internal::WaitingInterval,
+                                           [&] { return FPendingSteps > 0 || FFinishedThreads == running; });
+      if (!ready) {
+        lock.unlock();
+        CallWaiting();
+        lock.lock();
+        continue;
+      }
       while (FPendingSteps > 0) {
         --FPendingSteps;
         lock.unlock();

@@ -88,6 +88,10 @@ struct TRunningGuard {
   TRunningGuard& operator=(const TRunningGuard&) = delete;
 };
 
+// How often a run waiting for its workers calls the waiting hook: often enough for a
+// window to answer and paint.
+inline std::chrono::milliseconds WaitingInterval{50};
+
 // Where the time of a forward step goes: thread-seconds per phase, summed over the
 // wavenumbers of the last ComputeResponses (read by the benchmark).
 enum class TPhase { Integrals, Assembly, Factorisation, Solves, Potentials, Count };

@@ -3,6 +3,7 @@
 // inversion, saving every kind of data file and opening it again, the external
 // editor and the save of an unmet kind.
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -167,6 +168,44 @@ TEST_F(CommandsTest, InversionDisablesTheWindowAndUpdatesTheBodies) {
   // The misfit is named, in percent, never as a bare "rho/eta" pair.
   EXPECT_NE(f.GetStatusText(3).find("Misfit "), std::string::npos) << f.GetStatusText(3);
   EXPECT_EQ(f.GetStatusText(3).find('/'), std::string::npos) << f.GetStatusText(3);
+}
+
+// A forward run, as an inversion, takes no command while it goes on: a command
+// reached through the run's steps (open a file, run again) would change the survey
+// and model the solver is working on. The window is disabled for the run; a run asked
+// for meanwhile is refused with its message, and the running one ends whole. Between
+// the steps the window's messages run while the run waits for its workers.
+TEST_F(CommandsTest, AForwardRunTakesNoCommandWhileItRuns) {
+  TMainForm& f = OpenForm();
+  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"), true);
+  f.SetStatusText(3, "");
+  int steps = 0, enabledDuringRun = 0, secondRuns = 0, solverStateReplaced = 0;
+  auto installed = DC2dBEM::OnProgressStep;
+  DC2dBEM::OnProgressStep = [&] {
+    installed();
+    if (f.GetEnabled()) ++enabledDuringRun;
+    if (++steps != 1) return;
+    const Tnode* nodes = DC2dBEM::Nodes.data();
+    const SPolygon* model = DC2dBEM::Model.data();
+    if (f.Survey.RunModelling(false)) ++secondRuns;
+    if (DC2dBEM::Nodes.data() != nodes || DC2dBEM::Model.data() != model) ++solverStateReplaced;
+  };
+  ASSERT_TRUE(DC2dBEM::Hooks.Waiting);
+  Seam.AnswerMessage(mrOk);  // the refusal of the second run
+  const size_t promptsBefore = Seam.Prompts().size();
+  f.SpeedButton6->Click();
+  DC2dBEM::OnProgressStep = installed;
+  EXPECT_EQ(steps, DC2dBEM::ProgressSteps);
+  EXPECT_EQ(enabledDuringRun, 0);
+  EXPECT_EQ(secondRuns, 0);
+  EXPECT_EQ(solverStateReplaced, 0);
+  ASSERT_EQ(Seam.Prompts().size(), promptsBefore + 1);
+  EXPECT_EQ(Seam.Prompts().back().Text, "A computation is already running: wait until it has finished.");
+  EXPECT_TRUE(f.GetEnabled());
+  EXPECT_TRUE(f.CalculatedReady);
+  EXPECT_EQ(f.GetStatusText(3).rfind("Misfit ", 0), 0u) << f.GetStatusText(3);
+  for (const osource& s : f.Survey.Asource)
+    for (double rho : s.RhoACalc) EXPECT_TRUE(std::isfinite(rho) && rho > 0.0);
 }
 
 TEST_F(CommandsTest, ForwardProblemNeedsDataAndRunsOnSpace) {

@@ -13,6 +13,8 @@
 #include <new>
 #include <random>
 #include <stdexcept>
+#include <chrono>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -465,6 +467,40 @@ TEST_F(ResourceTest, RunningOutOfMemoryEndsTheRunWithAMessage) {
   EXPECT_FALSE(DC2dBEM::Running);
   EXPECT_EQ(internal::HeldBytes(), 0);
   DC2dBEM::OnProgressStep = nullptr;
+  EXPECT_TRUE(Forward());
+}
+
+// One wavenumber of a large model can take minutes: while the workers compute, the
+// run calls the waiting hook on its own thread, so that the window answers between
+// the progress steps. The values are those of a run without it, and a hook that
+// throws (the program going down) ends the run as a step callback does.
+TEST_F(ResourceTest, AWaitingRunLetsTheWindowAnswerOnItsOwnThread) {
+  ASSERT_TRUE(Forward());
+  const TValues alone = Calculated();
+  const auto interval = internal::WaitingInterval;
+  internal::WaitingInterval = std::chrono::milliseconds(0);
+  const std::thread::id caller = std::this_thread::get_id();
+  int32_t calls = 0, elsewhere = 0;
+  DC2dBEM::Hooks.Waiting = [&] {
+    ++calls;
+    if (std::this_thread::get_id() != caller) ++elsewhere;
+  };
+  ClearCalculated();
+  const bool ran = Forward();
+  EXPECT_TRUE(ran);
+  EXPECT_GT(calls, 0);
+  EXPECT_EQ(elsewhere, 0);
+  EXPECT_EQ(steps, DC2dBEM::ProgressSteps);
+  const TValues waited = Calculated();
+  EXPECT_EQ(waited.Rho, alone.Rho);
+  EXPECT_EQ(waited.Eta, alone.Eta);
+
+  DC2dBEM::Hooks.Waiting = [] { throw std::runtime_error("the window went"); };
+  EXPECT_THROW(Forward(), std::runtime_error);
+  EXPECT_FALSE(DC2dBEM::Running);
+  EXPECT_EQ(ends, 1);
+  internal::WaitingInterval = interval;
+  DC2dBEM::Hooks.Waiting = nullptr;
   EXPECT_TRUE(Forward());
 }
 
