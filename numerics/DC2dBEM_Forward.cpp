@@ -1025,30 +1025,19 @@ class TWavenumberRun {
     FChanged.notify_one();
   }
 
-  // One step callback, on the calling thread. A callback that throws ends the run.
-  void CallProgress() {
-    if (!OnProgressStep || FCallbackError) return;
+  // One callback (the step callback, the waiting hook), on the calling thread. A
+  // callback that throws ends the run.
+  void Call(const std::function<void()>& callback) {
+    if (!callback || FCallbackError) return;
     try {
-      OnProgressStep();
+      callback();
     } catch (...) {
       FCallbackError = std::current_exception();
       FNextRow = FRuns + FReceivers;
       FNextSolve = FCount;
     }
   }
-
-  // The waiting hook, on the calling thread; one that throws ends the run as a step
-  // callback does.
-  void CallWaiting() {
-    if (!Hooks.Waiting || FCallbackError) return;
-    try {
-      Hooks.Waiting();
-    } catch (...) {
-      FCallbackError = std::current_exception();
-      FNextRow = FRuns + FReceivers;
-      FNextSolve = FCount;
-    }
-  }
+  void CallProgress() { Call(OnProgressStep); }
 
   // Calls the step callback for the steps the workers send until all have finished.
   // Between steps the waiting hook runs at every interval: one wavenumber of a large
@@ -1060,7 +1049,7 @@ class TWavenumberRun {
                                            [&] { return FPendingSteps > 0 || FFinishedThreads == running; });
       if (!ready) {
         lock.unlock();
-        CallWaiting();
+        Call(Hooks.Waiting);
         lock.lock();
         continue;
       }
