@@ -31,7 +31,6 @@ TEST(SharedTestData, WithoutTheFolderEachTestThatReadsItFailsNamingItAndTheRunGo
       "FileSafetyTest.AFileWithFewerThanThreeDataShowsWhatAFreshStartShows",
       "FileSafetyTest.ANewlyOpenedDataFileIsOfferedAsAProjectBesideIt",
       "FileSafetyTest.SaveNeverProposesTheOpenedFieldFileAfterAnExport",
-      "ForwardRefinementTest.RealLinesOverReliefKeepTheirValuesWhenTheMeshIsRefined",
       "LayoutTest.PolarizabilityModeNeedsIpDataAndSwitchesTheCaption",
       "MainUseTest.BodyLabelsFollowTheDisplayedQuantityAndTheSurvey",
       "MainUseTest.DenseValueLabelsSkipThoseThatWouldOverlap",

@@ -50,8 +50,11 @@ constexpr uint32_t FirstSeed = 9900;
 // slower.
 constexpr int32_t OptimisedModels = 100;
 constexpr int32_t SanitizedModels = 5;
-// Models of buried electrodes only, in the optimised run.
+// Models of buried electrodes only, in the optimised run, and under the sanitizers
+// (boreholes 9907 and 9928, buried lines 9913 and 9927: their meshes divided by four
+// hold 1 000 to 1 500 unknowns).
 constexpr int32_t OptimisedBuriedModels = 24;
+const std::vector<uint32_t> SanitizedBuriedSeeds = {9907, 9913, 9927, 9928};
 // The dividing options of the three meshes: the default, divided by two and by four.
 constexpr std::array<double, 3> Refinements = {1.0, 0.5, 0.25};
 const char* const MeshNames[3] = {"default", "options / 2", "options / 4"};
@@ -991,9 +994,12 @@ void ExpectEveryMeasureWithinTheBound(const TTally& all, const std::string& repl
 // lengths broke reciprocity by a third on the finer meshes.
 TEST_F(MeshGenerated, BuriedElectrodesGiveTheirReciprocalsOnEveryMesh) {
   std::string replay;
-  const TTally all = MeasureSeeds(
-      Seeds(OptimisedBuriedModels, SanitizedModels, [](TLayout l) { return l == TLayout::Buried || l == TLayout::Borehole; }),
-      replay);
+  std::vector<uint32_t> seeds =
+      Seeds(OptimisedBuriedModels, SanitizedModels, [](TLayout l) { return l == TLayout::Buried || l == TLayout::Borehole; });
+  // Under the sanitizers two small models of each layout run: the finer meshes of the
+  // first ones (up to 2 700 unknowns) take minutes there.
+  if (!OptimisedRun() && !std::getenv("KV_MESH_SEED") && !std::getenv("KV_MESH_MODELS")) seeds = SanitizedBuriedSeeds;
+  const TTally all = MeasureSeeds(seeds, replay);
   // A model whose finer meshes are larger than the test solves is left out, and said;
   // most are solved.
   int32_t notRun = 0;

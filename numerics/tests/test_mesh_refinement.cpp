@@ -491,12 +491,14 @@ TEST_F(MeshRefinement, DefaultOptionsGiveTheValuesOfAMeshFourTimesFiner) {
   families.push_back(ReliefCase(TRelief::Real));
   families.push_back(BuriedBetweenElectrodes(1e-3));
   for (double gap : {1e-3, 0.03, 0.2}) families.push_back(BoreholeBesideABody(gap));
-  // Under the sanitizers one row of each layout runs (the shallow blocks, a body's
-  // top and a corner beside buried electrodes, the relief line, the borehole): the
-  // other rows run the same code with other numbers, and all rows run optimised.
+  // Under the sanitizers one row of each layout on flat ground runs (the shallow
+  // blocks, a body's top and a corner beside buried electrodes, the borehole): the
+  // other rows run the same code with other numbers, and all rows run optimised. The
+  // relief line's finer mesh takes minutes there; its code runs under the sanitizers
+  // in the flat relief line's test.
   auto sampled = [](const TFamily& f) {
     return f.Name == ShallowBlocks(24).Name || f.Name == Buried(0.03, false).Name || f.Name == Buried(1e-3, true).Name ||
-           f.Name == ReliefCase(TRelief::Real).Name || f.Name == BoreholeBesideABody(0.2).Name;
+           f.Name == BoreholeBesideABody(0.2).Name;
   };
   for (const TFamily& f : families) {
     if (f.Heavy && (!OptimisedRun() || std::getenv("KV_SKIP_HEAVY"))) continue;
@@ -593,6 +595,22 @@ TEST_F(MeshRefinement, BuriedElectrodesNearABodyGiveTheValuesOfAMeshGradedToward
 
 TEST_F(MeshRefinement, FlatReliefLineGivesTheValuesOfNoReliefLine) {
   const TFamily none = ReliefCase(TRelief::None), flat = ReliefCase(TRelief::Flat);
+  if (!OptimisedRun()) {
+    // Under the sanitizers the default meshes alone: the meshes four times finer run
+    // the same code with four times the nodes, for minutes there; all of it runs
+    // optimised.
+    auto values = [](const TFamily& f) {
+      TSurvey survey;
+      f.Survey(survey);
+      f.Model(1.0);
+      return Forward(survey);
+    };
+    const TValues a = values(none);
+    DC2dBEM::ResetState();
+    const TValues b = values(flat);
+    EXPECT_LT(Deviation(b.Rho, a.Rho), 0.01);
+    return;
+  }
   const TOutcome a = RunFamily(none);
   DC2dBEM::ResetState();
   const TOutcome b = RunFamily(flat);

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "survey/tests/SurveyTestUtil.h"
 
@@ -179,6 +182,45 @@ TEST_F(SurveyBridge, RealRes2dInvFilesOpenAndForwardModel) {
     });
     EXPECT_EQ(all, measurements) << file;
     EXPECT_EQ(finite, all) << file;
+  }
+}
+
+// Real field lines over steep relief (60 m of height over 180 m), opened as the open
+// command opens them, in the model the model constructor proposes: the ground surface
+// carries a pole's potential, and beyond the first and the last electrode it runs on
+// to the frame. Every datum, those of the line's ends included, stays within 1 % of
+// a mesh four times finer. The finer meshes take a quarter of an hour under the
+// sanitizers: the test runs in the optimised build.
+TEST_F(SurveyBridge, RealLinesOverReliefKeepTheirValuesWhenTheMeshIsRefined) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "runs in the optimised build without sanitizers, where it takes seconds";
+#endif
+  for (const char* file : {"res2dinv-dd.dat", "res2dinv-forward-error.dat"}) {
+    SCOPED_TRACE(file);
+    TCapturedSurvey t;
+    t.Survey.OpenData(TestdataFile(std::string("res2dinv/") + file));
+    ASSERT_TRUE(t.Survey.ModelComputed);
+    ASSERT_GE(t.Survey.Topography.size(), 3u);
+    auto calculated = [&] {
+      std::vector<double> values;
+      ForEachReceiver(t.Survey, [&](const osource& src, size_t j) { values.push_back(src.RhoACalc[j]); });
+      return values;
+    };
+    const std::vector<double> values = calculated();
+    t.Survey.FactorX /= 4.0;
+    t.Survey.FactorZ /= 4.0;
+    t.Survey.StartX /= 4.0;
+    t.Survey.StartZ /= 4.0;
+    ASSERT_TRUE(t.Survey.RunModelling(false)) << (SolverMessages.empty() ? "" : SolverMessages[0]);
+    const std::vector<double> finer = calculated();
+    ASSERT_EQ(values.size(), finer.size());
+    ASSERT_FALSE(values.empty());
+    double worst = 0.0;
+    for (size_t i = 0; i < values.size(); ++i) {
+      ASSERT_GT(finer[i], 0.0) << i;
+      worst = std::max(worst, std::fabs(values[i] / finer[i] - 1.0));
+    }
+    EXPECT_LT(worst, 0.01);
   }
 }
 
