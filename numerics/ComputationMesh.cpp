@@ -260,7 +260,7 @@ double EdgeStep(const TMeshModel& model, const TMeshSettings& s, const TNeighbou
   }
   // Toward a corner of strong contrast, within the electrodes' reach of it; without a
   // factor the steps keep the start step there as everywhere.
-  const double floor = CornerFloor * s.HalfSpacing * Refinement(s);
+  const double floor = corners.Count > 0 ? CornerFloor * s.HalfSpacing * Refinement(s) : 0.0;
   for (int32_t c = 0; c < corners.Count && factor > 0.0; ++c) {
     const double distance = std::hypot(corners.P[c].x - x, corners.P[c].z - z);
     if (distance < NearElectrodes * s.HalfSpacing)

@@ -484,6 +484,9 @@ std::optional<TRunRefusal> ValidateInputs();
 // refusal through Hooks.RunRefused) when the inputs are refused or a run is already
 // going on, and (through Hooks.MemoryShortage) when the run does not fit.
 bool ForwardModel(MachineResources::IMachine& Machine = MachineResources::RealMachine());
+// While a run goes on: reports a run refused for it (Hooks.RunRefused) and returns
+// true, so that a caller refuses before it changes the solver's inputs.
+bool RefusedWhileRunning();
 // Mode 0 forward, 1 forward with sensitivities, on `Machine`.
 void ComputeResponses(int32_t mode, MachineResources::IMachine& Machine = MachineResources::RealMachine());
 // Accumulates the pole voltages V of the current wavenumber into the survey and, at

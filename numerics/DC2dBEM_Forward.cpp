@@ -1779,14 +1779,20 @@ namespace {
 
 // Refuses a run when another one is going on or the inputs are unsound.
 bool MayRun() {
-  const std::optional<TRunRefusal> refusal =
-      Running ? TRunRefusal{TRunRefusal::TReason::AlreadyRunning} : ValidateInputs();
+  if (RefusedWhileRunning()) return false;
+  const std::optional<TRunRefusal> refusal = ValidateInputs();
   if (!refusal) return true;
   if (Hooks.RunRefused) Hooks.RunRefused(*refusal);
   return false;
 }
 
 }  // namespace
+
+bool RefusedWhileRunning() {
+  if (!Running) return false;
+  if (Hooks.RunRefused) Hooks.RunRefused(TRunRefusal{TRunRefusal::TReason::AlreadyRunning});
+  return true;
+}
 
 bool ForwardModel(MachineResources::IMachine& Machine) {
   if (!MayRun()) return false;

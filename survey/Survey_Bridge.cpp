@@ -29,10 +29,7 @@ bool TSurvey::RunModelling(bool inversion) {
   // A command that reaches here through a running computation's progress steps must
   // not hand the solver another model or survey under the running one: the run is
   // refused before anything of the solver's state changes.
-  if (DC2dBEM::Running) {
-    if (DC2dBEM::Hooks.RunRefused) DC2dBEM::Hooks.RunRefused(DC2dBEM::TRunRefusal{DC2dBEM::TRunRefusal::TReason::AlreadyRunning});
-    return false;
-  }
+  if (DC2dBEM::RefusedWhileRunning()) return false;
   auto run = [&]() -> bool {
     // The solver keeps its pole tables and wavenumbers from one run to the next; another
     // survey or other wavenumber settings make it build them again.
