@@ -156,10 +156,10 @@ void BuildBenchProblem(TBenchSurvey& survey, int32_t columns, int32_t rows, doub
 namespace {
 
 // A thin layer under a long line: `electrodes` electrodes 1 m apart on the surface,
-// Wenner (a = 1..6) and dipole-dipole (a = 1..2, n = 1..6) data, and a 20 ohm m layer
-// 0.3 to 1.3 m deep in 100 ohm m beneath the whole line, meshed with the default
-// dividing options scaled by `refine`.
-void BuildThinLayerProblem(TBenchSurvey& survey, int32_t electrodes, double refine) {
+// Wenner (a = 1..6) and dipole-dipole (a = 1..2, n = 1..6) data, and a layer of
+// `rho` (20 ohm m unless given) 0.3 to 1.3 m deep in 100 ohm m beneath the whole
+// line, meshed with the default dividing options scaled by `refine`.
+void BuildThinLayerProblem(TBenchSurvey& survey, int32_t electrodes, double refine, double rho = 20.0) {
   survey = {};
   const double spacing = 1.0, length = spacing * (electrodes - 1);
   for (int32_t i = 0; i < electrodes; ++i) {
@@ -184,7 +184,7 @@ void BuildThinLayerProblem(TBenchSurvey& survey, int32_t electrodes, double refi
   Polygon layer;
   layer.Nodes = {node(-5.0, 0.3, 0), node(length + 5.0, 0.3, 0), node(length + 5.0, 1.3, 0), node(-5.0, 1.3, 0)};
   layer.Props[Polygons::PropShapeId] = int32_t{-1};
-  layer.Props[Polygons::PropResistivity] = 20.0;
+  layer.Props[Polygons::PropResistivity] = rho;
   layer.Props[Polygons::PropPolarizability] = 0.0;
   model.push_back(SPolygon{layer});
   MeshAndUse(survey, model, nodes, left, right, bottom, spacing, refine);
@@ -251,6 +251,34 @@ void MeasureThinLayer(int32_t electrodes, bool deviation) {
   DC2dBEM::ForwardModel();
   std::printf("  largest deviation (%d unknowns) from a mesh four times finer (%d unknowns): %.3f %%\n", n,
               DC2dBEM::SystemSize, 100.0 * LargestDeviation(values, finer));
+}
+
+// How the thin layer's accuracy follows its contrast and the mesh: for layers more
+// and less conductive than the host, under 96 electrodes, the options as they are
+// and made 1.5 and 2 times coarser, each against its own mesh four times finer,
+// with the unknowns and the forward run's time.
+void MeasureThinLayerContrasts() {
+  std::printf("thin layer 0.3 m under 96 electrodes in 100 ohm m: largest deviation from the options divided by four\n");
+  std::printf("  %8s  %8s  %9s  %8s  %10s\n", "layer", "options", "unknowns", "time", "deviation");
+  for (double rho : {50.0, 20.0, 10.0, 5.0, 2.0, 200.0, 1000.0})
+    for (double coarser : {1.0, 1.5, 2.0}) {
+      TBenchSurvey survey;
+      BuildThinLayerProblem(survey, 96, coarser, rho);
+      DC2dBEM::ForwardModel();
+      double forward = 1e300;
+      for (int rep = 0; rep < 2; ++rep) {
+        const auto t0 = std::chrono::steady_clock::now();
+        DC2dBEM::ForwardModel();
+        forward = std::min(forward, Seconds(t0));
+      }
+      const int32_t n = DC2dBEM::SystemSize;
+      const std::vector<double> values = ValuesOf(survey);
+      TBenchSurvey finer;
+      BuildThinLayerProblem(finer, 96, coarser / 4.0, rho);
+      DC2dBEM::ForwardModel();
+      std::printf("  %5.0f ohm m  x %5.1f  %9d  %6.3f s  %8.3f %%\n", rho, coarser, n, forward,
+                  100.0 * LargestDeviation(values, finer));
+    }
 }
 
 // One forward run's figures for a line of `electrodes` electrodes; with `deviation`
@@ -345,13 +373,19 @@ void Measure(int32_t electrodes, bool deviation) {
 }  // namespace
 
 // "times" as an argument leaves out the finer meshes, for timing runs side by side;
-// "thin" runs the thin layer's lines alone.
+// "thin" runs the thin layer's lines alone; "contrast" the thin layer's contrasts
+// alone.
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   DC2dBEM::Hooks.RunRefused = [](const DC2dBEM::TRunRefusal& r) {
     std::fprintf(stderr, "run refused, reason %d\n", static_cast<int>(r.Reason));
   };
   bool deviation = true, thinOnly = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "contrast") {
+      MeasureThinLayerContrasts();
+      return 0;
+    }
   for (int i = 1; i < argc; ++i) {
     deviation = deviation && std::string(argv[i]) != "times";
     thinOnly = thinOnly || std::string(argv[i]) == "thin";
