@@ -211,6 +211,45 @@ std::vector<double> ValuesOf(const TBenchSurvey& survey) {
 // matrices would take over 3 GB.
 constexpr size_t MaxReferenceNodes = 7000;
 
+// The best of `runs` forward runs of the solver's current model and survey: its
+// time, where its threads' time went, and its wavenumbers' wall times.
+struct TBestRun {
+  double Seconds = 1e300;
+  double Phases[5] = {};
+  double Wall = 0.0, RowWall = 0.0;
+};
+
+TBestRun BestForwardRun(int runs) {
+  TBestRun best;
+  for (int rep = 0; rep < runs; ++rep) {
+    const auto t0 = std::chrono::steady_clock::now();
+    DC2dBEM::ForwardModel();
+    const double t = Seconds(t0);
+    if (t >= best.Seconds) continue;
+    best.Seconds = t;
+    for (int p = 0; p < 5; ++p)
+      best.Phases[p] = DC2dBEM::internal::PhaseSeconds(static_cast<DC2dBEM::internal::TPhase>(p));
+    best.Wall = 1e-9 * static_cast<double>(DC2dBEM::internal::WavenumberWallNanoseconds.load());
+    best.RowWall = 1e-9 * static_cast<double>(DC2dBEM::internal::RowWallNanoseconds.load());
+  }
+  return best;
+}
+
+// The largest deviation of `values` (a thin layer's run) from the same layer meshed
+// with the options `refine` times those of the run; negative when that mesh has more
+// nodes than a reference is solved with (their count in `nodes`), and the unknowns of
+// the reference in `unknowns`.
+double ThinLayerDeviation(const std::vector<double>& values, int32_t electrodes, double refine, double rho,
+                          size_t& nodes, int32_t& unknowns) {
+  TBenchSurvey finer;
+  BuildThinLayerProblem(finer, electrodes, refine, rho);
+  nodes = DC2dBEM::Nodes.size();
+  if (nodes > MaxReferenceNodes) return -1.0;
+  DC2dBEM::ForwardModel();
+  unknowns = DC2dBEM::SystemSize;
+  return LargestDeviation(values, finer);
+}
+
 // The thin layer's forward run for `electrodes` electrodes: the first run (with the
 // wavenumber choice), the best of three plain runs, and with `deviation` the largest
 // deviation from a mesh four times finer, each with its unknowns.
@@ -219,38 +258,27 @@ void MeasureThinLayer(int32_t electrodes, bool deviation) {
   BuildThinLayerProblem(survey, electrodes, 1.0);
   size_t data = 0;
   for (const osource& s : survey.Sources) data += s.P1.size();
-  auto t0 = std::chrono::steady_clock::now();
+  const auto t0 = std::chrono::steady_clock::now();
   DC2dBEM::ForwardModel();
   const double first = Seconds(t0);
-  double forward = 1e300, phases[5] = {};
-  for (int rep = 0; rep < 3; ++rep) {
-    t0 = std::chrono::steady_clock::now();
-    DC2dBEM::ForwardModel();
-    const double t = Seconds(t0);
-    if (t >= forward) continue;
-    forward = t;
-    for (int p = 0; p < 5; ++p)
-      phases[p] = DC2dBEM::internal::PhaseSeconds(static_cast<DC2dBEM::internal::TPhase>(p));
-  }
+  const TBestRun best = BestForwardRun(3);
   const int32_t n = DC2dBEM::SystemSize;
   std::printf("thin layer 0.3 m under %d electrodes 1 m apart, %zu data, %zu current electrodes; %zu wavenumbers; "
               "%d cores\n",
               electrodes, data, survey.Poles.size(), DC2dBEM::Wavenumbers.size(), MachineResources::UsableCpuCount());
   std::printf("  first run with the wavenumber choice: %.3f s (%d unknowns)\n", first, n);
-  std::printf("  forward run: %.3f s (%d unknowns)\n", forward, n);
+  std::printf("  forward run: %.3f s (%d unknowns)\n", best.Seconds, n);
   std::printf("  thread-seconds: integrals %.3f, assembly %.3f, factorisation %.3f, solves %.3f, potentials %.3f\n",
-              phases[0], phases[1], phases[2], phases[3], phases[4]);
+              best.Phases[0], best.Phases[1], best.Phases[2], best.Phases[3], best.Phases[4]);
   if (!deviation) return;
-  const std::vector<double> values = ValuesOf(survey);
-  TBenchSurvey finer;
-  BuildThinLayerProblem(finer, electrodes, 0.25);
-  if (DC2dBEM::Nodes.size() > MaxReferenceNodes) {
-    std::printf("  the mesh four times finer has %zu nodes: not solved\n", DC2dBEM::Nodes.size());
-    return;
-  }
-  DC2dBEM::ForwardModel();
-  std::printf("  largest deviation (%d unknowns) from a mesh four times finer (%d unknowns): %.3f %%\n", n,
-              DC2dBEM::SystemSize, 100.0 * LargestDeviation(values, finer));
+  size_t nodes = 0;
+  int32_t unknowns = 0;
+  const double worst = ThinLayerDeviation(ValuesOf(survey), electrodes, 0.25, 20.0, nodes, unknowns);
+  if (worst < 0.0)
+    std::printf("  the mesh four times finer has %zu nodes: not solved\n", nodes);
+  else
+    std::printf("  largest deviation (%d unknowns) from a mesh four times finer (%d unknowns): %.3f %%\n", n, unknowns,
+                100.0 * worst);
 }
 
 // How the thin layer's accuracy follows its contrast and the mesh: for layers more
@@ -259,25 +287,22 @@ void MeasureThinLayer(int32_t electrodes, bool deviation) {
 // with the unknowns and the forward run's time.
 void MeasureThinLayerContrasts() {
   std::printf("thin layer 0.3 m under 96 electrodes in 100 ohm m: largest deviation from the options divided by four\n");
-  std::printf("  %8s  %8s  %9s  %8s  %10s\n", "layer", "options", "unknowns", "time", "deviation");
+  std::printf("  %11s  %7s  %9s  %8s  %10s\n", "layer", "options", "unknowns", "time", "deviation");
   for (double rho : {50.0, 20.0, 10.0, 5.0, 2.0, 200.0, 1000.0})
     for (double coarser : {1.0, 1.5, 2.0}) {
       TBenchSurvey survey;
       BuildThinLayerProblem(survey, 96, coarser, rho);
       DC2dBEM::ForwardModel();
-      double forward = 1e300;
-      for (int rep = 0; rep < 2; ++rep) {
-        const auto t0 = std::chrono::steady_clock::now();
-        DC2dBEM::ForwardModel();
-        forward = std::min(forward, Seconds(t0));
-      }
+      const TBestRun best = BestForwardRun(2);
       const int32_t n = DC2dBEM::SystemSize;
-      const std::vector<double> values = ValuesOf(survey);
-      TBenchSurvey finer;
-      BuildThinLayerProblem(finer, 96, coarser / 4.0, rho);
-      DC2dBEM::ForwardModel();
-      std::printf("  %5.0f ohm m  x %5.1f  %9d  %6.3f s  %8.3f %%\n", rho, coarser, n, forward,
-                  100.0 * LargestDeviation(values, finer));
+      size_t nodes = 0;
+      int32_t unknowns = 0;
+      const double worst = ThinLayerDeviation(ValuesOf(survey), 96, coarser / 4.0, rho, nodes, unknowns);
+      std::printf("  %5.0f ohm m  x %5.1f  %9d  %6.3f s  ", rho, coarser, n, best.Seconds);
+      if (worst < 0.0)
+        std::printf("not solved (%zu nodes)\n", nodes);
+      else
+        std::printf("%8.3f %%\n", 100.0 * worst);
     }
 }
 
@@ -288,24 +313,14 @@ void Measure(int32_t electrodes, bool deviation) {
   BuildBenchProblem(survey, 10, 2, 0.35, electrodes);
   size_t data = 0;
   for (const osource& s : survey.Sources) data += s.P1.size();
-  using DC2dBEM::internal::TPhase;
-  using DC2dBEM::internal::PhaseSeconds;
 
   // The first run also chooses the wavenumbers; then the best of three plain runs.
-  auto t0 = std::chrono::steady_clock::now();
+  const auto t0 = std::chrono::steady_clock::now();
   DC2dBEM::ForwardModel();
   const double first = Seconds(t0);
-  double forward = 1e300, phases[5] = {}, wall = 0.0, rowWall = 0.0;
-  for (int rep = 0; rep < 3; ++rep) {
-    t0 = std::chrono::steady_clock::now();
-    DC2dBEM::ForwardModel();
-    const double t = Seconds(t0);
-    if (t >= forward) continue;
-    forward = t;
-    for (int p = 0; p < 5; ++p) phases[p] = PhaseSeconds(static_cast<TPhase>(p));
-    wall = 1e-9 * static_cast<double>(DC2dBEM::internal::WavenumberWallNanoseconds.load());
-    rowWall = 1e-9 * static_cast<double>(DC2dBEM::internal::RowWallNanoseconds.load());
-  }
+  const TBestRun best = BestForwardRun(3);
+  const double forward = best.Seconds, wall = best.Wall, rowWall = best.RowWall;
+  const double* phases = best.Phases;
   const int32_t n = DC2dBEM::SystemSize;
   const size_t waves = DC2dBEM::Wavenumbers.size();
   const auto cores = static_cast<unsigned>(MachineResources::UsableCpuCount());
