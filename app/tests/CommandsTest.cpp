@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <fstream>
+#include <QMenuBar>
 
 #include "app/tests/AppTestSupport.h"
 #include "testsupport/TestData.h"
@@ -183,7 +184,9 @@ TEST_F(CommandsTest, AForwardRunTakesNoCommandWhileItRuns) {
   auto installed = DC2dBEM::OnProgressStep;
   DC2dBEM::OnProgressStep = [&] {
     installed();
-    if (f.GetEnabled()) ++enabledDuringRun;
+    // The menu bar belongs to the window, beside the form's client area: it is
+    // disabled with the form.
+    if (f.GetEnabled() || f.MainMenu1->MenuBar(f.Handle())->isEnabled()) ++enabledDuringRun;
     if (++steps != 1) return;
     const Tnode* nodes = DC2dBEM::Nodes.data();
     const SPolygon* model = DC2dBEM::Model.data();
@@ -202,6 +205,7 @@ TEST_F(CommandsTest, AForwardRunTakesNoCommandWhileItRuns) {
   ASSERT_EQ(Seam.Prompts().size(), promptsBefore + 1);
   EXPECT_EQ(Seam.Prompts().back().Text, "A computation is already running: wait until it has finished.");
   EXPECT_TRUE(f.GetEnabled());
+  EXPECT_TRUE(f.MainMenu1->MenuBar(f.Handle())->isEnabled());
   EXPECT_TRUE(f.CalculatedReady);
   EXPECT_EQ(f.GetStatusText(3).rfind("Misfit ", 0), 0u) << f.GetStatusText(3);
   for (const osource& s : f.Survey.Asource)

@@ -169,6 +169,7 @@ void TForm::InitWidget() {
   ApplyWindowFlags();
   if (TMainMenu* menu = GetMenu()) {
     static_cast<QVBoxLayout*>(FWidget->window()->layout())->setMenuBar(menu->MenuBar(FWidget));
+    EnableMenuBar();
     ApplyBoundsToWidget();  // the window grows by the menu bar; the client keeps its size
   }
 }
@@ -242,11 +243,25 @@ void TForm::ShowWindowInState() {
 
 TMainMenu* TForm::GetMenu() const { return FMenu.Get(); }
 
+// The menu bar belongs to the window, not to the form's client area: a disabled
+// form disables it too, so that no menu command reaches a form that takes none.
+void TForm::SetEnabled(bool Value) {
+  TWinControl::SetEnabled(Value);
+  EnableMenuBar();
+}
+
+void TForm::EnableMenuBar() {
+  if (!FWidget || Embedded()) return;
+  if (QLayout* layout = FWidget->window()->layout(); layout && layout->menuBar())
+    layout->menuBar()->setEnabled(GetEnabled());
+}
+
 void TForm::SetMenu(TMainMenu* Value) {
   FMenu = Value;
   if (FWidget && !Embedded()) {
     auto* layout = static_cast<QVBoxLayout*>(FWidget->window()->layout());
     layout->setMenuBar(Value ? Value->MenuBar(FWidget) : nullptr);
+    EnableMenuBar();
     ApplyBoundsToWidget();
   }
 }

@@ -41,6 +41,7 @@ class TForm : public TWinControl {
   bool KeyPreview = false;
   TMainMenu* GetMenu() const;
   void SetMenu(TMainMenu* Value);
+  void SetEnabled(bool Value) override;
   TWinControl* GetActiveControl() const { return FActiveControl.Get(); }
   void SetActiveControl(TWinControl* Value);
   bool ClicksOnMouseUp() const override { return true; }
@@ -105,6 +106,8 @@ class TForm : public TWinControl {
   TFormStyle FFormStyle = TFormStyle::fsNormal;
   TWindowState FWindowState = TWindowState::wsNormal;
   WeakRef<TMainMenu> FMenu;
+  // The window's menu bar takes the form's enabled state.
+  void EnableMenuBar();
   WeakRef<TWinControl> FActiveControl;
   TModalResult FModalResult = mrNone;
   bool FModal = false;

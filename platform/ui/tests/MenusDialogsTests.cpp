@@ -76,6 +76,31 @@ TEST_F(MenusTest, MainMenuItemClickReachesItsHandlerAndAFailingOneShowsTheError)
   EXPECT_EQ(seam.Prompts()[0].Text, "List index out of bounds (5)");
 }
 
+// The menu bar sits in the window beside the form's client area: a disabled form (a
+// long computation) disables it too, whether the menu came before or after, and
+// enabling the form enables it again.
+TEST_F(MenusTest, ADisabledFormTakesNoMenuCommand) {
+  auto* form = Application->CreateForm<TForm>();
+  auto* menu = Create<TMainMenu>(form);
+  AddItem(AddItem(menu->Items(), "&File"), "&Open");
+  form->SetMenu(menu);
+  form->Show();
+  QMenuBar* bar = menu->MenuBar(form->Handle());
+  ASSERT_TRUE(bar->isEnabled());
+  form->SetEnabled(false);
+  EXPECT_FALSE(bar->isEnabled());
+  form->SetEnabled(true);
+  EXPECT_TRUE(bar->isEnabled());
+
+  auto* later = Application->CreateForm<TForm>();
+  auto* laterMenu = Create<TMainMenu>(later);
+  AddItem(laterMenu->Items(), "&Edit");
+  later->Show();
+  later->SetEnabled(false);
+  later->SetMenu(laterMenu);
+  EXPECT_FALSE(laterMenu->MenuBar(later->Handle())->isEnabled());
+}
+
 TEST_F(MenusTest, DisabledItemsDoNotClickAndRadioItemsOfAGroupExcludeEachOther) {
   std::vector<std::string> log;
   auto* menu = Create<TPopupMenu>(nullptr);
