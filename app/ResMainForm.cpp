@@ -3,7 +3,9 @@
 
 #include "app/ResMainForm.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QTimer>
 #include <algorithm>
 
 #include "app/ModelConstruct.h"
@@ -62,6 +64,48 @@ void TMainForm::Init() {
 void TMainForm::BeforeDestruction() {
   RemoveCallbacks();
   TForm::BeforeDestruction();
+}
+
+// Disabling takes the keyboard from the control that had it, and enabling does not
+// give it back: the control gets it again (the window itself when none had it), so
+// that the window's keys (Ctrl+Z, Escape, Space) work after the run without a click.
+TMainForm::TRunHold::TRunHold(TMainForm& Form) : FForm(Form), FOutermost(Form.FRunHolds == 0) {
+  ++FForm.FRunHolds;
+  if (!FOutermost) return;
+  FActive = FForm.GetActiveControl();
+  FForm.SetEnabled(false);
+}
+
+TMainForm::TRunHold::~TRunHold() {
+  --FForm.FRunHolds;
+  if (!FOutermost) return;
+  FForm.SetEnabled(true);
+  if (FForm.GetVisible()) {
+    TWinControl* active = FActive.Get();
+    if (active && active->CanFocus())
+      active->SetFocus();
+    else
+      FForm.SetFocus();
+  }
+  if (!FForm.FCloseKept) return;
+  // The notice stood for the close that is now carried out.
+  Dialogs::EndNotice(ResMainForm::WaitForRunText);
+  FForm.CloseWhenFree(0);
+}
+
+void TMainForm::CloseWhenFree(int32_t DelayMs) {
+  // Posted to the window: the command that ran goes on to its end first (its closing
+  // message, the state it notes), and a call still pending goes with the window.
+  QTimer::singleShot(DelayMs, Handle(), [this] {
+    if (!FCloseKept || RunHeld()) return;
+    // A box of the command waits for its answer: the close would come from under it.
+    if (QApplication::activeModalWidget()) {
+      CloseWhenFree(100);
+      return;
+    }
+    FCloseKept = false;
+    Application->Dispatch(this, [this] { Close(); }, false);
+  });
 }
 
 void TMainForm::CreateComponents() {

@@ -208,6 +208,28 @@ class TMainForm : public TForm {
   void About1Click(TObject* Sender);
   void Context1Click(TObject* Sender);
 
+  // A forward run or an inversion (resistivity, gravity or magnetic) holds the window
+  // from before its first step to after its last one. The window is disabled meanwhile:
+  // it paints and answers its close button through the run's message processing, but
+  // takes no command, which could change the survey or the model under the run. A close
+  // asked while a hold lasts shows the wait notice and is kept; when the outermost hold
+  // ends, the window is enabled again, the notice goes, and the kept close is carried
+  // out once the window's messages run with no box waiting over it. Holds nest: only
+  // the outermost one acts.
+  class [[nodiscard]] TRunHold {
+   public:
+    explicit TRunHold(TMainForm& Form);
+    ~TRunHold();
+    TRunHold(const TRunHold&) = delete;
+    TRunHold& operator=(const TRunHold&) = delete;
+
+   private:
+    TMainForm& FForm;
+    bool FOutermost;
+    WeakRef<TWinControl> FActive;
+  };
+  bool RunHeld() const { return FRunHolds > 0; }
+
   // Solver progress: one step of the gauge in status panel 2, and back to 0.
   void ProgressStep();
   void ProgressReset();
@@ -605,6 +627,14 @@ class TMainForm : public TForm {
   void AddLimePoint(TPseudoSection2d* S, double X, double Y);
   void InstallGraphicsEvents(TPseudoSection2d* S);
   void InstallSectionEvents(TPseudoSection2d* S);
+
+  // The holds of the runs under way, and a close asked while one lasted.
+  int32_t FRunHolds = 0;
+  bool FCloseKept = false;
+  // Carries out the kept close after DelayMs, when the window's messages run: not while
+  // a run holds the window (its hold's end carries it out), and not under a box that
+  // waits for an answer (tried again after it).
+  void CloseWhenFree(int32_t DelayMs);
 
   double FProgress = 0.0;  // the gauge's accumulator
   // Settings write failures noted and not yet told, and those told in this session.

@@ -24,30 +24,6 @@
 
 namespace {
 
-// Disables a window for the life of the guard; enabled again on every way out.
-// Disabling takes the keyboard from the control that had it, and enabling does not
-// give it back: the control gets it again (the window itself when none had it), so
-// that the window's keys (Ctrl+Z, Escape, Space) work without a click first.
-class [[nodiscard]] TDisabledWindow {
- public:
-  explicit TDisabledWindow(TForm& Form) : FForm(Form), FActive(Form.GetActiveControl()) { FForm.SetEnabled(false); }
-  ~TDisabledWindow() {
-    FForm.SetEnabled(true);
-    if (!FForm.GetVisible()) return;
-    TWinControl* active = FActive.Get();
-    if (active && active->CanFocus())
-      active->SetFocus();
-    else
-      FForm.SetFocus();
-  }
-  TDisabledWindow(const TDisabledWindow&) = delete;
-  TDisabledWindow& operator=(const TDisabledWindow&) = delete;
-
- private:
-  TForm& FForm;
-  WeakRef<TWinControl> FActive;
-};
-
 // A file dialog starts in the folder of the window's file and offers only the
 // suggested name, not the whole path chosen last time.
 void PrepareFileDialog(TOpenDialog& Dialog, const TSurvey& S, const std::string& SuggestedName) {
@@ -485,10 +461,7 @@ void TMainForm::SpeedButton6Click(TObject*) {
     PseudoSection2d2->PlaceLegend(PseudoSection2d2);
   }
   {
-    // The window paints and answers its close button while the run goes on, but takes
-    // no command: one reached through the run's steps would change the survey and the
-    // model the solver is working on.
-    const TDisabledWindow disabled(*this);
+    const TRunHold hold(*this);
     ComputeAndPlotGravMag();
     if (!Survey.RunModelling(false)) return;
   }
@@ -530,7 +503,7 @@ void TMainForm::SpeedButton22Click(TObject*) {
   const std::vector<PolygonProps> before = BodyValues(PolygonChart1->ModelPolygons);
   InversionEndText.clear();
   {
-    const TDisabledWindow disabled(*this);
+    const TRunHold hold(*this);
     InvertGravMagData();
     if (observed && Survey.RunModelling(true)) {
       ResponseComputed();

@@ -55,6 +55,9 @@ void TMainForm::ComputeAndPlotGravMag() {
 
 void TMainForm::InvertGravMagData() {
   if (!HasGravMagData) return;
+  // The inversion lets the window's messages run between its damping trials: the window
+  // is held as for a resistivity run, so that a close waits for the result and keeps it.
+  const TRunHold hold(*this);
   ComputeAndPlotGravMag();
   if (GravMag.HasGravData) GravMag.InvertGravMag(false, 10);
   if (GravMag.HasMagData) GravMag.InvertGravMag(true, 10);

@@ -314,11 +314,14 @@ void TMainForm::LoadChartSettings() {
 }
 
 void TMainForm::FormCloseQuery(TObject*, bool& CanClose) {
-  // A forward run or an inversion in progress keeps the window open: closing
-  // would free the survey the solver is writing into. The close arrives through the
-  // run's own progress step, so the box must not wait there: the run goes on behind it.
-  if (DC2dBEM::Running) {
+  // A forward run or an inversion in progress keeps the window open: closing would
+  // free the survey and the model the run is working on, and a save now would write the
+  // model of before the run. The close arrives through the run's own message
+  // processing, so the box must not wait there: the run goes on behind it, and the close
+  // is kept for the end of the run (TRunHold), however near that end it came.
+  if (RunHeld() || DC2dBEM::Running) {
     Dialogs::ShowNotice(ResMainForm::WaitForRunText, this);
+    FCloseKept = true;
     CanClose = false;
     return;
   }

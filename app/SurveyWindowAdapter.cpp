@@ -64,11 +64,7 @@ void TMainSurveyWindow::ForwardProblem() {
   FForm.panel1->SetVisible(true);
   bool computed = false;
   {
-    FForm.SetEnabled(false);
-    struct TEnableAgain {
-      TMainForm& Form;
-      ~TEnableAgain() { Form.SetEnabled(true); }
-    } enableAgain{FForm};
+    const TMainForm::TRunHold hold(FForm);
     FForm.ComputeAndPlotGravMag();
     computed = FForm.Survey.RunModelling(false);
   }
