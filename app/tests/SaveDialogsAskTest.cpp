@@ -265,6 +265,95 @@ TEST_F(SaveDialogsAskTest, ANameTypedInCapitalsIsWrittenAsTypedNotOverAnotherFil
   }
 }
 
+// The model's picture is a metafile: the name's extension becomes ".emf" in
+// place of a typed one, a name without one gets it, one typed as ".EMF" stays,
+// and a dot in a folder's name is not taken for the extension. The replace
+// question names the file about to be written, not the name as typed.
+TEST_F(SaveDialogsAskTest, TheModelPictureIsWrittenWithTheMetafileExtensionInPlaceOfTheTypedOne) {
+  TMainForm& f = OpenForm();
+  f.SetBounds(0, 0, 900, 700);
+  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  ASSERT_TRUE(f.Survey.ModelComputed);
+  const fs::path folder = Dir / "my.dir";
+  // Every file below Dir but the folder, by its path from Dir.
+  const auto written = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(Dir))
+      if (entry.path() != folder) names.push_back(fs::relative(entry.path(), Dir).string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const auto isMetafile = [](const fs::path& File) {
+    const std::string bytes = Contents(File);
+    return bytes.size() > 44 && bytes.compare(40, 4, " EMF") == 0;
+  };
+  const struct {
+    const char* Typed;
+    const char* Written;
+  } names[] = {
+      {"model pic.png", "model pic.emf"},   {"model pic", "model pic.emf"},
+      {"Model.EMF", "Model.EMF"},           {"model.", "model.emf"},
+      {"plot.png.emf", "plot.png.emf"},     {"my.dir/model", "my.dir/model.emf"},
+      {"my.dir/model.bmp", "my.dir/model.emf"}, {"Modell \xC3\x84.jpeg", "Modell \xC3\x84.emf"},
+  };
+  for (const auto& c : names) {
+    SCOPED_TRACE(c.Typed);
+    for (const std::string& name : Names(Dir)) fs::remove_all(Dir / name);
+    fs::create_directories(folder);
+    const size_t asked = Seam.Prompts().size();
+    Seam.AnswerFileDialog(TFileDialogResult{{(Dir / c.Typed).string()}, 1});
+    f.Savepicture1Click(nullptr);
+    EXPECT_EQ(Seam.Pending(), 0u);
+    EXPECT_EQ(Seam.Prompts().size(), asked + 1) << "a question or a message besides the file dialog";
+    EXPECT_EQ(written(), std::vector<std::string>{c.Written});
+    EXPECT_TRUE(isMetafile(Dir / c.Written));
+  }
+
+  // The file to be written exists, and so does the typed one: only the first is
+  // asked about and replaced.
+  const struct {
+    const char* Typed;
+    const char* Written;
+  } existing[] = {{"model pic.png", "model pic.emf"}, {"my.dir/model.bmp", "my.dir/model.emf"}};
+  for (const auto& c : existing) {
+    SCOPED_TRACE(std::string(c.Typed) + " onto an existing " + c.Written);
+    for (const std::string& name : Names(Dir)) fs::remove_all(Dir / name);
+    fs::create_directories(folder);
+    std::string error;
+    for (const char* name : {c.Typed, c.Written})
+      ASSERT_TRUE(FileStore::WriteFileAtomic((Dir / name).string(), UsersBytes, error)) << error;
+    const std::vector<std::string> before = written();
+    for (TModalResult answer : {mrNo, mrYes}) {
+      Again.reset();
+      const size_t asked = Seam.Prompts().size();
+      Seam.AnswerFileDialog(TFileDialogResult{{(Dir / c.Typed).string()}, 1});
+      Seam.AnswerMessage(answer);
+      if (answer == mrNo)
+        Seam.AnswerFileDialog([this](const TFileDialogRequest& Request) -> std::optional<TFileDialogResult> {
+          Again = Request;
+          return std::nullopt;
+        });
+      f.Savepicture1Click(nullptr);
+      EXPECT_EQ(Seam.Pending(), 0u);
+      ASSERT_GT(Seam.Prompts().size(), asked + 1);
+      const TPromptRecord& question = Seam.Prompts()[asked + 1];
+      EXPECT_EQ(question.Kind, TPromptKind::Message);
+      EXPECT_EQ(question.Text, fs::path(c.Written).filename().string() + " already exists. Replace it?");
+      EXPECT_EQ(question.DefaultResult, mrNo);
+      EXPECT_EQ(written(), before) << "a file was written beside the user's";
+      EXPECT_TRUE(Contents(Dir / c.Typed) == UsersBytes) << "the typed name's file was touched";
+      if (answer == mrNo) {
+        ASSERT_TRUE(Again) << "No did not show the dialog again";
+        EXPECT_EQ(Again->FileName, (Dir / c.Written).string());
+        EXPECT_EQ(Again->FilterIndex, 1);
+        EXPECT_TRUE(Contents(Dir / c.Written) == UsersBytes) << "No replaced the file";
+      } else {
+        EXPECT_TRUE(isMetafile(Dir / c.Written)) << "Yes did not replace the file";
+      }
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace SaveDialogsAskTest

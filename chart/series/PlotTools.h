@@ -614,6 +614,7 @@ public:
   TMarkToolMouseAction GetMouseAction() const { return FMouseAction; }
   void SetMouseAction(TMarkToolMouseAction Value);
   // The application's hint pause in milliseconds.
+  static constexpr int32_t DefaultMouseDelay = 500;
   int32_t GetMouseDelay() const;
   void SetMouseDelay(int32_t Value);
   TSeriesMarksStyle Style = smsLabel;

@@ -378,7 +378,10 @@ KV_CLASS_IMPL(TMarksTipTool, TPlotCustomToolSeries) {
   c.Property("MouseAction", &TMarksTipTool::GetMouseAction, &TMarksTipTool::SetMouseAction)
       .Names({"mtmMove", "mtmClick"})
       .Default(mtmMove);
-  c.Property("MouseDelay", &TMarksTipTool::GetMouseDelay, &TMarksTipTool::SetMouseDelay).Stored(false);
+  // The application's hint pause: a chart file carries it like any other setting of the tool, so reading the
+  // file sets the pause again.
+  c.Property("MouseDelay", &TMarksTipTool::GetMouseDelay, &TMarksTipTool::SetMouseDelay)
+      .Default(TMarksTipTool::DefaultMouseDelay);
   c.Property("Style", &TMarksTipTool::Style)
       .Names({"smsValue", "smsPercent", "smsLabel", "smsLabelPercent", "smsLabelValue", "smsLegend",
               "smsPercentTotal", "smsLabelPercentTotal", "smsXValue", "smsXY"})

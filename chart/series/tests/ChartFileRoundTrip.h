@@ -49,6 +49,10 @@ struct TStreamedClass {
   // Values below a property that the class computes again after reading (a
   // colour taken from another series at every calculation), each with its reason.
   std::vector<std::pair<const char*, const char*>> Recomputed = {};
+  // Puts state outside the chart that the class's properties read and write
+  // (a setting of the whole program) back to its default: before reading, so
+  // that only the file can bring the written value back, and after the test.
+  std::function<void()> ResetShared = {};
 };
 
 // Values that the kind-driven choice below would get wrong: limits that must
@@ -480,6 +484,14 @@ inline void CheckRoundTrip(const TStreamedClass& K, bool AsText) {
   TPersistent* obj = K.Object(*src, true);
   ASSERT_TRUE(obj && original);
   const TClass cls = obj->ClassType();
+  struct TResetAfter {
+    const std::function<void()>& Reset;
+    ~TResetAfter() {
+      if (Reset) Reset();
+    }
+  } resetAfter{K.ResetShared};
+  // Taken before any value is given: a property of the whole program moves in both charts at once.
+  const TDump before = Dump(original);
 
   // Every published name is a streamed property, set away from its default.
   const TNames published = Split(K.Published);
@@ -493,7 +505,6 @@ inline void CheckRoundTrip(const TStreamedClass& K, bool AsText) {
     if (!refused.empty()) ADD_FAILURE() << cls->ClassName() << "." << name << ": " << refused;
   }
   // A component reference is stored by name: the tools' series are set when made.
-  const TDump before = Dump(original);
   const TDump set = Dump(obj);
   for (const std::string& name : published) {
     if (!cls->FindProperty(name)) continue;
@@ -508,7 +519,9 @@ inline void CheckRoundTrip(const TStreamedClass& K, bool AsText) {
     EXPECT_TRUE(!P || !P->IsStored(obj) || P->IsReadOnly()) << cls->ClassName() << "." << name << ": " << reason;
   }
 
-  const std::vector<std::string> problems = Load(dst, Saved(src, AsText));
+  const std::string saved = Saved(src, AsText);
+  if (K.ResetShared) K.ResetShared();
+  const std::vector<std::string> problems = Load(dst, saved);
   EXPECT_EQ(problems, std::vector<std::string>());
   TPersistent* back = K.Object(*dst, false);
   ASSERT_NE(back, nullptr) << K.Name << " did not come back";

@@ -11,6 +11,7 @@
 #include "chart/series/PlotMapSeries.h"
 #include "chart/series/PlotTools.h"
 #include "chart/series/tests/ChartFileRoundTrip.h"
+#include "platform/ui/Hints.h"
 
 namespace ChartFileRoundTrip {
 
@@ -281,9 +282,9 @@ inline std::vector<TStreamedClass> SeriesStreamedClasses() {
        "Active Series DrawEvery Loop StartAtMin StartValue Steps ShowInEditor", {}, "OnStep"},
       {"ClipSeriesTool", ToolOf<TClipSeriesTool>(), "Active Series ShowInEditor"},
       {"DragMarksTool", ToolOf<TDragMarksTool>(), "Active Series ShowInEditor"},
-      {"MarksTipTool", ToolOf<TMarksTipTool>(), "Active MouseAction Series Style ShowInEditor",
-       {{"MouseDelay", "the application's hint pause, shared by every chart of the program, not a chart setting"}},
-       "OnCancelHint OnGetText"},
+      // The delay is the application's hint pause, shared by every chart of the program.
+      {"MarksTipTool", ToolOf<TMarksTipTool>(), "Active MouseAction MouseDelay Series Style ShowInEditor", {},
+       "OnCancelHint OnGetText", {}, [] { Hints::SetHintPause(TMarksTipTool::DefaultMouseDelay); }},
       {"DrawLine", DrawnLine(), "X0 Y0 X1 Y1 Style Pen"},
       {"SeriesOnCustomAxes", SeriesOnCustomAxes(), "CustomHorizAxis CustomVertAxis HorizAxis VertAxis"},
       {"MapSeries", MapOfShapes(), SeriesWith(Joined({"Shapes TimesZOrder ZValues", Palette})), {},

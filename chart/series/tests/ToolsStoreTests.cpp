@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "chart/series/PlotStore.h"
 #include "chart/series/PlotTools.h"
 #include "chart/series/Series.h"
 #include "platform/rtl/ClassInfo.h"
+#include "platform/ui/Hints.h"
 
 namespace ToolsStoreTests {
 
@@ -236,6 +238,54 @@ TEST(ToolsStore, DamagedToolEntriesAreReportedOrSkippedAndTheChartStaysUsable) {
     dst->WindowCanvas = nullptr;
     dst->Free();
   }
+}
+
+// The marks tip's delay is the application's hint pause. A chart file carries
+// a delay other than 500 ms, in both forms, and brings it back into a program
+// whose pause is at 500 again; at 500 the file says nothing of it.
+TEST(ToolsStore, TheMarksTipDelayComesBackFromAChartFileUnlessItIsTheDefault) {
+  struct TPauseBack {
+    const int32_t Pause = Hints::GetHintPause();
+    ~TPauseBack() { Hints::SetHintPause(Pause); }
+  } pauseBack;
+  char dirName[] = "/tmp/kv_tipdelay_XXXXXX";
+  ASSERT_NE(mkdtemp(dirName), nullptr);
+  const std::filesystem::path dir(dirName);
+  const struct {
+    bool AsText;
+    int32_t Delay;
+    bool InFile;
+  } cases[] = {{false, 800, true}, {true, 800, true}, {false, 0, true},
+               {true, 30000, true}, {false, 500, false}, {true, 500, false}};
+  for (const auto& c : cases) {
+    const std::string at = std::string(c.AsText ? "text" : "binary") + ", " + std::to_string(c.Delay) + " ms";
+    TCustomChart* src = Create<TChart>(nullptr);
+    auto* tip = NewTool<TMarksTipTool>(src, "Tip1");
+    tip->SetMouseDelay(c.Delay);
+    const std::string file = (dir / "tip.chf").string();
+    PlotStore::WritePlotFile(src, file, false, c.AsText);
+    src->Free();
+    TMemoryStream bytes;
+    bytes.LoadFromFile(file);
+    EXPECT_EQ(bytes.DataString().find("MouseDelay") != std::string::npos, c.InFile) << at;
+
+    Hints::SetHintPause(500);
+    TCustomChart* dst = Create<TChart>(nullptr);
+    TFileStream in(file, fmOpenRead);
+    std::vector<std::string> problems;
+    PlotStore::ReadPlotStream(dst, in, false, [&](TReader&, const std::string& Message) {
+      problems.push_back(Message);
+      return true;
+    });
+    EXPECT_EQ(problems, std::vector<std::string>()) << at;
+    ASSERT_EQ(dst->GetTools().Count(), 1) << at;
+    auto* back = dynamic_cast<TMarksTipTool*>(dst->GetTools().ToolAt(0));
+    ASSERT_NE(back, nullptr) << at;
+    EXPECT_EQ(back->GetMouseDelay(), c.Delay) << at;
+    EXPECT_EQ(Hints::GetHintPause(), c.Delay) << at;
+    dst->Free();
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
