@@ -22,6 +22,7 @@
 #include "chart/series/PlotPrevi.h"
 #include "platform/gdi/Printer.h"
 #include "platform/gdi/tests/PdfRender.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/ui/PrinterSetup.h"
 #include "testsupport/FailingDisk.h"
 #include "testsupport/TestData.h"
@@ -229,13 +230,24 @@ TEST_F(PrintTest, ThreeChartsPrintSharpIntoAPdfFileWithoutASystemPrinter) {
   EXPECT_GT(Wide.width(), Wide.height());
 }
 
-// The set-up dialog answered with a paper and orientation, then OK.
-void AnswerSetup(TScriptedUserSeam& Seam, const std::string& Paper, bool Landscape) {
-  Seam.AnswerModal([Paper, Landscape](TForm& Form) {
+// The set-up dialog answered with a paper, the sides typed for it (none for a
+// paper by name) and an orientation, then OK. Fields, when given, receives the
+// page that the width and height fields describe as OK is clicked.
+void AnswerSetup(TScriptedUserSeam& Seam, const std::string& Paper, bool Landscape, const std::string& Width = {},
+                 const std::string& Height = {}, PdfRender::TPageSize* Fields = nullptr) {
+  Seam.AnswerModal([=](TForm& Form) {
     auto& D = dynamic_cast<TPrinterSetupForm&>(Form);
     D.CBPaperSize->SetItemIndex(D.CBPaperSize->Items()->IndexOf(Paper));
     D.PaperSizeChosen();
+    if (!Width.empty()) {
+      D.EWidth->SetText(Width);
+      D.EHeight->SetText(Height);
+    }
     D.Orientation->SetItemIndex(Landscape ? 1 : 0);
+    if (Fields) {
+      EXPECT_TRUE(SysUtils::TryTextToFloat(D.EWidth->GetText(), Fields->Width, SysUtils::TNumberText::ntField));
+      EXPECT_TRUE(SysUtils::TryTextToFloat(D.EHeight->GetText(), Fields->Height, SysUtils::TNumberText::ntField));
+    }
     D.BOk->Click();
     return D.GetModalResult();
   });
@@ -313,6 +325,65 @@ TEST_F(PrintTest, ThePaperChosenInTheSetupIsTheSheetAndThePrintedPage) {
       EXPECT_NEAR(std::max(Later.Width, Later.Height), std::max(Case.Width, Case.Height), 0.5) << File;
       EXPECT_NEAR(std::min(Later.Width, Later.Height), std::min(Case.Width, Case.Height), 0.5) << File;
     }
+  }
+}
+
+// File > Print preview, "Setup..." answered with a paper of a name or one of
+// its own and an orientation: the page the set-up's fields describe as OK is
+// clicked (width across, height down) is the page turned as the orientation
+// says, and it is the preview's sheet (the paper less 5 mm on every side) and
+// the printed PDF page, whichever order the sides of a paper of its own were
+// typed in.
+TEST_F(PrintTest, ThePageTheSetupDescribesIsTheSheetAndThePdfPage) {
+  OpenSurvey();
+  TMainForm& F = *Form;
+  const struct {
+    const char* Paper;
+    const char* Width;
+    const char* Height;
+    bool Landscape;
+    double PageWidth, PageHeight;  // the page as printed, in millimetres
+  } Cases[] = {
+      {"Custom", "300", "200", true, 300, 200},   {"Custom", "300", "200", false, 200, 300},
+      {"Custom", "200", "300", true, 300, 200},   {"Custom", "200", "300", false, 200, 300},
+      {"Custom", "250,5", "180", true, 250.5, 180},
+      {"A4", "", "", false, 210, 297},            {"A4", "", "", true, 297, 210},
+      {"A3", "", "", false, 297, 420},            {"A3", "", "", true, 420, 297},
+      {"Letter", "", "", false, 215.9, 279.4},    {"Letter", "", "", true, 279.4, 215.9},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(std::string(Case.Paper) + " " + Case.Width + " x " + Case.Height +
+                 (Case.Landscape ? " landscape" : " portrait"));
+    const std::string Page = (Dir / "setup-page.pdf").string();
+    TRect Sheet;
+    Seam.AnswerModal([&](TForm& Form) {
+      auto& D = dynamic_cast<TChartPreview&>(Form);
+      D.CBPrinters->SetItemIndex(D.CBPrinters->Items()->IndexOf(PdfPrinterName));
+      D.PrinterChosen();
+      D.BSetupPrinter->Click();
+      EXPECT_EQ(D.Orientation->GetItemIndex(), Case.Landscape ? 1 : 0);
+      TPlotPreviewPanel& P = *D.PlotPreviewPanel1;
+      TBitmap Shown(P.GetWidth(), P.GetHeight());
+      P.DrawTo(*Shown.GetCanvas(), P.PanelRect());
+      Sheet = P.PaperRect;
+      D.BPrint->Click();
+      return mrOk;
+    });
+    PdfRender::TPageSize Fields{0, 0};
+    AnswerSetup(Seam, Case.Paper, Case.Landscape, Case.Width, Case.Height, &Fields);
+    Seam.AnswerFileDialog(TFileDialogResult{{Page}, 1});
+    F.Printpreview1->Click();
+    EXPECT_EQ(Seam.Pending(), 0u);
+    EXPECT_EQ(Fields.Width, Case.PageWidth);
+    EXPECT_EQ(Fields.Height, Case.PageHeight);
+    const double SheetWidth = Sheet.Right - Sheet.Left, SheetHeight = Sheet.Bottom - Sheet.Top;
+    ASSERT_GT(SheetHeight, 100);
+    EXPECT_NEAR(SheetWidth, SheetHeight * (Fields.Width - 10) / (Fields.Height - 10), 1.5)
+        << "sheet " << SheetWidth << " x " << SheetHeight;
+    const PdfRender::TPageSize Printed = PageOf(Page);
+    EXPECT_NEAR(Printed.Width, Fields.Width, 0.5);
+    EXPECT_NEAR(Printed.Height, Fields.Height, 0.5);
+    fs::remove(Page);
   }
 }
 

@@ -149,8 +149,16 @@ void TPrinter::SetPaperSizeMM(double Width, double Height) {
     throw EPrinter("Paper size " + SysUtils::FloatToStr(Width) + " x " + SysUtils::FloatToStr(Height) +
                    " mm is outside " + SysUtils::FloatToStr(MinPaperMM) + " to " + SysUtils::FloatToStr(MaxPaperMM) +
                    " mm");
-  FPaperWidth = Width;
-  FPaperHeight = Height;
+  FPaperWidth = std::min(Width, Height);
+  FPaperHeight = std::max(Width, Height);
+}
+
+double TPrinter::PrintedWidthMM() const {
+  return FOrientation == TPrinterOrientation::poLandscape ? FPaperHeight : FPaperWidth;
+}
+
+double TPrinter::PrintedHeightMM() const {
+  return FOrientation == TPrinterOrientation::poLandscape ? FPaperWidth : FPaperHeight;
 }
 
 void TPrinter::SetOrientation(TPrinterOrientation Value) {
@@ -167,8 +175,7 @@ int TPrinter::DeviceCaps(int Index) const {
     if (QPrinterInfo::printerInfo(ToQ(FPrinterName)).isNull())
       throw EPrinter("Printer \"" + FPrinterName + "\" is not set up");
   }
-  const bool Landscape = FOrientation == TPrinterOrientation::poLandscape;
-  const double WMM = Landscape ? FPaperHeight : FPaperWidth, HMM = Landscape ? FPaperWidth : FPaperHeight;
+  const double WMM = PrintedWidthMM(), HMM = PrintedHeightMM();
   auto Px = [&](double MM) { return static_cast<int>(std::lround(MM / 25.4 * FResolution)); };
   // The printable area leaves a margin of 5 mm on every side.
   constexpr double Margin = 5;
@@ -196,7 +203,8 @@ void TPrinter::BeginDoc() {
   if (ToPdf && FOutputFileName.empty()) throw EPrinter("No PDF file was named to print into");
   Graphics::EnsureGuiApplication();
   // A size of a standard paper goes out under that paper's name (a printer then
-  // takes it from the tray that holds it).
+  // takes it from the tray that holds it). The size is the upright sheet, which
+  // the layout's orientation turns.
   const QPageSize Paper(QSizeF(FPaperWidth, FPaperHeight), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
   const QPageLayout::Orientation Turn =
       FOrientation == TPrinterOrientation::poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;

@@ -58,15 +58,22 @@ public:
   // Dots per inch of the pages (72..1200).
   int32_t GetResolution() const { return FResolution; }
   void SetResolution(int32_t Dpi);
-  // Paper size in millimetres (A4 by default), each side MinPaperMM to
-  // MaxPaperMM, so that a printable page is left within the margins; the
-  // orientation turns it.
+  // The paper's two sides in millimetres, in either order (A4 by default), each
+  // MinPaperMM to MaxPaperMM, so that a printable page is left within the
+  // margins. The sheet is kept upright, as papers are named (the shorter side is
+  // its width); the orientation alone says which way up it prints: portrait
+  // with the shorter side across, landscape with the longer side across. So a
+  // page of 300 x 200 mm is that paper printed in landscape, whichever order
+  // its sides were given in, and a preview that turns the printer turns it.
   static constexpr double MinPaperMM = 25, MaxPaperMM = 5000;
   void SetPaperSizeMM(double Width, double Height);
   double GetPaperWidthMM() const { return FPaperWidth; }
   double GetPaperHeightMM() const { return FPaperHeight; }
   TPrinterOrientation GetOrientation() const { return FOrientation; }
   void SetOrientation(TPrinterOrientation Value);
+  // The page as it prints, in millimetres: the paper turned by the orientation.
+  double PrintedWidthMM() const;
+  double PrintedHeightMM() const;
   std::string Title;
 
   // The printable page in device pixels; EPrinter when no printer is set up.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/rtl/FreeGuard.h"
+#include "platform/rtl/Restore.h"
 #include "platform/rtl/SysUtils.h"
 
 KV_CLASS_IMPL(TPrinterSetupForm, TForm) {}
@@ -54,11 +55,15 @@ TPrinterSetupForm::TPrinterSetupForm(TComponent* AOwner) : TForm(AOwner) {
   EWidth = Place<TEdit>(this, GBPaper, "EWidth", 92, 48, 70, 21);
   LabelHeight = Caption(this, GBPaper, "LabelHeight", "&Height (mm):", 12, 78);
   EHeight = Place<TEdit>(this, GBPaper, "EHeight", 92, 74, 70, 21);
+  EWidth->OnChange = [this](TObject*) { SideEdited(); };
+  EHeight->OnChange = [this](TObject*) { SideEdited(); };
 
   Orientation = Place<TRadioGroup>(this, this, "Orientation", 242, 68, 122, 106);
   Orientation->SetCaption("Orientation");
   Orientation->Items()->Add("P&ortrait");
   Orientation->Items()->Add("&Landscape");
+  Orientation->SetItemIndex(0);
+  Orientation->OnClick = [this](TObject*) { OrientationChosen(); };
 
   BOk = Place<TButton>(this, this, "BOk", 208, 184, 75, 25);
   BOk->SetCaption("OK");
@@ -70,18 +75,27 @@ TPrinterSetupForm::TPrinterSetupForm(TComponent* AOwner) : TForm(AOwner) {
   BCancel->ModalResult = mrCancel;
 }
 
+void TPrinterSetupForm::ShowSides(const std::string& Width, const std::string& Height) {
+  TRestore<bool> Hold(FFilling, true);
+  EWidth->SetText(Width);
+  EHeight->SetText(Height);
+}
+
+void TPrinterSetupForm::ShowOrientation(TPrinterOrientation Value) {
+  TRestore<bool> Hold(FFilling, true);
+  Orientation->SetItemIndex(Value == TPrinterOrientation::poLandscape ? 1 : 0);
+}
+
 void TPrinterSetupForm::LoadFrom(const TPrinter& Printer) {
   const std::string& Name = Printer.GetPrinterName();
   int Index = Name.empty() ? -1 : CBPrinter->Items()->IndexOf(Name);
   if (Index < 0) Index = CBPrinter->Items()->IndexOf(TPrinter::DefaultPrinterName());
   CBPrinter->SetItemIndex(Index);
-  const double W = Printer.GetPaperWidthMM(), H = Printer.GetPaperHeightMM();
-  const std::string Paper = PaperSizeName(W, H);
+  ShowOrientation(Printer.GetOrientation());
+  const std::string Paper = PaperSizeName(Printer.GetPaperWidthMM(), Printer.GetPaperHeightMM());
   CBPaperSize->SetItemIndex(CBPaperSize->Items()->IndexOf(Paper.empty() ? CustomPaperName : Paper));
-  EWidth->SetText(SysUtils::RoundTripText(W));
-  EHeight->SetText(SysUtils::RoundTripText(H));
+  ShowSides(SysUtils::RoundTripText(Printer.PrintedWidthMM()), SysUtils::RoundTripText(Printer.PrintedHeightMM()));
   PaperSizeChosen();
-  Orientation->SetItemIndex(Printer.GetOrientation() == TPrinterOrientation::poLandscape ? 1 : 0);
 }
 
 void TPrinterSetupForm::PaperSizeChosen() {
@@ -89,11 +103,38 @@ void TPrinterSetupForm::PaperSizeChosen() {
   const std::vector<TPaperSize>& Sizes = PaperSizes();
   const bool Named = Index >= 0 && Index < static_cast<int>(Sizes.size());
   if (Named) {
-    EWidth->SetText(SysUtils::RoundTripText(Sizes[static_cast<size_t>(Index)].Width));
-    EHeight->SetText(SysUtils::RoundTripText(Sizes[static_cast<size_t>(Index)].Height));
+    // The sizes are named upright; landscape prints them with the longer side across.
+    const TPaperSize& Size = Sizes[static_cast<size_t>(Index)];
+    const double Across = Landscape() ? Size.Height : Size.Width, Down = Landscape() ? Size.Width : Size.Height;
+    ShowSides(SysUtils::RoundTripText(Across), SysUtils::RoundTripText(Down));
   }
   EWidth->SetEnabled(!Named);
   EHeight->SetEnabled(!Named);
+}
+
+void TPrinterSetupForm::OrientationChosen() {
+  if (FFilling) return;
+  const int Index = CBPaperSize->GetItemIndex();
+  if (Index >= 0 && Index < static_cast<int>(PaperSizes().size())) {
+    PaperSizeChosen();
+    return;
+  }
+  double W = 0, H = 0;
+  const std::string Width = EWidth->GetText(), Height = EHeight->GetText();
+  if (!SysUtils::TryTextToFloat(Width, W, SysUtils::TNumberText::ntField) ||
+      !SysUtils::TryTextToFloat(Height, H, SysUtils::TNumberText::ntField))
+    return;
+  // The texts are exchanged as typed, so the dialog shows what the person wrote.
+  if (Landscape() ? W < H : W > H) ShowSides(Height, Width);
+}
+
+void TPrinterSetupForm::SideEdited() {
+  if (FFilling) return;
+  double W = 0, H = 0;
+  if (!SysUtils::TryTextToFloat(EWidth->GetText(), W, SysUtils::TNumberText::ntField) ||
+      !SysUtils::TryTextToFloat(EHeight->GetText(), H, SysUtils::TNumberText::ntField) || W == H)
+    return;
+  ShowOrientation(W > H ? TPrinterOrientation::poLandscape : TPrinterOrientation::poPortrait);
 }
 
 bool TPrinterSetupForm::ReadSide(TEdit& Edit, const std::string& Field, double& Value) {
@@ -116,7 +157,10 @@ void TPrinterSetupForm::OkClick() {
   FPrinter = Index >= 0 ? CBPrinter->Items()->Get(Index) : std::string();
   FWidth = W;
   FHeight = H;
-  FOrientation = Orientation->GetItemIndex() == 1 ? TPrinterOrientation::poLandscape : TPrinterOrientation::poPortrait;
+  // The page is the one the fields describe; only a square one takes its
+  // orientation from the radio group alone.
+  const bool Wide = W != H ? W > H : Landscape();
+  FOrientation = Wide ? TPrinterOrientation::poLandscape : TPrinterOrientation::poPortrait;
   SetModalResult(mrOk);
 }
 
@@ -129,7 +173,9 @@ bool TPrinterSetupDialog::Execute() {
   const TModalResult Result = Form->ShowModal();
   if (OnClose) OnClose(this);
   if (Result != mrOk) return false;
-  // The size is checked first, so that a refused one changes nothing.
+  // The size is checked first, so that a refused one changes nothing. The
+  // printer keeps the paper upright and turns it by the orientation, which gives
+  // back the page of the fields.
   P.SetPaperSizeMM(Form->ChosenWidth(), Form->ChosenHeight());
   P.SetPrinterName(Form->ChosenPrinter());
   P.SetOrientation(Form->ChosenOrientation());

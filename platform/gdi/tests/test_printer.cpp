@@ -218,18 +218,29 @@ TEST(Printer, LandscapeGivesALandscapePage) {
 
 
 // The paper and orientation set are the document's page size, and the page is
-// drawn to the sheet's edges less the printable area's margins.
+// drawn to the sheet's edges less the printable area's margins. Portrait prints
+// the paper with its shorter side across and landscape with its longer side
+// across, in whichever order the paper's sides were given.
 TEST(Printer, APdfPageHasThePaperSizeAndOrientationSet) {
+  constexpr auto Portrait = TPrinterOrientation::poPortrait, Landscape = TPrinterOrientation::poLandscape;
   const struct {
     const char* Case;
     double Width, Height;
     TPrinterOrientation Orientation;
     double PageWidth, PageHeight;
   } Cases[] = {
-      {"A3 landscape", 297, 420, TPrinterOrientation::poLandscape, 420, 297},
-      {"Letter portrait", 215.9, 279.4, TPrinterOrientation::poPortrait, 215.9, 279.4},
-      {"a size of its own, wider than high", 250.5, 180, TPrinterOrientation::poPortrait, 250.5, 180},
-      {"A5 landscape", 148, 210, TPrinterOrientation::poLandscape, 210, 148},
+      {"A4 portrait", 210, 297, Portrait, 210, 297},
+      {"A4 landscape", 210, 297, Landscape, 297, 210},
+      {"A3 portrait", 297, 420, Portrait, 297, 420},
+      {"A3 landscape", 297, 420, Landscape, 420, 297},
+      {"Letter portrait", 215.9, 279.4, Portrait, 215.9, 279.4},
+      {"Letter landscape", 215.9, 279.4, Landscape, 279.4, 215.9},
+      {"A5 landscape, given wide", 210, 148, Landscape, 210, 148},
+      {"a size of its own, wider than high, landscape", 300, 200, Landscape, 300, 200},
+      {"a size of its own, wider than high, portrait", 300, 200, Portrait, 200, 300},
+      {"a size of its own, higher than wide, landscape", 180, 250.5, Landscape, 250.5, 180},
+      {"a size of its own, higher than wide, portrait", 180, 250.5, Portrait, 180, 250.5},
+      {"a square", 250, 250, Landscape, 250, 250},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Case);
@@ -239,6 +250,8 @@ TEST(Printer, APdfPageHasThePaperSizeAndOrientationSet) {
     P.SetResolution(100);
     P.SetPaperSizeMM(Case.Width, Case.Height);
     P.SetOrientation(Case.Orientation);
+    EXPECT_EQ(P.PrintedWidthMM(), Case.PageWidth);
+    EXPECT_EQ(P.PrintedHeightMM(), Case.PageHeight);
     EXPECT_EQ(P.PageWidth(), std::lround(Case.PageWidth / 25.4 * 100) - 2 * 20);
     EXPECT_EQ(P.PageHeight(), std::lround(Case.PageHeight / 25.4 * 100) - 2 * 20);
     P.BeginDoc();
