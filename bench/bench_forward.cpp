@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -281,29 +282,28 @@ void MeasureThinLayer(int32_t electrodes, bool deviation) {
                 100.0 * worst);
 }
 
-// How the thin layer's accuracy follows its contrast and the mesh: for layers more
-// and less conductive than the host, under 96 electrodes, the options as they are
-// and made 1.5 and 2 times coarser, each against its own mesh four times finer,
-// with the unknowns and the forward run's time.
-void MeasureThinLayerContrasts() {
-  std::printf("thin layer 0.3 m under 96 electrodes in 100 ohm m: largest deviation from the options divided by four\n");
-  std::printf("  %11s  %7s  %9s  %8s  %10s\n", "layer", "options", "unknowns", "time", "deviation");
-  for (double rho : {50.0, 20.0, 10.0, 5.0, 2.0, 200.0, 1000.0})
-    for (double coarser : {1.0, 1.5, 2.0}) {
-      TBenchSurvey survey;
-      BuildThinLayerProblem(survey, 96, coarser, rho);
-      DC2dBEM::ForwardModel();
-      const TBestRun best = BestForwardRun(2);
-      const int32_t n = DC2dBEM::SystemSize;
-      size_t nodes = 0;
-      int32_t unknowns = 0;
-      const double worst = ThinLayerDeviation(ValuesOf(survey), 96, coarser / 4.0, rho, nodes, unknowns);
-      std::printf("  %5.0f ohm m  x %5.1f  %9d  %6.3f s  ", rho, coarser, n, best.Seconds);
-      if (worst < 0.0)
-        std::printf("not solved (%zu nodes)\n", nodes);
-      else
-        std::printf("%8.3f %%\n", 100.0 * worst);
-    }
+// How the thin layer's accuracy and cost follow its contrast: for layers more and
+// less conductive than the host, under `electrodes` electrodes, the unknowns, the
+// forward run's time and the largest deviation from the options divided by four.
+void MeasureThinLayerContrasts(int32_t electrodes, const std::vector<double>& layers) {
+  std::printf("thin layer 0.3 m under %d electrodes in 100 ohm m: largest deviation from the options divided by four\n",
+              electrodes);
+  std::printf("  %11s  %9s  %8s  %10s\n", "layer", "unknowns", "time", "deviation");
+  for (double rho : layers) {
+    TBenchSurvey survey;
+    BuildThinLayerProblem(survey, electrodes, 1.0, rho);
+    DC2dBEM::ForwardModel();
+    const TBestRun best = BestForwardRun(2);
+    const int32_t n = DC2dBEM::SystemSize;
+    size_t nodes = 0;
+    int32_t unknowns = 0;
+    const double worst = ThinLayerDeviation(ValuesOf(survey), electrodes, 0.25, rho, nodes, unknowns);
+    std::printf("  %5.0f ohm m  %9d  %6.3f s  ", rho, n, best.Seconds);
+    if (worst < 0.0)
+      std::printf("not solved (%zu nodes)\n", nodes);
+    else
+      std::printf("%8.3f %% (%d unknowns)\n", 100.0 * worst, unknowns);
+  }
 }
 
 // One forward run's figures for a line of `electrodes` electrodes; with `deviation`
@@ -398,7 +398,12 @@ int main(int argc, char** argv) {
   bool deviation = true, thinOnly = false;
   for (int i = 1; i < argc; ++i)
     if (std::string(argv[i]) == "contrast") {
-      MeasureThinLayerContrasts();
+      // "contrast [electrodes [layer resistivities ...]]"
+      const int32_t electrodes = i + 1 < argc ? std::atoi(argv[i + 1]) : 96;
+      std::vector<double> layers;
+      for (int k = i + 2; k < argc; ++k) layers.push_back(std::atof(argv[k]));
+      if (layers.empty()) layers = {50.0, 20.0, 10.0, 5.0, 2.0, 200.0, 1000.0};
+      MeasureThinLayerContrasts(electrodes > 0 ? electrodes : 96, layers);
       return 0;
     }
   for (int i = 1; i < argc; ++i) {

@@ -2,6 +2,8 @@
 // outward, edges refined by the step law and graded toward the moved frame.
 #include "numerics/ComputationMesh.h"
 
+#include "numerics/MeshStepLaw.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -14,6 +16,8 @@ namespace ComputationMesh {
 
 namespace {
 
+using MeshStepLaw::SmallestShare;
+
 constexpr double Tolerance = 1e-7;
 // More new nodes than this means dividing options that cannot be meant.
 constexpr size_t MaxNewNodes = 2000000;
@@ -22,25 +26,6 @@ constexpr double DepthShare = 1.5;
 constexpr double VerticalShare = 0.5;
 // Beyond the model bounds each step is this much longer than the one before.
 constexpr double OuterGrowth = 1.5;
-// The shortest step near an electrode, in units of the half spacing: two thirds of
-// the smallest source distance (0.03 spacings), within which the solver holds the
-// primary potential constant.
-constexpr double ShortestShare = 0.04;
-// Near an electrode a step is at most this many times the factor times the distance
-// from it. A buried electrode's field bends round it on every side and a body
-// beside it takes the whole of its current; an electrode on the ground has its
-// mirror image carry the surface, and the depth law already shortens the steps
-// toward it. These are the longest shares at which a mesh four times finer moves no
-// value by 1 %.
-constexpr double BuriedElectrodeShare = 0.4;
-constexpr double SurfaceElectrodeShare = 1.0;
-// Along a relief line the steps near an electrode are this many times longer: the
-// solver takes the peak of a pole's surface potential into account at its node, so
-// the line has only to follow the field of the ground beneath it. Over steep field
-// relief (a third in height of the distance) two and a half times longer left a
-// dipole of adjacent electrodes 1.6 % off a mesh four times finer, whose shortest
-// steps beside the electrodes are four times shorter; twice as long, 0.3 %.
-constexpr double SurfaceCoarsening = 2.0;
 // The distance, in half spacings, within which the steps follow the electrodes:
 // four electrode spacings.
 constexpr double NearElectrodes = 8.0;
@@ -53,12 +38,6 @@ constexpr double StrongContrast = 10.0;
 constexpr double CornerReach = 2.0;
 constexpr double CornerShare = 1.0;
 constexpr double CornerFloor = 0.01;
-// A buried electrode closer to an edge than the shortest step sees the edge's
-// potential vary over its distance from it: there the steps shrink with the distance
-// law down to the foot of the electrode, never below this share of the half spacing
-// (closer than that the electrode counts as standing on the edge).
-constexpr double SmallestShare = 1e-6;
-
 using TEdgeList = std::vector<std::pair<int32_t, int32_t>>;
 
 bool Processed(const TEdgeList& list, int32_t a, int32_t b) {
@@ -142,13 +121,11 @@ double StepZ(const TMeshSettings& s, double d) {
 // What the steps near one electrode follow: its point, whether it is buried (as
 // the solver takes it), half its distance from the nearest other electrode in any
 // direction (the spacing of its own neighbourhood, along a line or down a
-// borehole), the share of the distance a step near it may take, its shortest step
-// and how far its neighbourhood reaches.
+// borehole), its shortest step and how far its neighbourhood reaches.
 struct TNeighbourhood {
   complexM P;
   bool Buried = false;
   double Half = 0.0;
-  double Share = 0.0;
   double Shortest = 0.0;
   double Reach = 0.0;
   // On the ground: the distance to the nearest body edge (infinite without one).
@@ -178,12 +155,11 @@ TNeighbourhoods Neighbourhoods(const TMeshModel& model, const TMeshSettings& s) 
     }
     h.Half = std::isfinite(nearest) ? 0.5 * nearest : s.HalfSpacing;
     h.Buried = i < s.ElectrodeBuried.size() ? s.ElectrodeBuried[i] != 0
-                                             : ReliefDepthOf(model, h.P.x, h.P.z) > ShortestShare * h.Half;
+                                             : ReliefDepthOf(model, h.P.x, h.P.z) > MeshStepLaw::ShortestStep(h.Half, 1.0);
     // The shortest step shrinks with the dividing options on the ground too: a mesh
     // four times finer must be finer beside every electrode to tell how far the
     // default one lies from it.
-    h.Shortest = ShortestShare * h.Half * refinement;
-    h.Share = h.Buried ? BuriedElectrodeShare : SurfaceElectrodeShare;
+    h.Shortest = MeshStepLaw::ShortestStep(h.Half, refinement);
     h.Reach = NearElectrodes * h.Half;
   }
   return hoods;
@@ -216,18 +192,6 @@ arofdoubleM EdgeGaps(const TNeighbourhoods& hoods, double XA, double ZA, double 
   return gaps;
 }
 
-// The shortest step near an electrode whose steps follow `gap` (EdgeGaps), with
-// the edge's factor: the distance law's step at the nearest point where that is shorter than
-// the electrode's shortest step, so that the peak its field puts on the edge, as
-// wide as the gap, is divided alike at any gap and follows the dividing factor.
-// Without a factor there is no distance law to follow down to the gap: the shortest
-// step stays.
-double ShortestStepNear(const TNeighbourhood& h, double gap, double factor) {
-  const double smallest = SmallestShare * h.Half;
-  if (!(gap > smallest) || !(factor > 0.0)) return h.Shortest;
-  return std::clamp(factor * BuriedElectrodeShare * gap, smallest, h.Shortest);
-}
-
 // The ends of an edge that are corners of strong contrast: its steps are graded
 // toward them.
 struct TEdgeCorners {
@@ -235,18 +199,26 @@ struct TEdgeCorners {
   int32_t Count = 0;
 };
 
+// What the steps near electrodes follow along one edge besides the electrodes
+// themselves: the resistivity contrast across it (0 where it has none of its own)
+// and whether it runs along the ground.
+struct TEdgeKind {
+  double Contrast = 0.0;
+  bool AlongGround = false;
+  bool ReachesGround = false;
+};
+
 // The step an edge of direction (ax, az) takes at (x, z), depth d: the step law, and
-// near an electrode a share of the distance to it, as the field of a point source
-// varies over lengths of the order of the distance from it.
-// `gaps` holds the electrodes' distances from the edge (none: as far as the shortest
-// step).
+// near an electrode the step the electrode allows there (MeshStepLaw).
+// `gaps` holds the electrodes' gaps along the edge (EdgeGaps; none: no gap law).
 double EdgeStep(const TMeshModel& model, const TMeshSettings& s, const TNeighbourhoods& hoods, const arofdoubleM& gaps,
-                double x, double z, double ax, double az, bool& nearElectrode, double coarser = 1.0,
+                double x, double z, double ax, double az, bool& nearElectrode, const TEdgeKind& kind = {},
                 const TEdgeCorners& corners = {}) {
   const double d = ReliefDepthOf(model, x, z);
   const double law = (StepX(s, d) * ax + StepZ(s, d) * az) / (ax + az);
   const double fx = std::min(s.FactorX, CoarsestFactorX), fz = std::min(s.FactorZ, CoarsestFactorZ);
   const double factor = (fx * ax + fz * az) / (ax + az);
+  const double refinement = Refinement(s);
   // The shortest of the steps each electrode within its neighbourhood allows; farther
   // out the step law, which follows the depth, serves the electrodes on the surface,
   // and a buried electrode's field is smooth there.
@@ -255,12 +227,21 @@ double EdgeStep(const TMeshModel& model, const TMeshSettings& s, const TNeighbou
     const TNeighbourhood& h = hoods[i];
     const double distance = std::hypot(h.P.x - x, h.P.z - z);
     if (!(distance < h.Reach)) continue;
-    const double shortest = gaps.empty() ? h.Shortest : ShortestStepNear(h, gaps[i], factor);
-    nearStep = std::min(nearStep, coarser * std::max(shortest, factor * (h.Share * distance)));
+    MeshStepLaw::TNearElectrode near;
+    near.Contrast = kind.Contrast;
+    near.Distance = distance;
+    if (!gaps.empty()) near.Gap = gaps[i];
+    near.HalfSpacing = h.Half;
+    near.Buried = h.Buried;
+    near.Factor = factor;
+    near.Refinement = refinement;
+    near.AlongGround = kind.AlongGround;
+    near.ReachesGround = kind.ReachesGround;
+    nearStep = std::min(nearStep, MeshStepLaw::NearElectrodeStep(near));
   }
   // Toward a corner of strong contrast, within the electrodes' reach of it; without a
   // factor the steps keep the start step there as everywhere.
-  const double floor = corners.Count > 0 ? CornerFloor * s.HalfSpacing * Refinement(s) : 0.0;
+  const double floor = corners.Count > 0 ? CornerFloor * s.HalfSpacing * refinement : 0.0;
   for (int32_t c = 0; c < corners.Count && factor > 0.0; ++c) {
     const double distance = std::hypot(corners.P[c].x - x, corners.P[c].z - z);
     if (distance < NearElectrodes * s.HalfSpacing)
@@ -367,8 +348,8 @@ arofcomplexM OuterPoints(const TMeshModel& model, const TMeshSettings& settings,
   const bool surface = ReliefDepthOf(model, inner.X, inner.Depth) <= Tolerance &&
                        ReliefDepthOf(model, outer.X, outer.Depth) <= Tolerance;
   bool nearElectrode = false;
-  double step = EdgeStep(model, settings, hoods, {}, inner.X, inner.Depth, ax, az,
-                         nearElectrode, surface ? SurfaceCoarsening : 1.0);
+  double step = EdgeStep(model, settings, hoods, {}, inner.X, inner.Depth, ax, az, nearElectrode,
+                         TEdgeKind{0.0, surface});
   step = std::min(step, g[0]);
   // The outermost point stays where the graded table puts it, well inside the frame.
   const double last = std::min(g[6], 0.5 * L);
@@ -413,7 +394,7 @@ arofcomplexM EdgeFeet(const TMeshModel& model, const TNeighbourhoods& hoods, dou
 // the step of each point. An edge along flat ground is left to the step law: there
 // the mirror image carries the surface.
 bool EdgeGraded(const TMeshModel& model, const TMeshSettings& s, const TNeighbourhoods& hoods, const arofdoubleM& gaps,
-                double XA, double ZA, double XB, double ZB, double coarser, const TEdgeCorners& corners) {
+                double XA, double ZA, double XB, double ZB, const TEdgeKind& kind, const TEdgeCorners& corners) {
   const double dA = ReliefDepthOf(model, XA, ZA), dB = ReliefDepthOf(model, XB, ZB);
   if (hoods.empty() || (!model.HasRelief && dA <= Tolerance && dB <= Tolerance)) return false;
   if (corners.Count > 0) return true;
@@ -422,7 +403,7 @@ bool EdgeGraded(const TMeshModel& model, const TMeshSettings& s, const TNeighbou
   for (const TNeighbourhood& h : hoods) {
     const double t = std::clamp(((h.P.x - XA) * dx + (h.P.z - ZA) * dz) / L2, 0.0, 1.0);
     bool near = false;
-    EdgeStep(model, s, hoods, gaps, XA + t * dx, ZA + t * dz, ax, az, near, coarser);
+    EdgeStep(model, s, hoods, gaps, XA + t * dx, ZA + t * dz, ax, az, near, kind);
     if (near) return true;
   }
   return false;
@@ -431,7 +412,7 @@ bool EdgeGraded(const TMeshModel& model, const TMeshSettings& s, const TNeighbou
 // Walks from `from` toward `to` with the step of each point, appending the points
 // strictly between them; false when the points would be unreasonably many.
 bool WalkEdge(const TMeshModel& model, const TMeshSettings& s, const TNeighbourhoods& hoods, const arofdoubleM& gaps,
-              const TEdgeCorners& corners, double ax, double az, double coarser, complexM from, complexM to,
+              const TEdgeCorners& corners, double ax, double az, const TEdgeKind& kind, complexM from, complexM to,
               arofcomplexM& out) {
   const double wx = to.x - from.x, wz = to.z - from.z;
   const double length = std::sqrt(wx * wx + wz * wz);
@@ -442,12 +423,12 @@ bool WalkEdge(const TMeshModel& model, const TMeshSettings& s, const TNeighbourh
   const size_t first = out.size();
   for (;;) {
     bool near = false;
-    double h = EdgeStep(model, s, hoods, gaps, P.x, P.z, ax, az, near, coarser, corners);
+    double h = EdgeStep(model, s, hoods, gaps, P.x, P.z, ax, az, near, kind, corners);
     if (near) {
       // Toward an electrode the step shrinks as the distance does: take the step of
       // the point it reaches when that is shorter.
       bool unused = false;
-      h = std::min(h, EdgeStep(model, s, hoods, gaps, P.x + h * ux, P.z + h * uz, ax, az, unused, coarser, corners));
+      h = std::min(h, EdgeStep(model, s, hoods, gaps, P.x + h * ux, P.z + h * uz, ax, az, unused, kind, corners));
     }
     if (!(h > 0.0)) break;
     if (out.size() >= MaxNewNodes) return false;
@@ -469,7 +450,8 @@ bool WalkEdge(const TMeshModel& model, const TMeshSettings& s, const TNeighbourh
 // Divides the edge A B, which holds no foot, into `points` (strictly between A and
 // B, from A to B).
 bool DivideSpan(const TMeshModel& model, const TMeshSettings& settings, const TNeighbourhoods& hoods,
-                const TEdgeCorners& corners, arofcomplexM& points, double XA, double ZA, double XB, double ZB) {
+                const TEdgeCorners& corners, double contrast, bool reachesGround, arofcomplexM& points, double XA,
+                double ZA, double XB, double ZB) {
   points.clear();
   const bool swapped = ZA > ZB;
   if (swapped) {
@@ -481,8 +463,8 @@ bool DivideSpan(const TMeshModel& model, const TMeshSettings& settings, const TN
   if (!(L > 0.0)) return true;
   const double dA = ReliefDepthOf(model, XA, ZA), dB = ReliefDepthOf(model, XB, ZB);
   const arofdoubleM gaps = EdgeGaps(hoods, XA, ZA, XB, ZB);
-  const double coarser = dA <= Tolerance && dB <= Tolerance ? SurfaceCoarsening : 1.0;
-  const bool graded = EdgeGraded(model, settings, hoods, gaps, XA, ZA, XB, ZB, coarser, corners);
+  const TEdgeKind kind{contrast, dA <= Tolerance && dB <= Tolerance, reachesGround};
+  const bool graded = EdgeGraded(model, settings, hoods, gaps, XA, ZA, XB, ZB, kind, corners);
   if (!graded && std::fabs(dA - dB) / std::max({std::fabs(dA), std::fabs(dB), 1e-9}) < 0.03) {
     // Nearly constant depth: equal parts of the linear horizontal step.
     // On flat ground the surface itself carries no integrals: its edges keep the
@@ -505,12 +487,12 @@ bool DivideSpan(const TMeshModel& model, const TMeshSettings& settings, const TN
       // mirrored model.
       const complexM middle{XA + 0.5 * dx, ZA + 0.5 * dz};
       arofcomplexM back;
-      fits = WalkEdge(model, settings, hoods, gaps, corners, ax, az, coarser, {XA, ZA}, middle, points) &&
-             WalkEdge(model, settings, hoods, gaps, corners, ax, az, coarser, {XB, ZB}, middle, back);
+      fits = WalkEdge(model, settings, hoods, gaps, corners, ax, az, kind, {XA, ZA}, middle, points) &&
+             WalkEdge(model, settings, hoods, gaps, corners, ax, az, kind, {XB, ZB}, middle, back);
       points.push_back(middle);
       points.insert(points.end(), back.rbegin(), back.rend());
     } else {
-      fits = WalkEdge(model, settings, hoods, gaps, corners, ax, az, coarser, {XA, ZA}, {XB, ZB}, points);
+      fits = WalkEdge(model, settings, hoods, gaps, corners, ax, az, kind, {XA, ZA}, {XB, ZB}, points);
     }
     if (!fits) {
       points.clear();
@@ -523,14 +505,18 @@ bool DivideSpan(const TMeshModel& model, const TMeshSettings& settings, const TN
 
 // Splits the edge at its feet and divides each span between them.
 bool DivideEdge(const TMeshModel& model, const TMeshSettings& settings, const TNeighbourhoods& hoods,
-                arofcomplexM& points, double XA, double ZA, double XB, double ZB, const TEdgeCorners& toward = {}) {
+                arofcomplexM& points, double XA, double ZA, double XB, double ZB, const TEdgeCorners& toward = {},
+                double contrast = 0.0) {
   points.clear();
+  const bool reachesGround =
+      ReliefDepthOf(model, XA, ZA) <= Tolerance || ReliefDepthOf(model, XB, ZB) <= Tolerance;
   arofcomplexM corners = EdgeFeet(model, hoods, XA, ZA, XB, ZB);
   corners.insert(corners.begin(), {XA, ZA});
   corners.push_back({XB, ZB});
   for (size_t i = 0; i + 1 < corners.size(); ++i) {
     arofcomplexM span;
-    if (!DivideSpan(model, settings, hoods, toward, span, corners[i].x, corners[i].z, corners[i + 1].x, corners[i + 1].z))
+    if (!DivideSpan(model, settings, hoods, toward, contrast, reachesGround, span, corners[i].x, corners[i].z, corners[i + 1].x,
+                    corners[i + 1].z))
       return false;
     points.insert(points.end(), span.begin(), span.end());
     if (i + 2 < corners.size()) points.push_back(corners[i + 1]);
@@ -587,6 +573,99 @@ void SetBodyGaps(const TMeshModel& model, const AllSpolygon& polygons, const Tno
   });
 }
 
+// The resistivity contrast across every edge of the bodies: the larger over the
+// smaller resistivity of the polygons on its two sides. An edge of one polygon only
+// has on its other side the smallest other polygon that holds its middle, or the
+// host. The frame and the ground line have none of their own (0).
+struct TEdgeContrasts {
+  std::vector<std::pair<std::pair<int32_t, int32_t>, double>> Sorted;
+  double Of(int32_t a, int32_t b) const {
+    const std::pair<int32_t, int32_t> key{std::min(a, b), std::max(a, b)};
+    const auto at = std::lower_bound(Sorted.begin(), Sorted.end(), key,
+                                     [](const auto& e, const auto& k) { return e.first < k; });
+    return at != Sorted.end() && at->first == key ? at->second : 0.0;
+  }
+};
+
+double PolygonResistivity(const Polygon& p) { return p.Props[Polygons::PropResistivity].AsDouble(); }
+
+bool HoldsPoint(const Polygon& p, const Tnodes& nodes, double x, double z) {
+  bool inside = false;
+  const arofintM& list = p.Nodes;
+  for (size_t i = 0, j = list.size() - 1; i < list.size(); j = i++) {
+    const Tnode& a = nodes[static_cast<size_t>(list[i])];
+    const Tnode& b = nodes[static_cast<size_t>(list[j])];
+    if ((a.Depth > z) != (b.Depth > z) && x < b.X + (a.X - b.X) * (z - b.Depth) / (a.Depth - b.Depth)) inside = !inside;
+  }
+  return inside;
+}
+
+double PolygonArea(const Polygon& p, const Tnodes& nodes) {
+  double area = 0.0;
+  const arofintM& list = p.Nodes;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Tnode& a = nodes[static_cast<size_t>(list[i])];
+    const Tnode& b = nodes[static_cast<size_t>(list[(i + 1) % list.size()])];
+    area += a.X * b.Depth - b.X * a.Depth;
+  }
+  return std::fabs(area) / 2.0;
+}
+
+TEdgeContrasts EdgeContrasts(const TMeshModel& model, const TMeshSettings& settings, const AllSpolygon& polygons,
+                             const Tnodes& nodes) {
+  TEdgeContrasts result;
+  if (!(settings.HostResistivity > 0.0)) return result;
+  // Every edge of every body polygon with the polygon it belongs to.
+  struct TSide {
+    std::pair<int32_t, int32_t> Edge;
+    size_t Body, Poly;
+  };
+  std::vector<TSide> sides;
+  for (size_t b = 0; b < polygons.size(); ++b)
+    for (size_t p = 0; p < polygons[b].size(); ++p) {
+      if ((b == 0 && p == 0) || !TakesPart(b, p, model.HasRelief)) continue;
+      const arofintM& list = polygons[b][p].Nodes;
+      for (size_t i = 0; i < list.size(); ++i) {
+        const int32_t a = list[i], c = list[(i + 1) % list.size()];
+        if (a != c) sides.push_back({{std::min(a, c), std::max(a, c)}, b, p});
+      }
+    }
+  std::sort(sides.begin(), sides.end(), [](const TSide& x, const TSide& y) { return x.Edge < y.Edge; });
+  for (size_t i = 0; i < sides.size();) {
+    size_t j = i;
+    double lowest = std::numeric_limits<double>::infinity(), highest = 0.0;
+    auto take = [&](double rho) {
+      if (!(rho > 0.0)) return;
+      lowest = std::min(lowest, rho);
+      highest = std::max(highest, rho);
+    };
+    for (; j < sides.size() && sides[j].Edge == sides[i].Edge; ++j)
+      take(PolygonResistivity(polygons[sides[j].Body][sides[j].Poly]));
+    if (j - i == 1) {
+      // The other side: the smallest other polygon that holds the edge's middle.
+      const Tnode& a = nodes[static_cast<size_t>(sides[i].Edge.first)];
+      const Tnode& c = nodes[static_cast<size_t>(sides[i].Edge.second)];
+      const double x = 0.5 * (a.X + c.X), z = 0.5 * (a.Depth + c.Depth);
+      double outside = settings.HostResistivity, smallest = std::numeric_limits<double>::infinity();
+      for (size_t b = 0; b < polygons.size(); ++b)
+        for (size_t p = 0; p < polygons[b].size(); ++p) {
+          if ((b == 0 && p == 0) || (b == sides[i].Body && p == sides[i].Poly)) continue;
+          const Polygon& other = polygons[b][p];
+          if (other.Nodes.size() < 3 || !HoldsPoint(other, nodes, x, z)) continue;
+          const double area = PolygonArea(other, nodes);
+          if (area < smallest) {
+            smallest = area;
+            outside = PolygonResistivity(other);
+          }
+        }
+      take(outside);
+    }
+    if (highest > 0.0 && std::isfinite(lowest)) result.Sorted.push_back({sides[i].Edge, highest / lowest});
+    i = j;
+  }
+  return result;
+}
+
 bool RefineEdges(const TMeshModel& model, const TMeshSettings& settings, AllSpolygon& polygons, Tnodes& nodes,
                  TMeshRefusal& refusal) {
   const AllSpolygon snapshot = Polygons::CopyAllSpolygon(polygons);
@@ -597,6 +676,7 @@ bool RefineEdges(const TMeshModel& model, const TMeshSettings& settings, AllSpol
   TNeighbourhoods hoods = Neighbourhoods(model, settings);
   SetBodyGaps(model, snapshot, snapNodes, hoods);
   const arofboolM strong = StrongCorners(model, settings, snapshot, snapNodes, hoods);
+  const TEdgeContrasts contrasts = EdgeContrasts(model, settings, snapshot, snapNodes);
   TEdgeList processed;
   bool ok = true;
   ForEachEdge(snapshot, model.HasRelief, [&](int32_t ia, int32_t ib) {
@@ -607,7 +687,8 @@ bool RefineEdges(const TMeshModel& model, const TMeshSettings& settings, AllSpol
     arofcomplexM points;
     bool fits = true;
     if (inner(a) && inner(b)) {
-      fits = DivideEdge(model, settings, hoods, points, a.X, a.Depth, b.X, b.Depth, CornersOf(strong, ia, ib, a, b));
+      fits = DivideEdge(model, settings, hoods, points, a.X, a.Depth, b.X, b.Depth, CornersOf(strong, ia, ib, a, b),
+                        contrasts.Of(ia, ib));
     } else {
       const bool aOutLeft = a.X < model.XMin && model.XMin <= b.X;
       const bool aOutRight = a.X > model.XMax && model.XMax >= b.X;

@@ -281,6 +281,10 @@ struct TSolverHooks {
   // The run waits for its workers between progress steps: called on the run's thread
   // at every waiting interval, so that the window answers however long a step takes.
   std::function<void()> Waiting;
+  // Meshes the user's model, with the values the inversion has reached, into the
+  // polygons and nodes given; false when it cannot. An inversion meshes its model
+  // again with it between iterations; unset, it keeps the mesh it was handed.
+  std::function<bool(AllSpolygon&, Tnodes&)> MeshModel;
 };
 inline TSolverHooks Hooks;
 

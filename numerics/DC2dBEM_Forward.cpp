@@ -1698,7 +1698,8 @@ void ComputeResponses(int32_t mode, MachineResources::IMachine& Machine) {
   // runs that check an inversion's steps, read the integrals of the inversion's first
   // iteration: its steps change resistivities and polarizabilities, not the
   // geometry the integrals depend on.
-  const bool reuse = sensitivity ? !firstIteration : internal::CheckingSteps;
+  const bool reuse = !internal::MeshRebuilt && (sensitivity ? !firstIteration : internal::CheckingSteps);
+  if (sensitivity) internal::MeshRebuilt = false;
   const size_t E2 = detail::Edges.Edges.size() * 2;
   const auto matrixCacheFits = [&](size_t j) {
     return j < MatrixIntegrals.size() && MatrixIntegrals[j].size() == static_cast<size_t>(SystemSize) * E2;

@@ -110,6 +110,9 @@ inline void ResetPhaseTimes() {
 // True while an inversion runs: its forward runs that check a step may read the
 // integral caches of its first iteration, since a step leaves the geometry alone.
 inline bool CheckingSteps = false;
+// The inversion has meshed its model again since the integrals were last computed:
+// the next run computes them afresh instead of reading those of the old mesh.
+inline bool MeshRebuilt = false;
 inline double PhaseSeconds(TPhase phase) { return 1e-9 * static_cast<double>(PhaseNanoseconds[static_cast<size_t>(phase)]); }
 
 // Adds the time from its construction to its destruction to a phase.

@@ -463,6 +463,51 @@ std::vector<TInversionEnd::TAtLimit> ValuesAtLimits(const TModelValues& v) {
   return found;
 }
 
+bool SameMesh(const AllSpolygon& a, const Tnodes& an, const AllSpolygon& b, const Tnodes& bn) {
+  if (an.size() != bn.size() || a.size() != b.size()) return false;
+  for (size_t i = 0; i < an.size(); ++i)
+    if (an[i].X != bn[i].X || an[i].Depth != bn[i].Depth) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].size() != b[i].size()) return false;
+    for (size_t p = 0; p < a[i].size(); ++p)
+      if (a[i][p].Nodes != b[i][p].Nodes) return false;
+  }
+  return true;
+}
+
+// The mesh an inversion computes on follows the model it has reached: the steps near
+// the electrodes follow the contrasts across the body edges, and the inversion drives
+// the contrasts away from those of its start model. Meshes the user's model with its
+// current values; where that mesh differs from the one the solver computes on, the
+// solver takes it (with the values it holds) and the next run computes the integrals
+// afresh. True when the mesh changed.
+class TModelMesh {
+ public:
+  // Records the mesh of the model as it stands, which the solver is handed.
+  void Start() {
+    FPolygons.clear();
+    FNodes.clear();
+    if (Hooks.MeshModel && !Hooks.MeshModel(FPolygons, FNodes)) FPolygons.clear();
+  }
+  bool Follow(const TModelValues& values) {
+    if (!Hooks.MeshModel || FPolygons.empty()) return false;
+    AllSpolygon polygons;
+    Tnodes nodes;
+    if (!Hooks.MeshModel(polygons, nodes) || SameMesh(polygons, nodes, FPolygons, FNodes)) return false;
+    FPolygons = Polygons::CopyAllSpolygon(polygons);
+    FNodes = nodes;
+    Model = std::move(polygons);
+    Nodes = std::move(nodes);
+    SetSolverValues(values);
+    internal::MeshRebuilt = true;
+    return true;
+  }
+
+ private:
+  AllSpolygon FPolygons;
+  Tnodes FNodes;
+};
+
 }  // namespace
 
 bool Inversion(MachineResources::IMachine& Machine) {
@@ -491,13 +536,17 @@ bool Inversion(MachineResources::IMachine& Machine) {
   TCalculatedData bestData;
   TInversionEnd end;
   Iteration = 0;
+  TModelMesh mesh;
+  mesh.Start();
   auto iterate = [&] {
     do {
       ++Iteration;
+      const bool remeshed = Iteration > 1 && mesh.Follow(SolverValues());
       ComputeResponses(1, Machine);
       TStepData d;
       if (ParamCount > 0) PrepareStepData(d);
-      if (Iteration == 1) {
+      // The fit of the model reached is measured again on its new mesh.
+      if (Iteration == 1 || remeshed) {
         best = MeasureFit(d);
         bestData = SaveCalculated();
       }
@@ -535,6 +584,17 @@ bool Inversion(MachineResources::IMachine& Machine) {
         break;
       }
     } while (Iteration < IterationCount);
+    // The calculated data of the result are those of its own mesh, as a forward run of
+    // it computes them.
+    if (!bestData.empty() && mesh.Follow(SolverValues())) {
+      const TSwitchedOff step(OnProgressStep);
+      const TSwitchedOff ended(OnProgressEnd);
+      ComputeResponses(0, Machine);
+      const auto [rho, eta] = Misfit();
+      best.Rho = rho;
+      best.Eta = eta;
+      bestData = SaveCalculated();
+    }
   };
   const bool ran = detail::RunWithinMemory(Machine, [&] {
     try {

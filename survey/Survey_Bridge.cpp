@@ -1,6 +1,7 @@
 // The solver bridge: hands the survey and a refined copy of the chart's model to the
 // boundary-element solver, and previews the computation mesh.
 #include <cmath>
+#include <functional>
 #include <new>
 #include <utility>
 
@@ -79,6 +80,20 @@ bool TSurvey::RunModelling(bool inversion) {
         if (Chart) Chart->ClearMeshPreview();
       }
     } const clearPreview{ModelChart.get()};
+    // An inversion meshes the chart's model again, with the values it has reached, as
+    // the contrasts it drives move away from those of the model it started from.
+    struct TMeshHook {
+      std::function<bool(AllSpolygon&, Tnodes&)> Saved = std::move(DC2dBEM::Hooks.MeshModel);
+      ~TMeshHook() { DC2dBEM::Hooks.MeshModel = std::move(Saved); }
+    } const meshHook;
+    DC2dBEM::Hooks.MeshModel = nullptr;
+    if (inversion && ModelChart)
+      DC2dBEM::Hooks.MeshModel = [this](AllSpolygon& meshPolygons, Tnodes& meshNodes) {
+        meshPolygons = Polygons::CopyAllSpolygon(ModelChart->GetModel());
+        meshNodes = Polygons::CopyNodes(ModelChart->GetNodes());
+        std::string unused;
+        return ModelChart->BuildComputationMesh(MeshSettings(), Topography, meshPolygons, meshNodes, unused);
+      };
     const bool ran = inversion ? DC2dBEM::Inversion(*Machine) : DC2dBEM::ForwardModel(*Machine);
     // A refused run computed nothing: the calculated data are not offered for saving.
     if (ran) ModelComputed = true;

@@ -166,6 +166,27 @@ inline void BuildSurvey(TSurvey& survey, const std::vector<TDatum>& data, double
   std::sort(survey.Distances.begin(), survey.Distances.end());
 }
 
+// How far a datum lies from its reference, the measure of every accuracy check of the
+// forward values: the deviation of its potential difference per unit current,
+//   |dV - dV_ref| / max(|dV_ref|, 0.1 x the largest of its four pole potentials).
+// A datum of ordinary size is judged as itself; a near-null datum, the small difference
+// of large potentials, against a tenth of the potentials it differences, as a mesh's
+// error is a share of those and not of their difference. A datum and its reciprocal
+// share their four pole potentials and are judged alike. The polarizability is judged
+// the same way on the secondary potential difference (that of the polarizable model
+// less that of the plain one) against its secondary pole potentials, each at least
+// what a ground polarizable throughout at the model's largest polarizability puts on
+// the pole (the host's and the bodies' polarization can cancel on a pole). The
+// geometric factor scales all three terms alike, so apparent values serve as well as
+// potentials.
+inline constexpr double NullDatumShare = 0.1;
+inline double DatumDeviation(double value, double reference, double largestPole) {
+  const double floor = std::max(std::fabs(reference), NullDatumShare * std::fabs(largestPole));
+  const double difference = std::fabs(value - reference);
+  if (!(floor > 0.0)) return difference == 0.0 ? 0.0 : HUGE_VAL;
+  return difference / floor;
+}
+
 // A frame from left to right and from depth 0 to bottom (doubled ring), as the
 // start model builds it; every node of the frame with its border code.
 inline void FrameModel(AllSpolygon& model, Tnodes& nodes, double left, double right, double bottom) {

@@ -168,9 +168,9 @@ TEST_F(ForwardTest, ResistivitiesScaleAndCoordinatesDoNot) {
   ASSERT_TRUE(DC2dBEM::ForwardModel());
   const arofdoubleM base = Calculated();
 
-  // All resistivities times 7.
-  TwoBlockModel(1.0, 7.0);
+  // All resistivities times 7, the host's too: the mesh follows their ratios.
   DC2dBEM::HostResistivity = 700.0;
+  TwoBlockModel(1.0, 7.0);
   ASSERT_TRUE(DC2dBEM::ForwardModel());
   arofdoubleM values = Calculated();
   for (size_t i = 0; i < base.size(); ++i) EXPECT_NEAR(values[i], 7.0 * base[i], 1e-9 * base[i]);

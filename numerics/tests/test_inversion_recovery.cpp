@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "numerics/DC2dBEM.h"
 #include "numerics/tests/test_dc2dbem_fixture.h"
@@ -113,6 +114,76 @@ TEST_F(InversionTest, RecoversABlockAndItsPolarizability) {
   ASSERT_TRUE(DC2dBEM::ForwardModel());
   for (size_t k = 0; k < last.RhoACalc.size(); ++k)
     EXPECT_NEAR(survey.Sources.back().RhoACalc[k], last.RhoACalc[k], 1e-9 * last.RhoACalc[k]);
+}
+
+// The calculated data of every datum of the survey, in order.
+std::vector<double> Calculated(const TSurvey& survey) {
+  std::vector<double> values;
+  for (const osource& s : survey.Sources)
+    for (size_t k = 0; k < s.P1.size(); ++k) values.push_back(s.RhoACalc[k]);
+  return values;
+}
+
+// Per datum the apparent resistivity the largest of its four pole potentials gives.
+std::vector<double> PoleScales(const TSurvey& survey) {
+  std::vector<double> scales;
+  for (const osource& s : survey.Sources)
+    for (size_t k = 0; k < s.P1.size(); ++k) {
+      double largest = 0.0;
+      for (const SourceList<double>* u : {&s.UC1P1, &s.UC2P1, &s.UC1P2, &s.UC2P2})
+        if (u->size() > k) largest = std::max(largest, std::fabs((*u)[k]));
+      scales.push_back(std::fabs(s.K[k]) * largest);
+    }
+  return scales;
+}
+
+double WorstDeviation(const std::vector<double>& values, const std::vector<double>& reference,
+                      const std::vector<double>& scales) {
+  double worst = 0.0;
+  for (size_t i = 0; i < values.size(); ++i) worst = std::max(worst, DatumDeviation(values[i], reference[i], scales[i]));
+  return worst;
+}
+
+// An inversion from a homogeneous start drives a block to 50 times the host's
+// conductivity. The mesh it was handed knows no contrast; it meshes its model again as
+// the contrast grows, so that its last calculated data equal a forward run of its
+// result and lie, as that does, within 1 % of the options divided by four.
+TEST_F(InversionTest, MeshesTheModelItComputesSoThatItsResultHoldsAsAForwardRunOfIt) {
+  BlockModel(2.0, 0.0);
+  Mesh(0.0);
+  Observe();
+  BlockModel(100.0, 0.0);
+  Mesh(0.0);
+  const int32_t startNodes = static_cast<int32_t>(DC2dBEM::Nodes.size());
+  DC2dBEM::Hooks.MeshModel = [this](AllSpolygon& polygons, Tnodes& nodes) {
+    polygons = Polygons::CopyAllSpolygon(chart);
+    nodes = Polygons::CopyNodes(chartNodes);
+    return MeshModel(polygons, nodes, Left, Right, Bottom, 2.0);
+  };
+  ASSERT_TRUE(DC2dBEM::Inversion());
+  DC2dBEM::Hooks.MeshModel = nullptr;
+  EXPECT_LT(BlockRho(), 4.0);
+  EXPECT_GT(static_cast<int32_t>(DC2dBEM::Nodes.size()), startNodes) << "the inversion kept the mesh of its start";
+  const std::vector<double> inverted = Calculated(survey);
+
+  // A forward run of the result, meshed as the window meshes it.
+  DC2dBEM::Model = Polygons::CopyAllSpolygon(chart);
+  DC2dBEM::Nodes = Polygons::CopyNodes(chartNodes);
+  ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, Left, Right, Bottom, 2.0));
+  ASSERT_TRUE(DC2dBEM::ForwardModel());
+  const std::vector<double> forward = Calculated(survey);
+  const std::vector<double> scales = PoleScales(survey);
+  EXPECT_LT(WorstDeviation(inverted, forward, scales), 0.01);
+
+  // The same with the options divided by four.
+  DC2dBEM::Model = Polygons::CopyAllSpolygon(chart);
+  DC2dBEM::Nodes = Polygons::CopyNodes(chartNodes);
+  ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, Left, Right, Bottom, 2.0, 0.25));
+  ASSERT_TRUE(DC2dBEM::ForwardModel());
+  const std::vector<double> finer = Calculated(survey);
+  const std::vector<double> finerScales = PoleScales(survey);
+  EXPECT_LT(WorstDeviation(inverted, finer, finerScales), 0.01);
+  EXPECT_LT(WorstDeviation(forward, finer, finerScales), 0.01);
 }
 
 TEST_F(InversionTest, RecoversTwoBlocksFromTheHostWithAMisfitThatNeverRises) {

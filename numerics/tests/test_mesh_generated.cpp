@@ -5,11 +5,16 @@
 // one or two bodies (rectangles, triangles, tilted quadrilaterals) below, beside or
 // across the electrodes at a gap drawn from 10 um to 1 m with their corners under an
 // electrode, between two or diagonal to one, and data of every array the program
-// reads, each with its reciprocal (current and potential pairs swapped). For every
-// model the values at the default dividing options lie within 1 % of those with the
-// options divided by four, every datum equals its reciprocal within 1 % with the
-// options as they are, divided by two and divided by four, and a flat relief line
-// gives the values of no relief line.
+// reads, each with its reciprocal (current and potential pairs swapped). From seed
+// 20000 on a widened generator also draws contrasts of 2 to 500 either way, lines
+// buried a millimetre to a few centimetres deep, bodies reaching the ground, three
+// bodies, and long lines of 50 to 64 electrodes over a thin layer. For every model the
+// values at the default dividing options lie within 1 % of those with the options
+// divided by four, every datum equals its reciprocal within 1 % with the options as
+// they are, divided by two and divided by four, and a flat relief line gives the
+// values of no relief line; every datum is judged by its potential difference, a
+// near-null one against a tenth of its largest pole potential (DatumDeviation in the
+// solver tests' fixture).
 //
 // Every model has a seed of its own: KV_MESH_SEED=<seed> runs that model alone and
 // prints its details (the worst data, their values on every mesh, the system sizes);
@@ -58,25 +63,42 @@ const std::vector<uint32_t> SanitizedBuriedSeeds = {9907, 9913, 9927, 9928};
 // The dividing options of the three meshes: the default, divided by two and by four.
 constexpr std::array<double, 3> Refinements = {1.0, 0.5, 0.25};
 const char* const MeshNames[3] = {"default", "options / 2", "options / 4"};
-// A mesh with more nodes than this is not solved, and its model fails: a model of at
-// most 16 electrodes needs no more, and a mesh of 4000 nodes takes a minute of the
-// run. The machine a run is handed has this much memory free, so that the solver's
-// own plan holds fewer wavenumbers at once, or refuses the run, beyond it.
+// A mesh with more nodes than this is not solved, and its model fails: a mesh of 4000
+// nodes takes minutes under the sanitizers. The optimised run solves every mesh of the
+// widened generator's models. The machine a run is handed has this much memory free,
+// so that the solver's own plan holds fewer wavenumbers at once, or refuses the run,
+// beyond it.
 constexpr size_t MaxMeshNodes = 3000;
 constexpr int64_t MemoryForARun = int64_t{1} << 30;
 
 // ---------------------------------------------------------------------------
 // What the generator draws.
 
-enum class TLayout { Surface, Buried, Borehole, SurfaceAndBorehole, SurfaceAndBuried, ReliefOnElectrodes, ReliefBetween };
-constexpr int32_t LayoutCount = 7;
+enum class TLayout {
+  Surface,
+  Buried,
+  Borehole,
+  SurfaceAndBorehole,
+  SurfaceAndBuried,
+  ReliefOnElectrodes,
+  ReliefBetween,
+  LongLine
+};
+constexpr int32_t LayoutCount = 8;
 const char* const LayoutNames[LayoutCount] = {"surface line",
                                               "buried line",
                                               "borehole",
                                               "surface line and borehole",
                                               "surface line and buried electrodes",
                                               "relief points on the electrodes",
-                                              "relief points between electrodes"};
+                                              "relief points between electrodes",
+                                              "long line over a thin layer"};
+// The seeds of the first generator (seven layouts, hard contrasts, one or two bodies)
+// stay below this; from it the widened generator draws (eight layouts, contrasts of 2
+// to 500 either way, electrodes a millimetre deep, bodies reaching the ground, up to
+// three bodies, long lines over thin layers).
+constexpr uint32_t WidenedFirstSeed = 20000;
+int32_t LayoutsOf(uint32_t seed) { return seed >= WidenedFirstSeed ? LayoutCount : LayoutCount - 1; }
 
 enum class TKind { Wenner, Schlumberger, DipoleDipole, PoleDipole, PolePole, FourElectrodes };
 constexpr int32_t KindCount = 6;
@@ -93,6 +115,7 @@ struct TBody {
 // order of sources; Position[j] is datum j's place in that order.
 struct TModel {
   uint32_t Seed = 0;
+  bool Widened = false;
   TLayout Layout = TLayout::Surface;
   TSurvey Survey;
   std::vector<std::vector<int32_t>> Lines;  // electrodes of each line, in order along it
@@ -171,9 +194,18 @@ void DrawElectrodes(TRandom& random, TModel& m) {
       s = random.Pick({1.0, 2.0, 2.5, 5.0});
       AddLine(m, random.Integer(8, 16), 0.0, 0.0, s, 0.0);
       break;
-    case TLayout::Buried:
+    case TLayout::Buried: {
       s = random.Pick({1.0, 2.0, 2.5});
-      AddLine(m, random.Integer(8, 16), 0.0, std::round(random.Uniform(0.5, 6.0) * 10.0) / 10.0, s, 0.0);
+      const int32_t n = random.Integer(8, 16);
+      // The widened generator also buries lines a millimetre to a few centimetres deep.
+      const double depth = m.Widened && random.Chance(0.5) ? random.LogUniform(0.001, 0.05)
+                                                           : std::round(random.Uniform(0.5, 6.0) * 10.0) / 10.0;
+      AddLine(m, n, 0.0, depth, s, 0.0);
+      break;
+    }
+    case TLayout::LongLine:
+      s = random.Pick({1.0, 2.0});
+      AddLine(m, random.Integer(50, 64), 0.0, 0.0, s, 0.0);
       break;
     case TLayout::Borehole:
       s = random.Pick({1.0, 1.0, 2.0});
@@ -199,7 +231,9 @@ void DrawElectrodes(TRandom& random, TModel& m) {
       std::vector<int32_t> line;
       for (double x : xs) {
         line.push_back(static_cast<int32_t>(m.Survey.Electrodes.size()));
-        m.Survey.Electrodes.push_back(ElectrodeAt(x, std::round(random.Uniform(0.5, 4.0) * 100.0) / 100.0));
+        const double depth = m.Widened && random.Chance(0.5) ? random.LogUniform(0.001, 0.05)
+                                                             : std::round(random.Uniform(0.5, 4.0) * 100.0) / 100.0;
+        m.Survey.Electrodes.push_back(ElectrodeAt(x, depth));
       }
       m.Lines.push_back(line);
       break;
@@ -437,7 +471,9 @@ bool Sound(const TModel& m, const arofcomplexM& corners, double& nearest) {
   if (Area(corners) < 1e-4) return false;
   for (const complexM& c : corners) {
     if (c.x < m.Left + 1.0 || c.x > m.Right - 1.0 || c.z > m.Bottom - 1.0) return false;
-    if (c.z < m.Ground(c.x) + 1e-6) return false;
+    // The widened generator's bodies may reach flat ground.
+    const bool onFlatGround = m.Widened && !m.Relief && c.z == 0.0;
+    if (c.z < m.Ground(c.x) + 1e-6 && !onFlatGround) return false;
   }
   nearest = HUGE_VAL;
   for (size_t e = 0; e < m.Survey.Electrodes.size(); ++e) {
@@ -480,6 +516,82 @@ void DrawBodies(TRandom& random, TModel& m) {
       double nearest = 0.0;
       if (!Sound(m, body.Corners, nearest)) continue;
       body.Text = std::string(ShapeNames[static_cast<int32_t>(shape)]) + " of " + Text("%g", body.Rho) + " ohm m" +
+                  (body.Eta > 0.0 ? Text(", eta %g %%", body.Eta) : std::string()) + ", at electrode " +
+                  std::to_string(line[index]) + " " + text + Text(" (nearest electrode %.3g m)", nearest);
+      m.Bodies.push_back(body);
+      break;
+    }
+  }
+}
+
+// A body reaching flat ground between electrode `index` of a horizontal line and its
+// neighbour, its upper corners a hundredth of a millimetre to a third of a spacing
+// from them, widening or narrowing below.
+arofcomplexM GroundBody(TRandom& random, const TModel& m, const std::vector<int32_t>& line, size_t index,
+                        std::string& text) {
+  const double s = m.Spacing;
+  const bool right = index + 1 < line.size() && (index == 0 || random.Chance(0.5));
+  const size_t next = right ? index + 1 : index - 1;
+  const complexM E = m.Point(line[index]), En = m.Point(line[next]);
+  const double dir = right ? 1.0 : -1.0;
+  const double gap = random.LogUniform(1e-5, 0.3 * s);
+  const double x0 = E.x + dir * gap;
+  double x1 = En.x - dir * random.LogUniform(1e-5, 0.3 * s);
+  if ((x1 - x0) * dir < 0.05 * s) x1 = x0 + dir * 0.05 * s;
+  const double height = random.Uniform(0.3, 3.0) * s;
+  const double spread0 = random.Uniform(-0.3, 1.5) * s, spread1 = random.Uniform(-0.3, 1.5) * s;
+  text = Text("reaching the ground, side %.3g m from it, %.3g m deep", gap, height);
+  return {{x0, 0.0}, {x1, 0.0}, {x1 + dir * spread1, height}, {x0 - dir * spread0, height}};
+}
+
+// The widened generator's bodies: one to three, each of a contrast of 2 to 500 to the
+// host either way, placed as the first generator places them or (on flat ground)
+// reaching the ground; under a long line a thin layer along its whole length first.
+void DrawWidenedBodies(TRandom& random, TModel& m) {
+  m.Host = random.Pick({50.0, 100.0, 1000.0, 5000.0});
+  m.IP = random.Chance(0.5);
+  m.HostEta = m.IP ? random.Pick({0.0, 1.0}) : 0.0;
+  auto contrasted = [&](double most) { return m.Host * std::pow(random.LogUniform(2.0, most), random.Sign()); };
+  auto eta = [&](bool first) {
+    const double v = m.IP ? random.Pick({0.0, 10.0, 20.0}) : 0.0;
+    return m.IP && first && v == 0.0 ? 15.0 : v;
+  };
+  if (m.Layout == TLayout::LongLine) {
+    // A thin layer a fifth to a half of a spacing down, as thick as a spacing or so;
+    // its contrast at most 20, which keeps the mesh four times finer solvable.
+    const double top = random.Uniform(0.2, 0.5) * m.Spacing, thick = random.Uniform(0.5, 1.5) * m.Spacing;
+    TBody layer;
+    layer.Corners = {{m.Left + 2.0, top}, {m.Right - 2.0, top}, {m.Right - 2.0, top + thick}, {m.Left + 2.0, top + thick}};
+    layer.Rho = contrasted(20.0);
+    layer.Eta = eta(true);
+    layer.Text = "thin layer of " + Text("%g", layer.Rho) + " ohm m" + Text(", %.3g m down, %.3g m thick", top, thick) +
+                 (layer.Eta > 0.0 ? Text(", eta %g %%", layer.Eta) : std::string());
+    m.Bodies.push_back(layer);
+    return;
+  }
+  const int32_t bodies = random.Chance(0.25) ? 3 : (random.Chance(0.4) ? 2 : 1);
+  for (int32_t b = 0; b < bodies; ++b) {
+    for (int32_t attempt = 0; attempt < 40; ++attempt) {
+      const std::vector<int32_t>& line = m.Lines[static_cast<size_t>(random.Integer(0, static_cast<int32_t>(m.Lines.size()) - 1))];
+      const size_t index = static_cast<size_t>(random.Integer(0, static_cast<int32_t>(line.size()) - 1));
+      const bool horizontal = line.size() > 1 && m.Point(line[0]).z == m.Point(line[1]).z;
+      std::string text;
+      TBody body;
+      std::string shapeName;
+      if (!m.Relief && horizontal && random.Chance(0.3)) {
+        body.Corners = GroundBody(random, m, line, index, text);
+        shapeName = "quadrilateral";
+      } else {
+        const TQuad q = PlaceBody(random, m, line, index, text);
+        const auto shape = static_cast<TShape>(random.Integer(0, 3));
+        body.Corners = Shaped(random, q, shape, m.Point(line[index]));
+        shapeName = ShapeNames[static_cast<int32_t>(shape)];
+      }
+      body.Rho = contrasted(500.0);
+      body.Eta = eta(b == 0);
+      double nearest = 0.0;
+      if (!Sound(m, body.Corners, nearest)) continue;
+      body.Text = shapeName + " of " + Text("%g", body.Rho) + " ohm m" +
                   (body.Eta > 0.0 ? Text(", eta %g %%", body.Eta) : std::string()) + ", at electrode " +
                   std::to_string(line[index]) + " " + text + Text(" (nearest electrode %.3g m)", nearest);
       m.Bodies.push_back(body);
@@ -559,11 +671,15 @@ void DrawData(TRandom& random, TModel& m) {
 TModel Generate(uint32_t seed) {
   TModel m;
   m.Seed = seed;
-  m.Layout = static_cast<TLayout>(seed % LayoutCount);
+  m.Widened = seed >= WidenedFirstSeed;
+  m.Layout = static_cast<TLayout>(seed % static_cast<uint32_t>(LayoutsOf(seed)));
   TRandom random(seed);
   DrawElectrodes(random, m);
   if (m.Layout == TLayout::ReliefOnElectrodes || m.Layout == TLayout::ReliefBetween) DrawRelief(random, m);
-  DrawBodies(random, m);
+  if (m.Widened)
+    DrawWidenedBodies(random, m);
+  else
+    DrawBodies(random, m);
   DrawData(random, m);
   return m;
 }
@@ -620,6 +736,13 @@ struct TRun {
   // Per datum: the apparent resistivity the largest of the four potentials it is the
   // difference of would give alone.
   arofdoubleM Scale;
+  // Per datum: the secondary potential difference (that of the polarizable model less
+  // that of the plain one) and the largest of its four secondary pole potentials, in
+  // the units of the apparent resistivity. A secondary pole potential is itself the
+  // sum of the host's and the bodies' polarization, which can cancel: the scale is at
+  // least the secondary potential a ground polarizable throughout at the model's
+  // largest polarizability puts on the pole.
+  arofdoubleM Secondary, SecondaryScale;
   int32_t Unknowns = 0;
   std::string Failure;   // why the run did not take place
 };
@@ -630,7 +753,7 @@ TRun RunMesh(TModel& m, double refine, bool relief) {
     run.Failure = "the mesh was refused";
     return run;
   }
-  if (DC2dBEM::Nodes.size() > MaxMeshNodes) {
+  if ((!OptimisedRun() || !m.Widened) && DC2dBEM::Nodes.size() > MaxMeshNodes) {
     run.Failure = "the mesh has " + std::to_string(DC2dBEM::Nodes.size()) + " nodes, more than the test solves";
     run.Unknowns = static_cast<int32_t>(DC2dBEM::Nodes.size());
     return run;
@@ -643,6 +766,8 @@ TRun RunMesh(TModel& m, double refine, bool relief) {
     return run;
   }
   run.Unknowns = DC2dBEM::SystemSize;
+  double etaMost = m.HostEta;
+  for (const TBody& b : m.Bodies) etaMost = std::max(etaMost, b.Eta);
   std::vector<const osource*> sources;
   std::vector<size_t> slot;
   ForEachDatum(m.Survey, [&](const osource& s, size_t k) {
@@ -654,10 +779,19 @@ TRun RunMesh(TModel& m, double refine, bool relief) {
     const size_t k = slot[m.Position[j]];
     run.Rho.push_back(s.RhoACalc[k]);
     run.Eta.push_back(s.EtaACalc.size() > k ? s.EtaACalc[k] : 0.0);
-    double largest = 0.0;
-    for (const SourceList<double>* u : {&s.UC1P1, &s.UC2P1, &s.UC1P2, &s.UC2P2})
-      if (u->size() > k) largest = std::max(largest, std::fabs((*u)[k]));
+    const SourceList<double>* plain[4] = {&s.UC1P1, &s.UC2P1, &s.UC1P2, &s.UC2P2};
+    const SourceList<double>* ip[4] = {&s.UC1P1IP, &s.UC2P1IP, &s.UC1P2IP, &s.UC2P2IP};
+    double largest = 0.0, largestSecondary = 0.0;
+    for (int32_t u = 0; u < 4; ++u) {
+      if (plain[u]->size() <= k) continue;
+      largest = std::max(largest, std::fabs((*plain[u])[k]));
+      if (ip[u]->size() > k) largestSecondary = std::max(largestSecondary, std::fabs((*ip[u])[k] - (*plain[u])[k]));
+    }
     run.Scale.push_back(std::fabs(s.K[k]) * largest);
+    // The apparent polarizability is (dV_IP - dV) / dV_IP in percent.
+    const double share = run.Eta.back() / 100.0;
+    run.Secondary.push_back(share < 1.0 ? run.Rho.back() * share / (1.0 - share) : HUGE_VAL);
+    run.SecondaryScale.push_back(std::fabs(s.K[k]) * std::max(largestSecondary, etaMost / 100.0 * largest));
   }
   return run;
 }
@@ -674,33 +808,13 @@ struct TWorst {
   }
 };
 
-// The share of its potentials below which a datum counts as their small difference:
-// the data kept have at least this share over uniform ground, where the floor never
-// acts.
-constexpr double SmallDifference = 0.02;
-
-// How far apparent resistivity a lies from b: relative to the smaller of the two, but
-// not to less than a small share of the potentials the datum is the difference of
-// (`scale`). Beside a good conductor both potential electrodes of a dipole can take
-// nearly one potential, and the datum falls to a few thousandths of the ground's
-// resistivity; the error of a mesh is a share of the potentials, not of their
-// difference.
-double RhoDeviation(double a, double b, double scale) {
-  return std::fabs(a - b) / std::max(std::min(std::fabs(a), std::fabs(b)), SmallDifference * scale);
+// A datum of run `a` against the same datum (or its reciprocal, `j2`) of run `b`, in
+// resistivity and in polarizability, by the measure of every accuracy check.
+double RhoDeviation(const TRun& a, size_t j, const TRun& b, size_t j2) {
+  return DatumDeviation(a.Rho[j], b.Rho[j2], b.Scale[j2]);
 }
-
-// Whether datum j of a run is such a small difference: its apparent polarizability,
-// the small difference of two such values, then says nothing either.
-bool SmallDifferenceOf(const TRun& run, size_t j) { return std::fabs(run.Rho[j]) < SmallDifference * run.Scale[j]; }
-
-// The largest polarizability of the data of a run that are no small differences: the
-// polarizabilities are compared relative to it, as a small value beside a large one
-// carries no more meaning than its share of the scale.
-double LargestEta(const TRun& run) {
-  double scale = 0.0;
-  for (size_t j = 0; j < run.Eta.size(); ++j)
-    if (!SmallDifferenceOf(run, j)) scale = std::max(scale, std::fabs(run.Eta[j]));
-  return scale;
+double EtaDeviation(const TRun& a, size_t j, const TRun& b, size_t j2) {
+  return DatumDeviation(a.Secondary[j], b.Secondary[j2], b.SecondaryScale[j2]);
 }
 
 struct TMeasures {
@@ -734,19 +848,15 @@ TMeasures Measure(TModel& m) {
     }
   }
   const TRun &coarse = r.Runs[0], &fine = r.Runs[2];
-  const double etaScale = LargestEta(fine);
   for (size_t j = 0; j < m.Data.size(); ++j) {
-    r.Rho.Take(RhoDeviation(coarse.Rho[j], fine.Rho[j], fine.Scale[j]), j, 2);
-    if (etaScale > 0.0 && !SmallDifferenceOf(coarse, j) && !SmallDifferenceOf(fine, j))
-      r.Eta.Take(std::fabs(coarse.Eta[j] - fine.Eta[j]) / etaScale, j, 2);
+    r.Rho.Take(RhoDeviation(coarse, j, fine, j), j, 2);
+    if (m.IP) r.Eta.Take(EtaDeviation(coarse, j, fine, j), j, 2);
   }
   for (int32_t mesh = 0; mesh < 3; ++mesh) {
     const TRun& run = r.Runs[static_cast<size_t>(mesh)];
-    const double scale = LargestEta(run);
     for (size_t j = 0; j + 1 < m.Data.size(); j += 2) {
-      r.ReciprocalRho.Take(RhoDeviation(run.Rho[j], run.Rho[j + 1], run.Scale[j]), j, mesh);
-      if (scale > 0.0 && !SmallDifferenceOf(run, j) && !SmallDifferenceOf(run, j + 1))
-        r.ReciprocalEta.Take(std::fabs(run.Eta[j] - run.Eta[j + 1]) / scale, j, mesh);
+      r.ReciprocalRho.Take(RhoDeviation(run, j + 1, run, j), j, mesh);
+      if (m.IP) r.ReciprocalEta.Take(EtaDeviation(run, j + 1, run, j), j, mesh);
     }
   }
   if (m.FlatRelief) {
@@ -756,7 +866,7 @@ TMeasures Measure(TModel& m) {
       return r;
     }
     for (size_t j = 0; j < m.Data.size(); ++j)
-      r.FlatRho.Take(RhoDeviation(coarse.Rho[j], r.NoRelief.Rho[j], r.NoRelief.Scale[j]), j, 0);
+      r.FlatRho.Take(RhoDeviation(coarse, j, r.NoRelief, j), j, 0);
   }
   return r;
 }
@@ -790,11 +900,11 @@ std::string ModelLine(const TModel& m, const TMeasures& r) {
 void WorstOfKind(const TModel& m, const TMeasures& r, TKind kind, TWorst& refinement, TWorst& reciprocity) {
   for (size_t j = 0; j < m.Data.size(); ++j) {
     if (m.Kinds[j] != kind) continue;
-    refinement.Take(RhoDeviation(r.Runs[0].Rho[j], r.Runs[2].Rho[j], r.Runs[2].Scale[j]), j, 2);
+    refinement.Take(RhoDeviation(r.Runs[0], j, r.Runs[2], j), j, 2);
     if (j % 2 == 0)
       for (int32_t mesh = 0; mesh < 3; ++mesh) {
         const TRun& run = r.Runs[static_cast<size_t>(mesh)];
-        reciprocity.Take(RhoDeviation(run.Rho[j], run.Rho[j + 1], run.Scale[j]), j, mesh);
+        reciprocity.Take(RhoDeviation(run, j + 1, run, j), j, mesh);
       }
   }
 }
@@ -929,8 +1039,9 @@ class MeshGenerated : public ::testing::Test {
 };
 
 // The seeds a run takes: KV_MESH_SEED alone, or `count` models (KV_MESH_MODELS)
-// from FirstSeed, of the layouts `keep` accepts.
-std::vector<uint32_t> Seeds(int32_t optimised, int32_t sanitized, const std::function<bool(TLayout)>& keep) {
+// from `first`, of the layouts `keep` accepts.
+std::vector<uint32_t> Seeds(int32_t optimised, int32_t sanitized, const std::function<bool(TLayout)>& keep,
+                            uint32_t first = FirstSeed) {
   std::vector<uint32_t> seeds;
   if (const char* one = std::getenv("KV_MESH_SEED")) {
     seeds.push_back(static_cast<uint32_t>(std::strtoul(one, nullptr, 10)));
@@ -938,8 +1049,8 @@ std::vector<uint32_t> Seeds(int32_t optimised, int32_t sanitized, const std::fun
   }
   int32_t count = OptimisedRun() ? optimised : sanitized;
   if (const char* c = std::getenv("KV_MESH_MODELS")) count = std::max(1, std::atoi(c));
-  for (uint32_t seed = FirstSeed; static_cast<int32_t>(seeds.size()) < count; ++seed)
-    if (keep(static_cast<TLayout>(seed % LayoutCount))) seeds.push_back(seed);
+  for (uint32_t seed = first; static_cast<int32_t>(seeds.size()) < count; ++seed)
+    if (keep(static_cast<TLayout>(seed % static_cast<uint32_t>(LayoutsOf(seed))))) seeds.push_back(seed);
   return seeds;
 }
 
@@ -1056,16 +1167,21 @@ TEST_F(MeshGenerated, BodyCornersOfStrongContrastNearElectrodesGiveTheValuesOfAF
   ExpectEveryMeasureWithinTheBound(all, replay);
 }
 
-// Every layout: the values of the default options lie within 1 % of the options
-// divided by four, every datum equals its reciprocal on three meshes, and a flat
-// relief line gives the values of none. Not yet held by electrodes on the ground a
-// few micrometres to centimetres from a body, nor under relief: run with
-// --gtest_also_run_disabled_tests to see where.
+// The widened generator's models, of every layout: the values of the default options
+// lie within 1 % of the options divided by four, every datum equals its reciprocal on
+// three meshes, and a flat relief line gives the values of none, each datum judged by
+// its potential difference (DatumDeviation). The verdict is printed by layout and by
+// array with the seed of each worst case. Not yet held by bodies of strong contrast a
+// fraction of a millimetre from electrodes on the ground, bodies reaching the ground
+// beside electrodes, and bodies under relief lines a few centimetres beneath the
+// electrodes: run with --gtest_also_run_disabled_tests to see where.
 TEST_F(MeshGenerated, DISABLED_EveryGeneratedModelGivesTheValuesOfAFinerMeshAndOfItsReciprocals) {
   std::string replay;
-  const TTally all = MeasureSeeds(Seeds(OptimisedModels, SanitizedModels, [](TLayout) { return true; }), replay);
+  const TTally all =
+      MeasureSeeds(Seeds(OptimisedModels, SanitizedModels, [](TLayout) { return true; }, WidenedFirstSeed), replay);
+  std::printf("%s", replay.c_str());
   ExpectEveryMeasureWithinTheBound(all, replay);
-  EXPECT_EQ(all.Failing, 0) << all.Failing << " of " << all.Models << " models beyond 1 %";
+  EXPECT_EQ(all.Failing, 0) << all.Failing << " of " << all.Models << " models beyond 1 %:" << all.FailingSeeds;
 }
 
 }  // namespace test_mesh_generated

@@ -1,0 +1,91 @@
+// The steps of the computation mesh near electrodes, with the measurement behind
+// each constant.
+#include "numerics/MeshStepLaw.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace MeshStepLaw {
+
+namespace {
+
+// The shortest step near an electrode, in units of its half spacing: two thirds of
+// the smallest source distance (0.03 spacings), within which the solver holds the
+// primary potential constant.
+constexpr double ShortestShare = 0.04;
+// Near an electrode a step is at most this many times the factor times the distance
+// from it. A buried electrode's field bends round it on every side and a body
+// beside it takes the whole of its current; an electrode on the ground has its
+// mirror image carry the surface, and the depth law already shortens the steps
+// toward it. These are the longest shares at which a mesh four times finer moved no
+// value of the generated buried and surface models by 1 %.
+constexpr double BuriedElectrodeShare = 0.4;
+constexpr double SurfaceElectrodeShare = 1.0;
+// Along the ground the steps near an electrode are this many times longer: the
+// solver takes the peak of a pole's surface potential into account at its node, so
+// the ground line has only to follow the field of the ground beneath it. Over steep
+// relief (a third in height of the distance) two and a half times longer left a
+// dipole of adjacent electrodes 1.6 % off a mesh four times finer; twice as long,
+// 0.3 %.
+constexpr double SurfaceCoarsening = 2.0;
+
+// The steps near electrodes are made longer across weak contrasts, where an error of
+// the edge's potentials moves the data little. Measured on a layer 0.3 to 1.3 m under
+// 96 electrodes 1 m apart in 100 ohm m against its own mesh four times finer, with
+// every step near the electrodes scaled alike: the error falls about as the step to
+// the power 1.8 and grows with the contrast (0.10 % at a contrast of 2, 0.35 % at 5,
+// 0.64 % at 10, 1.0 % at 20, 1.5 % at 50 with the steps of the reference contrast).
+// Steps WeakShare times longer hold a layer of contrast WeakContrast within 1 %
+// (0.96 %, 1 091 unknowns where the reference steps take 1 740); the share falls to
+// 1 at the reference contrast 10, and stronger contrasts keep the reference steps.
+// Longer steps across contrasts below 5 would gain little and left blocks touching
+// the ground with contrasts of 1 to 25 between them 1.1 % off.
+constexpr double WeakShare = 1.75;
+constexpr double WeakContrast = 5.0;
+constexpr double ReferenceContrast = 10.0;
+// Contrasts are taken in steps of a quarter of a doubling, so that an inversion whose
+// contrasts move a little keeps its mesh.
+constexpr double ContrastSteps = 4.0;
+
+// Gaps in electrode spacings below which weak contrasts are meshed as the reference
+// contrast, and from which they take their full share: an edge a few hundredths of a
+// spacing from an electrode carries a peak of its field as narrow as the gap, which
+// the gap law divides whatever the contrast; the thin layer 0.3 spacings down holds
+// 1 % with its full share.
+constexpr double CloseGap = 0.05;
+constexpr double FarGap = 0.2;
+
+}  // namespace
+
+double ContrastShare(double contrast, double gap, bool reachesGround) {
+  if (!(contrast >= 1.0) || !std::isfinite(contrast) || reachesGround) return 1.0;
+  const double stepped = std::exp2(std::nearbyint(ContrastSteps * std::log2(contrast)) / ContrastSteps);
+  const double power = std::log(WeakShare) / std::log(ReferenceContrast / WeakContrast);
+  const double share = std::clamp(WeakShare * std::pow(WeakContrast / stepped, power), 1.0, WeakShare);
+  // A body's corner on the ground bends the field of the electrodes beside it as
+  // sharply as a strong contrast does: it keeps the reference steps (above). An edge
+  // within a few hundredths of a spacing of the electrode holds a peak of its field as
+  // narrow as the gap, whatever the contrast: the steps are made longer only from
+  // CloseGap on, fully from FarGap on.
+  return 1.0 + (share - 1.0) * std::clamp((gap - CloseGap) / (FarGap - CloseGap), 0.0, 1.0);
+}
+
+double ShortestStep(double half, double refinement) { return ShortestShare * half * refinement; }
+
+double NearElectrodeStep(const TNearElectrode& in) {
+  const double standard = ShortestStep(in.HalfSpacing, in.Refinement);
+  // Without a factor there is no distance law, and no contrast law either: the steps
+  // keep the shortest step near the electrode.
+  if (!(in.Factor > 0.0)) return standard * (in.AlongGround ? SurfaceCoarsening : 1.0);
+  // The peak an electrode puts on the edge is as wide as the gap: the steps follow
+  // the distance law down to it, so that the peak is divided alike at any gap.
+  const double smallest = SmallestShare * in.HalfSpacing;
+  double shortest = standard;
+  if (in.Gap > smallest)
+    shortest = std::clamp(in.Factor * BuriedElectrodeShare * in.Gap, smallest, standard);
+  const double share = in.Buried ? BuriedElectrodeShare : SurfaceElectrodeShare;
+  const double step = std::max(shortest, in.Factor * share * in.Distance);
+  return step * (in.AlongGround ? SurfaceCoarsening : 1.0) * ContrastShare(in.Contrast, in.Gap / (2.0 * in.HalfSpacing), in.ReachesGround);
+}
+
+}  // namespace MeshStepLaw

@@ -1,0 +1,56 @@
+// The steps the computation mesh takes along a body edge near the electrodes. The
+// field of an electrode varies over lengths of the order of the distance from it,
+// and how much an error of the edge's potential there moves the data grows with the
+// resistivity contrast across the edge: an edge between like resistivities carries
+// almost nothing, one between strongly unlike ones carries the whole field's bend.
+// The rule that turns an edge's contrast, its gap to an electrode, the electrode
+// spacing and the dividing options into a step is the one function below.
+#pragma once
+
+#include <limits>
+
+namespace MeshStepLaw {
+
+// What the step at one point of an edge near one electrode depends on.
+struct TNearElectrode {
+  // The larger over the smaller resistivity on the edge's two sides, the host's
+  // included; 0 where the edge has no resistivity of its own to compare (the
+  // ground line under a relief line, the frame).
+  double Contrast = 0.0;
+  // From the point of the edge to the electrode.
+  double Distance = 0.0;
+  // The gap the electrode's peak on the edge is as wide as: a buried electrode's
+  // distance from the edge, an electrode on the ground's distance from the nearest
+  // body (infinite when there is none).
+  double Gap = std::numeric_limits<double>::infinity();
+  // Half the spacing of the electrode's own neighbourhood.
+  double HalfSpacing = 0.0;
+  bool Buried = false;
+  // The dividing factor along the edge's direction.
+  double Factor = 0.0;
+  // The start step against the default one: 1 at the default options and coarser,
+  // 0.25 with the options divided by four.
+  double Refinement = 1.0;
+  // The edge runs along the ground under a relief line.
+  bool AlongGround = false;
+  // An end of the edge lies on the ground: a body's corner at the surface.
+  bool ReachesGround = false;
+};
+
+// The step the electrode allows at that point of the edge.
+double NearElectrodeStep(const TNearElectrode& in);
+
+// How many times the steps near electrodes are longer than those of an edge of the
+// reference contrast: longer across weak contrasts, as long across strong ones. `gap` is
+// the electrode's gap to the edge in electrode spacings; an edge that reaches the
+// ground is never made coarser.
+double ContrastShare(double contrast, double gap, bool reachesGround);
+
+// The shortest step beside an electrode of neighbourhood half spacing `half`.
+double ShortestStep(double half, double refinement);
+
+// Closer to an electrode than this share of its half spacing, an edge counts as
+// passing through it.
+inline constexpr double SmallestShare = 1e-6;
+
+}  // namespace MeshStepLaw
