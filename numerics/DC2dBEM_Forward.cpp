@@ -885,7 +885,7 @@ class TWavenumberRun {
       FInline = true;
       Worker();
     } else {
-      DeliverProgress(running);
+      DeliverProgress(running, started);
     }
     for (std::thread& t : FPool) t.join();
     internal::WavenumberWallNanoseconds += NanosecondsSince(started);
@@ -1039,19 +1039,21 @@ class TWavenumberRun {
   }
   void CallProgress() { Call(OnProgressStep); }
 
-  // Calls the step callback for the steps the workers send until all have finished.
-  // Between steps the waiting hook runs at every interval: one wavenumber of a large
-  // model takes minutes, and the window must answer meanwhile.
-  void DeliverProgress(size_t running) {
+  // Calls the step callback for the steps the workers send until all have finished,
+  // and the waiting hook whenever an interval has passed since the run started or
+  // since the hook last ran, whether steps came meanwhile or not: one wavenumber of
+  // a large model takes minutes, and on a busy machine a step may be waiting each
+  // time this thread gets to run; the window must answer in both cases.
+  void DeliverProgress(size_t running, std::chrono::steady_clock::time_point started) {
+    auto due = started + internal::WaitingInterval;
     std::unique_lock<std::mutex> lock(FMutex);
     for (;;) {
-      const bool ready = FChanged.wait_for(lock, internal::WaitingInterval,
-                                           [&] { return FPendingSteps > 0 || FFinishedThreads == running; });
-      if (!ready) {
+      FChanged.wait_until(lock, due, [&] { return FPendingSteps > 0 || FFinishedThreads == running; });
+      if (std::chrono::steady_clock::now() >= due) {
         lock.unlock();
         Call(Hooks.Waiting);
         lock.lock();
-        continue;
+        due = std::chrono::steady_clock::now() + internal::WaitingInterval;
       }
       while (FPendingSteps > 0) {
         --FPendingSteps;

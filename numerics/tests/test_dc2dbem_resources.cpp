@@ -9,7 +9,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <map>
+#include <memory>
 #include <new>
 #include <random>
 #include <stdexcept>
@@ -82,12 +84,14 @@ class ResourceTest : public ::testing::Test {
     DC2dBEM::ReleaseStorage();
     machine.Available = atOnce == 0 ? int64_t{1} << 50 : DC2dBEM::MemoryForWavenumbers(atOnce);
   }
-  // One forward run on the test's machine from a clean start of the counters.
-  bool Forward() {
+  // One forward run on the test's machine (or on `on`) from a clean start of the
+  // counters.
+  bool Forward() { return Forward(machine); }
+  bool Forward(MachineResources::IMachine& on) {
     refusals.clear();
     shortages.clear();
     steps = ends = 0;
-    return DC2dBEM::ForwardModel(machine);
+    return DC2dBEM::ForwardModel(on);
   }
   TestMachine::TMachine machine;
   TSurvey survey;
@@ -470,36 +474,83 @@ TEST_F(ResourceTest, RunningOutOfMemoryEndsTheRunWithAMessage) {
   EXPECT_TRUE(Forward());
 }
 
+// A machine so busy that a run's own thread gets no time while its workers compute:
+// each thread it starts has done all its work, and then `Lasting` more, before the
+// start returns. The run's thread thus first looks when every step is waiting and
+// the workers have finished. One CPU, so that the run starts one worker, which needs
+// no other to pass the ends of its stages.
+class TBusyMachine final : public MachineResources::IMachine {
+ public:
+  explicit TBusyMachine(std::chrono::milliseconds lasting) : FLasting(lasting) {}
+  int64_t AvailableMemory() override { return MachineResources::RealMachine().AvailableMemory(); }
+  int64_t MachineMemory() override { return MachineResources::RealMachine().MachineMemory(); }
+  int32_t CpuCount() override { return 1; }
+  std::thread StartThread(std::function<void()> body) override {
+    const auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::thread thread =
+        MachineResources::RealMachine().StartThread([body = std::move(body), done, lasting = FLasting] {
+          body();
+          std::this_thread::sleep_for(lasting);
+          done->set_value();
+        });
+    finished.wait();
+    return thread;
+  }
+
+ private:
+  const std::chrono::milliseconds FLasting;
+};
+
 // One wavenumber of a large model can take minutes: while the workers compute, the
-// run calls the waiting hook on its own thread, so that the window answers between
-// the progress steps. The values are those of a run without it, and a hook that
-// throws (the program going down) ends the run as a step callback does.
+// run calls the waiting hook on its own thread at every waiting interval, so that the
+// window answers, whether progress steps came meanwhile or not. On a machine so busy
+// that the run's thread gets no time until the workers are done, a step is waiting
+// each time it looks, and the hook still runs once an interval has passed. The values
+// are those of a run without the hook, and a hook that throws (the program going
+// down) ends the run as a step callback does.
 TEST_F(ResourceTest, AWaitingRunLetsTheWindowAnswerOnItsOwnThread) {
   ASSERT_TRUE(Forward());
   const TValues alone = Calculated();
-  const auto interval = internal::WaitingInterval;
-  internal::WaitingInterval = std::chrono::milliseconds(0);
+  struct TIntervalBack {
+    std::chrono::milliseconds Interval = internal::WaitingInterval;
+    ~TIntervalBack() { internal::WaitingInterval = Interval; }
+  } intervalBack;
   const std::thread::id caller = std::this_thread::get_id();
   int32_t calls = 0, elsewhere = 0;
   DC2dBEM::Hooks.Waiting = [&] {
     ++calls;
     if (std::this_thread::get_id() != caller) ++elsewhere;
   };
-  ClearCalculated();
-  const bool ran = Forward();
-  EXPECT_TRUE(ran);
-  EXPECT_GT(calls, 0);
-  EXPECT_EQ(elsewhere, 0);
-  EXPECT_EQ(steps, DC2dBEM::ProgressSteps);
-  const TValues waited = Calculated();
-  EXPECT_EQ(waited.Rho, alone.Rho);
-  EXPECT_EQ(waited.Eta, alone.Eta);
+  using std::chrono::milliseconds;
+  TBusyMachine busy(milliseconds(20));
+  const struct {
+    const char* Name;
+    MachineResources::IMachine* Machine;
+    milliseconds Interval;
+  } cases[] = {
+      {"workers on free threads, an interval due at every look", &machine, milliseconds(0)},
+      {"a busy machine, the workers taking longer than an interval", &busy, milliseconds(20)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    internal::WaitingInterval = c.Interval;
+    calls = elsewhere = 0;
+    ClearCalculated();
+    EXPECT_TRUE(Forward(*c.Machine));
+    EXPECT_GT(calls, 0);
+    EXPECT_EQ(elsewhere, 0);
+    EXPECT_EQ(steps, DC2dBEM::ProgressSteps);
+    const TValues waited = Calculated();
+    EXPECT_EQ(waited.Rho, alone.Rho);
+    EXPECT_EQ(waited.Eta, alone.Eta);
+  }
 
+  internal::WaitingInterval = milliseconds(0);
   DC2dBEM::Hooks.Waiting = [] { throw std::runtime_error("the window went"); };
   EXPECT_THROW(Forward(), std::runtime_error);
   EXPECT_FALSE(DC2dBEM::Running);
   EXPECT_EQ(ends, 1);
-  internal::WaitingInterval = interval;
   DC2dBEM::Hooks.Waiting = nullptr;
   EXPECT_TRUE(Forward());
 }
