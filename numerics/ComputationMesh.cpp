@@ -576,7 +576,9 @@ void SetBodyGaps(const TMeshModel& model, const AllSpolygon& polygons, const Tno
 // The resistivity contrast across every edge of the bodies: the larger over the
 // smaller resistivity of the polygons on its two sides. An edge of one polygon only
 // has on its other side the smallest other polygon that holds its middle, or the
-// host. The frame and the ground line have none of their own (0).
+// host. The frame and the ground line have none of their own (0), and neither has an
+// edge between unlike polarizabilities: the secondary field of the polarizable model
+// springs from it alone, and its small differences are judged on their own.
 struct TEdgeContrasts {
   std::vector<std::pair<std::pair<int32_t, int32_t>, double>> Sorted;
   double Of(int32_t a, int32_t b) const {
@@ -588,6 +590,7 @@ struct TEdgeContrasts {
 };
 
 double PolygonResistivity(const Polygon& p) { return p.Props[Polygons::PropResistivity].AsDouble(); }
+double PolygonPolarizability(const Polygon& p) { return p.Props[Polygons::PropPolarizability].AsDouble(); }
 
 bool HoldsPoint(const Polygon& p, const Tnodes& nodes, double x, double z) {
   bool inside = false;
@@ -634,19 +637,25 @@ TEdgeContrasts EdgeContrasts(const TMeshModel& model, const TMeshSettings& setti
   for (size_t i = 0; i < sides.size();) {
     size_t j = i;
     double lowest = std::numeric_limits<double>::infinity(), highest = 0.0;
-    auto take = [&](double rho) {
+    double leastEta = std::numeric_limits<double>::infinity(), mostEta = -leastEta;
+    auto take = [&](double rho, double eta) {
+      leastEta = std::min(leastEta, eta);
+      mostEta = std::max(mostEta, eta);
       if (!(rho > 0.0)) return;
       lowest = std::min(lowest, rho);
       highest = std::max(highest, rho);
     };
-    for (; j < sides.size() && sides[j].Edge == sides[i].Edge; ++j)
-      take(PolygonResistivity(polygons[sides[j].Body][sides[j].Poly]));
+    for (; j < sides.size() && sides[j].Edge == sides[i].Edge; ++j) {
+      const Polygon& own = polygons[sides[j].Body][sides[j].Poly];
+      take(PolygonResistivity(own), PolygonPolarizability(own));
+    }
     if (j - i == 1) {
       // The other side: the smallest other polygon that holds the edge's middle.
       const Tnode& a = nodes[static_cast<size_t>(sides[i].Edge.first)];
       const Tnode& c = nodes[static_cast<size_t>(sides[i].Edge.second)];
       const double x = 0.5 * (a.X + c.X), z = 0.5 * (a.Depth + c.Depth);
-      double outside = settings.HostResistivity, smallest = std::numeric_limits<double>::infinity();
+      double outside = settings.HostResistivity, outsideEta = settings.HostPolarizability;
+      double smallest = std::numeric_limits<double>::infinity();
       for (size_t b = 0; b < polygons.size(); ++b)
         for (size_t p = 0; p < polygons[b].size(); ++p) {
           if ((b == 0 && p == 0) || (b == sides[i].Body && p == sides[i].Poly)) continue;
@@ -656,11 +665,13 @@ TEdgeContrasts EdgeContrasts(const TMeshModel& model, const TMeshSettings& setti
           if (area < smallest) {
             smallest = area;
             outside = PolygonResistivity(other);
+            outsideEta = PolygonPolarizability(other);
           }
         }
-      take(outside);
+      take(outside, outsideEta);
     }
-    if (highest > 0.0 && std::isfinite(lowest)) result.Sorted.push_back({sides[i].Edge, highest / lowest});
+    if (highest > 0.0 && std::isfinite(lowest) && leastEta == mostEta)
+      result.Sorted.push_back({sides[i].Edge, highest / lowest});
     i = j;
   }
   return result;

@@ -40,6 +40,9 @@ struct TMeshSettings {
   // The host's resistivity: the corners of bodies of a strong contrast to it near an
   // electrode are graded toward (0: none are).
   double HostResistivity = 0.0;
+  // The host's polarizability (%): an edge between unlike polarizabilities carries the
+  // source of the secondary field and keeps the steps of a strong contrast.
+  double HostPolarizability = 0.0;
 };
 
 // The coarsest dividing options that still resolve the field of the electrodes at

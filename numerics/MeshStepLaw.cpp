@@ -48,12 +48,14 @@ constexpr double ReferenceContrast = 10.0;
 constexpr double ContrastSteps = 4.0;
 
 // Gaps in electrode spacings below which weak contrasts are meshed as the reference
-// contrast, and from which they take their full share: an edge a few hundredths of a
+// contrast, and from which they take their full share: an edge a fraction of a
 // spacing from an electrode carries a peak of its field as narrow as the gap, which
-// the gap law divides whatever the contrast; the thin layer 0.3 spacings down holds
-// 1 % with its full share.
-constexpr double CloseGap = 0.05;
-constexpr double FarGap = 0.2;
+// the gap law divides whatever the contrast. Blocks of contrasts 2 to 7 standing 0.04
+// to 0.16 spacings beside electrodes lay 1.6 % off (polarizability) with their share
+// taken from 0.05 spacings on; the thin layer 0.3 spacings down holds 1 % with its
+// full share.
+constexpr double CloseGap = 0.2;
+constexpr double FarGap = 0.3;
 
 }  // namespace
 

@@ -23,6 +23,7 @@ ComputationMesh::TMeshSettings TSurvey::MeshSettings() const {
     settings.ElectrodeBuried.push_back(DC2dBEM::ElectrodeBuried(e) ? 1 : 0);
   }
   settings.HostResistivity = StartResistivity;
+  settings.HostPolarizability = StartPolarizability;
   return settings;
 }
 

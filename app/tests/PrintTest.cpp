@@ -253,6 +253,25 @@ void AnswerSetup(TScriptedUserSeam& Seam, const std::string& Paper, bool Landsca
   });
 }
 
+// The print preview answered: the PDF printer chosen, its set-up opened (answered by
+// the next answer queued), the orientation it then shows checked, the sheet drawn
+// kept in Sheet, and printed.
+void AnswerPreview(TScriptedUserSeam& Seam, bool Landscape, TRect& Sheet) {
+  Seam.AnswerModal([&Sheet, Landscape](TForm& Form) {
+    auto& D = dynamic_cast<TChartPreview&>(Form);
+    D.CBPrinters->SetItemIndex(D.CBPrinters->Items()->IndexOf(PdfPrinterName));
+    D.PrinterChosen();
+    D.BSetupPrinter->Click();
+    EXPECT_EQ(D.Orientation->GetItemIndex(), Landscape ? 1 : 0);
+    TPlotPreviewPanel& P = *D.PlotPreviewPanel1;
+    TBitmap Shown(P.GetWidth(), P.GetHeight());
+    P.DrawTo(*Shown.GetCanvas(), P.PanelRect());
+    Sheet = P.PaperRect;
+    D.BPrint->Click();
+    return mrOk;
+  });
+}
+
 // The page size of a printed PDF file in millimetres, as its first page's box gives it.
 PdfRender::TPageSize PageOf(const std::string& File) {
   const std::optional<PdfRender::TPageSize> Page = PdfRender::FirstMediaBox(FailingDisk::ContentOf(File));
@@ -276,19 +295,7 @@ TEST_F(PrintTest, ThePaperChosenInTheSetupIsTheSheetAndThePrintedPage) {
     SCOPED_TRACE(Case.Paper);
     const std::string Page = (Dir / (std::string(Case.Paper) + "-page.pdf")).string();
     TRect Sheet;
-    Seam.AnswerModal([&](TForm& Form) {
-      auto& D = dynamic_cast<TChartPreview&>(Form);
-      D.CBPrinters->SetItemIndex(D.CBPrinters->Items()->IndexOf(PdfPrinterName));
-      D.PrinterChosen();
-      D.BSetupPrinter->Click();
-      EXPECT_EQ(D.Orientation->GetItemIndex(), Case.Landscape ? 1 : 0);
-      TPlotPreviewPanel& P = *D.PlotPreviewPanel1;
-      TBitmap Shown(P.GetWidth(), P.GetHeight());
-      P.DrawTo(*Shown.GetCanvas(), P.PanelRect());
-      Sheet = P.PaperRect;
-      D.BPrint->Click();
-      return mrOk;
-    });
+    AnswerPreview(Seam, Case.Landscape, Sheet);
     AnswerSetup(Seam, Case.Paper, Case.Landscape);
     Seam.AnswerFileDialog(TFileDialogResult{{Page}, 1});
     F.Printpreview1->Click();
@@ -356,19 +363,7 @@ TEST_F(PrintTest, ThePageTheSetupDescribesIsTheSheetAndThePdfPage) {
                  (Case.Landscape ? " landscape" : " portrait"));
     const std::string Page = (Dir / "setup-page.pdf").string();
     TRect Sheet;
-    Seam.AnswerModal([&](TForm& Form) {
-      auto& D = dynamic_cast<TChartPreview&>(Form);
-      D.CBPrinters->SetItemIndex(D.CBPrinters->Items()->IndexOf(PdfPrinterName));
-      D.PrinterChosen();
-      D.BSetupPrinter->Click();
-      EXPECT_EQ(D.Orientation->GetItemIndex(), Case.Landscape ? 1 : 0);
-      TPlotPreviewPanel& P = *D.PlotPreviewPanel1;
-      TBitmap Shown(P.GetWidth(), P.GetHeight());
-      P.DrawTo(*Shown.GetCanvas(), P.PanelRect());
-      Sheet = P.PaperRect;
-      D.BPrint->Click();
-      return mrOk;
-    });
+    AnswerPreview(Seam, Case.Landscape, Sheet);
     PdfRender::TPageSize Fields{0, 0};
     AnswerSetup(Seam, Case.Paper, Case.Landscape, Case.Width, Case.Height, &Fields);
     Seam.AnswerFileDialog(TFileDialogResult{{Page}, 1});

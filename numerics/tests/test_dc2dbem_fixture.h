@@ -247,6 +247,7 @@ inline bool MeshModel(AllSpolygon& model, Tnodes& nodes, double left, double rig
       settings.ElectrodeBuried.push_back(DC2dBEM::ElectrodeBuried(e) ? 1 : 0);
     }
   settings.HostResistivity = DC2dBEM::HostResistivity;
+  settings.HostPolarizability = DC2dBEM::HostPolarizability;
   double offset = 0.0;
   ComputationMesh::TMeshRefusal refusal;
   return ComputationMesh::BuildComputationMesh(bounds, settings, model, nodes, offset, refusal);
