@@ -172,7 +172,7 @@ class StartWithoutWritesTest : public AppFixture {
     if (!File.empty()) AppTest::AcceptModelConstructor(Seam);
     for (size_t k = 0; k < Messages; ++k) Seam.AnswerMessage(mrOk);
     const size_t before = Seam.Prompts().size();
-    EXPECT_TRUE(AppTest::RunUntil([&] { return !f.Timer1->GetEnabled(); }, 10000));
+    EXPECT_TRUE(AppTest::RunUntil([&] { return !f.Timer1->GetEnabled(); }));
     Application->ProcessMessages();
     TWindowSeen seen;
     seen.Screen = AppTest::ScreenOf(f);

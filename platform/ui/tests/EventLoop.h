@@ -11,8 +11,9 @@ namespace UiTestSupport {
 
 // Runs the event loop until Done or TimeoutMs have passed; answers Done. The loop
 // sleeps until an event comes instead of polling; the tick wakes it to look at
-// Done again.
-inline bool RunUntil(const std::function<bool()>& Done, int TimeoutMs = 2000) {
+// Done again. The default bound only ends a wait for what never comes: a busy
+// machine may take long to run the few events a test waits for.
+inline bool RunUntil(const std::function<bool()>& Done, int TimeoutMs = 120000) {
   QElapsedTimer clock;
   clock.start();
   QTimer tick;

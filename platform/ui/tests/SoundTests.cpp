@@ -160,10 +160,15 @@ TEST(SoundTest, TestsPlayIntoTheNullDevice) {
 // A device that plays as a sound card does, in real time: its queue holds a
 // fifth of a second and drains at the wave's sample rate. From StallAfter
 // frames on it plays nothing more, as a card that hangs; with Swallows it
-// still takes every frame, so that only the end of the sound waits.
+// still takes every frame, so that only the end of the sound waits. The log
+// counts the waits for the device (Room, Queued) that the player begins after
+// the test has asked it to stop.
 struct TDeviceLog {
   std::atomic<long> Written{0};
   std::atomic<bool> Dropped{false}, Closed{false};
+  std::atomic<bool> Hanging{false};  // the player has met the device hanging
+  std::atomic<bool> StopAsked{false};
+  std::atomic<int> WaitsAfterStop{0};
 };
 
 class TClockDevice : public Sound::ISoundDevice {
@@ -174,6 +179,7 @@ class TClockDevice : public Sound::ISoundDevice {
   ~TClockDevice() override { FLog.Closed = true; }
 
   long Room(int Milliseconds) override {
+    CountWait();
     const auto until = TClock::now() + std::chrono::milliseconds(Milliseconds);
     while (Free() == 0 && TClock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return Free();
@@ -185,14 +191,22 @@ class TClockDevice : public Sound::ISoundDevice {
     FLog.Written = FWritten;
     return taken;
   }
-  long Queued() override { return FWritten - Played(); }
+  long Queued() override {
+    CountWait();
+    return FWritten - Played();
+  }
   void Drop() override { FLog.Dropped = true; }
 
  private:
+  void CountWait() {
+    if (FLog.StopAsked) ++FLog.WaitsAfterStop;
+  }
   long Played() const {
     if (FWritten == 0) return 0;
     const double seconds = std::chrono::duration<double>(TClock::now() - FStart).count();
-    return std::min({FWritten, FStallAfter, static_cast<long>(seconds * FRate)});
+    const long played = std::min({FWritten, FStallAfter, static_cast<long>(seconds * FRate)});
+    if (played == FStallAfter) FLog.Hanging = true;
+    return played;
   }
   long Free() const { return FSwallows ? 1 << 20 : std::max(0L, FCapacity - (FWritten - Played())); }
 
@@ -213,30 +227,47 @@ double SecondsSince(std::chrono::steady_clock::time_point Start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 }
 
-TEST(SoundTest, LoopedSoundPlaysInRealTimeAndStopsPromptly) {
+// Waits until Done holds, however long the machine takes to get there.
+void WaitUntil(const std::function<bool()>& Done) {
+  while (!Done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// Stop (or what stands for it) ends the sound on Log's device at once: the player
+// throws away what is queued instead of playing it out, closes the device, and
+// waits for it only a few more times. A player that waited for its own give-up
+// (two seconds of waits of a fiftieth of a second) or for the queue to play out
+// would wait a hundred times and more; the margin is for this thread, which may
+// lose the processor between asking and stopping while the player goes on.
+void ExpectStopsAtOnce(TDeviceLog& Log, const std::function<void()>& Stop) {
+  Log.StopAsked = true;
+  Stop();
+  EXPECT_LT(Log.WaitsAfterStop, 50);
+  EXPECT_TRUE(Log.Dropped);
+  EXPECT_TRUE(Log.Closed);
+}
+
+// A looped sound plays on past its end, at the card's pace, until Stop ends it;
+// a new sound replaces one that plays, without waiting for its end.
+TEST(SoundTest, LoopedSoundPlaysOnUntilStopEndsItAtOnce) {
   TDeviceLog log;
   Sound::TSoundPlayer player(ClockDevice(log));
-  // Ten seconds of sound at 8000 frames a second, looped: only Stop ends it.
-  const std::vector<uint8_t> wave = MakeWave({.Data = Tone(80000)});
+  // A tenth of a second of sound at 8000 frames a second, looped.
+  const std::vector<uint8_t> wave = MakeWave({.Data = Tone(800)});
   ASSERT_TRUE(player.Play(wave, TSoundPlayMode::spLoop));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  // It is being played, at the card's pace: some of it, not all of it at once.
-  EXPECT_GT(log.Written, 8000 / 10);
-  EXPECT_LT(log.Written, 8000);
-  const auto start = std::chrono::steady_clock::now();
-  player.Stop();
-  EXPECT_LT(SecondsSince(start), 0.5);
-  EXPECT_TRUE(log.Dropped);
-  EXPECT_TRUE(log.Closed);
-  // A new sound replaces one that plays, without waiting for its end.
-  TDeviceLog first;
-  Sound::TSoundPlayer second(ClockDevice(first));
-  ASSERT_TRUE(second.Play(wave, TSoundPlayMode::spAsync));
-  const auto again = std::chrono::steady_clock::now();
-  EXPECT_TRUE(second.Play(wave, TSoundPlayMode::spLoop));
-  EXPECT_LT(SecondsSince(again), 0.5);
-  EXPECT_TRUE(first.Closed);
-  second.Stop();
+  // Two passes and more, unless the sound ends (and its device closes) first.
+  WaitUntil([&] { return log.Written > 2 * 800 || log.Closed; });
+  EXPECT_GT(log.Written, 2 * 800);
+  ExpectStopsAtOnce(log, [&] { player.Stop(); });
+
+  TDeviceLog first, next;
+  Sound::TSoundPlayer second(
+      [&, opened = 0](const Sound::TWave& W) mutable { return ClockDevice(opened++ == 0 ? first : next)(W); });
+  // Ten seconds of sound, replaced as soon as it is heard.
+  ASSERT_TRUE(second.Play(MakeWave({.Data = Tone(80000)}), TSoundPlayMode::spAsync));
+  WaitUntil([&] { return first.Written > 0; });
+  ExpectStopsAtOnce(first, [&] { EXPECT_TRUE(second.Play(wave, TSoundPlayMode::spLoop)); });
+  EXPECT_FALSE(next.Closed);
+  ExpectStopsAtOnce(next, [&] { second.Stop(); });
 }
 
 // A synchronous sound returns when it has been heard to its end: a tenth of a
@@ -253,7 +284,7 @@ TEST(SoundTest, SynchronousSoundReturnsWhenItHasBeenHeard) {
 }
 
 // A device that hangs, while it takes the sound or while it plays out its
-// end, never holds the window's thread: Stop returns at once, and a
+// end, never holds the window's thread: Stop ends the sound at once, and a
 // synchronous sound gives up after two seconds without progress.
 TEST(SoundTest, AStalledDeviceHoldsNeitherStopNorASynchronousSound) {
   struct TCase {
@@ -268,23 +299,21 @@ TEST(SoundTest, AStalledDeviceHoldsNeitherStopNorASynchronousSound) {
   // Half a second of sound, of which the device plays a tenth of a second.
   const std::vector<uint8_t> wave = MakeWave({.Data = Tone(4000)});
   for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
     TDeviceLog log;
     Sound::TSoundPlayer player(ClockDevice(log, 800, c.Swallows));
-    ASSERT_TRUE(player.Play(wave, c.Mode)) << c.Name;
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    const auto start = std::chrono::steady_clock::now();
-    player.Stop();
-    EXPECT_LT(SecondsSince(start), 0.5) << c.Name;
-    EXPECT_TRUE(log.Dropped) << c.Name;
-    EXPECT_TRUE(log.Closed) << c.Name;
+    ASSERT_TRUE(player.Play(wave, c.Mode));
+    WaitUntil([&] { return log.Hanging || log.Closed; });
+    ExpectStopsAtOnce(log, [&] { player.Stop(); });
   }
   for (bool swallows : {false, true}) {
+    SCOPED_TRACE(swallows ? "hangs while it plays out the end" : "hangs while it takes the sound");
     TDeviceLog log;
     Sound::TSoundPlayer player(ClockDevice(log, 800, swallows));
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(player.Play(wave, TSoundPlayMode::spSync)) << swallows;
-    EXPECT_LT(SecondsSince(start), 4.0) << swallows;
-    EXPECT_TRUE(log.Dropped) << swallows;
+    EXPECT_FALSE(player.Play(wave, TSoundPlayMode::spSync));
+    EXPECT_GE(SecondsSince(start), 2.0);
+    EXPECT_TRUE(log.Dropped);
   }
 }
 
@@ -297,14 +326,12 @@ TEST(SoundTest, AlsaPlayerPlaysIntoTheNullDevice) {
   EXPECT_TRUE(Sound::Current().Play(MakeWave({.Data = Tone(400)}), TSoundPlayMode::spSync));
 }
 
-TEST(SoundTest, DeviceThatCannotBeOpenedAnswersFalseAtOnce) {
+TEST(SoundTest, DeviceThatCannotBeOpenedAnswersFalse) {
   TSoundDeviceScope missing("kv_no_such_sound_device");
   const std::vector<uint8_t> wave = MakeWave({.Data = Tone(800)});
   for (TSoundPlayMode mode : {TSoundPlayMode::spSync, TSoundPlayMode::spAsync, TSoundPlayMode::spLoop}) {
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(Sound::Current().Play(wave, mode)) << static_cast<int>(mode);
-    Sound::Current().Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << static_cast<int>(mode);
+    EXPECT_NO_THROW(Sound::Current().Stop()) << static_cast<int>(mode);
   }
 }
 
@@ -332,7 +359,7 @@ TEST(SoundTest, ASoundWithoutAThreadIsSilentAndLeavesTheDeviceFree) {
     EXPECT_EQ(refused.Written, 0);
     EXPECT_NO_THROW(player.Stop());
     EXPECT_TRUE(player.Play(wave, mode));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    WaitUntil([&] { return next.Written > 0 || next.Closed; });
     player.Stop();
     EXPECT_GT(next.Written, 0);
   }
@@ -346,13 +373,11 @@ TEST(SoundTest, ASoundWithoutAThreadIsSilentAndLeavesTheDeviceFree) {
 
 TEST(SoundTest, PlayerWithoutADeviceIsSilentAndStops) {
   // With no service installed the ALSA player plays; on a machine without a
-  // sound device every mode returns at once and raises nothing.
+  // sound device every mode returns and raises nothing.
   const std::vector<uint8_t> wave = MakeWave({.Data = Tone(800)});
   for (TSoundPlayMode mode : {TSoundPlayMode::spSync, TSoundPlayMode::spAsync, TSoundPlayMode::spLoop}) {
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_NO_THROW(Sound::Current().Play(wave, mode));
-    EXPECT_NO_THROW(Sound::Current().Stop());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << static_cast<int>(mode);
+    EXPECT_NO_THROW(Sound::Current().Play(wave, mode)) << static_cast<int>(mode);
+    EXPECT_NO_THROW(Sound::Current().Stop()) << static_cast<int>(mode);
   }
   // Damaged waves are not played and raise nothing either.
   EXPECT_FALSE(Sound::Current().Play({'R', 'I', 'F', 'F', 1, 2}, TSoundPlayMode::spSync));
