@@ -209,8 +209,8 @@ std::vector<double> ValuesOf(const TBenchSurvey& survey) {
 }
 
 // A finer mesh beyond this many nodes is not solved for the deviation: its eight
-// matrices would take over 3 GB.
-constexpr size_t MaxReferenceNodes = 7000;
+// matrices would take over 10 GB.
+constexpr size_t MaxReferenceNodes = 12000;
 
 // The best of `runs` forward runs of the solver's current model and survey: its
 // time, where its threads' time went, and its wavenumbers' wall times.

@@ -576,9 +576,11 @@ void SetBodyGaps(const TMeshModel& model, const AllSpolygon& polygons, const Tno
 // The resistivity contrast across every edge of the bodies: the larger over the
 // smaller resistivity of the polygons on its two sides. An edge of one polygon only
 // has on its other side the smallest other polygon that holds its middle, or the
-// host. The frame and the ground line have none of their own (0), and neither has an
-// edge between unlike polarizabilities: the secondary field of the polarizable model
-// springs from it alone, and its small differences are judged on their own.
+// host. The frame and the ground line have none of their own (0). An edge between
+// unlike polarizabilities is taken as at least the reference contrast: the secondary
+// field of the polarizable model springs from it alone, and its small differences are
+// judged on their own, so its steps are never made longer for a weak resistivity
+// contrast.
 struct TEdgeContrasts {
   std::vector<std::pair<std::pair<int32_t, int32_t>, double>> Sorted;
   double Of(int32_t a, int32_t b) const {
@@ -670,8 +672,10 @@ TEdgeContrasts EdgeContrasts(const TMeshModel& model, const TMeshSettings& setti
         }
       take(outside, outsideEta);
     }
-    if (highest > 0.0 && std::isfinite(lowest) && leastEta == mostEta)
-      result.Sorted.push_back({sides[i].Edge, highest / lowest});
+    // Between unlike polarizabilities the edge keeps at least the reference steps.
+    if (highest > 0.0 && std::isfinite(lowest))
+      result.Sorted.push_back({sides[i].Edge, leastEta == mostEta ? highest / lowest
+                                                                 : std::max(highest / lowest, MeshStepLaw::ReferenceContrast)});
     i = j;
   }
   return result;

@@ -37,15 +37,25 @@ constexpr double SurfaceCoarsening = 2.0;
 // 0.64 % at 10, 1.0 % at 20, 1.5 % at 50 with the steps of the reference contrast).
 // Steps WeakShare times longer hold a layer of contrast WeakContrast within 1 %
 // (0.96 %, 1 091 unknowns where the reference steps take 1 740); the share falls to
-// 1 at the reference contrast 10, and stronger contrasts keep the reference steps.
+// 1 at the reference contrast 10; stronger contrasts take shorter steps (below).
 // Longer steps across contrasts below 5 would gain little and left blocks touching
 // the ground with contrasts of 1 to 25 between them 1.1 % off.
 constexpr double WeakShare = 1.75;
 constexpr double WeakContrast = 5.0;
-constexpr double ReferenceContrast = 10.0;
 // Contrasts are taken in steps of a quarter of a doubling, so that an inversion whose
 // contrasts move a little keeps its mesh.
 constexpr double ContrastSteps = 4.0;
+// Across contrasts beyond the reference the steps near electrodes shrink as the
+// contrast to the power StrongPower, to no less than StrongFloor of the reference
+// steps. The same layer at 2 ohm m (a contrast of 50) lay 1.50 % off with the
+// reference steps (1 740 unknowns); steps 0.79 times as long (the power 0.15) hold it
+// at 0.92 % with 2 204 unknowns, 0.73 times (0.2) at 0.79 % with 2 388. Bodies of
+// contrasts 100 to 500 beside electrodes on the ground, and a conductor reaching the
+// ground between two, came 2.6 % to 1.0 % and 1.1 % to 0.9 % nearer the mesh four
+// times finer with the power 0.15; below half the reference steps the finer meshes
+// grow beyond what their gain is worth.
+constexpr double StrongPower = 0.15;
+constexpr double StrongFloor = 0.5;
 
 // Gaps in electrode spacings below which weak contrasts are meshed as the reference
 // contrast, and from which they take their full share: an edge a fraction of a
@@ -59,10 +69,18 @@ constexpr double FarGap = 0.3;
 
 }  // namespace
 
-double ContrastShare(double contrast, double gap, bool reachesGround) {
-  if (!(contrast >= 1.0) || !std::isfinite(contrast) || reachesGround) return 1.0;
+double ContrastShare(double contrast, double gap, bool reachesGround, bool buried) {
+  if (!(contrast >= 1.0) || !std::isfinite(contrast)) return 1.0;
   const double stepped = std::exp2(std::nearbyint(ContrastSteps * std::log2(contrast)) / ContrastSteps);
   const double power = std::log(WeakShare) / std::log(ReferenceContrast / WeakContrast);
+  // Strong contrasts take shorter steps near electrodes on the ground at any gap,
+  // reaching the ground or not. A buried electrode's steps, a fraction of the
+  // distance already, gain nothing by it: on the generated buried lines and
+  // boreholes the shorter steps moved no value nearer the finer meshes (one went
+  // from 0.27 to 0.82 %) and took up to 1.4 times the nodes.
+  if (stepped > ReferenceContrast)
+    return buried ? 1.0 : std::max(StrongFloor, std::pow(ReferenceContrast / stepped, StrongPower));
+  if (reachesGround) return 1.0;
   const double share = std::clamp(WeakShare * std::pow(WeakContrast / stepped, power), 1.0, WeakShare);
   // A body's corner on the ground bends the field of the electrodes beside it as
   // sharply as a strong contrast does: it keeps the reference steps (above). An edge
@@ -87,7 +105,7 @@ double NearElectrodeStep(const TNearElectrode& in) {
     shortest = std::clamp(in.Factor * BuriedElectrodeShare * in.Gap, smallest, standard);
   const double share = in.Buried ? BuriedElectrodeShare : SurfaceElectrodeShare;
   const double step = std::max(shortest, in.Factor * share * in.Distance);
-  return step * (in.AlongGround ? SurfaceCoarsening : 1.0) * ContrastShare(in.Contrast, in.Gap / (2.0 * in.HalfSpacing), in.ReachesGround);
+  return step * (in.AlongGround ? SurfaceCoarsening : 1.0) * ContrastShare(in.Contrast, in.Gap / (2.0 * in.HalfSpacing), in.ReachesGround, in.Buried);
 }
 
 }  // namespace MeshStepLaw

@@ -37,14 +37,18 @@ struct TNearElectrode {
   bool ReachesGround = false;
 };
 
+// The contrast whose steps are the reference: weaker contrasts take longer steps near
+// electrodes, stronger ones shorter.
+inline constexpr double ReferenceContrast = 10.0;
+
 // The step the electrode allows at that point of the edge.
 double NearElectrodeStep(const TNearElectrode& in);
 
 // How many times the steps near electrodes are longer than those of an edge of the
-// reference contrast: longer across weak contrasts, as long across strong ones. `gap` is
-// the electrode's gap to the edge in electrode spacings; an edge that reaches the
-// ground is never made coarser.
-double ContrastShare(double contrast, double gap, bool reachesGround);
+// reference contrast: longer across weak contrasts, shorter across strong ones near
+// electrodes on the ground. `gap` is the electrode's gap to the edge in electrode
+// spacings; an edge that reaches the ground is never made coarser.
+double ContrastShare(double contrast, double gap, bool reachesGround, bool buried);
 
 // The shortest step beside an electrode of neighbourhood half spacing `half`.
 double ShortestStep(double half, double refinement);

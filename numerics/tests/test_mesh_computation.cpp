@@ -278,6 +278,35 @@ TEST(BuildComputationMesh, ElectrodesAndStrongCornersWithoutAFactorKeepTheirStep
   EXPECT_GT(nodesOf(0.2, 100.0), nodesOf(0.2, 0.0));
 }
 
+// An electrode a few millimetres deep is meshed as the solver takes it: buried (its
+// steps a share of the distance on every side, its gap to the body beneath divided)
+// when the solver computes it as buried, on the ground when it stands there. Judged
+// by its depth alone the mesh took such an electrode for one on the ground while the
+// solver placed its source beneath the ground.
+TEST(BuildComputationMesh, AnElectrodeMillimetresDeepIsMeshedAsTheSolverTakesIt) {
+  auto nodesOf = [](double depth, bool buried) {
+    AllSpolygon model;
+    Tnodes nodes;
+    Frame(model, nodes);
+    const int32_t a = Node(nodes, 20, depth + 0.002), b = Node(nodes, 50, depth + 0.002), c = Node(nodes, 50, 10),
+                  d = Node(nodes, 20, 10);
+    model.push_back({Shape({a, b, c, d}, 10.0)});
+    TMeshSettings settings = Defaults();
+    settings.FactorX = settings.FactorZ = 0.2;
+    settings.HostResistivity = 100.0;
+    settings.Electrodes = {{25.0, depth}, {35.0, depth}};
+    settings.ElectrodeBuried = {static_cast<uint8_t>(buried), static_cast<uint8_t>(buried)};
+    double offset = 0.0;
+    ComputationMesh::TMeshRefusal refusal;
+    EXPECT_TRUE(ComputationMesh::BuildComputationMesh(Bounds(), settings, model, nodes, offset, refusal));
+    return nodes.size();
+  };
+  for (double depth : {0.001, 0.005, 0.05}) {
+    SCOPED_TRACE(depth);
+    EXPECT_GT(nodesOf(depth, true), nodesOf(depth, false) + 20);
+  }
+}
+
 TEST(BuildGravMagMesh, SplitsAndMovesByTheGivenOffsetWithoutRefining) {
   for (double offset : {0.0, 100.0}) {
     SCOPED_TRACE(offset);

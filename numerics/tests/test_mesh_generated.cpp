@@ -1167,14 +1167,29 @@ TEST_F(MeshGenerated, BodyCornersOfStrongContrastNearElectrodesGiveTheValuesOfAF
   ExpectEveryMeasureWithinTheBound(all, replay);
 }
 
+// Models of the widened generator that every measure holds within 1 %, one or two of
+// each kind it adds: a conductor of 160 times the host's resistivity reaching the
+// ground 0.3 spacings from an electrode (20000; 2.6 % off with the steps of the
+// reference contrast there), a long line over a thin layer (20007), electrodes buried
+// a millimetre to a few centimetres deep beside a surface line (20020, 20028) and along
+// a line of their own (20041), relief points on and between the electrodes over
+// bodies centimetres beneath (20013, 20022). Under the sanitizers the first runs.
+TEST_F(MeshGenerated, WidenedModelsOfEveryKindGiveTheValuesOfAFinerMeshAndOfTheirReciprocals) {
+  std::string replay;
+  const TTally all = MeasureSeeds(OptimisedRun() ? std::vector<uint32_t>{20000, 20007, 20013, 20020, 20022, 20028, 20041}
+                                                 : std::vector<uint32_t>{20000},
+                                  replay);
+  ExpectEveryMeasureWithinTheBound(all, replay);
+}
+
 // The widened generator's models, of every layout: the values of the default options
 // lie within 1 % of the options divided by four, every datum equals its reciprocal on
 // three meshes, and a flat relief line gives the values of none, each datum judged by
 // its potential difference (DatumDeviation). The verdict is printed by layout and by
-// array with the seed of each worst case. Not yet held by bodies of strong contrast a
-// fraction of a millimetre from electrodes on the ground, bodies reaching the ground
-// beside electrodes, and bodies under relief lines a few centimetres beneath the
-// electrodes: run with --gtest_also_run_disabled_tests to see where.
+// array with the seed of each worst case. Not yet held by about a third of them: bodies
+// of contrasts 100 to 500 a fraction of a millimetre from electrodes on the ground or
+// a few micrometres beneath them, and bodies under relief lines a few centimetres
+// beneath the electrodes: run with --gtest_also_run_disabled_tests to see where.
 TEST_F(MeshGenerated, DISABLED_EveryGeneratedModelGivesTheValuesOfAFinerMeshAndOfItsReciprocals) {
   std::string replay;
   const TTally all =

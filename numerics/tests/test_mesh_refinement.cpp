@@ -206,20 +206,44 @@ TFamily ShallowBlocks(int32_t electrodes) {
   return f;
 }
 
+// A layer 0.3 to 1.3 m down under 24 electrodes 1 m apart, in 100 ohm m, all along
+// the line: at 2 ohm m (a contrast of 50) the steps near the electrodes that serve a
+// contrast of 10 left it 1.5 % off the options divided by four; at 20 ohm m the
+// longer steps of a weak contrast hold it.
+TFamily ThinLayer(double rho) {
+  TFamily f;
+  f.Name = "a thin layer of " + std::to_string(static_cast<int32_t>(rho)) + " ohm m under 24 electrodes";
+  f.Lowest = rho;
+  f.Highest = 100.0;
+  const int32_t electrodes = 24;
+  f.Survey = [=](TSurvey& survey) {
+    Line(survey, electrodes, 1.0);
+    BuildSurvey(survey, MixedArrays(electrodes));
+    UseSurvey(survey, 100.0);
+  };
+  f.Model = [=](double refine) {
+    const double left = -20.0, right = electrodes - 1 + 20.0, bottom = 40.0;
+    FrameModel(DC2dBEM::Model, DC2dBEM::Nodes, left, right, bottom);
+    AddBox(DC2dBEM::Model, DC2dBEM::Nodes, -5.0, 0.3, electrodes - 1 + 5.0, 1.3, rho, 0.0);
+    ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, left, right, bottom, 1.0, refine));
+  };
+  return f;
+}
+
 // 16 electrodes 5 m deep, 2 m apart, Wenner a = 1..4; a 10 ohm m body in 5000 ohm m
 // `gap` below the electrode line: along its top (x 14 to 20) or at its corner only
 // (x 14 to 15.5, so that the next electrode stands half a metre beside it).
-TFamily Buried(double gap, bool corner) {
+TFamily Buried(double gap, bool corner, double depth = 5.0) {
   TFamily f;
   f.Name = std::string("buried electrodes ") + (corner ? "at a body's corner" : "along a body's top") + ", " +
-           std::to_string(gap) + " m away";
+           std::to_string(gap) + " m away" + (depth != 5.0 ? ", " + std::to_string(depth) + " m deep" : "");
   f.Lowest = 10.0;
   f.Highest = 5000.0;
   // Graded down to a few micrometres beneath the electrodes, the finer mesh has
   // thousands of nodes.
   f.Heavy = !corner && gap < 1e-4;
-  f.Survey = [](TSurvey& survey) {
-    Line(survey, 16, 2.0, 5.0);
+  f.Survey = [=](TSurvey& survey) {
+    Line(survey, 16, 2.0, depth);
     BuildSurvey(survey, ArrayData(TArray::Wenner, 16, 4));
     UseSurvey(survey, 5000.0);
     UseIP(0.0);
@@ -228,7 +252,7 @@ TFamily Buried(double gap, bool corner) {
   f.Model = [=](double refine) {
     FrameModel(DC2dBEM::Model, DC2dBEM::Nodes, -10.0, 40.0, 30.0);
     const double x0 = 14.0 + (corner ? gap : 0.0), x1 = corner ? 15.5 : 20.0;
-    AddBox(DC2dBEM::Model, DC2dBEM::Nodes, x0, 5.0 + gap, x1, 9.0 + gap, 10.0, 20.0);
+    AddBox(DC2dBEM::Model, DC2dBEM::Nodes, x0, depth + gap, x1, depth + 4.0 + gap, 10.0, 20.0);
     ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, -10.0, 40.0, 30.0, 2.0, refine));
   };
   return f;
@@ -484,7 +508,7 @@ void Check(const TFamily& f, const TOutcome& o) {
 }  // namespace
 
 TEST_F(MeshRefinement, DefaultOptionsGiveTheValuesOfAMeshFourTimesFiner) {
-  std::vector<TFamily> families = {Tiled(48), Tiled(96), ShallowBlocks(24), ShallowBlocks(96)};
+  std::vector<TFamily> families = {Tiled(48), Tiled(96), ShallowBlocks(24), ShallowBlocks(96), ThinLayer(2.0), ThinLayer(20.0)};
   for (bool corner : {false, true})
     for (double gap : {1e-5, 1e-3, 0.03, 0.1})
       if (corner || gap > 1e-5) families.push_back(Buried(gap, corner));
