@@ -16,9 +16,14 @@ jobs=$(nproc)
 # program runs them: optimised, without the sanitizers, which change both.
 RELEASE_DIR=${KV_RELEASE_TEST_DIR:-build/test-release}
 cmake -S . -B "$RELEASE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_SANITIZE=OFF -DKV_BUILD_BENCH=OFF >/dev/null
-cmake --build "$RELEASE_DIR" --target kv_numerics_tests kv_survey_tests
+cmake --build "$RELEASE_DIR" --target kv_numerics_tests kv_survey_tests kv_gdi_tests kv_app_tests
 echo "Optimised numerics and survey tests, without sanitizers:"
 LC_ALL=C ctest --test-dir "$RELEASE_DIR" -R '^kv_(numerics|survey)_tests/' --output-on-failure -j "$jobs"
+# Pictures and the whole program under a limit on the address space: the address
+# sanitizer reserves more than any such limit leaves, and they skip themselves there.
+echo "Pictures and the program under a limit on the address space, without sanitizers:"
+LC_ALL=C "$RELEASE_DIR/kv_gdi_tests" --gtest_brief=1 --gtest_filter='PictureMemory.*'
+LC_ALL=C "$RELEASE_DIR/app/kv_app_tests" --gtest_brief=1 --gtest_filter='WholeProgramTest.*:DrawingThreads.*'
 
 # Every test but the fuzz replays and the solver's once more under a locale with a
 # decimal comma: files must read back and write the same bytes, typed numbers must

@@ -234,7 +234,7 @@ void StartMissingLater(std::chrono::milliseconds Delay) {
 bool ShareMemoryPoolsUnderALimit() {
   rlimit limit{};
   if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return false;
-  return mallopt(M_ARENA_MAX, 2) == 1;
+  return mallopt(M_ARENA_MAX, 1) == 1;
 }
 
 TStarted StartAndKeep(std::chrono::milliseconds Wait, std::chrono::milliseconds FirstWait) {

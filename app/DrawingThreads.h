@@ -38,10 +38,12 @@ struct TStarted {
   bool Toolkit = false;  // the refused thread was one the windowing toolkit needs of its own
 };
 
-// Under a limit on the address space, lets the threads share two memory pools of the C library
+// Under a limit on the address space, lets the threads share one memory pool of the C library
 // instead of one each: every further pool holds 64 MB of address space, and the solver's workers
 // would otherwise fill a limit of some hundred MB with them, leaving no room for the window's
-// pictures. Without a limit nothing changes. True when the pools were limited.
+// pictures. A second pool is made only when two threads happen to allocate at once, so that with
+// it the room left changed by 64 MB from one run to the next. Without a limit nothing changes.
+// True when the pools were limited.
 bool ShareMemoryPoolsUnderALimit();
 
 // Starts the global pool's threads and keeps them. A thread that has not started within Wait counts

@@ -1,15 +1,146 @@
 #include "app/ProgramStart.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <QString>
+#include <QtGlobal>
 
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
-#include <string>
 
+#include "app/Dearsetup.h"
+#include "app/DrawingThreads.h"
+#include "app/EditUnit.h"
+#include "app/FileAssociation.h"
+#include "app/PrSetupUn.h"
+#include "app/ResMainForm.h"
+#include "app/printsettings.h"
+#include "chart/editors/PlotEditCha.h"
+#include "chart/extras/ExtrasUnits.h"
+#include "chart/series/PlotExport.h"
+#include "numerics/Supermath2d.h"
+#include "platform/gdi/Graphics.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Forms.h"
+#include "views/Section2D.h"
 
 namespace ProgramStart {
+
+namespace {
+
+// The toolkit's handler of its messages, which the program's own passes them on to.
+QtMessageHandler ToolkitMessages = nullptr;
+// Set once the message loop runs: a fatal error of the toolkit then ends the session, before it the start.
+bool SessionRuns = false;
+
+// Whether the address space of the process is limited (`ulimit -v`), and the limit in MB.
+bool MemoryLimited(unsigned long long& MB) noexcept {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return false;
+  MB = static_cast<unsigned long long>(limit.rlim_cur / 1000000);
+  return true;
+}
+
+// "<Opening><What>." and, under a limit on the address space, that the limit is too small, into
+// Buffer. Allocates nothing, since the memory may be what ran out.
+void FormatWhy(char* Buffer, size_t Size, const char* Opening, const char* What) noexcept {
+  unsigned long long mb = 0;
+  if (MemoryLimited(mb))
+    std::snprintf(Buffer, Size,
+                  "%s%s. The memory limit of %llu MB is too small for it: start the program with a larger limit "
+                  "(ulimit -v).\n",
+                  Opening, What, mb);
+  else
+    std::snprintf(Buffer, Size, "%s%s.\n", Opening, What);
+}
+
+// Says FormatWhy on the error output.
+void SayWhy(const char* Opening, const char* What) noexcept {
+  char text[1024];
+  FormatWhy(text, sizeof text, Opening, What);
+  std::fputs(text, stderr);
+  std::fflush(stderr);
+}
+
+constexpr const char* StartFailed = "The program could not start: ";
+constexpr const char* SessionEnded = "The program ends: ";
+
+// The toolkit stops the process on a fatal error of its own (at the start, a plugin for the display
+// that could not be loaded for lack of memory): its message is passed on, then the program says
+// its own and ends with status 1 instead of the toolkit's abort. A message the memory has no room
+// to format is dropped: the toolkit calls the handler where nothing may be thrown (a destructor),
+// and its own formatting raises when memory is short.
+void OnToolkitMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) noexcept {
+  try {
+    if (ToolkitMessages)
+      ToolkitMessages(Type, Context, Message);
+    else
+      std::fprintf(stderr, "%s\n", qPrintable(Message));
+  } catch (...) {
+  }
+  if (Type != QtFatalMsg) return;
+  SayWhy(SessionRuns ? SessionEnded : StartFailed, "the windowing toolkit stopped with a fatal error");
+  std::_Exit(1);
+}
+
+// The start of the windowing toolkit under a limit on the address space. Its event loop would run
+// on a library that ends the process (by a signal) when an allocation fails: the toolkit runs its
+// own loop instead. And the toolkit can wait for ever inside its start, for a thread of its own
+// that found no memory: a start that has not finished within StartWait ends with the program's
+// message. Without a limit nothing changes.
+class TToolkitStart {
+ public:
+  static constexpr unsigned StartWait = 30;  // s
+
+  TToolkitStart() {
+    unsigned long long mb = 0;
+    if (!MemoryLimited(mb)) return;
+    FLimited = true;
+    FHadNoGlib = qEnvironmentVariableIsSet(NoGlib);
+    if (!FHadNoGlib) qputenv(NoGlib, "1");
+    char what[96];
+    std::snprintf(what, sizeof what, "the windowing toolkit did not finish its start within %u s", StartWait);
+    FormatWhy(LateText, sizeof LateText, StartFailed, what);
+    struct sigaction late {};
+    late.sa_handler = [](int) {
+      // Only what a signal handler may call.
+      [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, LateText, std::strlen(LateText));
+      std::_Exit(1);
+    };
+    sigemptyset(&late.sa_mask);
+    ::sigaction(SIGALRM, &late, nullptr);
+    ::alarm(StartWait);
+  }
+  ~TToolkitStart() {
+    if (!FLimited) return;
+    ::alarm(0);
+    // Programs the session starts (a mail program, the desktop's file opener) keep their own loop.
+    if (!FHadNoGlib) qunsetenv(NoGlib);
+  }
+  TToolkitStart(const TToolkitStart&) = delete;
+  TToolkitStart& operator=(const TToolkitStart&) = delete;
+
+ private:
+  static constexpr const char* NoGlib = "QT_NO_GLIB";
+  static inline char LateText[1024] = {};
+  bool FLimited = false, FHadNoGlib = false;
+};
+
+// A start that failed, once it said why, ends the process at once with status 1: the windows made
+// so far are not freed, nor is the toolkit, whose end can wait for ever for a thread of its own
+// that found no memory; the system takes back what the process holds.
+[[noreturn]] void EndFailedStart() noexcept {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+}  // namespace
 
 void PrepareProcess() {
   struct sigaction ignore {};
@@ -18,21 +149,53 @@ void PrepareProcess() {
   ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
-std::string FailedStartText(const std::string& What) {
-  std::string text = "The program could not start: " + What + ".";
-  rlimit limit{};
-  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-    text += " The memory limit of " + std::to_string(static_cast<uint64_t>(limit.rlim_cur / 1000000)) +
-            " MB is too small for it: start the program with a larger limit (ulimit -v).";
-  return text;
+int RunProgram(int argc, char** argv, const std::function<void()>& Started) {
+  PrepareProcess();
+  ToolkitMessages = qInstallMessageHandler(OnToolkitMessage);
+  Application->OnEndedByToolkit = [] { SayWhy(SessionEnded, "its connection to the display broke"); };
+  // A start that runs out of memory (under a limit on the address space) ends with
+  // a message that says so, not with an exception nobody catches. Once the window
+  // runs, the toolkit's event dispatch catches what its handlers raise.
+  try {
+    {
+      const TToolkitStart toolkitStart;
+      Application->Initialize(argc, argv);
+    }
+    Application->Title = "KelmVev2Er";
+    if (Started) Started();
+    if (!DrawingThreads::StartForProgram()) EndFailedStart();
+    // The numerical core writes numbers in the user's locale and resolves system
+    // colours through the platform, which it cannot call itself.
+    Supermath2d::SetLocaleDecimalSeparator(FormatSettings.DecimalSeparator);
+    Supermath2d::SetSystemColorResolver([](int32_t c) { return ColorToRGB(c); });
+    Section2D::RegisterClasses();
+    ResMainForm::MainForm = Application->CreateForm<TMainForm>();
+    EditUnit::EditForm = Application->CreateForm<TEditForm>();
+    EditUnit::EditForm->Attach(*ResMainForm::MainForm);
+    // The association is written by the program only, never by tests that create
+    // the main window, so that they leave the desktop of the user alone.
+    FileAssociation::RegisterFileAssociation(FileAssociation::UserDataDir(), "k2d", "KelmVev2er data", "kelmvev2er",
+                                             Application->ExeName());
+    Dearsetup::Defarray = Application->CreateForm<TDefarray>();
+    PrSetupUn::SetupForm = Application->CreateForm<TSetupForm>();
+    printsettings::prntset = Application->CreateForm<Tprntset>();
+  } catch (const std::exception& failure) {
+    ReportFailedStart(failure);
+    EndFailedStart();
+  }
+  SessionRuns = true;
+  Application->Run();
+  // Mail attachments are kept until the mail program had its chance to read them.
+  PlotExport::RemoveKeptTempFiles();
+  ChartEditors::Finalize();
+  ExtrasUnits::Finalization();
+  return 0;
 }
 
-void ReportFailedStart(const std::exception& Failure) {
+void ReportFailedStart(const std::exception& Failure) noexcept {
   // Said on the error output only: a box needs the memory that ran out, and one that
   // cannot be drawn would leave the program waiting, unseen, for a click.
-  const std::string text =
-      FailedStartText(dynamic_cast<const std::bad_alloc*>(&Failure) ? "out of memory" : Failure.what());
-  std::fprintf(stderr, "%s\n", text.c_str());
+  SayWhy(StartFailed, dynamic_cast<const std::bad_alloc*>(&Failure) ? "out of memory" : Failure.what());
 }
 
 }  // namespace ProgramStart

@@ -1,10 +1,10 @@
 #pragma once
-// What the program sets up for its process before anything else runs (the first
-// line of the program entry; tests start it in a child process of their own),
-// and what it says when its start fails.
+// The program's start: what it sets up for its process before anything else runs,
+// the making of its windows and the message loop, and what it says when its start
+// fails or the windowing toolkit ends it.
 
 #include <exception>
-#include <string>
+#include <functional>
 
 namespace ProgramStart {
 
@@ -14,12 +14,17 @@ namespace ProgramStart {
 // removes its temporary file and says why, and the session goes on.
 void PrepareProcess();
 
-// The message of a start that an exception ended, What being the exception's
-// text: under a limit on the address space the limit is named, since the start
-// fails there when the toolkit's pictures or the window no longer fit.
-std::string FailedStartText(const std::string& What);
+// The whole program: PrepareProcess, the toolkit, the main window and the dialogs
+// that live until exit, then the message loop; answers the exit status. Started,
+// when given, runs once the toolkit is up, before the windows are made (a test that
+// drives the program installs its input there). A start that fails says why and
+// ends the process with status 1.
+int RunProgram(int argc, char** argv, const std::function<void()>& Started = {});
 
-// Says FailedStartText of Failure on the error output.
-void ReportFailedStart(const std::exception& Failure);
+// Says on the error output that the start failed, and why: Failure's text. Under a
+// limit on the address space the limit is named, since the start fails there when
+// the toolkit's pictures or the window no longer fit. Allocates nothing: the memory
+// may be what ran out.
+void ReportFailedStart(const std::exception& Failure) noexcept;
 
 }  // namespace ProgramStart

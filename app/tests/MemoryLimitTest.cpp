@@ -1,9 +1,23 @@
 // A model that does not fit in the memory: Forward is refused with a message that
 // names the system size, the memory needed and why it is short, and the window
-// stays as it was.
+// stays as it was. The whole program under a limit on its address space: it ends
+// with a message of its own where the limit is too small for its window, and from
+// the size at which the window opens a picture that does not fit is refused and the
+// session goes on; never a signal.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -179,6 +193,204 @@ TEST_F(MemoryLimitTest, TheCoarsestAdvisedMeshKeepsTheValuesWithinTheModelsRange
   }
   CloseForm();
   fs::remove_all(dir);
+}
+
+// ---------------------------------------------------------------- the whole program under a limit
+
+// The address sanitizer reserves more address space than any of these limits leaves: the tests of
+// the whole program run in the builds without it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool AddressSanitizer = true;
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+
+bool Contains(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
+
+// Where the program shows its window: an X server of the tests' own (Xvfb, 1600 x 1000 pixels, as
+// the program meets on a desktop) where one is installed, else the toolkit's offscreen platform.
+class TDisplay {
+ public:
+  TDisplay() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      ::close(fds[0]);
+      const int null = ::open("/dev/null", O_WRONLY);
+      if (null >= 0) {
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+      }
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ::close(fds[1]);
+    if (pid < 0) {
+      ::close(fds[0]);
+      return;
+    }
+    // The server writes its display number once it takes connections; one that is not installed
+    // closes the pipe without a word.
+    std::string number;
+    char c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (number.empty()) {
+      waitpid(pid, nullptr, 0);
+      return;
+    }
+    FServer = pid;
+    FName = ":" + number;
+  }
+  ~TDisplay() {
+    if (FServer <= 0) return;
+    kill(FServer, SIGTERM);
+    waitpid(FServer, nullptr, 0);
+  }
+  TDisplay(const TDisplay&) = delete;
+  TDisplay& operator=(const TDisplay&) = delete;
+
+  // The X display's name, empty where the offscreen platform serves.
+  const std::string& Name() const { return FName; }
+
+ private:
+  pid_t FServer = -1;
+  std::string FName;
+};
+
+struct TProgramRun {
+  int64_t LimitMB = 0;
+  std::string Display;  // where the window was shown
+  int Exit = -1;  // the exit status, 128 + the signal that ended it, or -1 when it had not ended in time
+  std::string Output;  // what it printed, on its output and its error output
+  bool WindowShown() const { return Contains(Output, "window shown"); }
+  // The session went on to its end: the window was closed and the program ended as it does.
+  bool WentOn() const { return Exit == 0 && WindowShown() && Contains(Output, "closing"); }
+  // The program ended before its window with its own message, which names the limit that is too small.
+  bool EndedWithItsMessage() const {
+    return Exit == 1 && !WindowShown() &&
+           Contains(Output, "The memory limit of " + std::to_string(LimitMB) + " MB is too small");
+  }
+  std::string Describe() const {
+    return "under " + std::to_string(LimitMB) + " MB, " + Display + ": exit " + std::to_string(Exit) + "\n" + Output;
+  }
+};
+
+// Runs the program (driven by the probe) on a copy of the Wenner example, under a limit on the
+// address space of LimitMB million bytes, with settings of its own; a run that has not ended within
+// two minutes (a program waiting for ever) is killed.
+TProgramRun RunUnderLimit(const TDisplay& Display, int64_t LimitMB) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::temp_directory_path() / ("memory_limit_" + std::to_string(LimitMB));
+  fs::remove_all(home);
+  fs::create_directories(home / "config");
+  const fs::path survey = home / "wenner.k2d";
+  fs::copy_file(AppTest::ExampleFile("wenner.k2d"), survey);
+  const std::string output = (home / "output.txt").string();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(out, STDERR_FILENO) < 0) _exit(126);
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("KV_CONFIG_DIR", (home / "config").c_str(), 1);
+    if (Display.Name().empty()) {
+      ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    } else {
+      ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+      ::setenv("DISPLAY", Display.Name().c_str(), 1);
+    }
+    const rlim_t bytes = static_cast<rlim_t>(LimitMB) * 1000000;
+    const rlimit limit{bytes, bytes};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+    execl(KV_MEMORY_LIMIT_PROBE, KV_MEMORY_LIMIT_PROBE, survey.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  TProgramRun run;
+  run.LimitMB = LimitMB;
+  run.Display = Display.Name().empty() ? "offscreen" : "X display " + Display.Name();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (std::chrono::steady_clock::now() < end) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (run.Exit == -1) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  std::ifstream in(output);
+  run.Output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::error_code ignored;
+  fs::remove_all(home, ignored);
+  return run;
+}
+
+class WholeProgramTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { Display = new TDisplay; }
+  static void TearDownTestSuite() {
+    delete Display;
+    Display = nullptr;
+  }
+  void SetUp() override {
+    if (AddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves more address space than these limits leave";
+  }
+  static TProgramRun Run(int64_t LimitMB) { return RunUnderLimit(*Display, LimitMB); }
+  static TDisplay* Display;
+};
+
+TDisplay* WholeProgramTest::Display = nullptr;
+
+// At the limits where the program ended by a signal or an abort (130 MB: its splash picture made
+// from no pixels; 145 and 160 MB: the window's pictures after the model constructor, then the
+// display's connection lost; 200 MB: the message box of a refused picture), it ends with its own
+// message or the session goes on to its end, and where the window opened the session goes on.
+TEST_F(WholeProgramTest, WhereItEndedByASignalTheProgramEndsWithItsMessageOrGoesOn) {
+  for (const int64_t limit : {130, 145, 160, 200}) {
+    const TProgramRun run = Run(limit);
+    EXPECT_TRUE(run.EndedWithItsMessage() || run.WentOn()) << run.Describe();
+    EXPECT_EQ(run.WindowShown(), run.WentOn()) << run.Describe();
+  }
+}
+
+// The smallest limit at which the window opens, found in steps of 5 MB: there a picture that does
+// not fit is refused with "Out of memory for a bitmap of ..." and the session goes on to its end, as
+// it does at a few sizes above; at a few sizes below, every start ends with the program's message.
+TEST_F(WholeProgramTest, FromTheSizeAtWhichTheWindowOpensTheSessionGoesOnAndBelowItTheStartSaysWhy) {
+  constexpr int64_t Step = 5;
+  int64_t below = 100, shown = 400;
+  const TProgramRun large = Run(shown);
+  ASSERT_TRUE(large.WentOn()) << large.Describe();
+  while (shown - below > Step) {
+    const int64_t middle = below + (shown - below) / Step / 2 * Step;
+    const TProgramRun run = Run(middle);
+    ASSERT_TRUE(run.EndedWithItsMessage() || run.WentOn()) << run.Describe();
+    (run.WindowShown() ? shown : below) = middle;
+  }
+  RecordProperty("WindowOpensFromMB", std::to_string(shown));
+  const TProgramRun first = Run(shown);
+  EXPECT_TRUE(first.WentOn()) << first.Describe();
+  EXPECT_TRUE(Contains(first.Output, "box: Out of memory for a bitmap of")) << first.Describe();
+  for (const int64_t above : {Step, 4 * Step, 10 * Step}) {
+    const TProgramRun run = Run(shown + above);
+    EXPECT_TRUE(run.WentOn()) << run.Describe();
+  }
+  for (const int64_t less : {below - Step, below - 4 * Step}) {
+    const TProgramRun run = Run(less);
+    EXPECT_TRUE(run.EndedWithItsMessage()) << run.Describe();
+  }
 }
 
 }  // namespace

@@ -8,10 +8,33 @@
 #include "platform/gdi/PictureFormats.h"
 #include "platform/rtl/Streaming.h"
 
+#include <sys/mman.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
+
+std::string OutOfMemoryText(int32_t W, int32_t H) {
+  return "Out of memory for a bitmap of " + std::to_string(W) + " x " + std::to_string(H);
+}
+
+// The room the windowing toolkit keeps for itself beside the program's pictures: the picture of a
+// window as large as the screen, at 4 bytes a pixel, and a message box, which takes about 3 MB of
+// address space on an X display (its window's picture, its widgets, the text laid out).
+int64_t ToolkitRoom() {
+  constexpr int64_t MessageBoxRoom = 4000000;
+  int64_t screen = 0;
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+      const QSize size = s->virtualSize() * s->devicePixelRatio();
+      screen = int64_t(size.width()) * size.height() * 4;
+    }
+  return screen + MessageBoxRoom;
+}
 
 QImage::Format StorageFormat(TPixelFormat f) {
   switch (f) {
@@ -36,7 +59,9 @@ ImageFiles::TRawImage ToRaw(const QImage& img, bool alpha) {
   raw.Height = img.height();
   raw.HasAlpha = alpha;
   raw.Pixels.resize(size_t(raw.Width) * size_t(raw.Height));
-  const QImage argb = img.format() == QImage::Format_ARGB32 ? img : img.convertToFormat(QImage::Format_ARGB32);
+  const QImage argb = img.format() == QImage::Format_ARGB32
+                          ? img
+                          : Graphics::RequirePixels(img.convertToFormat(QImage::Format_ARGB32), img.width(), img.height());
   for (int y = 0; y < raw.Height; ++y) {
     const uint32_t* row = reinterpret_cast<const uint32_t*>(argb.constScanLine(y));
     std::copy(row, row + raw.Width, raw.Pixels.begin() + long(y) * raw.Width);
@@ -87,11 +112,15 @@ void TBitmap::SetSize(int32_t W, int32_t H) {
   if (W == 0 || H == 0) {
     d_->Image = QImage();
   } else {
-    QImage next(W, H, StorageFormat(d_->Format));
-    if (next.isNull()) throw EOutOfMemory("Out of memory for a bitmap of " + std::to_string(W) + " x " + std::to_string(H));
+    const QImage::Format format = StorageFormat(d_->Format);
+    if (!Graphics::ToolkitKeepsRoom(int64_t(W) * H * (QImage::toPixelFormat(format).bitsPerPixel() / 8)))
+      throw EOutOfMemory(OutOfMemoryText(W, H));
+    QImage next = Graphics::RequirePixels(QImage(W, H, format), W, H);
     next.fill(QColor(255, 255, 255, 255));
     if (!d_->Image.isNull()) {
-      const QImage old = d_->Image.format() == next.format() ? d_->Image : d_->Image.convertToFormat(next.format());
+      const QImage old = d_->Image.format() == next.format()
+                             ? d_->Image
+                             : Graphics::RequirePixels(d_->Image.convertToFormat(next.format()), GetWidth(), GetHeight());
       const int cw = std::min(W, GetWidth()), ch = std::min(H, GetHeight());
       const int bpp = next.depth() / 8;
       for (int y = 0; y < ch; ++y) std::memcpy(next.scanLine(y), old.constScanLine(y), size_t(cw * bpp));
@@ -107,9 +136,9 @@ void TBitmap::SetPixelFormat(TPixelFormat V) {
   if (V == pfCustom) throw EInvalidGraphic("A bitmap cannot take the custom pixel format");
   if (V == d_->Format) return;
   const TPixelFormat old = d_->Format;
-  d_->Format = V;
   if (!d_->Image.isNull()) {
-    QImage next = d_->Image.convertToFormat(StorageFormat(V));
+    // Converted before the format changes: a conversion that finds no memory leaves the bitmap as it was.
+    QImage next = Graphics::RequirePixels(d_->Image.convertToFormat(StorageFormat(V)), GetWidth(), GetHeight());
     if (V == pf32bit && old != pf32bit) {
       // Pixels that carried no alpha become opaque.
       for (int y = 0; y < next.height(); ++y) {
@@ -119,6 +148,7 @@ void TBitmap::SetPixelFormat(TPixelFormat V) {
     }
     d_->Image = next;
   }
+  d_->Format = V;
   d_->Palette.clear();
   if (const int bits = PaletteBits(V)) {
     // The picture's own colours stay exact; the free entries take the standard
@@ -187,7 +217,7 @@ TColor TBitmap::GetPixelColor(int32_t X, int32_t Y) const {
 
 void TBitmap::Assign(const TBitmap& Source) {
   if (&Source == this) return;
-  d_->Image = Source.d_->Image.copy();
+  d_->Image = Graphics::RequirePixels(Source.d_->Image.copy(), Source.GetWidth(), Source.GetHeight());
   d_->Format = Source.d_->Format;
   d_->Palette = Source.d_->Palette;
   FTransparent = Source.FTransparent;
@@ -223,7 +253,7 @@ void TBitmap::Draw(TCanvas& Canvas, const TRect& R) const {
 
 namespace {
 void LoadRaw(TBitmap& B, const ImageFiles::TRawImage& raw, TPixelFormat format, const std::vector<uint32_t>& palette) {
-  QImage img(raw.Width, raw.Height, QImage::Format_ARGB32);
+  QImage img = Graphics::RequirePixels(QImage(raw.Width, raw.Height, QImage::Format_ARGB32), raw.Width, raw.Height);
   for (int y = 0; y < raw.Height; ++y)
     std::memcpy(img.scanLine(y), &raw.Pixels[size_t(y) * size_t(raw.Width)], size_t(raw.Width) * 4);
   B.SetSize(0, 0);
@@ -496,3 +526,19 @@ std::shared_ptr<const TBrushPattern> PatternFromBitmap(const TBitmap& Bitmap) {
   return p;
 }
 }  // namespace Graphics
+
+bool Graphics::ToolkitKeepsRoom(int64_t Bytes) {
+  // Tried as a reservation of the address space that is given back at once: it fails exactly where
+  // the limit leaves less, and takes no memory.
+  const int64_t room = Bytes + ToolkitRoom();
+  if (Bytes < 0 || room <= 0) return false;
+  void* block = mmap(nullptr, size_t(room), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (block == MAP_FAILED) return false;
+  munmap(block, size_t(room));
+  return true;
+}
+
+QImage Graphics::RequirePixels(QImage Image, int32_t Width, int32_t Height) {
+  if (Image.isNull() && Width > 0 && Height > 0) throw EOutOfMemory(OutOfMemoryText(Width, Height));
+  return Image;
+}

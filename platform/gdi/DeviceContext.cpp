@@ -209,8 +209,10 @@ struct TDeviceContext::Impl {
                 bool arcTo);
 
   TSaved Snapshot() const { return {State, MapMode, WinOrg, VpOrg, WinExt, VpExt, Pos, TextAlign, ArcDir}; }
-  void Apply(const TSaved& s) {
-    State = s.State;
+  // Takes the saved state over (it is discarded): restoring allocates nothing, so that a scope
+  // guard may restore while an out-of-memory exception unwinds.
+  void Apply(TSaved&& s) noexcept {
+    State = std::move(s.State);
     MapMode = s.MapMode;
     WinOrg = s.WinOrg;
     VpOrg = s.VpOrg;
@@ -220,9 +222,10 @@ struct TDeviceContext::Impl {
     TextAlign = s.TextAlign;
     ArcDir = s.ArcDir;
   }
+  // The region is read only while HasClip: removing the clip keeps it, and so allocates nothing.
   void SetClip(const TRegion* r) {
+    if (r) State.Clip = *r;
     State.HasClip = r != nullptr;
-    State.Clip = r ? *r : TRegion();
     State.ClipSerial = gClipSerial++;
   }
   TRegion SurfaceRegion() const { return TRegion::CreateRectRgn(0, 0, Backend->Width(), Backend->Height()); }
@@ -732,10 +735,21 @@ void TDeviceContext::ExtTextOut(int32_t X, int32_t Y, uint32_t Options, const TR
     }
   } else {
     const bool clipped = Rect && (Options & ETO_CLIPPED);
-    TRegion savedClip;
-    const bool hadClip = d_->State.HasClip;
-    const uint64_t savedSerial = d_->State.ClipSerial;
-    if (hadClip) savedClip = d_->State.Clip;
+    // The clip of the call comes back on every way out, a failed drawing too; moved back, it
+    // allocates nothing on the way.
+    struct TClipBack {
+      TDCState& State;
+      bool Clipped, HadClip;
+      uint64_t Serial;
+      TRegion Region;
+      ~TClipBack() {
+        if (!Clipped) return;
+        State.HasClip = HadClip;
+        State.Clip = std::move(Region);
+        State.ClipSerial = Serial;
+      }
+    } clipBack{d_->State, clipped, d_->State.HasClip, d_->State.ClipSerial,
+               clipped && d_->State.HasClip ? d_->State.Clip : TRegion()};
     if (Rect && (Options & ETO_OPAQUE)) {
       const TRect box = d_->DevBox(Rect->Left, Rect->Top, Rect->Right, Rect->Bottom);
       d_->Backend->FillRectWithColor(box, s.BkColor, s);
@@ -745,11 +759,6 @@ void TDeviceContext::ExtTextOut(int32_t X, int32_t Y, uint32_t Options, const TR
     // With an opaque rectangle already filled, the cell needs no second background.
     if (Rect && (Options & ETO_OPAQUE)) ts.BkMode = TRANSPARENT;
     d_->Backend->DrawText(ox, oy, text, dx, ts);
-    if (clipped) {
-      d_->State.HasClip = hadClip;
-      d_->State.Clip = savedClip;
-      d_->State.ClipSerial = savedSerial;
-    }
   }
   if (updateCP) {
     double adv = 0;
@@ -1003,11 +1012,11 @@ int TDeviceContext::SaveDC() {
   return int(d_->Saved.size());
 }
 
-bool TDeviceContext::RestoreDC(int Level) {
+bool TDeviceContext::RestoreDC(int Level) noexcept {
   const int n = int(d_->Saved.size());
   const int target = Level < 0 ? n + Level + 1 : Level;  // the level whose state comes back
   if (target < 1 || target > n) return false;
-  d_->Apply(d_->Saved[size_t(target - 1)]);
+  d_->Apply(std::move(d_->Saved[size_t(target - 1)]));
   d_->Saved.resize(size_t(target - 1));
   return true;
 }

@@ -442,7 +442,8 @@ public:
 
   // ---- saved states ----
   int SaveDC();                 // answers the new level
-  bool RestoreDC(int Level);    // negative: relative to the current level
+  // Negative: relative to the current level. Allocates nothing: scope guards restore with it.
+  bool RestoreDC(int Level) noexcept;
 
   // ---- mapping ----
   int SetMapMode(int Mode);

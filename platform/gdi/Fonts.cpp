@@ -163,6 +163,10 @@ int32_t TextWidth(const TRealised& F, const std::u16string& Text, int CharExtra)
 }  // namespace FontEngine
 
 void Graphics::LoadFontDatabase() {
+  // The font configuration library ends the program by a signal where an allocation of its own
+  // fails: it reads the installed fonts (it needs well under a megabyte) only while the address
+  // space leaves the toolkit its room.
+  if (!ToolkitKeepsRoom(0)) throw EOutOfMemory("Out of memory for the fonts");
 #if defined(__SANITIZE_ADDRESS__)
   // The configuration's caches are not leaks of ours; left to the checker they
   // are reported and matched against the suppressions at every exit.

@@ -55,6 +55,7 @@ void SetGuiApplicationFactory(void (*Factory)());
 // Reads the installed fonts into Qt's font database; called once the
 // application object exists. The font configuration library keeps what it reads
 // until the process ends, which the leak checker of sanitized builds is told.
+// Raises EOutOfMemory where the address space leaves no room (see ToolkitKeepsRoom).
 void LoadFontDatabase();
 }  // namespace Graphics
 
@@ -455,4 +456,18 @@ void RegisterGraphicClass(const std::string& ClassName, TGraphicFactory Factory)
 std::unique_ptr<TGraphic> CreateGraphic(const std::string& ClassName);
 // The pattern brush image of a bitmap (monochrome when the bitmap is pf1bit).
 std::shared_ptr<const TBrushPattern> PatternFromBitmap(const TBitmap& Bitmap);
+
+// Pictures when memory runs short (a limit on the address space, `ulimit -v`). The windowing
+// toolkit needs memory of its own to go on: to read what the display sends (a toolkit that cannot
+// ends the program), for the picture of each window it shows and for a message box. A picture of
+// the program that would leave it less is refused, so that the program's pictures run out first
+// and the refusal can be said.
+//
+// Whether Bytes more of the address space leave the toolkit that room: the room of a picture of
+// the whole screen (the largest window's own picture) and of a message box beside it.
+bool ToolkitKeepsRoom(int64_t Bytes);
+// The pixels of a picture made, converted or copied by the toolkit, which answers a picture without
+// pixels when memory is short: such a picture raises EOutOfMemory ("Out of memory for a bitmap of
+// Width x Height"), so that nothing reads the rows it does not have.
+QImage RequirePixels(QImage Image, int32_t Width, int32_t Height);
 }  // namespace Graphics

@@ -357,7 +357,8 @@ bool TPrinterBackend::BitBlt(const TRect& Dest, const TBitmap& Source, const TRe
   const int32_t SW = SourceRect.Right - SourceRect.Left, SH = SourceRect.Bottom - SourceRect.Top;
   if (DW == 0 || DH == 0 || SW <= 0 || SH <= 0) return true;
   const QImage& Image = TBitmapAccess::Of(Source).Image;
-  QImage Part = Image.copy(SourceRect.Left, SourceRect.Top, SW, SH).convertToFormat(QImage::Format_ARGB32);
+  QImage Part = Graphics::RequirePixels(
+      Image.copy(SourceRect.Left, SourceRect.Top, SW, SH).convertToFormat(QImage::Format_ARGB32), SW, SH);
   const uint8_t T = uint8_t((Rop >> 16) & 0xFF);
   if (T != 0xCC) {
     const uint32_t Pattern = ToRgb(S.Brush.Color);
@@ -385,10 +386,10 @@ bool TPrinterBackend::AlphaBlend(const TRect& Dest, const TBitmap& Source, const
   QImage Part = Image.copy(SourceRect.Left, SourceRect.Top, SW, SH);
   if (Blend.AlphaFormat & AC_SRC_ALPHA) {
     // The source carries premultiplied alpha in its top bytes.
-    Part = Part.convertToFormat(QImage::Format_ARGB32);
+    Part = Graphics::RequirePixels(Part.convertToFormat(QImage::Format_ARGB32), SW, SH);
     Part.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
   } else {
-    Part = Part.convertToFormat(QImage::Format_RGB32);
+    Part = Graphics::RequirePixels(Part.convertToFormat(QImage::Format_RGB32), SW, SH);
   }
   Begin(S);
   P_.save();

@@ -194,7 +194,9 @@ private:
     QImage& im = Img();
     if (im.format() != QImage::Format_RGB32 && im.format() != QImage::Format_ARGB32 &&
         im.format() != QImage::Format_BGR888 && !im.isNull())
-      im = im.convertToFormat(im.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+      im = Graphics::RequirePixels(
+          im.convertToFormat(im.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32), im.width(),
+          im.height());
     palette_ = BitmapPixels::Palette(B_);
     if (palette_ && palette_->empty()) palette_ = nullptr;
     hasClip_ = S.HasClip;
@@ -647,7 +649,8 @@ void TRasterBackend::DrawText(double X, double Y, const std::u16string& Text, co
   bx1 = std::min(bx1, Width());
   by1 = std::min(by1, Height());
   if (bx0 >= bx1 || by0 >= by1) return;
-  QImage mask(bx1 - bx0, by1 - by0, QImage::Format_ARGB32_Premultiplied);
+  QImage mask = Graphics::RequirePixels(QImage(bx1 - bx0, by1 - by0, QImage::Format_ARGB32_Premultiplied), bx1 - bx0,
+                                        by1 - by0);
   mask.fill(Qt::transparent);
   {
     QPainter p(&mask);
@@ -683,7 +686,9 @@ void TRasterBackend::DrawText(double X, double Y, const std::u16string& Text, co
 class TSourcePixels {
 public:
   TSourcePixels(const TBitmap& Source, const TBitmap& Dest)
-      : copy_(&Source == &Dest ? Source.Image().copy() : QImage()), img_(&Source == &Dest ? copy_ : Source.Image()) {}
+      : copy_(&Source == &Dest ? Graphics::RequirePixels(Source.Image().copy(), Source.GetWidth(), Source.GetHeight())
+                               : QImage()),
+        img_(&Source == &Dest ? copy_ : Source.Image()) {}
   bool Inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < img_.width() && y < img_.height(); }
   uint32_t Rgb(int32_t x, int32_t y) const { return Inside(x, y) ? img_.pixel(x, y) & 0xFFFFFF : 0xFFFFFF; }
   uint32_t Argb(int32_t x, int32_t y) const { return img_.pixel(x, y); }

@@ -94,7 +94,7 @@ bool TClipboard::GetBitmap(TBitmap& Bitmap) const {
   Bitmap.SetPixelFormat(pf32bit);
   Bitmap.SetSize(image.width(), image.height());
   QImage& target = Bitmap.Image();
-  const QImage source = image.convertToFormat(target.format());
+  const QImage source = Graphics::RequirePixels(image.convertToFormat(target.format()), image.width(), image.height());
   for (int y = 0; y < source.height() && y < target.height(); ++y)
     std::copy_n(source.constScanLine(y), std::min(source.bytesPerLine(), target.bytesPerLine()), target.scanLine(y));
   Bitmap.Modified();

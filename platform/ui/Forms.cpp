@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QMenuBar>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
@@ -17,6 +18,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <exception>
+#include <new>
 #include <unistd.h>
 
 // The window around a form's client area: it holds the menu bar and reports
@@ -65,6 +69,98 @@ TApplication* const Application = &GApplication;
 TScreen* const Screen = &GScreen;
 
 namespace {
+
+// The toolkit's application object. The toolkit's own code cannot carry an exception through its
+// event delivery: one that a handler lets escape ends at the event it came with, and its message
+// is shown once the event is done, as Dispatch would have.
+class TQtApplication final : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* Receiver, QEvent* Event) override {
+    try {
+      return QApplication::notify(Receiver, Event);
+    } catch (...) {
+      Application->HandleExceptionLater();
+      return true;
+    }
+  }
+};
+
+// Nesting of ProcessMessages: the toolkit runs events there without a loop of its own.
+int GProcessingDepth = 0;
+
+// Whether the calling code runs inside the toolkit's event processing: a loop of the toolkit
+// (the main loop, a modal window's, a message box's), ProcessMessages, or a thread of the toolkit.
+bool InsideTheToolkit() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return false;
+  QThread* thread = QThread::currentThread();
+  return thread != app->thread() || thread->loopLevel() > 0 || GProcessingDepth > 0;
+}
+
+// The toolkit ends the process (exit) from inside its event processing when its connection to
+// the display breaks, which memory running short can bring about. Freeing the windows then, under
+// the loop that still runs, would end the program by a signal instead: the program says why and
+// the process ends at once.
+void EndedInsideTheToolkit() {
+  if (!InsideTheToolkit()) return;
+  std::fflush(stdout);
+  if (Application->OnEndedByToolkit)
+    Application->OnEndedByToolkit();
+  else
+    std::fprintf(stderr, "%s: the windowing toolkit ended the program.\n", Application->Title.c_str());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+// The failures HandleExceptionLater queued, with their texts and kinds, shown one after the other.
+struct TPendingFailure {
+  std::exception_ptr Failure;
+  std::string Text;
+  const void* Kind;
+};
+std::deque<TPendingFailure> GPendingFailures;
+bool GShowingPendingFailures = false;
+const void* GShownKind = nullptr;  // the kind of the failure being shown
+
+void ShowPendingFailures() {
+  GShowingPendingFailures = true;
+  while (!GPendingFailures.empty()) {
+    const std::exception_ptr failure = GPendingFailures.front().Failure;
+    GShownKind = GPendingFailures.front().Kind;
+    GPendingFailures.pop_front();
+    try {
+      std::rethrow_exception(failure);
+    } catch (...) {
+      Application->HandleException(nullptr);
+    }
+  }
+  GShownKind = nullptr;
+  GShowingPendingFailures = false;
+}
+
+// The text of the exception being handled, "" for one that is not a std::exception.
+std::string CurrentExceptionText() {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return "Out of memory";
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "";
+  }
+}
+
+// Said on the error output where a message box could not be shown; allocates nothing, since the
+// memory may be what ran out.
+void WriteUnshown(const char* Text, const char* Why, const char* Detail = "") {
+  std::fprintf(stderr, "%s: %s (%s%s)\n", Application->Title.c_str(), Text, Why, Detail);
+}
+
+}  // namespace
+
+namespace {
 // Drawing code that needs a Qt application before any window exists (text
 // metrics) asks the graphics layer for one; with the window layer linked in it
 // must be a widget application, or no window could be made later.
@@ -97,7 +193,7 @@ void Forms::EnsureToolkit() {
   static char* argv[] = {name, option, offscreen, nullptr};
   const bool display = std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
   argc = display ? 1 : 3;
-  new QApplication(argc, argv);
+  new TQtApplication(argc, argv);
   Graphics::LoadFontDatabase();
   UserSeam::PrepareMessageIcons();
 }
@@ -517,8 +613,11 @@ void TApplication::Initialize(int& argc, char** argv) {
   // Kept before the toolkit takes out the options it knows.
   FParams.assign(argv, argv + argc);
   if (!QCoreApplication::instance()) {
-    FQtApp = new QApplication(argc, argv);
+    FQtApp = new TQtApplication(argc, argv);
     FOwnsQtApp = true;
+    // Registered after the toolkit's own, so that it runs before they are undone.
+    static const bool endWatched = std::atexit(EndedInsideTheToolkit) == 0;
+    (void)endWatched;
     Graphics::LoadFontDatabase();
     UserSeam::PrepareMessageIcons();
   }
@@ -567,6 +666,10 @@ void TApplication::ProcessMessages() {
   // command's ProcessMessages must still see its own Cancel button. Re-entry
   // into a running command is stopped per sender by Dispatch.
   Forms::EnsureToolkit();
+  ++GProcessingDepth;
+  struct TDone {
+    ~TDone() { --GProcessingDepth; }
+  } done;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -590,34 +693,64 @@ void TApplication::Dispatch(TObject* Sender, const std::function<void()>& Handle
   }
 }
 
-void TApplication::HandleException(TObject* Sender) {
+void TApplication::HandleException(TObject* Sender) noexcept {
+  std::string text;
   try {
     try {
       throw;
     } catch (const EAbort&) {
       // The silent exception ends a command without a message.
     } catch (const std::exception& e) {
+      text = CurrentExceptionText();
       if (OnException)
         OnException(Sender, e);
       else
         ShowException(e);
     } catch (...) {
-      Exception e("Unknown exception");
+      text = "Unknown exception";
+      Exception e(text);
       if (OnException)
         OnException(Sender, e);
       else
         ShowException(e);
     }
+  } catch (const std::bad_alloc&) {
+    // The box found no memory (the failure was likely the same): the message is written out
+    // rather than lost, and the program goes on.
+    WriteUnshown(text.empty() ? "Out of memory" : text.c_str(), "the message could not be shown: out of memory");
   } catch (const std::exception& e) {
-    // Showing the error failed too: it is written out rather than lost.
-    std::fprintf(stderr, "%s: exception while handling an exception: %s\n", Title.c_str(), e.what());
+    WriteUnshown(text.c_str(), "the message could not be shown: ", e.what());
   } catch (...) {
-    std::fprintf(stderr, "%s: unknown exception while handling an exception\n", Title.c_str());
+    WriteUnshown(text.c_str(), "the message could not be shown");
+  }
+}
+
+void TApplication::HandleExceptionLater(const void* Kind) noexcept {
+  const std::exception_ptr failure = std::current_exception();
+  try {
+    std::string text = CurrentExceptionText();
+    // A failure that waits to be shown already is not shown twice (every control that could not
+    // make its picture at once reports the same memory).
+    if (Kind && Kind == GShownKind) return;
+    for (const TPendingFailure& pending : GPendingFailures)
+      if (pending.Text == text || (Kind && pending.Kind == Kind)) return;
+    const bool queueRuns = !GPendingFailures.empty() || GShowingPendingFailures;
+    GPendingFailures.push_back({failure, std::move(text), Kind});
+    if (!queueRuns) QTimer::singleShot(0, &ShowPendingFailures);
+  } catch (...) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+      WriteUnshown(e.what(), "the message could not be kept for later: out of memory");
+    } catch (...) {
+      WriteUnshown("Unknown exception", "the message could not be kept for later: out of memory");
+    }
   }
 }
 
 void TApplication::ShowException(const std::exception& E) {
-  std::string text = E.what();
+  // The C++ library's own text of a failed allocation is the platform's "Out of memory".
+  std::string text = dynamic_cast<const std::bad_alloc*>(&E) ? "Out of memory" : E.what();
   // The platform ends the shown message with a full stop.
   if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
   TMessageRequest request;

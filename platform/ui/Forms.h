@@ -152,10 +152,21 @@ class TApplication : public TComponent {
   // while a command of the same sender is still running, so that an event let
   // through by ProcessMessages cannot re-enter it.
   void Dispatch(TObject* Sender, const std::function<void()>& Handler, bool Guarded = true);
-  // Called inside a catch block: OnException, else the message box.
-  void HandleException(TObject* Sender);
+  // Called inside a catch block: OnException, else the message box. Where the box cannot be
+  // shown (memory is short) the message goes to the error output instead; nothing escapes.
+  void HandleException(TObject* Sender) noexcept;
+  // Called inside a catch block where no person may be asked (a paint, the toolkit's event
+  // delivery): the exception is handled as HandleException does once the event loop runs again.
+  // A failure of the same text, or of the same Kind (any address the caller names its failures
+  // by), that waits or shows already is not queued again.
+  void HandleExceptionLater(const void* Kind = nullptr) noexcept;
   void ShowException(const std::exception& E);
   TExceptionEvent OnException;
+  // Called when the windowing toolkit ends the process from inside its event processing (it does
+  // so when its connection to the display breaks, which memory running short can bring about):
+  // says why on the error output. The process then ends at once with status 1, without freeing
+  // the windows under the loop that still runs.
+  std::function<void()> OnEndedByToolkit;
 
   // A message box captioned Caption; Flags are MB_ values; returns IDOK, IDYES, ...
   int MessageBox(const std::string& Text, const std::string& Caption, int Flags);

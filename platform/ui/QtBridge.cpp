@@ -75,10 +75,14 @@ Qt::CursorShape BuiltInCursor(TCursor Cursor) {
 QCursor ToQCursor(TCursor Cursor) {
   if (const TCursorImage* Image = Controls::GetCursorImage(Cursor)) {
     QImage picture(Image->Width, Image->Height, QImage::Format_ARGB32);
-    for (int y = 0; y < Image->Height; ++y)
-      std::copy_n(&Image->Pixels[size_t(y) * size_t(Image->Width)], Image->Width,
-                  reinterpret_cast<uint32_t*>(picture.scanLine(y)));
-    return QCursor(QPixmap::fromImage(picture), Image->HotSpot.X, Image->HotSpot.Y);
+    // A picture the memory has no room for leaves the built-in shape: cursors are set by scope
+    // guards on their way out, which must not fail.
+    if (!picture.isNull()) {
+      for (int y = 0; y < Image->Height; ++y)
+        std::copy_n(&Image->Pixels[size_t(y) * size_t(Image->Width)], Image->Width,
+                    reinterpret_cast<uint32_t*>(picture.scanLine(y)));
+      return QCursor(QPixmap::fromImage(picture), Image->HotSpot.X, Image->HotSpot.Y);
+    }
   }
   return QCursor(BuiltInCursor(Cursor));
 }
@@ -254,54 +258,78 @@ bool Key(TControl* Control, QKeyEvent* Event, bool Down) {
 }
 
 namespace {
-// Controls whose picture could not be made; each is reported once until it is painted again.
-std::set<const TControl*> ShortOfMemory;
+// Controls whose paint failed; each is reported once until it is painted again.
+std::set<const TControl*> PaintFailed;
 
-// A control's picture that cannot be had (memory is short) leaves the control blank; the message
-// comes after the paint, as a paint must not wait for a person, and the next paint tries again.
-void PaintWithoutPicture(TControl* Control, QWidget* Widget, const std::string& Reason) {
-  QPainter(Widget).fillRect(Widget->rect(), Widget->palette().window());
-  if (!ShortOfMemory.insert(Control).second) return;
-  QTimer::singleShot(0, [Reason] { Application->ShowException(Exception(Reason)); });
+// Called inside the catch block of a failed paint (a picture that cannot be had because memory is
+// short, or a drawing that raised): the message comes after the paint, as a paint must not wait for
+// a person, once for the control until it paints again, and while one paint's message waits or
+// shows, the others are not added (when memory is short every control of the window fails alike).
+void ReportPaintFailure(TControl* Control) noexcept {
+  bool first = true;
+  try {
+    first = PaintFailed.insert(Control).second;
+  } catch (...) {
+  }
+  if (first) Application->HandleExceptionLater(&PaintFailed);
 }
 }  // namespace
 
 bool Paint(TControl* Control, QWidget* Widget) {
   if (!Control || !TAccess::PaintsItself(Control)) return false;
-  TBitmap* buffer = nullptr;
+  const TBitmap* picture = nullptr;
+  // The toolkit's raster engine does not check its own allocations (the spans of a clip): drawing
+  // on the window with less than the toolkit's room left ended the program by a signal. Without the
+  // room nothing is drawn, and the failure is said as for a picture that could not be made.
+  const bool room = Graphics::ToolkitKeepsRoom(0);
   try {
-    buffer = TAccess::Buffer(Control);
-  } catch (const std::exception& E) {
-    PaintWithoutPicture(Control, Widget, E.what());
-    return true;
+    if (!room)
+      throw EOutOfMemory("Out of memory for a bitmap of " + std::to_string(Widget->width()) + " x " +
+                         std::to_string(Widget->height()));
+    TBitmap* buffer = TAccess::Buffer(Control);
+    if (TAccess::NeedsPaint(Control)) {
+      TAccess::SetNeedsPaint(Control, false);
+      TAccess::PaintControl(Control, *buffer->GetCanvas());
+    }
+    picture = buffer;
+    PaintFailed.erase(Control);
+  } catch (...) {
+    // The control stays blank and paints afresh next time.
+    TAccess::SetNeedsPaint(Control, true);
+    ReportPaintFailure(Control);
   }
-  ShortOfMemory.erase(Control);
-  if (TAccess::NeedsPaint(Control)) {
-    TAccess::SetNeedsPaint(Control, false);
-    Application->Dispatch(Control, [&] { TAccess::PaintControl(Control, *buffer->GetCanvas()); }, false);
-  }
+  if (!room) return true;
   QPainter painter(Widget);
-  painter.drawImage(0, 0, buffer->Image());
+  if (picture)
+    painter.drawImage(0, 0, picture->Image());
+  else
+    painter.fillRect(Widget->rect(), Widget->palette().window());
   return true;
 }
 
 void PaintOverlay(TControl* Control, QWidget* Widget) {
   if (!Control || !TAccess::PaintsOverlay(Control)) return;
-  // The overlay is drawn on a key colour that then becomes transparent.
-  constexpr TColor Key = 0x010203;
-  TBitmap overlay(std::max(Widget->width(), 1), std::max(Widget->height(), 1));
-  overlay.GetCanvas()->Brush->SetColor(Key);
-  overlay.GetCanvas()->FillRect(TRect(0, 0, overlay.GetWidth(), overlay.GetHeight()));
-  Application->Dispatch(Control, [&] { TAccess::PaintOverlay(Control, *overlay.GetCanvas()); }, false);
-  QImage picture = overlay.Image().convertToFormat(QImage::Format_ARGB32);
-  const QRgb key = qRgb(GetRValue(Key), GetGValue(Key), GetBValue(Key));
-  for (int y = 0; y < picture.height(); ++y) {
-    auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-    for (int x = 0; x < picture.width(); ++x)
-      if ((row[x] & 0xFFFFFF) == (key & 0xFFFFFF)) row[x] = 0;
+  try {
+    // The overlay is drawn on a key colour that then becomes transparent.
+    constexpr TColor Key = 0x010203;
+    const int w = std::max(Widget->width(), 1), h = std::max(Widget->height(), 1);
+    TBitmap overlay(w, h);
+    overlay.GetCanvas()->Brush->SetColor(Key);
+    overlay.GetCanvas()->FillRect(TRect(0, 0, overlay.GetWidth(), overlay.GetHeight()));
+    TAccess::PaintOverlay(Control, *overlay.GetCanvas());
+    QImage picture = Graphics::RequirePixels(overlay.Image().convertToFormat(QImage::Format_ARGB32), w, h);
+    const QRgb key = qRgb(GetRValue(Key), GetGValue(Key), GetBValue(Key));
+    for (int y = 0; y < picture.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+      for (int x = 0; x < picture.width(); ++x)
+        if ((row[x] & 0xFFFFFF) == (key & 0xFFFFFF)) row[x] = 0;
+    }
+    QPainter painter(Widget);
+    painter.drawImage(0, 0, picture);
+  } catch (...) {
+    // The control shows without its overlay.
+    ReportPaintFailure(Control);
   }
-  QPainter painter(Widget);
-  painter.drawImage(0, 0, picture);
 }
 
 void Resized(TControl* Control, QWidget* Widget) {

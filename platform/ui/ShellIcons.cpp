@@ -44,6 +44,7 @@ bool FromQIcon(const QIcon& Source, bool Large, TIcon& Icon) {
   // A theme without this size gives a smaller picture: icons keep their nominal size.
   if (img.width() != s.cx || img.height() != s.cy)
     img = img.scaled(s.cx, s.cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (img.isNull()) return false;
   const size_t n = size_t(img.width()) * size_t(img.height());
   std::vector<uint32_t> colors(n);
   std::vector<bool> mask(n);

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QStyle>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -41,10 +42,42 @@ const char* const MailHandler = "xdg-email";
 
 IUserSeam* GInstalled = nullptr;
 
+// The window a dialog opens on. A window already hidden (a form being released, whose freeing is
+// on its way) is not one: the dialog would go with it.
 QWidget* ActiveWindow() {
   Forms::EnsureToolkit();
-  return QApplication::activeWindow();
+  QWidget* active = QApplication::activeWindow();
+  return active && active->isVisible() ? active : nullptr;
 }
+
+// A dialog of the seam, made on the heap rather than on the stack of the call that waits for its
+// answer: the window it opens on frees its children when it goes, and it may go while the dialog
+// waits (a form freed from an event the dialog's loop runs). The dialog then answers as cancelled;
+// otherwise it is freed at the end of the call.
+template <class TDialog>
+class TDialogOnWindow {
+ public:
+  template <class... A>
+  explicit TDialogOnWindow(A&&... Args) : FDialog(new TDialog(std::forward<A>(Args)...)) {}
+  ~TDialogOnWindow() { delete FDialog.data(); }
+  TDialogOnWindow(const TDialogOnWindow&) = delete;
+  TDialogOnWindow& operator=(const TDialogOnWindow&) = delete;
+  TDialog* operator->() const { return FDialog.data(); }
+  TDialog& operator*() const { return *FDialog; }
+  // Runs the dialog: true where it was accepted and is still there to be read.
+  bool Accepted() {
+    const int result = FDialog->exec();
+    return FDialog && result == QDialog::Accepted;
+  }
+  // Runs the dialog: false where it went with its window.
+  bool Answered() {
+    FDialog->exec();
+    return !FDialog.isNull();
+  }
+
+ private:
+  QPointer<TDialog> FDialog;
+};
 
 // A box or dialog opened while a stay-on-top form (the electrode editor) is shown
 // would open beneath that form, out of sight, and hold the program modal.
@@ -123,25 +156,25 @@ QWidget* OwnerWindow(TForm* Form) {
 class TQtUserSeam : public IUserSeam {
  public:
   TModalResult ShowMessageBox(const TMessageRequest& Request) override {
-    QMessageBox box(QMessageBox::NoIcon, UiBridge::ToQ(Request.Caption), UiBridge::ToQ(Request.Text),
-                    QMessageBox::NoButton, ActiveWindow());
-    SetMessageIcon(box, Request.DlgType);
+    TDialogOnWindow<QMessageBox> box(QMessageBox::NoIcon, UiBridge::ToQ(Request.Caption), UiBridge::ToQ(Request.Text),
+                                     QMessageBox::NoButton, ActiveWindow());
+    SetMessageIcon(*box, Request.DlgType);
     std::vector<std::pair<QAbstractButton*, TModalResult>> buttons;
     QAbstractButton* escape = nullptr;
     for (size_t i = 0; i < Request.Buttons.size(); ++i) {
       TMsgDlgBtn b = Request.Buttons[i];
-      QPushButton* button = box.addButton(UiBridge::ToQ(UserSeam::ButtonCaption(b)), RoleOf(b));
+      QPushButton* button = box->addButton(UiBridge::ToQ(UserSeam::ButtonCaption(b)), RoleOf(b));
       buttons.emplace_back(button, UserSeam::ButtonResult(b));
-      if (static_cast<int>(i) == Request.DefaultButton) box.setDefaultButton(button);
+      if (static_cast<int>(i) == Request.DefaultButton) box->setDefaultButton(button);
       if (b == TMsgDlgBtn::mbCancel || (b == TMsgDlgBtn::mbNo && !escape) || Request.Buttons.size() == 1)
         escape = button;
     }
-    if (escape) box.setEscapeButton(escape);
-    if (Request.Position) box.move(Request.Position->X, Request.Position->Y);
-    KeepAboveStayOnTopForms(box);
-    box.exec();
+    if (escape) box->setEscapeButton(escape);
+    if (Request.Position) box->move(Request.Position->X, Request.Position->Y);
+    KeepAboveStayOnTopForms(*box);
+    if (!box.Answered()) return mrCancel;
     for (auto& [button, result] : buttons)
-      if (box.clickedButton() == button) return result;
+      if (box->clickedButton() == button) return result;
     return mrCancel;
   }
 
@@ -176,55 +209,55 @@ class TQtUserSeam : public IUserSeam {
   }
 
   std::optional<std::string> InputBox(const TInputRequest& Request) override {
-    QInputDialog dialog(ActiveWindow());
-    dialog.setWindowTitle(UiBridge::ToQ(Request.Caption));
-    dialog.setLabelText(UiBridge::ToQ(Request.Prompt));
-    dialog.setTextValue(UiBridge::ToQ(Request.Default));
+    TDialogOnWindow<QInputDialog> dialog(ActiveWindow());
+    dialog->setWindowTitle(UiBridge::ToQ(Request.Caption));
+    dialog->setLabelText(UiBridge::ToQ(Request.Prompt));
+    dialog->setTextValue(UiBridge::ToQ(Request.Default));
     // A question whose prompt line is empty stands in the caption alone: the box is
     // made wide enough for the caption to be read whole beside the frame's buttons.
-    const int captionWidth = dialog.fontMetrics().horizontalAdvance(dialog.windowTitle());
-    if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setMinimumWidth(captionWidth + 140);
-    KeepAboveStayOnTopForms(dialog);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return UiBridge::FromQ(dialog.textValue());
+    const int captionWidth = dialog->fontMetrics().horizontalAdvance(dialog->windowTitle());
+    if (auto* edit = dialog->findChild<QLineEdit*>()) edit->setMinimumWidth(captionWidth + 140);
+    KeepAboveStayOnTopForms(*dialog);
+    if (!dialog.Accepted()) return std::nullopt;
+    return UiBridge::FromQ(dialog->textValue());
   }
 
   TModalResult ShowModal(TForm& Form) override { return Form.RunModalLoop(); }
 
   std::optional<TFileDialogResult> FileDialog(const TFileDialogRequest& Request) override {
-    QFileDialog dialog(ActiveWindow(), UiBridge::ToQ(Request.Title));
+    TDialogOnWindow<QFileDialog> dialog(ActiveWindow(), UiBridge::ToQ(Request.Title));
     QStringList filters;
     for (const auto& [description, patterns] : Request.Filters) {
       QString p = UiBridge::ToQ(patterns);
       p.replace(';', ' ');
       filters << UiBridge::ToQ(description) + " (" + p + ")";
     }
-    if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    if (!filters.isEmpty()) dialog->setNameFilters(filters);
     const bool save = Request.Kind == TFileDialogKind::Save;
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (save)
-      dialog.setFileMode(QFileDialog::AnyFile);
+      dialog->setFileMode(QFileDialog::AnyFile);
     else if (Request.MultiSelect)
-      dialog.setFileMode(QFileDialog::ExistingFiles);
+      dialog->setFileMode(QFileDialog::ExistingFiles);
     else
-      dialog.setFileMode(Request.FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+      dialog->setFileMode(Request.FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     // The replace question is asked by the dialog's caller, about the name with the
     // extension of the chosen type, not about the name as typed.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    if (!Request.InitialDir.empty()) dialog.setDirectory(UiBridge::ToQ(Request.InitialDir));
-    if (!Request.FileName.empty()) dialog.selectFile(UiBridge::ToQ(Request.FileName));
-    if (!Request.DefaultExt.empty()) dialog.setDefaultSuffix(UiBridge::ToQ(Request.DefaultExt));
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (!Request.InitialDir.empty()) dialog->setDirectory(UiBridge::ToQ(Request.InitialDir));
+    if (!Request.FileName.empty()) dialog->selectFile(UiBridge::ToQ(Request.FileName));
+    if (!Request.DefaultExt.empty()) dialog->setDefaultSuffix(UiBridge::ToQ(Request.DefaultExt));
     if (Request.NoPlacesBar) {
-      dialog.setSidebarUrls({});
-      if (auto* places = dialog.findChild<QWidget*>("sidebar")) places->hide();
+      dialog->setSidebarUrls({});
+      if (auto* places = dialog->findChild<QWidget*>("sidebar")) places->hide();
     }
     if (Request.FilterIndex >= 1 && Request.FilterIndex <= filters.size())
-      dialog.selectNameFilter(filters[Request.FilterIndex - 1]);
-    KeepAboveStayOnTopForms(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+      dialog->selectNameFilter(filters[Request.FilterIndex - 1]);
+    KeepAboveStayOnTopForms(*dialog);
+    if (!dialog.Accepted() || dialog->selectedFiles().isEmpty()) return std::nullopt;
     TFileDialogResult result;
-    for (const QString& f : dialog.selectedFiles()) result.Files.push_back(UiBridge::FromQ(f));
-    const int chosen = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+    for (const QString& f : dialog->selectedFiles()) result.Files.push_back(UiBridge::FromQ(f));
+    const int chosen = static_cast<int>(filters.indexOf(dialog->selectedNameFilter()));
     result.FilterIndex = chosen >= 0 ? chosen + 1 : Request.FilterIndex;
     return result;
   }
@@ -232,13 +265,13 @@ class TQtUserSeam : public IUserSeam {
   std::optional<TColorResult> ColorDialog(const TColorRequest& Request) override {
     for (int i = 0; i < 16 && i < static_cast<int>(Request.CustomColors.size()); ++i)
       QColorDialog::setCustomColor(i, UiBridge::ToQColor(Request.CustomColors[static_cast<size_t>(i)]));
-    QColorDialog dialog(UiBridge::ToQColor(Request.Color), ActiveWindow());
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    TDialogOnWindow<QColorDialog> dialog(UiBridge::ToQColor(Request.Color), ActiveWindow());
+    if (!dialog.Accepted()) return std::nullopt;
     auto toColor = [](const QColor& c) {
       return RGB(static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue()));
     };
     TColorResult result;
-    result.Color = toColor(dialog.selectedColor());
+    result.Color = toColor(dialog->selectedColor());
     for (int i = 0; i < 16; ++i) result.CustomColors.push_back(toColor(QColorDialog::customColor(i)));
     return result;
   }
@@ -264,13 +297,13 @@ class TQtUserSeam : public IUserSeam {
   std::optional<TPrintResult> PrintDialog(const TPrintRequest& Request) override {
     QPrinter printer;
     printer.setCopyCount(Request.Copies);
-    QPrintDialog dialog(&printer, ActiveWindow());
+    TDialogOnWindow<QPrintDialog> dialog(&printer, ActiveWindow());
     if (Request.PageNumbers) {
-      dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-      dialog.setMinMax(Request.MinPage, Request.MaxPage);
+      dialog->setOption(QAbstractPrintDialog::PrintPageRange, true);
+      dialog->setMinMax(Request.MinPage, Request.MaxPage);
       printer.setFromTo(Request.FromPage, Request.ToPage);
     }
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (!dialog.Accepted()) return std::nullopt;
     TPrintResult result;
     result.AllPages = printer.printRange() != QPrinter::PageRange;
     result.FromPage = result.AllPages ? Request.MinPage : printer.fromPage();

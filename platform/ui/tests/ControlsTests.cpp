@@ -122,7 +122,8 @@ TEST_F(ControlsTest, ControlThatPlacesItselfMovesItsWidgetThere) {
 
 TEST_F(ControlsTest, PaintThatFailsHalfwayLeavesItsClipAndMappingOutOfTheNextPaint) {
   // The first paint narrows the clip, moves the origin and fails; the next
-  // paint must start from a fresh device state, as every paint does.
+  // paint must start from a fresh device state, as every paint does. The failure
+  // is said after the paint, which must not wait for a person.
   class TFailingOnce : public TCustomControl {
    public:
     using TCustomControl::TCustomControl;
@@ -145,6 +146,8 @@ TEST_F(ControlsTest, PaintThatFailsHalfwayLeavesItsClipAndMappingOutOfTheNextPai
   form->Show();
   seam.AnswerMessage(mrOk);
   (void)control->Handle()->grab();
+  EXPECT_TRUE(seam.Prompts().empty());
+  QApplication::processEvents();
   ASSERT_EQ(seam.Prompts().size(), 1u);
   EXPECT_EQ(seam.Prompts()[0].Text, "Paint failed.");
 

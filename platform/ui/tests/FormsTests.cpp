@@ -9,7 +9,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
+#include <new>
 #include <thread>
 
 namespace FormsTests {
@@ -286,6 +289,55 @@ TEST_F(FormsTest, CursorGuardPutsTheScreenCursorBack) {
     EXPECT_EQ(Screen->GetCursor(), crHourGlass);
   }
   EXPECT_EQ(Screen->GetCursor(), crDefault);
+}
+
+// An exception that a handler lets escape into the toolkit's own event delivery (a timer's call,
+// which no Dispatch wraps) ends at its event: its message comes once the loop runs again, in the
+// platform's words, and the program goes on. Through the toolkit it ended the program by an abort.
+TEST_F(FormsTest, AnExceptionThatEscapesIntoTheToolkitIsShownAfterItsEventAndTheProgramGoesOn) {
+  Forms::EnsureToolkit();
+  const struct {
+    std::function<void()> Raise;
+    const char* Shown;
+  } Cases[] = {{[] { throw Exception("The value is not valid"); }, "The value is not valid."},
+               {[] { throw std::bad_alloc(); }, "Out of memory."}};
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Shown);
+    const size_t before = seam.Prompts().size();
+    bool later = false;
+    seam.AnswerMessage(mrOk);
+    QTimer::singleShot(0, c.Raise);
+    QTimer::singleShot(0, [&later] { later = true; });
+    EXPECT_TRUE(RunUntil([&] { return later && seam.Prompts().size() > before; }));
+    ASSERT_EQ(seam.Prompts().size(), before + 1);
+    EXPECT_EQ(seam.Prompts().back().Text, c.Shown);
+  }
+}
+
+// A message box open on a form that is freed meanwhile (the form released from an event the box's
+// loop runs) goes with the form's window and answers as cancelled; nothing is freed twice (a box on
+// the stack of its caller was freed by the window too, and the program ended by an abort).
+TEST_F(FormsTest, AMessageBoxOnAFormThatIsFreedMeanwhileAnswersAsCancelled) {
+  auto* form = Create<TForm>(nullptr);
+  form->Show();
+  QWidget* window = form->Handle()->window();
+  QApplication::setActiveWindow(window);
+  ASSERT_EQ(QApplication::activeWindow(), window);
+  QTimer::singleShot(0, [form] { form->Release(); });
+  // Were the box left open, the test would wait for ever: it is closed after a while.
+  QTimer fallback;
+  fallback.setSingleShot(true);
+  QObject::connect(&fallback, &QTimer::timeout, [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  fallback.start(5000);
+  TMessageRequest request;
+  request.Caption = "KelmVev2Er";
+  request.Text = "Out of memory for a bitmap of 1598 x 611.";
+  request.Buttons = {TMsgDlgBtn::mbOK};
+  EXPECT_EQ(UserSeam::QtSeam().MessageBox(request), mrCancel);
+  EXPECT_TRUE(fallback.isActive());
+  EXPECT_EQ(std::count(Screen->Forms().begin(), Screen->Forms().end(), form), 0);
 }
 
 }  // namespace FormsTests

@@ -1,0 +1,85 @@
+// The whole program, driven as a person at the screen would drive it, for the tests that run it
+// under a limit on the address space in a process of their own:
+//   MemoryLimitProbe <survey file>
+// The program starts as it does for a user (the same start-up and message loop) and opens the file.
+// A timer then answers every modal window with Enter (the model constructor, each message box, the
+// question to save), and while none is open takes the next step: the main window is resized three
+// times, which makes every picture of the window again, and then closed. It prints what it did on
+// its output: "window shown", the text of each message box it answered, "closing"; the exit status
+// is the program's.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <string>
+
+#include "app/ProgramStart.h"
+#include "app/ResMainForm.h"
+
+namespace {
+
+// The sizes the main window takes in turn: smaller, larger than the screen of the tests, between.
+constexpr QSize Sizes[] = {{1000, 700}, {1600, 1000}, {1300, 900}};
+
+void Say(const std::string& Text) {
+  std::printf("%s\n", Text.c_str());
+  std::fflush(stdout);
+}
+
+void PressEnter(QWidget* Target) {
+  for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+    QCoreApplication::postEvent(Target, new QKeyEvent(type, Qt::Key_Return, Qt::NoModifier, "\r"));
+}
+
+// One tick of the person: answers a modal window, else takes the next step once the window shows
+// the survey.
+void Tick(bool& Shown, int& Step) {
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    // A window that has not been given the focus (by a window manager, or with several programs on
+    // one display) is first clicked into, at the first field that takes the focus.
+    if (!modal->focusWidget()) {
+      for (QWidget* child : modal->findChildren<QWidget*>())
+        if (child->isVisible() && (child->focusPolicy() & Qt::TabFocus)) {
+          child->setFocus();
+          break;
+        }
+      return;
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) Say("box: " + box->text().toStdString());
+    PressEnter(modal->focusWidget());
+    return;
+  }
+  TMainForm* form = ResMainForm::MainForm;
+  QWidget* window = form && form->HandleAllocated() ? form->Handle()->window() : nullptr;
+  if (!window || !window->isVisible()) return;
+  if (!Shown) Say("window shown");
+  Shown = true;
+  if (form->Survey.DataFileName.empty()) return;
+  // The step runs from the event queue, not inside the timer's call: a step that waits (a message
+  // box the resize brings) would otherwise hold the timer, which is never run inside itself.
+  const QSize size = Step < static_cast<int>(std::size(Sizes)) ? Sizes[Step] : QSize();
+  QTimer::singleShot(0, window, [window, size] {
+    if (size.isValid()) {
+      window->resize(size);
+      return;
+    }
+    // Asked again while the window stays, so that a refused close is not the end of the probe.
+    Say("closing");
+    window->close();
+  });
+  ++Step;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return ProgramStart::RunProgram(argc, argv, [] {
+    auto* timer = new QTimer;
+    timer->setInterval(250);
+    QObject::connect(timer, &QTimer::timeout, [shown = false, step = 0]() mutable { Tick(shown, step); });
+    timer->start();
+  });
+}
