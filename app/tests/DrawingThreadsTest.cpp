@@ -131,7 +131,9 @@ TEST(DrawingThreads, TheStartUpNamesALimitOnTasksAndSaysNothingWithoutALimit) {
                        "window: the windowing toolkit could not start a thread of its own. Start the program with a "
                        "larger limit (ulimit -u), or when fewer programs of this user run.\n"))
       << limited.Output;
-  EXPECT_FALSE(Contains(limited.Output, "memory")) << limited.Output;
+  // Judged by the program's own words: a path in a toolkit warning may hold any word.
+  EXPECT_FALSE(Contains(limited.Output, "memory limit")) << limited.Output;
+  EXPECT_FALSE(Contains(limited.Output, "Out of memory")) << limited.Output;
   const TProbeRun free = RunProbe({"message"}, 90, {true, RLIM_INFINITY});
   EXPECT_EQ(free.Exit, 0) << free.Output;
   EXPECT_FALSE(Contains(free.Output, "too small")) << free.Output;
