@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/DrawingThreads.h"
+#include "testsupport/ChildProcess.h"
 
 namespace DrawingThreadsTest {
 
@@ -80,19 +81,7 @@ TProbeRun RunProbe(const std::vector<std::string>& Arguments, int Seconds, const
     _exit(127);
   }
   TProbeRun run;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  if (run.Exit == -1) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
+  run.Exit = ChildProcess::WaitFor(pid, std::chrono::seconds(Seconds));
   std::ifstream in(output);
   run.Output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   std::error_code ignored;

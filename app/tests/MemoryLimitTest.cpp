@@ -23,6 +23,7 @@
 
 #include "app/tests/AppTestSupport.h"
 #include "platform/rtl/FileStore.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/TestMachine.h"
 #include "views/PolygonChart.h"
 
@@ -199,17 +200,7 @@ TEST_F(MemoryLimitTest, TheCoarsestAdvisedMeshKeepsTheValuesWithinTheModelsRange
 
 // The address sanitizer reserves more address space than any of these limits leaves: the tests of
 // the whole program run in the builds without it.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool AddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool AddressSanitizer = true;
-#else
-constexpr bool AddressSanitizer = false;
-#endif
-#else
-constexpr bool AddressSanitizer = false;
-#endif
+using ChildProcess::AddressSanitizer;
 
 bool Contains(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
@@ -317,19 +308,7 @@ TProgramRun RunUnderLimit(const TDisplay& Display, int64_t LimitMB) {
   TProgramRun run;
   run.LimitMB = LimitMB;
   run.Display = Display.Name().empty() ? "offscreen" : "X display " + Display.Name();
-  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  while (std::chrono::steady_clock::now() < end) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  if (run.Exit == -1) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
+  run.Exit = ChildProcess::WaitFor(pid, std::chrono::minutes(2));
   std::ifstream in(output);
   run.Output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   std::error_code ignored;

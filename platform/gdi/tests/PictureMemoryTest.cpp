@@ -14,23 +14,14 @@
 #include <string>
 
 #include "platform/gdi/Graphics.h"
+#include "testsupport/ChildProcess.h"
 
 namespace PictureMemoryTest {
 
 namespace {
 
 // The address sanitizer reserves more address space than any of these limits leaves.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool AddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool AddressSanitizer = true;
-#else
-constexpr bool AddressSanitizer = false;
-#endif
-#else
-constexpr bool AddressSanitizer = false;
-#endif
+using ChildProcess::AddressSanitizer;
 
 constexpr int64_t MB = 1000000;
 

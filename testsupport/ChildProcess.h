@@ -1,0 +1,41 @@
+#pragma once
+// Tests that run a program in a child process of their own: whether the address
+// sanitizer is in the build (it reserves more address space than a limit on it
+// leaves), and the wait for a child that may never end.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace ChildProcess {
+
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool AddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool AddressSanitizer = true;
+#else
+inline constexpr bool AddressSanitizer = false;
+#endif
+#else
+inline constexpr bool AddressSanitizer = false;
+#endif
+
+// Waits up to `limit` for child `pid`: its exit status, or 128 + the signal that ended
+// it; -1 when it had not ended by then, and it is killed.
+inline int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+}  // namespace ChildProcess
