@@ -1,5 +1,5 @@
 // Constructor inversion benchmark: an inversion as the program runs one, through the
-// survey. A 96-electrode line 1 m apart (Wenner a = 1..6 and dipole-dipole a = 1..2,
+// survey. A line of 48 and of 96 electrodes 1 m apart (Wenner a = 1..6 and dipole-dipole a = 1..2,
 // n = 1..6) over a thin conductive layer 0.3 to 1 m deep (15 ohm m in 100 ohm m)
 // with a resistive and a conductive body beneath it; the data are a forward run of
 // that model, written as a data file. The file is read into a fresh survey and the
@@ -13,6 +13,7 @@
 // reached and the values found.
 //
 // The last line, "result ...", holds the same figures as key=value words for scripts.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -31,7 +32,10 @@
 
 namespace {
 
-constexpr int32_t ElectrodeCount = 96;
+// The line's electrodes: 48 and 96 in turn, or the count given on the command line;
+// the bodies and the layer's cuts keep their places along the line.
+int32_t ElectrodeCount = 96;
+double AlongLine(double at96) { return at96 * ElectrodeCount / 96.0; }
 constexpr double Spacing = 1.0;
 constexpr double HostRho = 100.0, LayerRho = 15.0, ResistiveRho = 500.0, ConductiveRho = 5.0;
 constexpr double LayerTop = 0.3, LayerBottom = 1.0;
@@ -140,8 +144,8 @@ void DrawModel(TBenchChart& chart, const std::vector<double>& cuts, double layer
   chart.AddBody({top, r0, r1, bottom}, layerRho);
   // The bodies lie between the layer and the model's bottom.
   const double z0 = LayerBottom + 0.1 * (b.Bottom - LayerBottom), z1 = LayerBottom + 0.6 * (b.Bottom - LayerBottom);
-  chart.AddRectangle(22.5, 33.5, z0, z1, resistiveRho);
-  chart.AddRectangle(58.5, 71.5, z0, z1, conductiveRho);
+  chart.AddRectangle(AlongLine(22.5), AlongLine(33.5), z0, z1, resistiveRho);
+  chart.AddRectangle(AlongLine(58.5), AlongLine(71.5), z0, z1, conductiveRho);
 }
 
 // The line's data as a k2d text: Wenner and dipole-dipole, apparent resistivities from
@@ -209,11 +213,8 @@ struct TIteration {
   double Misfit = 0.0;
 };
 
-}  // namespace
-
-int main() {
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  const std::vector<double> cuts = {23.5, 47.5, 71.5};
+int Run() {
+  const std::vector<double> cuts = {AlongLine(23.5), AlongLine(47.5), AlongLine(71.5)};
 
   // The data: a forward run of the layer (one piece) and the bodies.
   std::string observed;
@@ -291,5 +292,21 @@ int main() {
   std::printf("result wall=%.3f iterations=%d misfit=%.4f unknowns=%s misfits=%s\n", wall, iterations, misfit,
               unknowns.c_str(), misfits.c_str());
   DC2dBEM::Hooks = {};
+  DC2dBEM::ResetState();
+  return 0;
+}
+
+}  // namespace
+
+// "bench_constructor_inversion [electrodes]": the line of n = 48 and 2n = 96
+// electrodes, or of the count given.
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  std::vector<int32_t> counts = {48, 96};
+  if (argc > 1) counts = {std::max(8, std::atoi(argv[1]))};
+  for (int32_t count : counts) {
+    ElectrodeCount = count;
+    if (const int failed = Run()) return failed;
+  }
   return 0;
 }
