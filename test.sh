@@ -7,16 +7,19 @@ BUILD_DIR=${KV_BUILD_DIR:-build/test}
 # Let compiler caches hit across checkouts in other folders (CI clones afresh).
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 SANITIZE=${KV_SANITIZE:-ON}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_SANITIZE="$SANITIZE" >/dev/null
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_SANITIZE="$SANITIZE" -DKV_BUILD_BENCH=OFF >/dev/null
 cmake --build "$BUILD_DIR"
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
 # The solver's vector loops and the survey analysis' memory blocks also run as the
-# program runs them: optimised, without the sanitizers, which change both.
+# program runs them: optimised, without the sanitizers, which change both. The rest
+# of this build serves the tests under a memory limit and the benchmarks' build
+# check, and is optimised lightly: it compiles a third faster.
 RELEASE_DIR=${KV_RELEASE_TEST_DIR:-build/test-release}
-cmake -S . -B "$RELEASE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_SANITIZE=OFF -DKV_BUILD_BENCH=OFF >/dev/null
-cmake --build "$RELEASE_DIR" --target kv_numerics_tests kv_survey_tests kv_gdi_tests kv_app_tests
+cmake -S . -B "$RELEASE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_SANITIZE=OFF -DKV_BUILD_BENCH=ON \
+  -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DKV_SOLVER_OPT=-O3 >/dev/null
+cmake --build "$RELEASE_DIR" --target kv_numerics_tests kv_survey_tests kv_gdi_tests kv_app_tests kv_benches
 echo "Optimised numerics and survey tests, without sanitizers:"
 LC_ALL=C ctest --test-dir "$RELEASE_DIR" -R '^kv_(numerics|survey)_tests/' --output-on-failure -j "$jobs"
 # Pictures and the whole program under a limit on the address space: the address

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need, when any is missing.
 set -euo pipefail
-pkgs=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev libasound2-dev
+pkgs=(cmake ninja-build g++ lld ccache pkg-config qt6-base-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev libasound2-dev
       libgtest-dev libbenchmark-dev liblapack-dev fonts-liberation fonts-dejavu-core xvfb xauth poppler-utils
       libreoffice-draw-nogui libreoffice-calc-nogui libreoffice-writer-nogui)
 missing=()
