@@ -38,6 +38,14 @@ constexpr double StrongContrast = 10.0;
 constexpr double CornerReach = 2.0;
 constexpr double CornerShare = 1.0;
 constexpr double CornerFloor = 0.01;
+// Along the ground under a relief line the steps toward such a corner beneath it
+// (CornersBeneath) are this many times longer, as the ground's steps near an
+// electrode are longer than a body's: it follows the field of the corner beneath
+// it. With the body's own steps a conductor's corners a tenth of a millimetre under
+// the ground beside two electrodes left a datum 1.08 % from its reciprocal; twice
+// as long, a conductor's corner 42 um under the ground between two electrodes 0.89 %
+// from flat ground; one and a half times, 0.53 and 0.66 %.
+constexpr double GroundCornerCoarsening = 1.5;
 using TEdgeList = std::vector<std::pair<int32_t, int32_t>>;
 
 bool Processed(const TEdgeList& list, int32_t a, int32_t b) {
@@ -244,8 +252,8 @@ double EdgeStep(const TMeshModel& model, const TMeshSettings& s, const TNeighbou
   const double floor = corners.Count > 0 ? CornerFloor * s.HalfSpacing * refinement : 0.0;
   for (int32_t c = 0; c < corners.Count && factor > 0.0; ++c) {
     const double distance = std::hypot(corners.P[c].x - x, corners.P[c].z - z);
-    if (distance < NearElectrodes * s.HalfSpacing)
-      nearStep = std::min(nearStep, std::max(floor, CornerShare * factor * distance));
+    const double share = CornerShare * (kind.AlongGround ? GroundCornerCoarsening : 1.0);
+    if (distance < NearElectrodes * s.HalfSpacing) nearStep = std::min(nearStep, std::max(floor, share * factor * distance));
   }
   nearElectrode = nearStep < law;
   return nearElectrode ? nearStep : law;
@@ -560,6 +568,39 @@ TEdgeCorners CornersOf(const arofboolM& strong, int32_t ia, int32_t ib, const Tn
   return corners;
 }
 
+// Under a relief line the ground is a boundary of its own, and a corner of strong
+// contrast beneath it bends the potential of the ground above as sharply as that of
+// its own edges, over lengths of its distance from the corner; on flat ground the
+// mirror image carries this. An edge along the ground is graded toward the (at most
+// two) nearest such corners within the electrodes' reach, as their own edges are. A
+// conductor's corner 42 um under the ground between two electrodes left the ground's
+// steps 0.14 m long above it, and the default options 9 % (of a near-null datum)
+// from flat ground, to which the finer meshes came only slowly. Toward the corners
+// of milder contrasts, whose own edges keep the electrodes' steps, finer steps along
+// the ground alone moved a model's polarizability further from the mesh four times
+// finer (1.35 to 2.1 %).
+TEdgeCorners CornersBeneath(const arofboolM& strong, const Tnodes& nodes, const Tnode& a, const Tnode& b, double reach) {
+  TEdgeCorners corners;
+  double nearest[2] = {reach, reach};
+  const double ex = b.X - a.X, ez = b.Depth - a.Depth, length2 = ex * ex + ez * ez;
+  for (size_t n = 0; n < strong.size(); ++n) {
+    if (!strong[n]) continue;
+    const Tnode& c = nodes[n];
+    const double t = length2 > 0.0 ? std::clamp(((c.X - a.X) * ex + (c.Depth - a.Depth) * ez) / length2, 0.0, 1.0) : 0.0;
+    const double d = std::hypot(a.X + t * ex - c.X, a.Depth + t * ez - c.Depth);
+    if (!(d < nearest[1])) continue;
+    const int32_t at = d < nearest[0] ? 0 : 1;
+    if (at == 0) {
+      nearest[1] = nearest[0];
+      corners.P[1] = corners.P[0];
+    }
+    nearest[at] = d;
+    corners.P[at] = {c.X, c.Depth};
+    corners.Count = std::min(corners.Count + 1, 2);
+  }
+  return corners;
+}
+
 // Each electrode on the ground's distance from the nearest edge of a body, the
 // ground line left out (an electrode closer than the smallest share stands on it).
 void SetBodyGaps(const TMeshModel& model, const AllSpolygon& polygons, const Tnodes& nodes, TNeighbourhoods& hoods) {
@@ -702,8 +743,11 @@ bool RefineEdges(const TMeshModel& model, const TMeshSettings& settings, AllSpol
     arofcomplexM points;
     bool fits = true;
     if (inner(a) && inner(b)) {
-      fits = DivideEdge(model, settings, hoods, points, a.X, a.Depth, b.X, b.Depth, CornersOf(strong, ia, ib, a, b),
-                        contrasts.Of(ia, ib));
+      const bool alongGround = model.HasRelief && ReliefDepthOf(model, a.X, a.Depth) <= Tolerance &&
+                               ReliefDepthOf(model, b.X, b.Depth) <= Tolerance;
+      const TEdgeCorners corners = alongGround ? CornersBeneath(strong, snapNodes, a, b, NearElectrodes * settings.HalfSpacing)
+                                               : CornersOf(strong, ia, ib, a, b);
+      fits = DivideEdge(model, settings, hoods, points, a.X, a.Depth, b.X, b.Depth, corners, contrasts.Of(ia, ib));
     } else {
       const bool aOutLeft = a.X < model.XMin && model.XMin <= b.X;
       const bool aOutRight = a.X > model.XMax && model.XMax >= b.X;

@@ -1153,6 +1153,31 @@ TEST_F(MeshGenerated, ElectrodesOnReliefAboveBodiesGiveTheValuesOfAFinerMeshAndO
   ExpectEveryMeasureWithinTheBound(all, replay);
 }
 
+// Flat relief lines over bodies just beneath the ground: a conductor 3.7 cm under
+// electrodes (model 20005), conductors' corners 2.6 and 4.3 cm under the ground a
+// fraction of a millimetre beside electrodes (20037), and a conductor's corner 42 um
+// under the ground between two electrodes (20021). On the default mesh every datum
+// takes the value of flat ground, where the ground is the mirror: they lay 1.7, 5.7
+// and 9.4 % apart. On flat ground a body within the smallest source distance of an
+// electrode saw the potential of that distance instead of the peak the relief line's
+// nodes take, and the ground line's steps above a corner did not follow it. Under the
+// sanitizers the two smallest run.
+TEST_F(MeshGenerated, AFlatReliefLineOverBodiesJustBeneathTheGroundGivesTheValuesOfFlatGround) {
+  const std::vector<uint32_t> seeds =
+      OptimisedRun() ? std::vector<uint32_t>{20005, 20037, 20021} : std::vector<uint32_t>{20005, 20021};
+  for (uint32_t seed : seeds) {
+    TModel m = Generate(seed);
+    ASSERT_TRUE(m.FlatRelief) << "seed " << seed;
+    UseModel(m);
+    const TRun relief = RunMesh(m, 1.0, true), flat = RunMesh(m, 1.0, false);
+    ASSERT_TRUE(relief.Failure.empty() && flat.Failure.empty()) << "seed " << seed << ": " << relief.Failure << flat.Failure;
+    TWorst worst;
+    for (size_t j = 0; j < m.Data.size(); ++j) worst.Take(RhoDeviation(relief, j, flat, j), j, 0);
+    EXPECT_LT(worst.Value, Bound) << "seed " << seed << ", " << DatumText(m, worst.Datum) << ": " << relief.Rho[worst.Datum]
+                                  << " against " << flat.Rho[worst.Datum];
+  }
+}
+
 // Corners of bodies ten times or more as conductive or resistive as the host within a
 // spacing of an electrode: a borehole beside a conductor's corner (model 9935), a
 // buried line over one (9948), a surface line and a borehole (9922). The field
