@@ -190,17 +190,21 @@ TSourceRank SourceRankOf(size_t e, const arofboolM& need, const arofboolM& bodie
 }
 
 // The distance within which each electrode's primary potential is held constant:
-// RMin, and for a buried electrode off the nodes half its gap to the nearest edge
-// where that is less, so that the nodes beside it take the peak of its potential.
-// On the ground the steps beside the electrode do not shrink with the gap, and the
-// pair is reversed instead where the peak matters.
+// RMin, and half its gap to the nearest body edge where that is less, so that the
+// nodes beside it take the peak of its potential: a buried electrode off the nodes,
+// and an electrode on the ground, flat or under a relief line, whose steps follow the
+// gap down to it. Held at RMin on flat ground, the nodes of a body a few hundredths of
+// a millimetre to a few centimetres from the electrode took the potential of a point
+// RMin away: a datum and its reciprocal were up to half their value apart, and flat
+// ground up to 50 % from a flat relief line over it. A buried electrode on a node
+// stands in the boundary data.
 void BuildSourceClamps() {
   const size_t ne = Electrodes->size();
   SourceClamp.assign(ne, RMin);
   const arofboolM need = NeededEdges(), bodies = BodyEdges(need);
   for (size_t e = 0; e < ne; ++e) {
     const bool buried = ElectrodeBuried((*Electrodes)[e]);
-    if (buried ? !OffNode[e] : !ReliefFlag) continue;
+    if (buried && !OffNode[e]) continue;
     const double gap = EdgeGap(e, buried ? need : bodies).Distance;
     if (gap > 0.0 && std::isfinite(gap)) SourceClamp[e] = std::min(RMin, 0.5 * gap);
   }
