@@ -137,7 +137,7 @@ inline double HostPolarizability = 0.0;
 inline double RMin = 0.1;
 // Per electrode: the distance within which its primary potential is held constant.
 // RMin, or where that is less half the distance from the nearest edge of a buried
-// electrode off the nodes, or from the nearest body beneath an electrode on the
+// electrode off the nodes, or from the nearest body edge of an electrode on the
 // ground, so that every node takes its exact primary potential.
 inline arofdoubleM SourceClamp;
 // Distance at which electrodes "at infinity" (-1) stand off the profile; 0 keeps

@@ -190,15 +190,16 @@ TSourceRank SourceRankOf(size_t e, const arofboolM& need, const arofboolM& bodie
 }
 
 // The distance within which each electrode's primary potential is held constant:
-// RMin, and where that is less half the electrode's gap to the nearest edge (a
-// buried electrode off the nodes) or body beneath it (an electrode on the ground),
-// so that the nodes of that edge take the peak of its potential. The steps beside
-// the electrode follow the same gap. A body within RMin under an electrode on flat
-// ground saw the potential of RMin away instead, as if the electrode stood a few
-// times its gap above it: the values of its pairs lay 16 % from those of a flat
-// relief line, which take the peak, and converged there once RMin lay below the gap.
-// A body that reaches the ground beside the electrode meets its potential where the
-// ground carries it, and keeps RMin.
+// RMin, and half its gap to the nearest body edge where that is less, so that the
+// nodes beside it take the peak of its potential: a buried electrode off the nodes,
+// and an electrode on the ground, flat or under a relief line, whose steps follow the
+// gap down to it. Held at RMin on flat ground, the nodes of a body a few hundredths of
+// a millimetre to a few centimetres from the electrode took the potential of a point
+// RMin away, as if the electrode stood several times its gap above the body: a datum
+// and its reciprocal were up to half their value apart beside a conductor reaching the
+// ground, and flat ground lay 16 % from a flat relief line over a resistor 4.4 mm
+// under an electrode, converging there once RMin lay below the gap. A buried
+// electrode on a node stands in the boundary data.
 void BuildSourceClamps() {
   const size_t ne = Electrodes->size();
   SourceClamp.assign(ne, RMin);
@@ -206,9 +207,8 @@ void BuildSourceClamps() {
   for (size_t e = 0; e < ne; ++e) {
     const bool buried = ElectrodeBuried((*Electrodes)[e]);
     if (buried && !OffNode[e]) continue;
-    const TEdgeGap gap = EdgeGap(e, buried ? need : bodies);
-    if (!buried && !ReliefFlag && !(gap.Point.z > ElectrodePoint(e).z)) continue;
-    if (gap.Distance > 0.0 && std::isfinite(gap.Distance)) SourceClamp[e] = std::min(RMin, 0.5 * gap.Distance);
+    const double gap = EdgeGap(e, buried ? need : bodies).Distance;
+    if (gap > 0.0 && std::isfinite(gap)) SourceClamp[e] = std::min(RMin, 0.5 * gap);
   }
 }
 

@@ -1127,10 +1127,13 @@ TEST_F(MeshGenerated, BuriedElectrodesGiveTheirReciprocalsOnEveryMesh) {
 // over the corner and the top of a good conductor (model 9996). A datum and its
 // reciprocal were 257 % and 18 % apart: the pairs of an electrode whose peak the
 // steps beside it cannot resolve now take it as the receiver, and those of one whose
-// peak they resolve take it as the source.
+// peak they resolve take it as the source. Beside bodies that reach the ground, 16 um
+// and 2.7 cm from electrodes (model 20016), the bodies' nodes nearer than the smallest
+// source distance took the pole's potential at that distance, and a datum and its
+// reciprocal were 4.2 % apart.
 TEST_F(MeshGenerated, ElectrodesOnTheGroundAboveBodiesGiveTheirReciprocals) {
   std::string replay;
-  const TTally all = MeasureSeeds({9912, 9996}, replay);
+  const TTally all = MeasureSeeds({9912, 9996, 20016}, replay);
   EXPECT_TRUE(all.Failures.empty()) << all.Failures;
   EXPECT_LT(all.ReciprocalRho.Value, Bound) << "a datum against its reciprocal: " << all.ReciprocalRho.Line() << replay;
   EXPECT_LT(all.ReciprocalEta.Value, Bound) << "polarizability, a datum against its reciprocal: "
