@@ -10,19 +10,11 @@
 #include <chrono>
 #include <thread>
 
+#include "testsupport/Sanitizers.h"
+
 namespace ChildProcess {
 
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool AddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool AddressSanitizer = true;
-#else
-inline constexpr bool AddressSanitizer = false;
-#endif
-#else
-inline constexpr bool AddressSanitizer = false;
-#endif
+using Sanitizers::AddressSanitizer;
 
 // Waits up to `limit` for child `pid`: its exit status, or 128 + the signal that ended
 // it; -1 when it had not ended by then, and it is killed.

@@ -11,22 +11,11 @@
 
 #include "numerics/ComputationMesh.h"
 #include "numerics/DC2dBEM.h"
+#include "testsupport/Sanitizers.h"
 
 namespace bemtest {
 
-// Whether the program runs under AddressSanitizer, which reserves more address
-// space than any limit of it allows and makes large runs slow.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool AddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool AddressSanitizer = true;
-#else
-inline constexpr bool AddressSanitizer = false;
-#endif
-#else
-inline constexpr bool AddressSanitizer = false;
-#endif
+using Sanitizers::AddressSanitizer;
 
 struct TDatum {
   int32_t A, B, M, N;  // electrode numbers, -1 at infinity
