@@ -250,9 +250,9 @@ double EdgeStep(const TMeshModel& model, const TMeshSettings& s, const TNeighbou
   // Toward a corner of strong contrast, within the electrodes' reach of it; without a
   // factor the steps keep the start step there as everywhere.
   const double floor = corners.Count > 0 ? CornerFloor * s.HalfSpacing * refinement : 0.0;
+  const double share = CornerShare * (kind.AlongGround ? GroundCornerCoarsening : 1.0);
   for (int32_t c = 0; c < corners.Count && factor > 0.0; ++c) {
     const double distance = std::hypot(corners.P[c].x - x, corners.P[c].z - z);
-    const double share = CornerShare * (kind.AlongGround ? GroundCornerCoarsening : 1.0);
     if (distance < NearElectrodes * s.HalfSpacing) nearStep = std::min(nearStep, std::max(floor, share * factor * distance));
   }
   nearElectrode = nearStep < law;
