@@ -71,8 +71,13 @@ bool JoinCoincidentNodes(AllSpolygon& model, const Tnodes& nodes) {
     minZ = std::min(minZ, n.Depth);
     maxZ = std::max(maxZ, n.Depth);
   }
-  // Far below any element length, far above the rounding of a coordinate.
-  const double tolerance = 1e-9 * std::hypot(maxX - minX, maxZ - minZ);
+  // Far above the rounding of a coordinate, far below any element length. The mesh's
+  // frame stands thousands of spacings away, so the nodes span kilometres; a billionth
+  // of that joined nodes a few micrometres apart on the two edges of a body's sharp
+  // corner, and the corner's bend was lost. A millionth of a millionth still lies a
+  // thousand times above the rounding of the largest coordinate, and below the
+  // shortest element the mesh makes.
+  const double tolerance = 1e-12 * std::hypot(maxX - minX, maxZ - minZ);
   std::vector<int32_t> order;
   for (size_t k = 4; k < count; ++k) order.push_back(static_cast<int32_t>(k));
   std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return nodes[a].X < nodes[b].X; });

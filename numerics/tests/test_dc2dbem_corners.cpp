@@ -248,11 +248,11 @@ double Deviation(const arofdoubleM& a, const arofdoubleM& b) {
 // and the body weighs like half a millimetre of the body, so the change may reach
 // about 1 % per 10 micrometres (a block under relief, whose surface carries the
 // pole's potential and whose steps beside the electrode follow the film of host,
-// 1.24 %), and no jump but one: on flat ground a block whose corner leaves the
-// electrode moves its data by 2.5 % at once, alike on meshes two and four times
-// finer. With the corner on the electrode the block's nodes beside the pole take the
-// primary potential of the smallest source distance; off it they take the full
-// potential from half the gap on.
+// 1.24 %), and no jump but one: a block whose corner leaves the
+// electrode moves its data by 2.5 % at once on flat ground and by 1.8 % under
+// relief, alike on meshes two and four times finer. With the corner on the electrode
+// the block's nodes beside the pole take the primary potential of the smallest
+// source distance; off it they take the full potential from half the gap on.
 TEST_F(CornerTest, BodyCornerOnAnElectrodeGivesTheDataOfTheBodyMovedALittle) {
   const double steps[] = {1e-5, 1e-4, 1e-3, 0.01, 0.1, 1.0};
   for (const bool relief : {false, true}) {
@@ -291,7 +291,7 @@ TEST_F(CornerTest, BodyCornerOnAnElectrodeGivesTheDataOfTheBodyMovedALittle) {
           SCOPED_TRACE(testing::Message() << "moved " << step << " m " << (down ? "down" : "along the ground"));
           const arofdoubleM moved = down ? run(0.0, step) : run(step, 0.0);
           if (step <= 1e-3) {
-            EXPECT_LT(Deviation(moved, onElectrode), (!relief && shape == TShape::Block ? 0.03 : 0.0) + perMetre * step);
+            EXPECT_LT(Deviation(moved, onElectrode), (shape == TShape::Block ? 0.03 : 0.0) + perMetre * step);
           }
         }
       }

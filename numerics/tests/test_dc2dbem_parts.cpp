@@ -322,6 +322,40 @@ TEST_F(PartsTest, FreeTermsAndHostBodies) {
     for (int32_t j = 0; j < M.N; ++j) EXPECT_EQ(M(i, j), i == j ? 1.0 : 0.0);
 }
 
+// The solver joins nodes the model holds twice (two bodies drawn onto one point) but
+// keeps nodes apart that the mesh put a few micrometres apart, as it does on the two
+// edges of a body's sharp corner near an electrode, with the mesh's frame kilometres
+// away.
+TEST_F(PartsTest, NodesAreJoinedWhereTheyCoincideAndKeptApartWhereTheMeshPutThem) {
+  struct TCase {
+    double Apart;  // of the second body's corner from the wedge's
+    bool Joined;
+  };
+  for (const TCase c : {TCase{0.0, true}, TCase{1e-10, true}, TCase{2e-7, false}, TCase{5e-6, false}}) {
+    SCOPED_TRACE(c.Apart);
+    DC2dBEM::Model.clear();
+    DC2dBEM::Nodes.clear();
+    FrameModel(DC2dBEM::Model, DC2dBEM::Nodes, -2200, 2200, 2200);
+    // A wedge of 18 degrees whose corner lies 0.6 mm under the ground, with nodes
+    // 15 micrometres from the corner on both its edges: 4.8 micrometres apart.
+    const double cx = 4.0, cz = 0.0006, s = 1.5e-5, tan18 = std::tan(18.0 * Pi / 180.0);
+    const int32_t corner = AddNode(DC2dBEM::Nodes, cx, cz);
+    const int32_t onTop = AddNode(DC2dBEM::Nodes, cx - s, cz);
+    const int32_t onSlope = AddNode(DC2dBEM::Nodes, cx - s * std::cos(0.1 * Pi), cz + s * std::sin(0.1 * Pi));
+    const int32_t far = AddNode(DC2dBEM::Nodes, cx - 6.0, cz + 6.0 * tan18);
+    const int32_t back = AddNode(DC2dBEM::Nodes, cx - 6.0, cz);
+    AddSubPolygon(DC2dBEM::Model, {corner, onSlope, far, back, onTop}, 1e6);
+    // A second body whose corner is drawn onto the wedge's corner.
+    const int32_t other = AddNode(DC2dBEM::Nodes, cx + c.Apart, cz);
+    const int32_t o1 = AddNode(DC2dBEM::Nodes, cx + 2.0, cz), o2 = AddNode(DC2dBEM::Nodes, cx + 2.0, cz + 2.0);
+    AddSubPolygon(DC2dBEM::Model, {other, o1, o2}, 10.0);
+    EXPECT_EQ(DC2dBEM::detail::JoinCoincidentNodes(DC2dBEM::Model, DC2dBEM::Nodes), c.Joined);
+    const arofintM& wedge = DC2dBEM::Model[0][1].Nodes;
+    EXPECT_EQ(wedge, (arofintM{corner, onSlope, far, back, onTop}));
+    EXPECT_EQ(DC2dBEM::Model[0][2].Nodes.front(), c.Joined ? corner : other);
+  }
+}
+
 TEST_F(PartsTest, SurfaceElectrodesSitOnNodesOrEdgesOfTheGroundSurface) {
   TSurvey survey;
   survey.Electrodes = ElectrodeLine(3, 0.0);
