@@ -56,6 +56,18 @@ constexpr double ContrastSteps = 4.0;
 // grow beyond what their gain is worth.
 constexpr double StrongPower = 0.15;
 constexpr double StrongFloor = 0.5;
+// An electrode on the ground closer than TouchingGap spacings to a body of contrast
+// TouchingContrast or more takes steps TouchingShare times as long again on that
+// body's edges: the field it drives through the hair of host between them bends over
+// the whole edge, and the steps of the contrast law left the generated models of such
+// bodies 2.7 to 10.4 % off the mesh four times finer (a 0.17 ohm m body 13 um under
+// the ground 0.4 mm from an electrode in 50 ohm m, 4.5 %; a 24 500 ohm m body
+// reaching the ground 14 um beside one, 10.4 %). Half the steps bring the first to
+// 0.26 % and the second to 2.9 % with 1.5 and 1.7 times the unknowns; the same at
+// gaps up to a hundredth of a spacing costs more and gains nothing further.
+constexpr double TouchingGap = 1e-3;
+constexpr double TouchingContrast = 100.0;
+constexpr double TouchingShare = 0.5;
 
 // Gaps in electrode spacings below which weak contrasts are meshed as the reference
 // contrast, and from which they take their full share: an edge a fraction of a
@@ -78,8 +90,11 @@ double ContrastShare(double contrast, double gap, bool reachesGround, bool burie
   // distance already, gain nothing by it: on the generated buried lines and
   // boreholes the shorter steps moved no value nearer the finer meshes (one went
   // from 0.27 to 0.82 %) and took up to 1.4 times the nodes.
-  if (stepped > ReferenceContrast)
-    return buried ? 1.0 : std::max(StrongFloor, std::pow(ReferenceContrast / stepped, StrongPower));
+  if (stepped > ReferenceContrast) {
+    if (buried) return 1.0;
+    const double touching = contrast >= TouchingContrast && gap < TouchingGap ? TouchingShare : 1.0;
+    return touching * std::max(StrongFloor, std::pow(ReferenceContrast / stepped, StrongPower));
+  }
   if (reachesGround) return 1.0;
   const double share = std::clamp(WeakShare * std::pow(WeakContrast / stepped, power), 1.0, WeakShare);
   // A body's corner on the ground bends the field of the electrodes beside it as

@@ -1201,10 +1201,12 @@ TEST_F(MeshGenerated, BodyCornersOfStrongContrastNearElectrodesGiveTheValuesOfAF
 // reference contrast there), a long line over a thin layer (20007), electrodes buried
 // a millimetre to a few centimetres deep beside a surface line (20020, 20028) and along
 // a line of their own (20041), relief points on and between the electrodes over
-// bodies centimetres beneath (20013, 20022). Under the sanitizers the first runs.
+// bodies centimetres beneath (20013, 20022), a conductor of 300 times the host's
+// conductivity 13 micrometres under the ground 0.4 mm from an electrode (20024; 4.5 %
+// off with the steps of the contrast law alone). Under the sanitizers the first runs.
 TEST_F(MeshGenerated, WidenedModelsOfEveryKindGiveTheValuesOfAFinerMeshAndOfTheirReciprocals) {
   std::string replay;
-  const TTally all = MeasureSeeds(OptimisedRun() ? std::vector<uint32_t>{20000, 20007, 20013, 20020, 20022, 20028, 20041}
+  const TTally all = MeasureSeeds(OptimisedRun() ? std::vector<uint32_t>{20000, 20007, 20013, 20020, 20022, 20024, 20028, 20041}
                                                  : std::vector<uint32_t>{20000},
                                   replay);
   ExpectEveryMeasureWithinTheBound(all, replay);
