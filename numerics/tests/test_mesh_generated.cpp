@@ -1203,12 +1203,16 @@ TEST_F(MeshGenerated, BodyCornersOfStrongContrastNearElectrodesGiveTheValuesOfAF
 // a line of their own (20041), relief points on and between the electrodes over
 // bodies centimetres beneath (20013, 20022), a conductor of 300 times the host's
 // conductivity 13 micrometres under the ground 0.4 mm from an electrode (20024; 4.5 %
-// off with the steps of the contrast law alone). Under the sanitizers the first runs.
+// off with the steps of the contrast law alone), a polarizable body of 8 times the
+// host's resistivity with a corner 57 micrometres under the ground between two
+// electrodes (20088; its polarizability 4.6 % off without steps graded toward that
+// corner). Under the sanitizers the first runs.
 TEST_F(MeshGenerated, WidenedModelsOfEveryKindGiveTheValuesOfAFinerMeshAndOfTheirReciprocals) {
   std::string replay;
-  const TTally all = MeasureSeeds(OptimisedRun() ? std::vector<uint32_t>{20000, 20007, 20013, 20020, 20022, 20024, 20028, 20041}
-                                                 : std::vector<uint32_t>{20000},
-                                  replay);
+  const std::vector<uint32_t> seeds = OptimisedRun()
+                                          ? std::vector<uint32_t>{20000, 20007, 20013, 20020, 20022, 20024, 20028, 20041, 20088}
+                                          : std::vector<uint32_t>{20000};
+  const TTally all = MeasureSeeds(seeds, replay);
   ExpectEveryMeasureWithinTheBound(all, replay);
 }
 
