@@ -1220,7 +1220,7 @@ TEST_F(MeshGenerated, WidenedModelsOfEveryKindGiveTheValuesOfAFinerMeshAndOfThei
 // lie within 1 % of the options divided by four, every datum equals its reciprocal on
 // three meshes, and a flat relief line gives the values of none, each datum judged by
 // its potential difference (DatumDeviation). The verdict is printed by layout and by
-// array with the seed of each worst case. Not yet held by about a third of them: bodies
+// array with the seed of each worst case. Not yet held by about a quarter of them: bodies
 // of contrasts 100 to 500 a fraction of a millimetre from electrodes on the ground or
 // a few micrometres beneath them, and bodies under relief lines a few centimetres
 // beneath the electrodes: run with --gtest_also_run_disabled_tests to see where.
