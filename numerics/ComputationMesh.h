@@ -41,7 +41,8 @@ struct TMeshSettings {
   // electrode are graded toward (0: none are).
   double HostResistivity = 0.0;
   // The host's polarizability (%): an edge between unlike polarizabilities carries the
-  // source of the secondary field and keeps the steps of a strong contrast.
+  // source of the secondary field and keeps the steps of a strong contrast, and the
+  // corners of a body of another polarizability near an electrode are graded toward.
   double HostPolarizability = 0.0;
 };
 

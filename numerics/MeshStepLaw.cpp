@@ -56,10 +56,11 @@ constexpr double ContrastSteps = 4.0;
 // grow beyond what their gain is worth.
 constexpr double StrongPower = 0.15;
 constexpr double StrongFloor = 0.5;
-// An electrode on the ground closer than TouchingGap spacings to a body of contrast
-// TouchingContrast or more takes steps TouchingShare times as long again on that
-// body's edges: the field it drives through the hair of host between them bends over
-// the whole edge, and the steps of the contrast law left the generated models of such
+// An electrode on the ground closer than TouchingGap spacings to a body takes steps
+// TouchingShare times as long again on the edges of contrast TouchingContrast or more
+// within its reach (the gap is the electrode's, to the nearest body): the field it
+// drives through the hair of host between it and a strong body bends over the whole
+// edge, and the steps of the contrast law left the generated models of such
 // bodies 2.7 to 10.4 % off the mesh four times finer (a 0.17 ohm m body 13 um under
 // the ground 0.4 mm from an electrode in 50 ohm m, 4.5 %; a 24 500 ohm m body
 // reaching the ground 14 um beside one, 10.4 %). Half the steps bring the first to

@@ -46,7 +46,8 @@ double NearElectrodeStep(const TNearElectrode& in);
 
 // How many times the steps near electrodes are longer than those of an edge of the
 // reference contrast: longer across weak contrasts, shorter across strong ones near
-// electrodes on the ground. `gap` is the electrode's gap to the edge in electrode
+// electrodes on the ground, and shorter again where such an electrode stands a hair
+// from a body. `gap` is the electrode's gap (TNearElectrode::Gap) in electrode
 // spacings; an edge that reaches the ground is never made coarser.
 double ContrastShare(double contrast, double gap, bool reachesGround, bool buried);
 
