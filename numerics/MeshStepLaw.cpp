@@ -69,6 +69,22 @@ constexpr double StrongFloor = 0.5;
 constexpr double TouchingGap = 1e-3;
 constexpr double TouchingContrast = 100.0;
 constexpr double TouchingShare = 0.5;
+// An electrode on the ground within CorneredGap spacings of a body takes the same
+// half steps on the edges of contrast CorneredContrast or more that end at a corner
+// of strong contrast (a corner within a spacing of an electrode, toward which the
+// steps are graded). The surface charge of a compact body near an electrode gathers
+// at its corners, and the steps of the contrast law left generated models of such
+// bodies 1.6 to 6.6 % off the mesh four times finer, most of all at contrasts of 20
+// to 300 a fifth of a spacing to a spacing from the electrodes (a 0.8 ohm m triangle
+// with its apex 0.14 spacings under an electrode in 100 ohm m, 3.1 %; a 2.3 ohm m
+// block reaching the ground beside an electrode with a 10 000 ohm m block beside
+// another, 2.7 %). Half the steps there bring these to 1.0 and 1.1 % with 1.2 and 1.3
+// times the unknowns. The edges of a layer beneath the whole line end at no such
+// corner and keep their steps: the same half steps on every edge of contrast 20 or
+// more within a spacing of an electrode took a 2 ohm m layer 0.3 spacings down from
+// 2 204 to 3 812 unknowns (4.6 times the time) for a layer that holds 1 % already.
+constexpr double CorneredGap = 1.0;
+constexpr double CorneredContrast = 20.0;
 
 // Gaps in electrode spacings below which weak contrasts are meshed as the reference
 // contrast, and from which they take their full share: an edge a fraction of a
@@ -82,7 +98,7 @@ constexpr double FarGap = 0.3;
 
 }  // namespace
 
-double ContrastShare(double contrast, double gap, bool reachesGround, bool buried) {
+double ContrastShare(double contrast, double gap, bool reachesGround, bool buried, bool towardCorner) {
   if (!(contrast >= 1.0) || !std::isfinite(contrast)) return 1.0;
   const double stepped = std::exp2(std::nearbyint(ContrastSteps * std::log2(contrast)) / ContrastSteps);
   const double power = std::log(WeakShare) / std::log(ReferenceContrast / WeakContrast);
@@ -93,8 +109,10 @@ double ContrastShare(double contrast, double gap, bool reachesGround, bool burie
   // from 0.27 to 0.82 %) and took up to 1.4 times the nodes.
   if (stepped > ReferenceContrast) {
     if (buried) return 1.0;
-    const double touching = contrast >= TouchingContrast && gap < TouchingGap ? TouchingShare : 1.0;
-    return touching * std::max(StrongFloor, std::pow(ReferenceContrast / stepped, StrongPower));
+    const bool touching = contrast >= TouchingContrast && gap < TouchingGap;
+    const bool cornered = towardCorner && contrast >= CorneredContrast && gap < CorneredGap;
+    const double close = touching || cornered ? TouchingShare : 1.0;
+    return close * std::max(StrongFloor, std::pow(ReferenceContrast / stepped, StrongPower));
   }
   if (reachesGround) return 1.0;
   const double share = std::clamp(WeakShare * std::pow(WeakContrast / stepped, power), 1.0, WeakShare);
@@ -121,7 +139,8 @@ double NearElectrodeStep(const TNearElectrode& in) {
     shortest = std::clamp(in.Factor * BuriedElectrodeShare * in.Gap, smallest, standard);
   const double share = in.Buried ? BuriedElectrodeShare : SurfaceElectrodeShare;
   const double step = std::max(shortest, in.Factor * share * in.Distance);
-  return step * (in.AlongGround ? SurfaceCoarsening : 1.0) * ContrastShare(in.Contrast, in.Gap / (2.0 * in.HalfSpacing), in.ReachesGround, in.Buried);
+  const double contrast = ContrastShare(in.Contrast, in.Gap / (2.0 * in.HalfSpacing), in.ReachesGround, in.Buried, in.TowardCorner);
+  return step * (in.AlongGround ? SurfaceCoarsening : 1.0) * contrast;
 }
 
 }  // namespace MeshStepLaw

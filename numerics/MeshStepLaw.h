@@ -35,6 +35,9 @@ struct TNearElectrode {
   bool AlongGround = false;
   // An end of the edge lies on the ground: a body's corner at the surface.
   bool ReachesGround = false;
+  // An end of the edge is a corner of strong contrast within a spacing of an
+  // electrode, toward which the steps are graded.
+  bool TowardCorner = false;
 };
 
 // The contrast whose steps are the reference: weaker contrasts take longer steps near
@@ -47,9 +50,10 @@ double NearElectrodeStep(const TNearElectrode& in);
 // How many times the steps near electrodes are longer than those of an edge of the
 // reference contrast: longer across weak contrasts, shorter across strong ones near
 // electrodes on the ground, and shorter again where such an electrode stands a hair
-// from a body. `gap` is the electrode's gap (TNearElectrode::Gap) in electrode
-// spacings; an edge that reaches the ground is never made coarser.
-double ContrastShare(double contrast, double gap, bool reachesGround, bool buried);
+// from a body or within a spacing of a strong body's corner that the edge ends at.
+// `gap` is the electrode's gap (TNearElectrode::Gap) in electrode spacings; an edge
+// that reaches the ground is never made coarser.
+double ContrastShare(double contrast, double gap, bool reachesGround, bool buried, bool towardCorner = false);
 
 // The shortest step beside an electrode of neighbourhood half spacing `half`.
 double ShortestStep(double half, double refinement);

@@ -67,9 +67,10 @@ const char* const MeshNames[3] = {"default", "options / 2", "options / 4"};
 // nodes takes minutes under the sanitizers. The optimised run solves every mesh of the
 // widened generator's models. The machine a run is handed has this much memory free,
 // so that the solver's own plan holds fewer wavenumbers at once, or refuses the run,
-// beyond it.
+// beyond it: the largest mesh of the widened models divided by four, 12 663 unknowns,
+// needs more than a gigabyte.
 constexpr size_t MaxMeshNodes = 3000;
-constexpr int64_t MemoryForARun = int64_t{1} << 30;
+constexpr int64_t MemoryForARun = int64_t{2} << 30;
 
 // ---------------------------------------------------------------------------
 // What the generator draws.
@@ -1206,12 +1207,16 @@ TEST_F(MeshGenerated, BodyCornersOfStrongContrastNearElectrodesGiveTheValuesOfAF
 // off with the steps of the contrast law alone), a polarizable body of 8 times the
 // host's resistivity with a corner 57 micrometres under the ground between two
 // electrodes (20088; its polarizability 4.6 % off without steps graded toward that
-// corner). Under the sanitizers the first runs.
+// corner), and strong bodies whose corners lie near electrodes on the ground, 1.4 to
+// 2.2 % off with the steps of the contrast law alone: a triangle of 88 times the
+// host's resistivity 2.8 cm beside an electrode (20044), a polarizable one of 91 times
+// 0.4 mm beside one (20075), a conductor of 26 times the host's conductivity 1.6 mm
+// beside one under a relief line (20054). Under the sanitizers the first runs.
 TEST_F(MeshGenerated, WidenedModelsOfEveryKindGiveTheValuesOfAFinerMeshAndOfTheirReciprocals) {
   std::string replay;
-  const std::vector<uint32_t> seeds = OptimisedRun()
-                                          ? std::vector<uint32_t>{20000, 20007, 20013, 20020, 20022, 20024, 20028, 20041, 20088}
-                                          : std::vector<uint32_t>{20000};
+  const std::vector<uint32_t> seeds = OptimisedRun() ? std::vector<uint32_t>{20000, 20007, 20013, 20020, 20022, 20024, 20028,
+                                                                             20041, 20044, 20054, 20075, 20088}
+                                                     : std::vector<uint32_t>{20000};
   const TTally all = MeasureSeeds(seeds, replay);
   ExpectEveryMeasureWithinTheBound(all, replay);
 }
@@ -1220,10 +1225,11 @@ TEST_F(MeshGenerated, WidenedModelsOfEveryKindGiveTheValuesOfAFinerMeshAndOfThei
 // lie within 1 % of the options divided by four, every datum equals its reciprocal on
 // three meshes, and a flat relief line gives the values of none, each datum judged by
 // its potential difference (DatumDeviation). The verdict is printed by layout and by
-// array with the seed of each worst case. Not yet held by about a quarter of them: bodies
-// of contrasts 100 to 500 a fraction of a millimetre from electrodes on the ground or
-// a few micrometres beneath them, and bodies under relief lines a few centimetres
-// beneath the electrodes: run with --gtest_also_run_disabled_tests to see where.
+// array with the seed of each worst case. Not yet held by about a fifth of them, most
+// within 3 %: bodies of contrasts 20 to 500 a fraction of a millimetre from electrodes
+// on the ground or a few micrometres beneath them, bodies under relief lines a few
+// centimetres beneath the electrodes, and the polarizability beside a few buried
+// electrodes: run with --gtest_also_run_disabled_tests to see where.
 TEST_F(MeshGenerated, DISABLED_EveryGeneratedModelGivesTheValuesOfAFinerMeshAndOfItsReciprocals) {
   std::string replay;
   const TTally all =
