@@ -1226,7 +1226,7 @@ TEST_F(MeshGenerated, WidenedModelsOfEveryKindGiveTheValuesOfAFinerMeshAndOfThei
 // three meshes, and a flat relief line gives the values of none, each datum judged by
 // its potential difference (DatumDeviation). The verdict is printed by layout and by
 // array with the seed of each worst case. Not yet held by about a fifth of them, most
-// within 3 %: bodies of contrasts 20 to 500 a fraction of a millimetre from electrodes
+// within 3 %: bodies of contrasts 10 to 500 a fraction of a millimetre from electrodes
 // on the ground or a few micrometres beneath them, bodies under relief lines a few
 // centimetres beneath the electrodes, and the polarizability beside a few buried
 // electrodes: run with --gtest_also_run_disabled_tests to see where.
