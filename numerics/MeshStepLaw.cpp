@@ -80,9 +80,10 @@ constexpr double TouchingShare = 0.5;
 // block reaching the ground beside an electrode with a 10 000 ohm m block beside
 // another, 2.7 %). Half the steps there bring these to 1.0 and 1.1 % with 1.2 and 1.3
 // times the unknowns; of a hundred generated models 8 fewer lay beyond 1 %, with 10 %
-// more unknowns in all. From a contrast of 10 on (the corners' own threshold) rather
-// than 20, one more came within 1 % (a 58 000 ohm m triangle in 5 000 ohm m with its
-// apex 89 um under an electrode, 2.7 to 0.94 %) for 2 % more unknowns. The edges of
+// more unknowns in all. Over contrasts beyond 10 (the strong branch above, as the
+// corners' own threshold) rather than from 20, one more came within 1 % (a 58 000
+// ohm m triangle in 5 000 ohm m with its apex 89 um under an electrode, 2.7 to
+// 0.94 %) for at most 2 % more unknowns. The edges of
 // a layer beneath the whole line end at no such corner and keep their steps: the same
 // half steps on every edge of contrast 20 or more within a spacing of an electrode
 // took a 2 ohm m layer 0.3 spacings down from 2 204 to 3 812 unknowns (4.6 times the
