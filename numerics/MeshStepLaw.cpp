@@ -70,26 +70,25 @@ constexpr double TouchingGap = 1e-3;
 constexpr double TouchingContrast = 100.0;
 constexpr double TouchingShare = 0.5;
 // An electrode on the ground within CorneredGap spacings of a body takes the same
-// half steps on the edges of contrast CorneredContrast or more that end at a corner
-// of strong contrast (a corner within a spacing of an electrode, toward which the
-// steps are graded). The surface charge of a compact body near an electrode gathers
-// at its corners, and the steps of the contrast law left generated models of such
-// bodies 1.6 to 6.6 % off the mesh four times finer, most of all at contrasts of 20
-// to 300 a fifth of a spacing to a spacing from the electrodes (a 0.8 ohm m triangle
-// with its apex 0.14 spacings under an electrode in 100 ohm m, 3.1 %; a 2.3 ohm m
-// block reaching the ground beside an electrode with a 10 000 ohm m block beside
-// another, 2.7 %). Half the steps there bring these to 1.0 and 1.1 % with 1.2 and 1.3
-// times the unknowns; of a hundred generated models 8 fewer lay beyond 1 %, with 10 %
-// more unknowns in all. Over contrasts beyond 10 (the strong branch above, as the
-// corners' own threshold) rather than from 20, one more came within 1 % (a 58 000
-// ohm m triangle in 5 000 ohm m with its apex 89 um under an electrode, 2.7 to
-// 0.94 %) for at most 2 % more unknowns. The edges of
-// a layer beneath the whole line end at no such corner and keep their steps: the same
+// half steps on the edges of strong contrast (the branch below: beyond the reference
+// contrast, the corners' own threshold) that end at a corner of strong contrast (a
+// corner within a spacing of an electrode, toward which the steps are graded). The
+// surface charge of a compact body near an electrode gathers at its corners, and the
+// steps of the contrast law left generated models of such bodies 1.6 to 6.6 % off
+// the mesh four times finer, most of all at contrasts of 20 to 300 a fifth of a
+// spacing to a spacing from the electrodes (a 0.8 ohm m triangle with its apex 0.14
+// spacings under an electrode in 100 ohm m, 3.1 %; a 2.3 ohm m block reaching the
+// ground beside an electrode with a 10 000 ohm m block beside another, 2.7 %). Half
+// the steps there bring these to 1.0 and 1.1 % with 1.2 and 1.3 times the unknowns;
+// of a hundred generated models 8 fewer lay beyond 1 %, with 10 % more unknowns in
+// all, taking the rule from a contrast of 20 on. From the reference contrast on, one
+// more came within 1 % (a 58 000 ohm m triangle in 5 000 ohm m with its apex 89 um
+// under an electrode, 2.7 to 0.94 %) for at most 2 % more unknowns. The edges of a
+// layer beneath the whole line end at no such corner and keep their steps: the same
 // half steps on every edge of contrast 20 or more within a spacing of an electrode
 // took a 2 ohm m layer 0.3 spacings down from 2 204 to 3 812 unknowns (4.6 times the
 // time) for a layer that holds 1 % already.
 constexpr double CorneredGap = 1.0;
-constexpr double CorneredContrast = ReferenceContrast;
 
 // Gaps in electrode spacings below which weak contrasts are meshed as the reference
 // contrast, and from which they take their full share: an edge a fraction of a
@@ -115,7 +114,7 @@ double ContrastShare(double contrast, double gap, bool reachesGround, bool burie
   if (stepped > ReferenceContrast) {
     if (buried) return 1.0;
     const bool touching = contrast >= TouchingContrast && gap < TouchingGap;
-    const bool cornered = towardCorner && contrast >= CorneredContrast && gap < CorneredGap;
+    const bool cornered = towardCorner && gap < CorneredGap;
     const double close = touching || cornered ? TouchingShare : 1.0;
     return close * std::max(StrongFloor, std::pow(ReferenceContrast / stepped, StrongPower));
   }

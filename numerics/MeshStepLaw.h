@@ -53,7 +53,7 @@ double NearElectrodeStep(const TNearElectrode& in);
 // from a body or within a spacing of a strong body's corner that the edge ends at.
 // `gap` is the electrode's gap (TNearElectrode::Gap) in electrode spacings; an edge
 // that reaches the ground is never made coarser.
-double ContrastShare(double contrast, double gap, bool reachesGround, bool buried, bool towardCorner = false);
+double ContrastShare(double contrast, double gap, bool reachesGround, bool buried, bool towardCorner);
 
 // The shortest step beside an electrode of neighbourhood half spacing `half`.
 double ShortestStep(double half, double refinement);
