@@ -17,10 +17,18 @@ constexpr double ShortestShare = 0.04;
 // from it. A buried electrode's field bends round it on every side and a body
 // beside it takes the whole of its current; an electrode on the ground has its
 // mirror image carry the surface, and the depth law already shortens the steps
-// toward it. These are the longest shares at which a mesh four times finer moved no
-// value of the generated buried and surface models by 1 %.
-constexpr double BuriedElectrodeShare = 0.4;
+// toward it. The share of 0.4 held the first generated buried and surface models
+// within 1 % of a mesh four times finer; on the widened ones (buried lines 1 mm to
+// several metres deep, boreholes, bodies of contrasts 2 to 500 a fraction of a
+// millimetre to metres from the electrodes) it left four of 26 buried lines and
+// boreholes beyond 1 %, most of all in the polarizability beside a body just under
+// an electrode (2.7 % beside a 2 000 ohm m body 0.3 mm under one). A quarter holds
+// all but one of them (whose error lies elsewhere) with 1.4 times the unknowns.
+constexpr double BuriedElectrodeShare = 0.25;
 constexpr double SurfaceElectrodeShare = 1.0;
+// The peak an electrode puts on an edge as wide as the gap between them is divided
+// by steps of this share of the factor times the gap.
+constexpr double GapShare = 0.4;
 // Along the ground the steps near an electrode are this many times longer: the
 // solver takes the peak of a pole's surface potential into account at its node, so
 // the ground line has only to follow the field of the ground beneath it. Over steep
@@ -140,7 +148,7 @@ double NearElectrodeStep(const TNearElectrode& in) {
   const double smallest = SmallestShare * in.HalfSpacing;
   double shortest = standard;
   if (in.Gap > smallest)
-    shortest = std::clamp(in.Factor * BuriedElectrodeShare * in.Gap, smallest, standard);
+    shortest = std::clamp(in.Factor * GapShare * in.Gap, smallest, standard);
   const double share = in.Buried ? BuriedElectrodeShare : SurfaceElectrodeShare;
   const double step = std::max(shortest, in.Factor * share * in.Distance);
   const double contrast = ContrastShare(in.Contrast, in.Gap / (2.0 * in.HalfSpacing), in.ReachesGround, in.Buried, in.TowardCorner);

@@ -1211,11 +1211,14 @@ TEST_F(MeshGenerated, BodyCornersOfStrongContrastNearElectrodesGiveTheValuesOfAF
 // 2.2 % off with the steps of the contrast law alone: a triangle of 88 times the
 // host's resistivity 2.8 cm beside an electrode (20044), a polarizable one of 91 times
 // 0.4 mm beside one (20075), a conductor of 26 times the host's conductivity 1.6 mm
-// beside one under a relief line (20054). Under the sanitizers the first runs.
+// beside one under a relief line (20054), and a buried line 4.1 m down beside bodies
+// of 64 and 367 times the host's resistivity 0.4 m and 9 mm from its electrodes
+// (20033; 1.07 % off with steps of 0.4 times the distance from buried electrodes).
+// Under the sanitizers the first runs.
 TEST_F(MeshGenerated, WidenedModelsOfEveryKindGiveTheValuesOfAFinerMeshAndOfTheirReciprocals) {
   std::string replay;
   const std::vector<uint32_t> seeds = OptimisedRun() ? std::vector<uint32_t>{20000, 20007, 20013, 20020, 20022, 20024, 20028,
-                                                                             20041, 20044, 20054, 20075, 20088}
+                                                                             20033, 20041, 20044, 20054, 20075, 20088}
                                                      : std::vector<uint32_t>{20000};
   const TTally all = MeasureSeeds(seeds, replay);
   ExpectEveryMeasureWithinTheBound(all, replay);
