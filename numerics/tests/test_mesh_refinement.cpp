@@ -51,10 +51,12 @@ struct TValues {
 };
 
 // A mesh with more nodes than this is not solved, and its family fails: its matrices
-// would take gigabytes. The machine a run is handed has this much memory free, so
-// that the solver's own plan holds fewer wavenumbers at once below the bound.
-constexpr size_t MaxMeshNodes = 8000;
-constexpr int64_t MemoryForARun = int64_t{1} << 30;
+// would take gigabytes. The largest mesh the families need is the borehole's 1 mm
+// beside a body with the options divided by four, 8 093 nodes. The machine a run is
+// handed has this much memory free, so that the solver's own plan holds fewer
+// wavenumbers at once below the bound.
+constexpr size_t MaxMeshNodes = 12000;
+constexpr int64_t MemoryForARun = int64_t{2} << 30;
 
 TValues Forward(TSurvey& survey) {
   TValues v;
