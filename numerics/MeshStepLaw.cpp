@@ -27,7 +27,9 @@ constexpr double ShortestShare = 0.04;
 constexpr double BuriedElectrodeShare = 0.25;
 constexpr double SurfaceElectrodeShare = 1.0;
 // The peak an electrode puts on an edge as wide as the gap between them is divided
-// by steps of this share of the factor times the gap.
+// by steps of this share of the factor times the gap. It is the share the gap law
+// was measured with, when the buried electrodes' steps took it too; their shorter
+// steps above were measured with the gap law left as it was.
 constexpr double GapShare = 0.4;
 // Along the ground the steps near an electrode are this many times longer: the
 // solver takes the peak of a pole's surface potential into account at its node, so
