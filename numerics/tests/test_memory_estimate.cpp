@@ -294,6 +294,7 @@ void CheckRowsOfIntegrals(const TSize& size) {
 // above the peak of a run of several workers, and show with one worker: the rows
 // of integrals at both sizes, a worker's Householder factors at about 600 unknowns.
 TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunTakes) {
+  if (AddressSanitizer) GTEST_SKIP() << "runs in the optimised build without sanitizers, where it takes seconds";
   for (const TSize& size : {TSize{32, 0.25, false, 0.0}, TSize{48, 0.25, true, 1.0}}) CheckEstimate(size);
 }
 

@@ -59,7 +59,7 @@ constexpr int32_t SanitizedModels = 5;
 // (boreholes 9907 and 9928, buried lines 9913 and 9927: their meshes divided by four
 // hold 1 000 to 1 500 unknowns).
 constexpr int32_t OptimisedBuriedModels = 24;
-const std::vector<uint32_t> SanitizedBuriedSeeds = {9907, 9913, 9927, 9928};
+const std::vector<uint32_t> SanitizedBuriedSeeds = {9927, 9928};
 // The dividing options of the three meshes: the default, divided by two and by four.
 constexpr std::array<double, 3> Refinements = {1.0, 0.5, 0.25};
 const char* const MeshNames[3] = {"default", "options / 2", "options / 4"};
@@ -1108,8 +1108,8 @@ TEST_F(MeshGenerated, BuriedElectrodesGiveTheirReciprocalsOnEveryMesh) {
   std::string replay;
   std::vector<uint32_t> seeds =
       Seeds(OptimisedBuriedModels, SanitizedModels, [](TLayout l) { return l == TLayout::Buried || l == TLayout::Borehole; });
-  // Under the sanitizers two small models of each layout run: the finer meshes of the
-  // first ones (up to 2 700 unknowns) take minutes there.
+  // Under the sanitizers the smallest model of each layout runs (a buried line of 220
+  // unknowns, a borehole of 473): the finer meshes of the others take minutes there.
   if (!OptimisedRun() && !std::getenv("KV_MESH_SEED") && !std::getenv("KV_MESH_MODELS")) seeds = SanitizedBuriedSeeds;
   const TTally all = MeasureSeeds(seeds, replay);
   // A model whose finer meshes are larger than the test solves is left out, and said;
@@ -1131,10 +1131,12 @@ TEST_F(MeshGenerated, BuriedElectrodesGiveTheirReciprocalsOnEveryMesh) {
 // peak they resolve take it as the source. Beside bodies that reach the ground, 16 um
 // and 2.7 cm from electrodes (model 20016), the bodies' nodes nearer than the smallest
 // source distance took the pole's potential at that distance, and a datum and its
-// reciprocal were 4.2 % apart.
+// reciprocal were 4.2 % apart. Under the sanitizers the last two run: the first
+// one's finer meshes take minutes there.
 TEST_F(MeshGenerated, ElectrodesOnTheGroundAboveBodiesGiveTheirReciprocals) {
   std::string replay;
-  const TTally all = MeasureSeeds({9912, 9996, 20016}, replay);
+  const TTally all = MeasureSeeds(OptimisedRun() ? std::vector<uint32_t>{9912, 9996, 20016} : std::vector<uint32_t>{9996, 20016},
+                                  replay);
   EXPECT_TRUE(all.Failures.empty()) << all.Failures;
   EXPECT_LT(all.ReciprocalRho.Value, Bound) << "a datum against its reciprocal: " << all.ReciprocalRho.Line() << replay;
   EXPECT_LT(all.ReciprocalEta.Value, Bound) << "polarizability, a datum against its reciprocal: "

@@ -517,15 +517,12 @@ TEST_F(MeshRefinement, DefaultOptionsGiveTheValuesOfAMeshFourTimesFiner) {
   families.push_back(ReliefCase(TRelief::Real));
   families.push_back(BuriedBetweenElectrodes(1e-3));
   for (double gap : {1e-3, 0.03, 0.2}) families.push_back(BoreholeBesideABody(gap));
-  // Under the sanitizers one row of each layout on flat ground runs (the shallow
-  // blocks, a body's top and a corner beside buried electrodes, the borehole): the
-  // other rows run the same code with other numbers, and all rows run optimised. The
-  // relief line's finer mesh takes minutes there; its code runs under the sanitizers
-  // in the flat relief line's test.
-  auto sampled = [](const TFamily& f) {
-    return f.Name == ShallowBlocks(24).Name || f.Name == Buried(0.03, false).Name || f.Name == Buried(1e-3, true).Name ||
-           f.Name == BoreholeBesideABody(0.2).Name;
-  };
+  // Under the sanitizers two rows run, electrodes on the ground and buried ones (the
+  // shallow blocks, a corner beside buried electrodes): the other rows run the same
+  // code with other numbers, and all rows run optimised. The finer meshes of the
+  // others take minutes there; the code of the relief line and the borehole runs
+  // under the sanitizers in the flat relief line's test and the generated models'.
+  auto sampled = [](const TFamily& f) { return f.Name == ShallowBlocks(24).Name || f.Name == Buried(1e-3, true).Name; };
   for (const TFamily& f : families) {
     if (f.Heavy && (!OptimisedRun() || std::getenv("KV_SKIP_HEAVY"))) continue;
     if (!OptimisedRun() && !sampled(f)) continue;
@@ -601,6 +598,9 @@ void GradedBuriedModel(double gap, bool corner) {
 TEST_F(MeshRefinement, BuriedElectrodesNearABodyGiveTheValuesOfAMeshGradedTowardThem) {
   for (bool corner : {false, true})
     for (double gap : {0.03, 0.1}) {
+      // Under the sanitizers the body's corner at the nearer gap: the other rows run
+      // the same code with other numbers, and all rows run optimised.
+      if (!OptimisedRun() && (!corner || gap != 0.03)) continue;
       const TFamily f = Buried(gap, corner);
       SCOPED_TRACE(f.Name);
       DC2dBEM::ResetState();
@@ -663,6 +663,9 @@ TEST_F(MeshRefinement, BuriedElectrodesBesideABodyGiveTheValuesOfTheirReciprocal
   }
   for (bool corner : {false, true})
     for (double gap : {1e-5, 1e-3, 0.1}) {
+      // Under the sanitizers the nearest gap, where the pairs are reversed; all gaps
+      // run optimised.
+      if (!OptimisedRun() && gap != 1e-5) continue;
       const TFamily f = Buried(gap, corner);
       SCOPED_TRACE(f.Name);
       TSurvey survey;
@@ -696,6 +699,9 @@ TEST_F(MeshRefinement, ABuriedDatumHasOneValueWithAndWithoutItsReciprocal) {
   for (bool corner : {false, true})
     for (double gap : {1e-5, 0.1})
       for (const TDatum& d : {TDatum{6, 9, 7, 8}, TDatum{7, 10, 8, 9}}) {
+        // Under the sanitizers the nearer gap at the body's corner, where the pairs are
+        // reversed; every row runs optimised.
+        if (!OptimisedRun() && (!corner || gap != 1e-5)) continue;
         const TFamily f = Buried(gap, corner);
         SCOPED_TRACE(f.Name + ", C " + std::to_string(d.A) + " " + std::to_string(d.B) + " P " +
                      std::to_string(d.M) + " " + std::to_string(d.N));
