@@ -246,6 +246,7 @@ double EdgeStep(const TMeshModel& model, const TMeshSettings& s, const TNeighbou
     near.AlongGround = kind.AlongGround;
     near.ReachesGround = kind.ReachesGround;
     near.TowardCorner = corners.Count > 0;
+    near.UnderRelief = model.HasRelief;
     nearStep = std::min(nearStep, MeshStepLaw::NearElectrodeStep(near));
   }
   // Toward a corner of strong contrast, within the electrodes' reach of it; without a

@@ -100,6 +100,31 @@ constexpr double TouchingShare = 0.5;
 // time) for a layer that holds 1 % already.
 constexpr double CorneredGap = 1.0;
 
+// An electrode on the ground within FilmGap spacings of a body stands on a film of
+// host over it: within FilmReach spacings of it the steps are shorter again, on the
+// bodies' edges of contrast FilmContrast or more where the mirror carries the ground,
+// and along the ground where a relief line does. The current such an electrode drives
+// runs in the film, whose potential the ground's and the body's edges share; steps
+// as long as those of a body farther down left generated models 2 to 3 % off the mesh
+// four times finer. Measured on a hundred generated models against the options
+// divided by four: on flat ground, half the steps on the bodies' edges brought a
+// 24 500 ohm m block reaching the ground 14 um beside an electrode from 2.92 to
+// 1.55 %, and two others within 1 % (1.16 to 0.88 %, 1.12 to 0.74 %), and a
+// polarizable 437 000 ohm m block 22 um under three electrodes from 2.47 to 2.38 %;
+// under relief lines, ground steps a quarter as long (half instead of twice those of
+// the bodies' edges) brought a 15 900 ohm m triangle 1.5 cm under sloping ground from
+// 3.00 to 1.54 % (polarizability 4.3 to 2.2 %), and a 77 400 ohm m block 1.8 mm under
+// it from 1.61 to 0.81 %. Half the steps on the bodies' edges under relief lines moved
+// others away (0.65 to 1.56 %); finer ground steps on flat ground do not arise. A flat
+// relief line 1.8 mm over a 124 times body kept its distance from a mesh eight times
+// finer (1.81 to 1.78 %). The changed models took 1.6 times their unknowns, the
+// hundred 1.16 times.
+constexpr double FilmGap = 0.02;
+constexpr double FilmReach = 1.0;
+constexpr double FilmContrast = 5.0;
+constexpr double FilmShare = 0.5;
+constexpr double FilmGroundShare = 0.5;
+
 // Gaps in electrode spacings below which weak contrasts are meshed as the reference
 // contrast, and from which they take their full share: an edge a fraction of a
 // spacing from an electrode carries a peak of its field as narrow as the gap, which
@@ -153,8 +178,16 @@ double NearElectrodeStep(const TNearElectrode& in) {
     shortest = std::clamp(in.Factor * GapShare * in.Gap, smallest, standard);
   const double share = in.Buried ? BuriedElectrodeShare : SurfaceElectrodeShare;
   const double step = std::max(shortest, in.Factor * share * in.Distance);
-  const double contrast = ContrastShare(in.Contrast, in.Gap / (2.0 * in.HalfSpacing), in.ReachesGround, in.Buried, in.TowardCorner);
-  return step * (in.AlongGround ? SurfaceCoarsening : 1.0) * contrast;
+  const double gap = in.Gap / (2.0 * in.HalfSpacing);
+  double contrast = ContrastShare(in.Contrast, gap, in.ReachesGround, in.Buried, in.TowardCorner);
+  double along = in.AlongGround ? SurfaceCoarsening : 1.0;
+  if (!in.Buried && gap < FilmGap && in.Distance < FilmReach * 2.0 * in.HalfSpacing) {
+    if (in.AlongGround)
+      along = FilmGroundShare;
+    else if (!in.UnderRelief && in.Contrast >= FilmContrast)
+      contrast *= FilmShare;
+  }
+  return step * along * contrast;
 }
 
 }  // namespace MeshStepLaw

@@ -38,6 +38,8 @@ struct TNearElectrode {
   // An end of the edge is a corner of strong contrast within a spacing of an
   // electrode, toward which the steps are graded.
   bool TowardCorner = false;
+  // The ground is a relief line of its own; without one the mirror image carries it.
+  bool UnderRelief = false;
 };
 
 // The contrast whose steps are the reference: weaker contrasts take longer steps near

@@ -64,13 +64,18 @@ const std::vector<uint32_t> SanitizedBuriedSeeds = {9927, 9928};
 constexpr std::array<double, 3> Refinements = {1.0, 0.5, 0.25};
 const char* const MeshNames[3] = {"default", "options / 2", "options / 4"};
 // A mesh with more nodes than this is not solved, and its model fails: a mesh of 4000
-// nodes takes minutes under the sanitizers. The optimised run solves every mesh of the
+// nodes takes minutes under the sanitizers. The optimised run solves meshes of up to
+// OptimisedMeshNodes of the first generator's models (electrodes micrometres beside a
+// body whose top lies a tenth of a millimetre down take 4 611 with the options divided
+// by four, the steps shortened over the film of host above it), and every mesh of the
 // widened generator's models. The machine a run is handed has this much memory free,
 // so that the solver's own plan holds fewer wavenumbers at once, or refuses the run,
-// beyond it: the largest mesh of the widened models divided by four, 12 663 unknowns,
-// needs more than a gigabyte.
+// beyond it: the widened models' meshes divided by four of 12 500 unknowns and more
+// need more than a gigabyte, and one of a surface line and a borehole over films of
+// host, 12 527 unknowns, more than two.
 constexpr size_t MaxMeshNodes = 3000;
-constexpr int64_t MemoryForARun = int64_t{2} << 30;
+constexpr size_t OptimisedMeshNodes = 5000;
+constexpr int64_t MemoryForARun = int64_t{3} << 30;
 
 // ---------------------------------------------------------------------------
 // What the generator draws.
@@ -754,7 +759,9 @@ TRun RunMesh(TModel& m, double refine, bool relief) {
     run.Failure = "the mesh was refused";
     return run;
   }
-  if ((!OptimisedRun() || !m.Widened) && DC2dBEM::Nodes.size() > MaxMeshNodes) {
+  const bool solvable = OptimisedRun() ? m.Widened || DC2dBEM::Nodes.size() <= OptimisedMeshNodes
+                                       : DC2dBEM::Nodes.size() <= MaxMeshNodes;
+  if (!solvable) {
     run.Failure = "the mesh has " + std::to_string(DC2dBEM::Nodes.size()) + " nodes, more than the test solves";
     run.Unknowns = static_cast<int32_t>(DC2dBEM::Nodes.size());
     return run;
@@ -1131,11 +1138,11 @@ TEST_F(MeshGenerated, BuriedElectrodesGiveTheirReciprocalsOnEveryMesh) {
 // peak they resolve take it as the source. Beside bodies that reach the ground, 16 um
 // and 2.7 cm from electrodes (model 20016), the bodies' nodes nearer than the smallest
 // source distance took the pole's potential at that distance, and a datum and its
-// reciprocal were 4.2 % apart. Under the sanitizers the last two run: the first
-// one's finer meshes take minutes there.
+// reciprocal were 4.2 % apart. Under the sanitizers the second runs: the finer
+// meshes of the others take minutes there.
 TEST_F(MeshGenerated, ElectrodesOnTheGroundAboveBodiesGiveTheirReciprocals) {
   std::string replay;
-  const TTally all = MeasureSeeds(OptimisedRun() ? std::vector<uint32_t>{9912, 9996, 20016} : std::vector<uint32_t>{9996, 20016},
+  const TTally all = MeasureSeeds(OptimisedRun() ? std::vector<uint32_t>{9912, 9996, 20016} : std::vector<uint32_t>{9996},
                                   replay);
   EXPECT_TRUE(all.Failures.empty()) << all.Failures;
   EXPECT_LT(all.ReciprocalRho.Value, Bound) << "a datum against its reciprocal: " << all.ReciprocalRho.Line() << replay;
@@ -1215,12 +1222,16 @@ TEST_F(MeshGenerated, BodyCornersOfStrongContrastNearElectrodesGiveTheValuesOfAF
 // 0.4 mm beside one (20075), a conductor of 26 times the host's conductivity 1.6 mm
 // beside one under a relief line (20054), and a buried line 4.1 m down beside bodies
 // of 64 and 367 times the host's resistivity 0.4 m and 9 mm from its electrodes
-// (20033; 1.07 % off with steps of 0.4 times the distance from buried electrodes).
-// Under the sanitizers the first runs.
+// (20033; 1.07 % off with steps of 0.4 times the distance from buried electrodes),
+// and electrodes on films of host 0.13 mm and 2.8 cm thick over blocks of 100 and 35
+// times the host's resistivity, with a conductor's corner reaching the ground 14 um
+// from another (20096; 1.35 % off with the steps of a body farther down along the
+// blocks' edges). Under the sanitizers the first runs.
 TEST_F(MeshGenerated, WidenedModelsOfEveryKindGiveTheValuesOfAFinerMeshAndOfTheirReciprocals) {
   std::string replay;
   const std::vector<uint32_t> seeds = OptimisedRun() ? std::vector<uint32_t>{20000, 20007, 20013, 20020, 20022, 20024, 20028,
-                                                                             20033, 20041, 20044, 20054, 20075, 20088}
+                                                                             20033, 20041, 20044, 20054, 20075, 20088,
+                                                                             20096}
                                                      : std::vector<uint32_t>{20000};
   const TTally all = MeasureSeeds(seeds, replay);
   ExpectEveryMeasureWithinTheBound(all, replay);
@@ -1230,8 +1241,8 @@ TEST_F(MeshGenerated, WidenedModelsOfEveryKindGiveTheValuesOfAFinerMeshAndOfThei
 // lie within 1 % of the options divided by four, every datum equals its reciprocal on
 // three meshes, and a flat relief line gives the values of none, each datum judged by
 // its potential difference (DatumDeviation). The verdict is printed by layout and by
-// array with the seed of each worst case. Not yet held by about a fifth of them, most
-// within 3 %: bodies of contrasts 10 to 500 a fraction of a millimetre from electrodes
+// array with the seed of each worst case. Not yet held by about a sixth of them, most
+// within 2.5 %: bodies of contrasts 10 to 500 a fraction of a millimetre from electrodes
 // on the ground or a few micrometres beneath them, bodies under relief lines a few
 // centimetres beneath the electrodes, and the polarizability beside a few buried
 // electrodes: run with --gtest_also_run_disabled_tests to see where.
