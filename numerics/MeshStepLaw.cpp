@@ -106,15 +106,17 @@ constexpr double CorneredGap = 1.0;
 // and along the ground where a relief line does. The current such an electrode drives
 // runs in the film, whose potential the ground's and the body's edges share; steps
 // as long as those of a body farther down left generated models 2 to 3 % off the mesh
-// four times finer. Measured on a hundred generated models against the options
-// divided by four: on flat ground, half the steps on the bodies' edges brought a
-// 24 500 ohm m block reaching the ground 14 um beside an electrode from 2.92 to
-// 1.55 %, and two others within 1 % (1.16 to 0.88 %, 1.12 to 0.74 %), and a
-// polarizable 437 000 ohm m block 22 um under three electrodes from 2.47 to 2.38 %;
-// under relief lines, ground steps a quarter as long (half instead of twice those of
-// the bodies' edges) brought a 15 900 ohm m triangle 1.5 cm under sloping ground from
-// 3.00 to 1.54 % (polarizability 4.3 to 2.2 %), and a 77 400 ohm m block 1.8 mm under
-// it from 1.61 to 0.81 %. Half the steps on the bodies' edges under relief lines moved
+// four times finer. Measured on generated models against their own options divided
+// by four: on flat ground, half the steps on the bodies' edges brought a 24 500 ohm m
+// block reaching the ground 14 um beside an electrode from 2.92 to 1.56 %, films of
+// 0.13 mm and 2.8 cm over blocks of 100 and 35 times the host from 1.35 to 0.76 %,
+// and a polarizable 437 000 ohm m block 22 um under three electrodes from 10.5 to
+// 8.5 % in polarizability (2.48 to 2.51 % in resistivity); one model of a surface
+// line and a borehole went from 1.16 to 1.23 %. Under relief lines, ground steps a
+// quarter as long (half instead of twice those of the bodies' edges) brought a
+// 15 900 ohm m triangle 1.5 cm under sloping ground from 3.00 to 1.59 %
+// (polarizability 4.2 to 2.3 %), and a 77 400 ohm m block 1.8 mm under it from 1.61
+// to 0.81 % (polarizability 3.9 to 2.7 %). Half the steps on the bodies' edges under relief lines moved
 // others away (0.65 to 1.56 %); finer ground steps on flat ground do not arise. A flat
 // relief line 1.8 mm over a 124 times body kept its distance from a mesh eight times
 // finer (1.81 to 1.78 %). The changed models took 1.6 times their unknowns, the
