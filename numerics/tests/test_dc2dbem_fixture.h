@@ -3,9 +3,13 @@
 #pragma once
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -308,5 +312,53 @@ inline bool OptimisedRun() {
   return true;
 #endif
 }
+
+// ---------------------------------------------------------------------------
+// Values of finer meshes kept in a file beside the tests, so that a run solves only
+// the default mesh where the finer ones take minutes.
+
+// Significant digits of a stored value: far below the tenths of a per cent the
+// measures judge, and above the tolerance a check of the store allows.
+inline constexpr int32_t StoredDigits = 10;
+
+// A number as stored, the same under every locale.
+inline std::string StoredNumber(double v) {
+  char text[48];
+  const auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::general, StoredDigits);
+  return std::string(text, r.ptr);
+}
+
+// A stored number; false for a word that is none.
+inline bool ReadStoredNumber(const std::string& word, double& v) {
+  const auto r = std::from_chars(word.data(), word.data() + word.size(), v);
+  return r.ec == std::errc() && r.ptr == word.data() + word.size();
+}
+
+// The words of a line of a stored file.
+inline std::vector<std::string> StoredWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// The print of the inputs stored values were computed from: FNV-1a over their text,
+// the numbers as stored (so that the last bits of a computed coordinate leave it).
+struct TPrint {
+  uint64_t Value = 14695981039346656037ull;
+  void Add(const std::string& text) {
+    for (unsigned char c : text) {
+      Value ^= c;
+      Value *= 1099511628211ull;
+    }
+  }
+  void Add(double v) { Add(StoredNumber(v) + " "); }
+  void Add(int64_t v) { Add(std::to_string(v) + " "); }
+  std::string Hex() const {
+    char text[24];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(Value));
+    return text;
+  }
+};
 
 }  // namespace bemtest

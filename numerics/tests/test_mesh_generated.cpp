@@ -29,8 +29,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -825,6 +827,156 @@ double EtaDeviation(const TRun& a, size_t j, const TRun& b, size_t j2) {
   return DatumDeviation(a.Secondary[j], b.Secondary[j2], b.SecondaryScale[j2]);
 }
 
+// ---------------------------------------------------------------------------
+// Stored values of the finer meshes.
+//
+// The meshes of the options divided by two and by four hold two and four times the
+// default's unknowns, and their dense systems take some ten and sixty times its time.
+// Their values for the models these tests draw are kept in FinerMeshesFile, and a run
+// solves the default mesh of such a model (and its flat ground) alone. Each entry
+// carries a print of the model and its survey: a model drawn otherwise than the one
+// its entry was written for fails, and StoredValuesOfTheFinerMeshesAreWhatTheSolverComputes
+// solves the smallest models of every layout again, so that a change to the solver's
+// values shows. KV_MESH_LIVE solves the finer meshes of every model. To write the file
+// again, run the models with KV_MESH_WRITE_FINER=<folder> (one file per seed is
+// written there) and concatenate the folder's files in the order of their seeds.
+const char* const FinerMeshesFile = KV_TEST_FIXTURES "/generated_models_finer_meshes.txt";
+// A stored value and the value solved again agree within this share of the datum's
+// scale (the floor of DatumDeviation): the optimised and the sanitized solver round
+// alike to about 1e-12.
+constexpr double StoreTolerance = 1e-7;
+
+void Put(std::string& s, double v) { s += StoredNumber(v) + " "; }
+
+// The print of a model and its survey: everything the meshes and the solver take.
+uint64_t PrintOf(const TModel& m) {
+  std::string s = std::to_string(m.Seed) + (m.IP ? " ip " : " dc ") + (m.Relief ? (m.FlatRelief ? "flat " : "sloped ") : "none ");
+  for (double v : {m.Spacing, m.Left, m.Right, m.Bottom, m.Host, m.HostEta}) Put(s, v);
+  for (const complexM& p : m.ReliefLine) {
+    Put(s, p.x);
+    Put(s, p.z);
+  }
+  s += "| ";
+  for (const TElectrode& e : m.Survey.Electrodes) {
+    Put(s, e.X);
+    Put(s, e.Depth);
+    Put(s, e.SourceDepth);
+  }
+  for (const TBody& b : m.Bodies) {
+    s += "| ";
+    for (const complexM& c : b.Corners) {
+      Put(s, c.x);
+      Put(s, c.z);
+    }
+    Put(s, b.Rho);
+    Put(s, b.Eta);
+  }
+  s += "| ";
+  for (const TDatum& d : m.Data)
+    s += std::to_string(d.A) + ' ' + std::to_string(d.B) + ' ' + std::to_string(d.M) + ' ' + std::to_string(d.N) + ' ';
+  TPrint print;
+  print.Add(s);
+  return print.Value;
+}
+
+struct TStored {
+  uint64_t Print = 0;
+  bool IP = false;
+  std::array<TRun, 2> Runs;  // options divided by two and by four
+};
+
+// The entries of FinerMeshesFile by seed. A file that cannot be read or an entry
+// that breaks off leaves the entries read before it; the models of the others are
+// solved live, and the check of the store fails on them.
+std::map<uint32_t, TStored> ReadStored(const char* path) {
+  std::map<uint32_t, TStored> stored;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> f = StoredWords(line);
+    if (f.size() != 5 || f[0] != "model") continue;
+    TStored entry;
+    const uint32_t seed = static_cast<uint32_t>(std::strtoul(f[1].c_str(), nullptr, 10));
+    entry.Print = std::strtoull(f[2].c_str(), nullptr, 16);
+    const size_t count = std::strtoul(f[3].c_str(), nullptr, 10);
+    entry.IP = f[4] == "ip";
+    const size_t width = entry.IP ? 4 : 2;
+    bool whole = true;
+    for (TRun& run : entry.Runs) {
+      if (!std::getline(in, line) || (f = StoredWords(line)).size() != 3 || f[0] != "mesh") {
+        whole = false;
+        break;
+      }
+      run.Unknowns = std::atoi(f[2].c_str());
+      for (size_t j = 0; j < count && whole; ++j) {
+        double v[4] = {0.0, 0.0, 0.0, 0.0};
+        whole = std::getline(in, line) && (f = StoredWords(line)).size() == width;
+        for (size_t k = 0; k < width && whole; ++k) whole = ReadStoredNumber(f[k], v[k]);
+        run.Rho.push_back(v[0]);
+        run.Scale.push_back(v[1]);
+        run.Secondary.push_back(v[2]);
+        run.SecondaryScale.push_back(v[3]);
+        run.Eta.push_back(0.0);  // not judged: the measures take the secondary potentials
+      }
+      if (!whole) break;
+    }
+    if (whole) stored[seed] = std::move(entry);
+  }
+  return stored;
+}
+
+const std::map<uint32_t, TStored>& Stored() {
+  static const std::map<uint32_t, TStored> stored = ReadStored(FinerMeshesFile);
+  return stored;
+}
+
+const char* WritingFolder() { return std::getenv("KV_MESH_WRITE_FINER"); }
+
+// Writes a model's finer meshes to <KV_MESH_WRITE_FINER>/<seed>.txt.
+void WriteStored(const TModel& m, const TRun& half, const TRun& quarter) {
+  TPrint print;
+  print.Value = PrintOf(m);
+  std::string s = "model " + std::to_string(m.Seed) + " " + print.Hex() + " " + std::to_string(m.Data.size()) +
+                  (m.IP ? " ip\n" : " dc\n");
+  const char* names[2] = {"0.5", "0.25"};
+  const TRun* runs[2] = {&half, &quarter};
+  for (int32_t i = 0; i < 2; ++i) {
+    s += std::string("mesh ") + names[i] + " " + std::to_string(runs[i]->Unknowns) + "\n";
+    for (size_t j = 0; j < m.Data.size(); ++j) {
+      std::string row;
+      Put(row, runs[i]->Rho[j]);
+      Put(row, runs[i]->Scale[j]);
+      if (m.IP) {
+        Put(row, runs[i]->Secondary[j]);
+        Put(row, runs[i]->SecondaryScale[j]);
+      }
+      row.back() = '\n';
+      s += row;
+    }
+  }
+  const std::string path = std::string(WritingFolder()) + "/" + std::to_string(m.Seed) + ".txt";
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << s;
+  out.close();
+  EXPECT_TRUE(out.good()) << "could not write " << path;
+}
+
+// The model's values with the options divided by two (1) or by four (2): stored, or
+// solved.
+TRun FinerRun(TModel& m, size_t mesh) {
+  if (!WritingFolder() && !std::getenv("KV_MESH_LIVE")) {
+    const auto at = Stored().find(m.Seed);
+    if (at != Stored().end()) {
+      if (at->second.Print == PrintOf(m) && at->second.IP == m.IP && at->second.Runs[0].Rho.size() == m.Data.size())
+        return at->second.Runs[mesh - 1];
+      TRun run;
+      run.Failure = "its stored values were written for another model: write them again (KV_MESH_WRITE_FINER)";
+      return run;
+    }
+  }
+  return RunMesh(m, Refinements[mesh], m.Relief);
+}
+
 struct TMeasures {
   std::array<TRun, 3> Runs;
   TRun NoRelief;               // a flat relief line's model on flat ground, default options
@@ -849,12 +1001,13 @@ TMeasures Measure(TModel& m) {
   } clock{r, start};
   UseModel(m);
   for (size_t i = 0; i < Refinements.size(); ++i) {
-    r.Runs[i] = RunMesh(m, Refinements[i], m.Relief);
+    r.Runs[i] = i == 0 ? RunMesh(m, Refinements[i], m.Relief) : FinerRun(m, i);
     if (!r.Runs[i].Failure.empty()) {
       r.Failure = std::string(MeshNames[i]) + ": " + r.Runs[i].Failure;
       return r;
     }
   }
+  if (WritingFolder()) WriteStored(m, r.Runs[1], r.Runs[2]);
   const TRun &coarse = r.Runs[0], &fine = r.Runs[2];
   for (size_t j = 0; j < m.Data.size(); ++j) {
     r.Rho.Take(RhoDeviation(coarse, j, fine, j), j, 2);
@@ -1038,6 +1191,41 @@ std::string Table(const std::vector<TModel>& models, const std::vector<TMeasures
   return s;
 }
 
+// Models of the widened generator that do not yet hold 1 % against the options
+// divided by four, held at what they reach rounded up: their bounds in resistivity
+// and in polarizability (of the secondary potential difference) against the options
+// divided by four, of a datum against its reciprocal, and of a flat relief line
+// against none. The comments give what each reaches.
+struct THeld {
+  uint32_t Seed;
+  double Rho, Eta, ReciprocalRho, FlatRho;
+};
+const THeld Held[] = {
+    {20002, 0.010, 0.017, 0.010, 0.010},  // 448 unknowns: eta 1.628 %
+    {20008, 0.015, 0.010, 0.010, 0.010},  // 1096 unknowns: rho 1.398 %
+    {20012, 0.016, 0.010, 0.010, 0.010},  // 1555 unknowns: rho 1.539 %
+    {20016, 0.011, 0.010, 0.010, 0.010},  // 753 unknowns: rho 1.004 %
+    {20032, 0.017, 0.010, 0.010, 0.010},  // 2960 unknowns: rho 1.560 %
+    {20037, 0.013, 0.010, 0.010, 0.010},  // 2133 unknowns: rho 1.208 %
+    {20045, 0.010, 0.015, 0.010, 0.010},  // 413 unknowns: eta 1.433 %
+    {20046, 0.010, 0.010, 0.010, 0.012},  // 5001 unknowns: flat relief 1.090 %
+    {20061, 0.017, 0.024, 0.010, 0.010},  // 1457 unknowns: rho 1.585 %, eta 2.323 %
+    {20070, 0.018, 0.010, 0.010, 0.019},  // 2188 unknowns: rho 1.684 %, flat relief 1.812 %
+    {20077, 0.010, 0.028, 0.010, 0.010},  // 1974 unknowns: eta 2.659 %
+    {20080, 0.026, 0.086, 0.010, 0.010},  // 1740 unknowns: rho 2.514 %, eta 8.530 %
+    {20082, 0.015, 0.010, 0.010, 0.010},  // 413 unknowns: rho 1.369 %
+    {20083, 0.013, 0.010, 0.010, 0.010},  // 3189 unknowns: rho 1.227 %
+    {20085, 0.023, 0.010, 0.010, 0.010},  // 2176 unknowns: rho 2.237 %
+    {20089, 0.010, 0.011, 0.010, 0.010},  // 1292 unknowns: eta 1.008 %
+    {20094, 0.014, 0.010, 0.012, 0.010},  // 1664 unknowns: rho 1.256 %, reciprocity 1.070 %
+};
+
+const THeld* HeldOf(uint32_t seed) {
+  for (const THeld& h : Held)
+    if (h.Seed == seed) return &h;
+  return nullptr;
+}
+
 bool Printing() { return std::getenv("KV_PRINT_REFINEMENT") != nullptr; }
 
 class MeshGenerated : public ::testing::Test {
@@ -1064,7 +1252,8 @@ std::vector<uint32_t> Seeds(int32_t optimised, int32_t sanitized, const std::fun
 
 // Generates and measures the models of `seeds`, printing the summary line (and with
 // KV_PRINT_REFINEMENT every model and the table by layout and array).
-TTally MeasureSeeds(const std::vector<uint32_t>& seeds, std::string& replay) {
+TTally MeasureSeeds(const std::vector<uint32_t>& seeds, std::string& replay,
+                   std::vector<std::pair<uint32_t, TMeasures>>* each = nullptr) {
   std::vector<TModel> models;
   std::vector<TMeasures> measures;
   TTally all;
@@ -1076,6 +1265,7 @@ TTally MeasureSeeds(const std::vector<uint32_t>& seeds, std::string& replay) {
     if (m.Bodies.empty() || m.Data.size() < 20u) continue;
     measures.push_back(Measure(m));
     all.Add(m, measures.back());
+    if (each) each->emplace_back(seed, measures.back());
     if (seeds.size() == 1)
       PrintDetails(m, measures.back());
     else if (Printing())
@@ -1104,6 +1294,57 @@ void ExpectEveryMeasureWithinTheBound(const TTally& all, const std::string& repl
 }
 
 }  // namespace
+
+// The stored values of the finer meshes are the solver's: the smallest stored model
+// of every layout of both generators is solved again with the options divided by two
+// and by four, on meshes of as many unknowns, to the stored values' digits. Under the
+// sanitizers the smallest model, and the smallest with polarization, run.
+TEST_F(MeshGenerated, StoredValuesOfTheFinerMeshesAreWhatTheSolverComputes) {
+  ASSERT_FALSE(Stored().empty()) << "no stored values in " << FinerMeshesFile;
+  std::map<int32_t, uint32_t> smallest;  // by generator and layout, or by polarization
+  for (const auto& [seed, entry] : Stored()) {
+    const int32_t key = OptimisedRun() ? (seed >= WidenedFirstSeed ? LayoutCount : 0) +
+                                             static_cast<int32_t>(seed % static_cast<uint32_t>(LayoutsOf(seed)))
+                                       : (entry.IP ? 1 : 0);
+    const auto at = smallest.find(key);
+    if (at == smallest.end() || entry.Runs[1].Unknowns < Stored().at(at->second).Runs[1].Unknowns) smallest[key] = seed;
+  }
+  if (!OptimisedRun()) {
+    // The smallest model overall, and the smallest with polarization.
+    if (smallest.count(1) && smallest.count(0) &&
+        Stored().at(smallest[1]).Runs[1].Unknowns < Stored().at(smallest[0]).Runs[1].Unknowns)
+      smallest.erase(0);
+  }
+  for (const auto& [key, seed] : smallest) {
+    TModel m = Generate(seed);
+    const TStored& entry = Stored().at(seed);
+    ASSERT_EQ(entry.Print, PrintOf(m)) << "seed " << seed << ": its stored values were written for another model";
+    UseModel(m);
+    for (size_t mesh = 1; mesh < Refinements.size(); ++mesh) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", " + MeshNames[mesh]);
+      const TRun live = RunMesh(m, Refinements[mesh], m.Relief);
+      const TRun& kept = entry.Runs[mesh - 1];
+      ASSERT_TRUE(live.Failure.empty()) << live.Failure;
+      EXPECT_EQ(live.Unknowns, kept.Unknowns);
+      ASSERT_EQ(live.Rho.size(), kept.Rho.size());
+      double worst = 0.0;
+      size_t at = 0;
+      for (size_t j = 0; j < kept.Rho.size(); ++j) {
+        double d = std::fabs(live.Rho[j] - kept.Rho[j]) / std::max(std::fabs(kept.Rho[j]), kept.Scale[j]);
+        if (m.IP)
+          d = std::max(d, std::fabs(live.Secondary[j] - kept.Secondary[j]) /
+                              std::max(std::fabs(kept.Secondary[j]), kept.SecondaryScale[j]));
+        if (!(d <= worst)) {
+          worst = std::isfinite(d) ? d : HUGE_VAL;
+          at = j;
+        }
+      }
+      EXPECT_LE(worst, StoreTolerance) << DatumText(m, at) << ": rho " << live.Rho[at] << " against the stored "
+                                       << kept.Rho[at] << ", secondary " << live.Secondary[at] << " against "
+                                       << kept.Secondary[at];
+    }
+  }
+}
 
 // Buried electrodes, along a line or down a borehole, beside bodies at any gap from
 // 10 um with their corners anywhere: every datum of every array equals its
@@ -1205,55 +1446,67 @@ TEST_F(MeshGenerated, BodyCornersOfStrongContrastNearElectrodesGiveTheValuesOfAF
   ExpectEveryMeasureWithinTheBound(all, replay);
 }
 
-// Models of the widened generator that every measure holds within 1 %, one or two of
-// each kind it adds: a conductor of 160 times the host's resistivity reaching the
-// ground 0.3 spacings from an electrode (20000; 2.6 % off with the steps of the
-// reference contrast there), a long line over a thin layer (20007), electrodes buried
-// a millimetre to a few centimetres deep beside a surface line (20020, 20028) and along
-// a line of their own (20041), relief points on and between the electrodes over
-// bodies centimetres beneath (20013, 20022), a conductor of 300 times the host's
-// conductivity 13 micrometres under the ground 0.4 mm from an electrode (20024; 4.5 %
-// off with the steps of the contrast law alone), a polarizable body of 8 times the
-// host's resistivity with a corner 57 micrometres under the ground between two
-// electrodes (20088; its polarizability 4.6 % off without steps graded toward that
-// corner), and strong bodies whose corners lie near electrodes on the ground, 1.4 to
-// 2.2 % off with the steps of the contrast law alone: a triangle of 88 times the
-// host's resistivity 2.8 cm beside an electrode (20044), a polarizable one of 91 times
-// 0.4 mm beside one (20075), a conductor of 26 times the host's conductivity 1.6 mm
-// beside one under a relief line (20054), and a buried line 4.1 m down beside bodies
-// of 64 and 367 times the host's resistivity 0.4 m and 9 mm from its electrodes
-// (20033; 1.07 % off with steps of 0.4 times the distance from buried electrodes),
-// and electrodes on films of host 0.13 mm and 2.8 cm thick over blocks of 100 and 35
-// times the host's resistivity, with a conductor's corner reaching the ground 14 um
-// from another (20096; 1.35 % off with the steps of a body farther down along the
-// blocks' edges). Under the sanitizers the first runs.
-TEST_F(MeshGenerated, WidenedModelsOfEveryKindGiveTheValuesOfAFinerMeshAndOfTheirReciprocals) {
+// The widened generator's hundred models, of every layout (seeds 20000 to 20099): the
+// values of the default options lie within 1 % of the options divided by four, every
+// datum equals its reciprocal on three meshes, and a flat relief line gives the values
+// of none, each datum judged by its potential difference (DatumDeviation). The verdict
+// is printed by layout and by array with the seed of each worst case. Among them, one
+// or two of each kind the widened generator adds catch a rule of the mesh: a conductor
+// of 160 times the host's resistivity reaching the ground 0.3 spacings from an
+// electrode (20000; 2.6 % off with the steps of the reference contrast there), a long
+// line over a thin layer (20007), electrodes buried a millimetre to a few centimetres
+// deep beside a surface line (20020, 20028) and along a line of their own (20041),
+// relief points on and between the electrodes over bodies centimetres beneath (20013,
+// 20022), a conductor of 300 times the host's conductivity 13 micrometres under the
+// ground 0.4 mm from an electrode (20024; 4.5 % off with the steps of the contrast law
+// alone), a polarizable body of 8 times the host's resistivity with a corner 57
+// micrometres under the ground between two electrodes (20088; its polarizability 4.6 %
+// off without steps graded toward that corner), strong bodies whose corners lie near
+// electrodes on the ground, 1.4 to 2.2 % off with the steps of the contrast law alone:
+// a triangle of 88 times the host's resistivity 2.8 cm beside an electrode (20044), a
+// polarizable one of 91 times 0.4 mm beside one (20075), a conductor of 26 times the
+// host's conductivity 1.6 mm beside one under a relief line (20054), a buried line 4.1
+// m down beside bodies of 64 and 367 times the host's resistivity 0.4 m and 9 mm from
+// its electrodes (20033; 1.07 % off with steps of 0.4 times the distance from buried
+// electrodes), and electrodes on films of host 0.13 mm and 2.8 cm thick over blocks of
+// 100 and 35 times the host's resistivity, with a conductor's corner reaching the
+// ground 14 um from another (20096; 1.35 % off with the steps of a body farther down
+// along the blocks' edges). The models of Held do not hold 1 % yet and are held at
+// what they reach. The models run in four quarters, every fourth seed, so that test
+// shards share them. Under the sanitizers the first five run.
+class MeshGeneratedQuarter : public MeshGenerated, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(MeshGeneratedQuarter, EveryGeneratedModelGivesTheValuesOfAFinerMeshAndOfItsReciprocals) {
+  std::vector<uint32_t> seeds;
+  const std::vector<uint32_t> all = Seeds(OptimisedModels, SanitizedModels, [](TLayout) { return true; }, WidenedFirstSeed);
+  for (size_t i = static_cast<size_t>(GetParam()); i < all.size(); i += 4) seeds.push_back(all[i]);
+  if (seeds.empty()) GTEST_SKIP() << "no model falls in this quarter";
   std::string replay;
-  const std::vector<uint32_t> seeds = OptimisedRun() ? std::vector<uint32_t>{20000, 20007, 20013, 20020, 20022, 20024, 20028,
-                                                                             20033, 20041, 20044, 20054, 20075, 20088,
-                                                                             20096}
-                                                     : std::vector<uint32_t>{20000};
-  const TTally all = MeasureSeeds(seeds, replay);
-  ExpectEveryMeasureWithinTheBound(all, replay);
+  std::vector<std::pair<uint32_t, TMeasures>> each;
+  const TTally tally = MeasureSeeds(seeds, replay, &each);
+  if (Printing()) std::printf("%s", replay.c_str());
+  int32_t beyond = 0;
+  std::string held;
+  for (const auto& [seed, r] : each) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const THeld* h = HeldOf(seed);
+    const double rho = h ? h->Rho : Bound, eta = h ? h->Eta : Bound;
+    const double reciprocal = h ? h->ReciprocalRho : Bound, flat = h ? h->FlatRho : Bound;
+    EXPECT_TRUE(r.Failure.empty()) << r.Failure;
+    EXPECT_LT(r.Rho.Value, rho) << "default options against options divided by four" << replay;
+    EXPECT_LT(r.Eta.Value, eta) << "polarizability, default options against options divided by four";
+    EXPECT_LT(r.ReciprocalRho.Value, reciprocal) << "a datum against its reciprocal, " << MeshNames[r.ReciprocalRho.Mesh];
+    EXPECT_LT(r.ReciprocalEta.Value, Bound) << "polarizability, a datum against its reciprocal, "
+                                            << MeshNames[r.ReciprocalEta.Mesh];
+    EXPECT_LT(r.FlatRho.Value, flat) << "a flat relief line against none";
+    if (r.Fails()) ++beyond;
+    if (h && !r.Fails()) held += " " + std::to_string(seed);
+  }
+  std::printf("%d of %d models beyond 1 %%, each within what it is held at\n", beyond, tally.Models);
+  if (!held.empty()) std::printf("held models now within 1 %%:%s\n", held.c_str());
 }
 
-// The widened generator's models, of every layout: the values of the default options
-// lie within 1 % of the options divided by four, every datum equals its reciprocal on
-// three meshes, and a flat relief line gives the values of none, each datum judged by
-// its potential difference (DatumDeviation). The verdict is printed by layout and by
-// array with the seed of each worst case. Not yet held by about a sixth of them, most
-// within 2.5 %: bodies of contrasts 10 to 500 a fraction of a millimetre from electrodes
-// on the ground or a few micrometres beneath them, bodies under relief lines a few
-// centimetres beneath the electrodes, and the polarizability beside a few buried
-// electrodes: run with --gtest_also_run_disabled_tests to see where.
-TEST_F(MeshGenerated, DISABLED_EveryGeneratedModelGivesTheValuesOfAFinerMeshAndOfItsReciprocals) {
-  std::string replay;
-  const TTally all =
-      MeasureSeeds(Seeds(OptimisedModels, SanitizedModels, [](TLayout) { return true; }, WidenedFirstSeed), replay);
-  std::printf("%s", replay.c_str());
-  ExpectEveryMeasureWithinTheBound(all, replay);
-  EXPECT_EQ(all.Failing, 0) << all.Failing << " of " << all.Models << " models beyond 1 %:" << all.FailingSeeds;
-}
+INSTANTIATE_TEST_SUITE_P(Quarters, MeshGeneratedQuarter, ::testing::Values(0, 1, 2, 3));
 
 }  // namespace test_mesh_generated
 

@@ -13,7 +13,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -443,20 +445,157 @@ TReciprocity Reciprocity(const TValues& v, const std::vector<std::pair<size_t, s
   return r;
 }
 
-TOutcome RunFamily(const TFamily& f) {
+// ---------------------------------------------------------------------------
+// Stored values of the finer meshes.
+//
+// A family's meshes of the options divided by two and by four take some ten and sixty
+// times the default's time: their values are kept in FinerMeshesFile, by family, with
+// a print of the survey and of the mesh of the options divided by four (its nodes, its
+// polygons and their resistivities and polarizabilities). A run meshes that option
+// (milliseconds), and solves the default mesh alone where the print is that of the
+// stored entry. A family whose mesh or survey has changed fails, and says so, until
+// its values are written again: run the families with
+// KV_REFINEMENT_WRITE_FINER=<file>, which solves every mesh and appends an entry per
+// family to the file, and take its entries into FinerMeshesFile.
+// StoredValuesOfTheFinerMeshesAreWhatTheSolverComputes solves the smallest families
+// again, so that a change to the solver's values shows; KV_REFINEMENT_LIVE solves every
+// mesh.
+const char* const FinerMeshesFile = KV_TEST_FIXTURES "/refinement_finer_meshes.txt";
+// A stored value and the value solved again agree within this share.
+constexpr double StoreTolerance = 1e-7;
+
+struct TStoredFamily {
+  uint64_t Print = 0;
+  int32_t Unknowns = 0;  // of the options divided by four
+  TValues Half, Finer;   // Half empty for a family without reciprocals
+};
+
+// The print of the survey in the solver's state and of the mesh there.
+uint64_t PrintOfState(const TSurvey& survey) {
+  TPrint print;
+  for (const TElectrode& e : survey.Electrodes) {
+    print.Add(e.X);
+    print.Add(e.Depth);
+    print.Add(e.SourceDepth);
+  }
+  ForEachDatum(survey, [&](const osource& s, size_t k) {
+    for (int32_t v : {s.C1, s.C2, s.P1[k], s.P2[k]}) print.Add(int64_t{v});
+  });
+  print.Add(std::string("| "));
+  for (const Tnode& n : DC2dBEM::Nodes) {
+    print.Add(n.X);
+    print.Add(n.Depth);
+  }
+  for (const SPolygon& body : DC2dBEM::Model)
+    for (const Polygon& p : body) {
+      print.Add(std::string("| "));
+      for (int32_t n : p.Nodes) print.Add(int64_t{n});
+      print.Add(DC2dBEM::detail::PolygonResistivity(p));
+      print.Add(DC2dBEM::detail::PolygonPolarizability(p));
+    }
+  print.Add(int64_t{DC2dBEM::ReliefFlag ? 1 : 0});
+  return print.Value;
+}
+
+// The entries of FinerMeshesFile by family name; an entry that breaks off is left out.
+//   family <print> <unknowns> <data> <half: 0 or 1> <name...>
+//   <rho> <eta> [<half's rho> <half's eta>]   per datum
+std::map<std::string, TStoredFamily> ReadStoredFamilies(const char* path) {
+  std::map<std::string, TStoredFamily> stored;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> w = StoredWords(line);
+    if (w.size() < 6 || w[0] != "family") continue;
+    TStoredFamily entry;
+    entry.Print = std::strtoull(w[1].c_str(), nullptr, 16);
+    entry.Unknowns = std::atoi(w[2].c_str());
+    const size_t count = std::strtoul(w[3].c_str(), nullptr, 10);
+    const bool half = w[4] == "1";
+    size_t at = 0;  // the name follows the first five words
+    for (int32_t k = 0; k < 5; ++k) at = line.find(' ', line.find_first_not_of(' ', at));
+    const std::string name = line.substr(line.find_first_not_of(' ', at));
+    bool whole = true;
+    for (size_t j = 0; j < count && whole; ++j) {
+      whole = std::getline(in, line) && (w = StoredWords(line)).size() == (half ? 4u : 2u);
+      double v[4] = {0.0, 0.0, 0.0, 0.0};
+      for (size_t k = 0; k < w.size() && whole; ++k) whole = ReadStoredNumber(w[k], v[k]);
+      entry.Finer.Rho.push_back(v[0]);
+      entry.Finer.Eta.push_back(v[1]);
+      if (half) {
+        entry.Half.Rho.push_back(v[2]);
+        entry.Half.Eta.push_back(v[3]);
+      }
+    }
+    if (whole) stored[name] = std::move(entry);
+  }
+  return stored;
+}
+
+const std::map<std::string, TStoredFamily>& StoredFamilies() {
+  static const std::map<std::string, TStoredFamily> stored = ReadStoredFamilies(FinerMeshesFile);
+  return stored;
+}
+
+void WriteStoredFamily(const char* path, const std::string& name, uint64_t print, int32_t unknowns, const TOutcome& o) {
+  TPrint p;
+  p.Value = print;
+  const bool half = !o.Half.Rho.empty();
+  std::string s = "family " + p.Hex() + " " + std::to_string(unknowns) + " " + std::to_string(o.Finer.Rho.size()) +
+                  (half ? " 1 " : " 0 ") + name + "\n";
+  for (size_t j = 0; j < o.Finer.Rho.size(); ++j) {
+    s += StoredNumber(o.Finer.Rho[j]) + " " + StoredNumber(o.Finer.Eta[j]);
+    if (half) s += " " + StoredNumber(o.Half.Rho[j]) + " " + StoredNumber(o.Half.Eta[j]);
+    s += "\n";
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  out << s;
+  out.close();
+  EXPECT_TRUE(out.good()) << "could not write " << path;
+}
+
+// The family's values on its three meshes, the finer ones stored where they can be
+// (`live` solves them whatever is stored).
+TOutcome RunFamily(const TFamily& f, bool live = false) {
   TSurvey survey;
   f.Survey(survey);
   TOutcome o;
+  if (f.Reciprocals) o.Pairs = ReciprocalPairs(survey);
+  const char* writing = std::getenv("KV_REFINEMENT_WRITE_FINER");
+  live = live || writing || std::getenv("KV_REFINEMENT_LIVE");
+  int32_t finerSize = 0;
+  uint64_t print = 0;
+  if (!live) {
+    f.Model(0.25);
+    print = PrintOfState(survey);
+    const auto at = StoredFamilies().find(f.Name);
+    if (at != StoredFamilies().end() && at->second.Print == print && at->second.Half.Rho.empty() != f.Reciprocals) {
+      o.Finer = at->second.Finer;
+      o.Half = at->second.Half;
+      finerSize = at->second.Unknowns;
+    } else {
+      ADD_FAILURE() << f.Name << ": "
+                    << (at == StoredFamilies().end() ? "no stored values of the finer meshes"
+                                                     : "the stored values of the finer meshes were written for another "
+                                                       "mesh or survey")
+                    << ": write them again (KV_REFINEMENT_WRITE_FINER)";
+      live = true;
+    }
+  }
+  if (live) {
+    if (f.Reciprocals) {
+      f.Model(0.5);
+      o.Half = Forward(survey);
+    }
+    f.Model(0.25);
+    print = PrintOfState(survey);
+    o.Finer = Forward(survey);
+    finerSize = DC2dBEM::SystemSize;
+    if (writing) WriteStoredFamily(writing, f.Name, print, finerSize, o);
+  }
   f.Model(1.0);
   o.Default = Forward(survey);
   const int32_t defaultSize = DC2dBEM::SystemSize;
-  if (f.Reciprocals) {
-    o.Pairs = ReciprocalPairs(survey);
-    f.Model(0.5);
-    o.Half = Forward(survey);
-  }
-  f.Model(0.25);
-  o.Finer = Forward(survey);
   if (Printing()) {
     size_t worst = 0;
     for (size_t i = 0; i < o.Default.Rho.size(); ++i)
@@ -468,7 +607,7 @@ TOutcome RunFamily(const TFamily& f) {
           std::printf("  worst: C %d %d P %d %d: %.5g against %.5g\n", src.C1, src.C2, src.P1[k], src.P2[k], o.Default.Rho[i],
                       o.Finer.Rho[i]);
     std::printf("%-60s N %5d/%5d  rho %.3f %%  eta %.3f %%  [%.4g .. %.4g]\n", f.Name.c_str(), defaultSize,
-                DC2dBEM::SystemSize, 100.0 * Deviation(o.Default.Rho, o.Finer.Rho),
+                finerSize, 100.0 * Deviation(o.Default.Rho, o.Finer.Rho),
                 100.0 * EtaDeviation(o.Default.Eta, o.Finer.Eta),
                 *std::min_element(o.Default.Rho.begin(), o.Default.Rho.end()),
                 *std::max_element(o.Default.Rho.begin(), o.Default.Rho.end()));
@@ -507,9 +646,8 @@ void Check(const TFamily& f, const TOutcome& o) {
     }
 }
 
-}  // namespace
-
-TEST_F(MeshRefinement, DefaultOptionsGiveTheValuesOfAMeshFourTimesFiner) {
+// The rows of the refinement table.
+std::vector<TFamily> RefinementFamilies() {
   std::vector<TFamily> families = {Tiled(48), Tiled(96), ShallowBlocks(24), ShallowBlocks(96), ThinLayer(2.0), ThinLayer(20.0)};
   for (bool corner : {false, true})
     for (double gap : {1e-5, 1e-3, 0.03, 0.1})
@@ -517,6 +655,13 @@ TEST_F(MeshRefinement, DefaultOptionsGiveTheValuesOfAMeshFourTimesFiner) {
   families.push_back(ReliefCase(TRelief::Real));
   families.push_back(BuriedBetweenElectrodes(1e-3));
   for (double gap : {1e-3, 0.03, 0.2}) families.push_back(BoreholeBesideABody(gap));
+  return families;
+}
+
+}  // namespace
+
+TEST_F(MeshRefinement, DefaultOptionsGiveTheValuesOfAMeshFourTimesFiner) {
+  const std::vector<TFamily> families = RefinementFamilies();
   // Under the sanitizers two rows run, electrodes on the ground and buried ones (the
   // shallow blocks, a corner beside buried electrodes): the other rows run the same
   // code with other numbers, and all rows run optimised. The finer meshes of the
@@ -528,6 +673,50 @@ TEST_F(MeshRefinement, DefaultOptionsGiveTheValuesOfAMeshFourTimesFiner) {
     if (!OptimisedRun() && !sampled(f)) continue;
     DC2dBEM::ResetState();
     Check(f, RunFamily(f));
+  }
+}
+
+// The stored values of the finer meshes are the solver's: the three families of the
+// fewest unknowns (under the sanitizers the fewest) are solved again on every mesh, to
+// the stored values' digits.
+TEST_F(MeshRefinement, StoredValuesOfTheFinerMeshesAreWhatTheSolverComputes) {
+  std::vector<TFamily> families = RefinementFamilies();
+  families.push_back(ReliefCase(TRelief::None));
+  families.push_back(ReliefCase(TRelief::Flat));
+  std::vector<std::pair<int32_t, size_t>> sizes;
+  for (size_t i = 0; i < families.size(); ++i) {
+    const auto at = StoredFamilies().find(families[i].Name);
+    EXPECT_TRUE(at != StoredFamilies().end()) << families[i].Name << ": no stored values of the finer meshes";
+    if (at != StoredFamilies().end()) sizes.push_back({at->second.Unknowns, i});
+  }
+  std::sort(sizes.begin(), sizes.end());
+  sizes.resize(std::min<size_t>(sizes.size(), OptimisedRun() ? 3 : 1));
+  auto largest = [](const arofdoubleM& v) {
+    double m = 0.0;
+    for (double x : v) m = std::max(m, std::fabs(x));
+    return m;
+  };
+  auto worst = [](const arofdoubleM& a, const arofdoubleM& b, double scale) {
+    double w = a.size() == b.size() ? 0.0 : HUGE_VAL;
+    for (size_t j = 0; j < a.size() && j < b.size(); ++j) {
+      const double d = std::fabs(a[j] - b[j]) / std::max(std::fabs(b[j]), scale);
+      w = std::isfinite(d) ? std::max(w, d) : HUGE_VAL;
+    }
+    return w;
+  };
+  for (const auto& [unknowns, i] : sizes) {
+    const TFamily& f = families[i];
+    SCOPED_TRACE(f.Name);
+    DC2dBEM::ResetState();
+    const TOutcome o = RunFamily(f, true);
+    const TStoredFamily& kept = StoredFamilies().at(f.Name);
+    EXPECT_EQ(o.Finer.Rho.size(), kept.Finer.Rho.size());
+    EXPECT_LE(worst(o.Finer.Rho, kept.Finer.Rho, 0.0), StoreTolerance) << "options divided by four";
+    EXPECT_LE(worst(o.Finer.Eta, kept.Finer.Eta, largest(kept.Finer.Eta)), StoreTolerance) << "options divided by four";
+    if (f.Reciprocals) {
+      EXPECT_LE(worst(o.Half.Rho, kept.Half.Rho, 0.0), StoreTolerance) << "options divided by two";
+      EXPECT_LE(worst(o.Half.Eta, kept.Half.Eta, largest(kept.Half.Eta)), StoreTolerance) << "options divided by two";
+    }
   }
 }
 
