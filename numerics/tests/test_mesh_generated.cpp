@@ -841,8 +841,8 @@ double EtaDeviation(const TRun& a, size_t j, const TRun& b, size_t j2) {
 // again, run the models with KV_MESH_WRITE_FINER=<folder> (one file per seed is
 // written there) and concatenate the folder's files in the order of their seeds.
 const char* const FinerMeshesFile = KV_TEST_FIXTURES "/generated_models_finer_meshes.txt";
-// A stored value and the value solved again agree within this share of the datum's
-// scale (the floor of DatumDeviation): the optimised and the sanitized solver round
+// A stored value and the value solved again agree within this deviation (the
+// measure of the tests, DatumDeviation): the optimised and the sanitized solver round
 // alike to about 1e-12.
 constexpr double StoreTolerance = 1e-7;
 
@@ -850,32 +850,31 @@ void Put(std::string& s, double v) { s += StoredNumber(v) + " "; }
 
 // The print of a model and its survey: everything the meshes and the solver take.
 uint64_t PrintOf(const TModel& m) {
-  std::string s = std::to_string(m.Seed) + (m.IP ? " ip " : " dc ") + (m.Relief ? (m.FlatRelief ? "flat " : "sloped ") : "none ");
-  for (double v : {m.Spacing, m.Left, m.Right, m.Bottom, m.Host, m.HostEta}) Put(s, v);
+  TPrint print;
+  print.Add(std::to_string(m.Seed) + (m.IP ? " ip " : " dc ") + (m.Relief ? (m.FlatRelief ? "flat " : "sloped ") : "none "));
+  for (double v : {m.Spacing, m.Left, m.Right, m.Bottom, m.Host, m.HostEta}) print.Add(v);
   for (const complexM& p : m.ReliefLine) {
-    Put(s, p.x);
-    Put(s, p.z);
+    print.Add(p.x);
+    print.Add(p.z);
   }
-  s += "| ";
+  print.Add(std::string("| "));
   for (const TElectrode& e : m.Survey.Electrodes) {
-    Put(s, e.X);
-    Put(s, e.Depth);
-    Put(s, e.SourceDepth);
+    print.Add(e.X);
+    print.Add(e.Depth);
+    print.Add(e.SourceDepth);
   }
   for (const TBody& b : m.Bodies) {
-    s += "| ";
+    print.Add(std::string("| "));
     for (const complexM& c : b.Corners) {
-      Put(s, c.x);
-      Put(s, c.z);
+      print.Add(c.x);
+      print.Add(c.z);
     }
-    Put(s, b.Rho);
-    Put(s, b.Eta);
+    print.Add(b.Rho);
+    print.Add(b.Eta);
   }
-  s += "| ";
+  print.Add(std::string("| "));
   for (const TDatum& d : m.Data)
-    s += std::to_string(d.A) + ' ' + std::to_string(d.B) + ' ' + std::to_string(d.M) + ' ' + std::to_string(d.N) + ' ';
-  TPrint print;
-  print.Add(s);
+    for (int32_t electrode : {d.A, d.B, d.M, d.N}) print.Add(int64_t{electrode});
   return print.Value;
 }
 
@@ -1330,10 +1329,8 @@ TEST_F(MeshGenerated, StoredValuesOfTheFinerMeshesAreWhatTheSolverComputes) {
       double worst = 0.0;
       size_t at = 0;
       for (size_t j = 0; j < kept.Rho.size(); ++j) {
-        double d = std::fabs(live.Rho[j] - kept.Rho[j]) / std::max(std::fabs(kept.Rho[j]), kept.Scale[j]);
-        if (m.IP)
-          d = std::max(d, std::fabs(live.Secondary[j] - kept.Secondary[j]) /
-                              std::max(std::fabs(kept.Secondary[j]), kept.SecondaryScale[j]));
+        double d = RhoDeviation(live, j, kept, j);
+        if (m.IP) d = std::max(d, EtaDeviation(live, j, kept, j));
         if (!(d <= worst)) {
           worst = std::isfinite(d) ? d : HUGE_VAL;
           at = j;

@@ -691,19 +691,6 @@ TEST_F(MeshRefinement, StoredValuesOfTheFinerMeshesAreWhatTheSolverComputes) {
   }
   std::sort(sizes.begin(), sizes.end());
   sizes.resize(std::min<size_t>(sizes.size(), OptimisedRun() ? 3 : 1));
-  auto largest = [](const arofdoubleM& v) {
-    double m = 0.0;
-    for (double x : v) m = std::max(m, std::fabs(x));
-    return m;
-  };
-  auto worst = [](const arofdoubleM& a, const arofdoubleM& b, double scale) {
-    double w = a.size() == b.size() ? 0.0 : HUGE_VAL;
-    for (size_t j = 0; j < a.size() && j < b.size(); ++j) {
-      const double d = std::fabs(a[j] - b[j]) / std::max(std::fabs(b[j]), scale);
-      w = std::isfinite(d) ? std::max(w, d) : HUGE_VAL;
-    }
-    return w;
-  };
   for (const auto& [unknowns, i] : sizes) {
     const TFamily& f = families[i];
     SCOPED_TRACE(f.Name);
@@ -711,11 +698,11 @@ TEST_F(MeshRefinement, StoredValuesOfTheFinerMeshesAreWhatTheSolverComputes) {
     const TOutcome o = RunFamily(f, true);
     const TStoredFamily& kept = StoredFamilies().at(f.Name);
     EXPECT_EQ(o.Finer.Rho.size(), kept.Finer.Rho.size());
-    EXPECT_LE(worst(o.Finer.Rho, kept.Finer.Rho, 0.0), StoreTolerance) << "options divided by four";
-    EXPECT_LE(worst(o.Finer.Eta, kept.Finer.Eta, largest(kept.Finer.Eta)), StoreTolerance) << "options divided by four";
+    EXPECT_LE(Deviation(o.Finer.Rho, kept.Finer.Rho), StoreTolerance) << "options divided by four";
+    EXPECT_LE(EtaDeviation(o.Finer.Eta, kept.Finer.Eta), StoreTolerance) << "options divided by four";
     if (f.Reciprocals) {
-      EXPECT_LE(worst(o.Half.Rho, kept.Half.Rho, 0.0), StoreTolerance) << "options divided by two";
-      EXPECT_LE(worst(o.Half.Eta, kept.Half.Eta, largest(kept.Half.Eta)), StoreTolerance) << "options divided by two";
+      EXPECT_LE(Deviation(o.Half.Rho, kept.Half.Rho), StoreTolerance) << "options divided by two";
+      EXPECT_LE(EtaDeviation(o.Half.Eta, kept.Half.Eta), StoreTolerance) << "options divided by two";
     }
   }
 }
