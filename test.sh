@@ -20,13 +20,16 @@ RELEASE_DIR=${KV_RELEASE_TEST_DIR:-build/test-release}
 cmake -S . -B "$RELEASE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_SANITIZE=OFF -DKV_BUILD_BENCH=ON \
   -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DKV_SOLVER_OPT=-O3 >/dev/null
 cmake --build "$RELEASE_DIR" --target kv_numerics_tests kv_survey_tests kv_gdi_tests kv_app_tests kv_benches
-echo "Optimised numerics and survey tests, without sanitizers:"
-LC_ALL=C ctest --test-dir "$RELEASE_DIR" -R '^kv_(numerics|survey)_tests/' --output-on-failure -j "$jobs"
-# Pictures and the whole program under a limit on the address space: the address
-# sanitizer reserves more than any such limit leaves, and they skip themselves there.
-echo "Pictures and the program under a limit on the address space, without sanitizers:"
+# The program's own tests (windows, dialogs, files) run here under the C locale and
+# below, sanitized, under a decimal comma: sanitized they took three times as long as
+# all the other programs' tests together, and each run of them five minutes of a
+# machine of two processors. This build runs them whole, those under a limit on the
+# address space included, which the address sanitizer's reservations exceed and
+# which skip themselves there.
+echo "Optimised numerics, survey and program tests, without sanitizers, under LC_ALL=C:"
+LC_ALL=C ctest --test-dir "$RELEASE_DIR" -R '^kv_(numerics|survey|app)_tests/' --output-on-failure -j "$jobs"
+echo "Pictures under a limit on the address space, without sanitizers:"
 LC_ALL=C "$RELEASE_DIR/kv_gdi_tests" --gtest_brief=1 --gtest_filter='PictureMemory.*'
-LC_ALL=C "$RELEASE_DIR/app/kv_app_tests" --gtest_brief=1 --gtest_filter='WholeProgramTest.*:DrawingThreads.*'
 
 # Every test but the fuzz replays and the solver's once more under a locale with a
 # decimal comma: files must read back and write the same bytes, typed numbers must
@@ -39,7 +42,9 @@ elif [ -n "${CI:-}" ]; then
   echo "No de_DE.UTF-8 locale: CI must run the tests under a decimal-comma locale." >&2
   exit 1
 else
-  echo "No de_DE.UTF-8 locale on this machine: the tests under a decimal-comma locale are not run."
+  echo "No de_DE.UTF-8 locale on this machine: the tests under a decimal-comma locale are not run;"
+  echo "the program's own sanitized tests run under LC_ALL=C instead."
+  LC_ALL=C ctest --test-dir "$BUILD_DIR" -R '^kv_app_tests/' --output-on-failure -j "$jobs"
 fi
-echo "The tests under LC_ALL=C:"
-LC_ALL=C ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$jobs"
+echo "The tests under LC_ALL=C (the program's own ran above, optimised):"
+LC_ALL=C ctest --test-dir "$BUILD_DIR" -E '^kv_app_tests/' --output-on-failure -j "$jobs"
