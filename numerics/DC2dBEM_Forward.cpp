@@ -758,7 +758,10 @@ void PoleSensitivitiesOf(const TWaveWork& work, TWaveResult& res, MachineResourc
   byNode(work.U, UT);
   if (IPOn) byNode(work.UIP, UTIP);
   arofdoubleM G, GIP, GT, GTIP;
+  // Room for the edges of the largest polygon from the start: grown edge by edge it
+  // would take up to twice that, beyond what the memory plan counts.
   std::vector<internal::TEdgeTerm> refs;
+  refs.reserve(internal::MostPolygonEdges());
   for (int32_t q = 0; q < P; ++q) {
     const auto [body, poly] = edges.ParamPolygon[static_cast<size_t>(q)];
     const arofintM& list = Model[static_cast<size_t>(body)][static_cast<size_t>(poly)].Nodes;
@@ -1098,6 +1101,13 @@ class TWavenumberRun {
 namespace internal {
 size_t ReversedSourceCount() { return Reciprocal.Sources.size(); }
 bool ReversedRowNeeded(size_t e) { return Reciprocal.Any && e < Reciprocal.Row.size() && Reciprocal.Row[e]; }
+size_t MostPolygonEdges() {
+  // Slot 0 holds the relief; the parameter polygons follow it.
+  const auto& slots = detail::Edges.SlotEdge;
+  size_t most = 0;
+  for (size_t s = 1; s < slots.size(); ++s) most = std::max(most, slots[s].size());
+  return most;
+}
 arofboolM ElectrodesRead() { return ReadElectrodes(); }
 }  // namespace internal
 

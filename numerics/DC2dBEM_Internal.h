@@ -170,6 +170,10 @@ int64_t HeldBytes();
 // receiver row is needed for such a pair.
 size_t ReversedSourceCount();
 bool ReversedRowNeeded(size_t e);
+// The edges of the parameter polygon that has the most of them: a sensitivity run
+// holds an edge term of each while it builds that polygon's derivative right-hand
+// sides.
+size_t MostPolygonEdges();
 // Per electrode, whether some pair of the run being prepared reads a solution at it
 // (through its receiver row where it stands off the nodes).
 arofboolM ElectrodesRead();

@@ -69,7 +69,11 @@ int64_t PanelPackBytes() {
 // receivers solved as sources for reversed pairs), the receiver rows of the
 // off-node electrodes a pair reads and, in a sensitivity run, the adjoint vectors
 // of the electrodes read and three tables of every solution (by node, the derivative right-hand
-// sides by node and by pole). Each with the IP model's copy where it has one.
+// sides by node and by pole). Each with the IP model's copy where it has one. A
+// sensitivity run also holds an edge term for every edge of the polygon whose
+// derivative right-hand sides it builds: a body graded toward electrodes a
+// millimetre above it has a thousand edges and more, whose terms take tens of
+// kilobytes.
 int64_t WorkerBytesOf(bool sensitivity) {
   const int64_t N = SystemSize;
   const int64_t models = IPOn ? 2 : 1;
@@ -81,7 +85,9 @@ int64_t WorkerBytesOf(bool sensitivity) {
   doubles += models * N * poles;
   doubles += models * N * CountTrue(offReceiver);
   if (sensitivity) doubles += models * N * CountTrue(receiver) + 3 * models * N * poles;
-  return doubles * static_cast<int64_t>(sizeof(double)) + PanelPackBytes();
+  const int64_t edgeTerms =
+      sensitivity ? static_cast<int64_t>(internal::MostPolygonEdges() * sizeof(internal::TEdgeTerm)) : 0;
+  return doubles * static_cast<int64_t>(sizeof(double)) + edgeTerms + PanelPackBytes();
 }
 
 // Bytes the results of one wavenumber take until the inverse transform: the

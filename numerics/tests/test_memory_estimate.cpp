@@ -333,12 +333,12 @@ TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunWithReversedPairsTakes) {
   }
   CheckEstimate(size);
   // With one worker, where the run takes no more than the small buffers beyond the
-  // estimate, forward runs only: a sensitivity run of buried electrodes a millimetre
-  // from a body takes about 16 KB of small buffers more, with reversed pairs or
-  // without.
+  // estimate: the body graded toward the electrodes a millimetre above it has some
+  // 1300 edges, and the edge terms a sensitivity run holds for its derivative
+  // right-hand sides (40 KB) exceed the small buffers.
   const TOneProcessor one;
   ASSERT_TRUE(one.Pinned());
-  CheckEstimate(size, false);
+  CheckEstimate(size);
 }
 
 TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunOfSixHundredUnknownsTakes) {
