@@ -148,9 +148,16 @@ function(kv_module target folder)
       kv_test_program(${_t})
       # The test programs are glue around the libraries they test: optimised
       # lightly they compile several times faster, and the libraries keep the
-      # build type's optimisation.
+      # build type's optimisation. Sanitized, they are not optimised at all and
+      # leave the undefined-behaviour checks to the libraries, keeping the
+      # address sanitizer's: a batch of test files took 21 s with both at -Og and
+      # 14 s so, and the tests ran no longer.
       if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-        target_compile_options(${_t} PRIVATE -Og)
+        if(KV_SANITIZE)
+          target_compile_options(${_t} PRIVATE -O0 -fno-sanitize=undefined)
+        else()
+          target_compile_options(${_t} PRIVATE -Og)
+        endif()
       endif()
       target_compile_definitions(${_t} PRIVATE
         KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

@@ -254,7 +254,10 @@ double Deviation(const arofdoubleM& a, const arofdoubleM& b) {
 // the block's nodes beside the pole take the primary potential of the smallest
 // source distance; off it they take the full potential from half the gap on.
 TEST_F(CornerTest, BodyCornerOnAnElectrodeGivesTheDataOfTheBodyMovedALittle) {
-  const double steps[] = {1e-5, 1e-4, 1e-3, 0.01, 0.1, 1.0};
+  // Under the sanitizers, which slow every run several times, a step of each kind:
+  // within the law, at its end and far beyond it.
+  const std::vector<double> steps =
+      OptimisedRun() ? std::vector<double>{1e-5, 1e-4, 1e-3, 0.01, 0.1, 1.0} : std::vector<double>{1e-5, 1e-3, 1.0};
   for (const bool relief : {false, true}) {
     const double perMetre = relief ? 1300.0 : 1100.0;
     SCOPED_TRACE(relief ? "relief" : "flat ground");
