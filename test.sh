@@ -15,11 +15,11 @@ jobs=$(nproc)
 # The solver's vector loops and the survey analysis' memory blocks also run as the
 # program runs them: optimised, without the sanitizers, which change both. The rest
 # of this build serves the program's own tests, the tests under a memory limit and
-# the benchmarks' build check, and is optimised lightly (-Og): a batch of the
-# libraries compiles a fifth faster than at -O1.
+# the benchmarks' build check, and is optimised lightly (-O1): it compiles a third
+# faster than at -O2.
 RELEASE_DIR=${KV_RELEASE_TEST_DIR:-build/test-release}
 cmake -S . -B "$RELEASE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_SANITIZE=OFF -DKV_BUILD_BENCH=ON \
-  -DCMAKE_C_FLAGS_RELEASE="-Og -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-Og -DNDEBUG" -DKV_SOLVER_OPT=-O3 >/dev/null
+  -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DKV_SOLVER_OPT=-O3 >/dev/null
 cmake --build "$RELEASE_DIR" --target kv_numerics_tests kv_survey_tests kv_gdi_tests kv_app_tests kv_benches
 # The program's own tests (windows, dialogs, files) run here under the C locale and
 # below, sanitized, under a decimal comma: sanitized they took three times as long as
