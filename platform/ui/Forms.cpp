@@ -72,12 +72,19 @@ namespace {
 
 // The toolkit's application object. The toolkit's own code cannot carry an exception through its
 // event delivery: one that a handler lets escape ends at the event it came with, and its message
-// is shown once the event is done, as Dispatch would have.
+// is shown once the event is done, as Dispatch would have. Painting that the memory has no room
+// for waits (see UiBridge::PaintWaitsForRoom).
 class TQtApplication final : public QApplication {
  public:
   using QApplication::QApplication;
   bool notify(QObject* Receiver, QEvent* Event) override {
     try {
+      if (UiBridge::PaintWaitsForRoom(Receiver, Event)) {
+        if (Event->type() != QEvent::Expose) return true;
+        // The window still learns that it is shown; its picture follows once the room is back.
+        QExposeEvent shown{QRegion()};
+        return QApplication::notify(Receiver, &shown);
+      }
       return QApplication::notify(Receiver, Event);
     } catch (...) {
       Application->HandleExceptionLater();

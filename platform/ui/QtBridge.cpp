@@ -3,16 +3,19 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <cmath>
 #include <set>
@@ -258,22 +261,83 @@ bool Key(TControl* Control, QKeyEvent* Event, bool Down) {
 }
 
 namespace {
-// Controls whose paint failed; each is reported once until it is painted again.
-std::set<const TControl*> PaintFailed;
+// Controls, and windows the toolkit paints, whose paint failed; each is reported once until it is
+// painted again.
+std::set<const void*> PaintFailed;
 
 // Called inside the catch block of a failed paint (a picture that cannot be had because memory is
 // short, or a drawing that raised): the message comes after the paint, as a paint must not wait for
-// a person, once for the control until it paints again, and while one paint's message waits or
-// shows, the others are not added (when memory is short every control of the window fails alike).
-void ReportPaintFailure(TControl* Control) noexcept {
+// a person, once for the control or window until it paints again, and while one paint's message
+// waits or shows, the others are not added (when memory is short every control of the window fails
+// alike).
+void ReportPaintFailure(const void* Painted) noexcept {
   bool first = true;
   try {
-    first = PaintFailed.insert(Control).second;
+    first = PaintFailed.insert(Painted).second;
   } catch (...) {
   }
   if (first) Application->HandleExceptionLater(&PaintFailed);
 }
+
+// The refusal of a picture of Widget's size.
+EOutOfMemory PictureRefused(const QWidget* Widget) {
+  return EOutOfMemory("Out of memory for a bitmap of " + std::to_string(Widget->width()) + " x " +
+                      std::to_string(Widget->height()));
+}
+
+// Set while a window's paint waits for the toolkit's room. The toolkit asks for no update of a
+// window again until it had the one it asked for, and asking for one takes memory that may not be
+// there when the paint is held back: the windows are asked once the room is back.
+bool PaintWaiting = false;
+
+// Asks every shown window for its whole picture; where the memory is short even for that, asks
+// again with a later event.
+void PaintWaitingWindows() noexcept {
+  PaintWaiting = false;
+  try {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->isVisible()) {
+        window->update();
+        QCoreApplication::postEvent(window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+      }
+  } catch (...) {
+    PaintWaiting = true;
+  }
+}
+
+// The window of the widget that Event paints; null for events that paint nothing.
+QWidget* PaintedWindow(QObject* Receiver, QEvent* Event) {
+  switch (Event->type()) {
+    case QEvent::Paint:
+    case QEvent::UpdateRequest:
+      if (auto* widget = qobject_cast<QWidget*>(Receiver)) return widget->window();
+      return nullptr;
+    case QEvent::Expose:
+      if (auto* window = qobject_cast<QWindow*>(Receiver); window && window->handle())
+        if (QWidget* widget = QWidget::find(window->winId())) return widget->window();
+      return nullptr;
+    default:
+      return nullptr;
+  }
+}
 }  // namespace
+
+bool PaintWaitsForRoom(QObject* Receiver, QEvent* Event) noexcept {
+  if (PaintWaiting && Graphics::ToolkitKeepsRoom(0)) PaintWaitingWindows();
+  QWidget* window = PaintedWindow(Receiver, Event);
+  if (!window || qobject_cast<QMessageBox*>(window)) return false;
+  if (Graphics::ToolkitKeepsRoom(0)) {
+    if (Event->type() == QEvent::UpdateRequest) PaintFailed.erase(window);
+    return false;
+  }
+  PaintWaiting = true;
+  try {
+    throw PictureRefused(window);
+  } catch (...) {
+    ReportPaintFailure(window);
+  }
+  return true;
+}
 
 bool Paint(TControl* Control, QWidget* Widget) {
   if (!Control || !TAccess::PaintsItself(Control)) return false;
@@ -283,9 +347,7 @@ bool Paint(TControl* Control, QWidget* Widget) {
   // room nothing is drawn, and the failure is said as for a picture that could not be made.
   const bool room = Graphics::ToolkitKeepsRoom(0);
   try {
-    if (!room)
-      throw EOutOfMemory("Out of memory for a bitmap of " + std::to_string(Widget->width()) + " x " +
-                         std::to_string(Widget->height()));
+    if (!room) throw PictureRefused(Widget);
     TBitmap* buffer = TAccess::Buffer(Control);
     if (TAccess::NeedsPaint(Control)) {
       TAccess::SetNeedsPaint(Control, false);

@@ -55,6 +55,16 @@ bool Wheel(TControl* Control, QWheelEvent* Event);
 bool Key(TControl* Control, QKeyEvent* Event, bool Down);
 // Paints a self-painting control's picture; false for native widgets.
 bool Paint(TControl* Control, QWidget* Widget);
+// Whether the toolkit's own painting that Event starts (a window's update or exposure, a widget's
+// paint) must wait, the address space leaving the toolkit less than its room (see
+// Graphics::ToolkitKeepsRoom). Its raster engine does not check its allocations and its other
+// libraries cannot carry an exception: painting a window with the memory used up ended the program by
+// a signal, or left the toolkit's painting half done and the window painted no more. Where it waits,
+// nothing is drawn, the failure is said after the event as for a picture that could not be made
+// (once for the window until it paints again), and the windows are asked to paint again with the
+// first event that finds the room back (called for every event). Message boxes, for which the room
+// is kept, always paint.
+bool PaintWaitsForRoom(QObject* Receiver, QEvent* Event) noexcept;
 // Draws a native control's overlay over what its widget painted.
 void PaintOverlay(TControl* Control, QWidget* Widget);
 void Resized(TControl* Control, QWidget* Widget);

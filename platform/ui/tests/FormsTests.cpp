@@ -1,19 +1,30 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/ui/tests/EventLoop.h"
 #include "platform/ui/tests/UiFixture.h"
+#include "testsupport/ChildProcess.h"
+
+#include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <new>
 #include <thread>
+#include <vector>
 
 namespace FormsTests {
 
@@ -46,6 +57,64 @@ void Click(TControl* c) {
 }
 
 using UiTestSupport::RunUntil;
+
+// The address space this process has mapped now (bytes), 0 where the system does not tell.
+int64_t MappedBytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string key; status >> key;) {
+    int64_t kib = 0;
+    if (key == "VmSize:" && status >> kib) return kib * 1024;
+    status.ignore(1 << 16, '\n');
+  }
+  return 0;
+}
+
+// Takes the whole of the address space that a limit of Room bytes above what is mapped now leaves,
+// and the heap's free memory, as a program does whose pictures and runs have used up the memory;
+// gives it all back when it goes.
+class TAddressSpaceUsedUp {
+ public:
+  explicit TAddressSpaceUsedUp(int64_t Room) {
+    FBlocks.reserve(1 << 20);
+    FHeld.reserve(1 << 20);
+    const int64_t used = MappedBytes();
+    const rlimit limit{static_cast<rlim_t>(used + Room), RLIM_INFINITY};
+    FLimited = used > 0 && setrlimit(RLIMIT_AS, &limit) == 0;
+    if (!FLimited) return;
+    for (size_t size = size_t{1} << 20; size >= 4096; size /= 16)
+      while (FBlocks.size() < FBlocks.capacity()) {
+        void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (block == MAP_FAILED) break;
+        FBlocks.emplace_back(block, size);
+      }
+    for (size_t size = size_t{1} << 16; size >= 16; size /= 16)
+      while (FHeld.size() < FHeld.capacity()) {
+        void* held = std::malloc(size);
+        if (!held) break;
+        FHeld.push_back(held);
+      }
+  }
+  ~TAddressSpaceUsedUp() {
+    for (void* held : FHeld) std::free(held);
+    for (const auto& [block, size] : FBlocks) munmap(block, size);
+    const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &none);
+  }
+  TAddressSpaceUsedUp(const TAddressSpaceUsedUp&) = delete;
+  TAddressSpaceUsedUp& operator=(const TAddressSpaceUsedUp&) = delete;
+  bool Limited() const { return FLimited; }
+
+ private:
+  bool FLimited = false;
+  std::vector<std::pair<void*, size_t>> FBlocks;
+  std::vector<void*> FHeld;
+};
+
+// The colour the screen shows at Point of Window, as the toolkit last put its picture there.
+QRgb ShownColor(QWidget* Window, QPoint Point) {
+  const QImage shown = QGuiApplication::primaryScreen()->grabWindow(Window->winId()).toImage();
+  return shown.valid(Point) ? shown.pixel(Point) & 0xFFFFFF : 0xFFFFFFFFu;
+}
 
 }  // namespace
 
@@ -312,6 +381,45 @@ TEST_F(FormsTest, AnExceptionThatEscapesIntoTheToolkitIsShownAfterItsEventAndThe
     ASSERT_EQ(seam.Prompts().size(), before + 1);
     EXPECT_EQ(seam.Prompts().back().Text, c.Shown);
   }
+}
+
+// A window whose paint comes when the address space is used up to its last page (a limit on it,
+// `ulimit -v`): the toolkit's painting of its own (a button's face, the window's background) does not
+// check its allocations, and the program ended by a signal, or went on with the toolkit's painting
+// half done and its window painted no more. The paint waits, and once the memory is back the window
+// shows what it was asked to. In a child process, which the limit and the used-up memory go with.
+TEST_F(FormsTest, AWindowTheMemoryHasNoRoomToPaintWaitsAndPaintsOnceTheMemoryIsBack) {
+  if (ChildProcess::AddressSanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than a limit leaves";
+  auto* form = Create<TForm>(nullptr);
+  form->SetBounds(0, 0, 300, 200);
+  form->SetColor(clRed);
+  auto* button = Create<TButton>(form);
+  button->SetParent(form);
+  button->SetBounds(10, 10, 120, 30);
+  button->SetCaption("Compute");
+  form->Show();
+  QWidget* window = form->Handle()->window();
+  const QPoint inside = form->Handle()->mapTo(window, QPoint(200, 150));
+  ASSERT_TRUE(RunUntil([&] { return ShownColor(window, inside) == 0xFF0000u; }, 20000));
+  const pid_t pid = fork();
+  if (pid == 0) {
+    form->SetColor(clLime);
+    button->SetCaption("Wait");
+    window->update();
+    try {
+      TAddressSpaceUsedUp usedUp(64 << 20);
+      if (!usedUp.Limited()) _exit(100);
+      QCoreApplication::processEvents();
+    } catch (...) {
+      _exit(5);
+    }
+    // The memory is back: the box that says the refusal is answered, and the window paints.
+    seam.AnswerMessage(mrOk);
+    _exit(RunUntil([&] { return ShownColor(window, inside) == 0x00FF00u; }, 20000) ? 0 : 2);
+  }
+  EXPECT_EQ(ChildProcess::WaitFor(pid, std::chrono::minutes(2)), 0);
+  form->Free();
 }
 
 // A message box open on a form that is freed meanwhile (the form released from an event the box's
