@@ -25,16 +25,7 @@ using ChildProcess::AddressSanitizer;
 
 constexpr int64_t MB = 1000000;
 
-// The address space this process has mapped now (bytes), 0 where the system does not tell.
-int64_t MappedBytes() {
-  std::ifstream status("/proc/self/status");
-  for (std::string key; status >> key;) {
-    int64_t kib = 0;
-    if (key == "VmSize:" && status >> kib) return kib * 1024;
-    status.ignore(1 << 16, '\n');
-  }
-  return 0;
-}
+using ChildProcess::MappedBytes;
 
 // Runs Body in a child process whose address space is limited to what it has mapped and Room bytes
 // more; answers the child's exit status, 128 + the signal where one ended it, 100 where the limit

@@ -58,16 +58,7 @@ void Click(TControl* c) {
 
 using UiTestSupport::RunUntil;
 
-// The address space this process has mapped now (bytes), 0 where the system does not tell.
-int64_t MappedBytes() {
-  std::ifstream status("/proc/self/status");
-  for (std::string key; status >> key;) {
-    int64_t kib = 0;
-    if (key == "VmSize:" && status >> kib) return kib * 1024;
-    status.ignore(1 << 16, '\n');
-  }
-  return 0;
-}
+using ChildProcess::MappedBytes;
 
 // Takes the whole of the address space that a limit of Room bytes above what is mapped now leaves,
 // and the heap's free memory, as a program does whose pictures and runs have used up the memory;
