@@ -617,7 +617,15 @@ void TdfsStatusPanel::RedrawPanel() {
   if (r.IsEmpty()) return;
   TCanvas& canvas = *bar->GetCanvas();
   canvas.Font->Assign(*bar->GetFont());
-  PaintPanel(canvas, r);
+  // A change of the panel (a run's progress, a text) draws it at once. Where the memory has no
+  // room for its picture the drawing is left to the bar's next paint, which says so: the change
+  // itself, and whatever made it, goes on.
+  try {
+    PaintPanel(canvas, r);
+  } catch (const EOutOfMemory&) {
+    bar->Invalidate();
+    return;
+  }
   AppHooks::PresentCanvas(*bar);
 }
 

@@ -1,6 +1,9 @@
 #include "controls/dfsStatusBar.h"
 
 #include "controls/tests/ControlsTestSupport.h"
+#include "testsupport/ChildProcess.h"
+
+#include <sys/resource.h>
 
 #include <QKeyEvent>
 #include <QWidget>
@@ -145,6 +148,34 @@ TEST_F(StatusBarTest, SetTextRedrawsThePanelOnlyWhenTheTextChanges) {
   EXPECT_EQ(Marked(p), 0);
   auto shot = Shot();
   EXPECT_GT(CountColor(*shot, Inner(p), clRed), 0);
+}
+
+// A panel changed while the address space leaves no room for its picture (a run's progress with
+// the memory used up) takes the change and leaves its drawing to the bar's next paint: the change
+// raised "Out of memory for a bitmap of ..." and ended the forward run that reported its progress.
+// In a child process, which the limit goes with.
+TEST_F(StatusBarTest, APanelChangedWithoutRoomForItsPictureTakesTheChangeAndTheCallerGoesOn) {
+  if (ChildProcess::AddressSanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than a limit leaves";
+  TdfsStatusPanel* text = AddPanel(sptNormal, 180, "x = 12.5");
+  TdfsStatusPanel* gauge = AddPanel(sptGauge, 100);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int64_t used = ChildProcess::MappedBytes();
+    const rlimit limit{static_cast<rlim_t>(used + (int64_t{1} << 20)), RLIM_INFINITY};
+    if (used <= 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(100);
+    try {
+      text->SetText("x = 13.0");
+      gauge->GetGaugeAttrs()->SetPosition(40);
+    } catch (const EOutOfMemory&) {
+      _exit(1);
+    } catch (...) {
+      _exit(2);
+    }
+    _exit(text->GetText() == "x = 13.0" && gauge->GetGaugeAttrs()->GetPosition() == 40 ? 0 : 3);
+  }
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(ChildProcess::WaitFor(pid, std::chrono::seconds(60)), 0);
 }
 
 TEST_F(StatusBarTest, OwnerDrawPanelShowsNothingWithoutHandlerAndCallsItsHandler) {
