@@ -1,41 +1,10 @@
 #include "platform/ui/OwnerDrawCombo.h"
 
 #include "platform/ui/Forms.h"
+#include "platform/ui/OwnerDrawItems.h"
 #include "platform/ui/QtBridge.h"
 
 #include <QComboBox>
-#include <QPainter>
-#include <QStyledItemDelegate>
-
-namespace {
-
-// Hands each list item to the control's DrawItem through an off-screen bitmap.
-class TItemDelegate : public QStyledItemDelegate {
- public:
-  TItemDelegate(TOwnerDrawComboBox* Combo, QObject* Parent) : QStyledItemDelegate(Parent), FCombo(Combo) {}
-  void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
-    const QRect r = Option.rect;
-    TBitmap picture(std::max(r.width(), 1), std::max(r.height(), 1));
-    TOwnerDrawState state;
-    if (Option.state & QStyle::State_Selected) state.Include(TOwnerDrawStateItem::odSelected);
-    if (Option.state & QStyle::State_HasFocus) state.Include(TOwnerDrawStateItem::odFocused);
-    if (!(Option.state & QStyle::State_Enabled)) state.Include(TOwnerDrawStateItem::odDisabled);
-    Application->Dispatch(
-        FCombo, [&] { FCombo->PaintItem(*picture.GetCanvas(), Index.row(), TRect(0, 0, r.width(), r.height()), state); },
-        false);
-    Painter->drawImage(r.topLeft(), picture.Image());
-  }
-  QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
-    QSize s = QStyledItemDelegate::sizeHint(Option, Index);
-    s.setHeight(FCombo->GetItemHeight());
-    return s;
-  }
-
- private:
-  TOwnerDrawComboBox* FCombo;
-};
-
-}  // namespace
 
 KV_CLASS_IMPL(TOwnerDrawComboBox, TComboBox) {}
 
@@ -83,7 +52,11 @@ void TOwnerDrawComboBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState)
 QWidget* TOwnerDrawComboBox::CreateWidget(QWidget* ParentWidget) {
   QWidget* w = TComboBox::CreateWidget(ParentWidget);
   auto* combo = static_cast<QComboBox*>(w);
-  combo->setItemDelegate(new TItemDelegate(this, combo));
+  // Each item is handed to DrawItem through an off-screen bitmap.
+  OwnerDrawItems::Install(this, combo, [this] { return GetItemHeight(); },
+                          [this](TCanvas& Canvas, int Index, const TRect& Rect, TOwnerDrawState State) {
+                            PaintItem(Canvas, Index, Rect, State);
+                          });
   return w;
 }
 

@@ -18,16 +18,20 @@ class TRowDelegate : public QStyledItemDelegate {
   TRowDelegate(TControl* Control, std::function<int()> Height, TDrawItemEvent Painter, QObject* Parent)
       : QStyledItemDelegate(Parent), FControl(Control), FHeight(std::move(Height)), FPainter(std::move(Painter)) {}
   void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
-    const QRect r = Option.rect;
-    TBitmap picture(std::max(r.width(), 1), std::max(r.height(), 1));
-    TOwnerDrawState state;
-    if (Option.state & QStyle::State_Selected) state.Include(TOwnerDrawStateItem::odSelected);
-    if (Option.state & QStyle::State_HasFocus) state.Include(TOwnerDrawStateItem::odFocused);
-    if (!(Option.state & QStyle::State_Enabled)) state.Include(TOwnerDrawStateItem::odDisabled);
-    Application->Dispatch(
-        FControl, [&] { FPainter(*picture.GetCanvas(), Index.row(), TRect(0, 0, r.width(), r.height()), state); },
-        false);
-    Painter->drawImage(r.topLeft(), picture.Image());
+    // Inside the toolkit's painting no person may be asked: a picture the memory has no room for,
+    // or a drawing that raised, is said once the paint is done, and the row is left unpainted.
+    try {
+      const QRect r = Option.rect;
+      TBitmap picture(std::max(r.width(), 1), std::max(r.height(), 1));
+      TOwnerDrawState state;
+      if (Option.state & QStyle::State_Selected) state.Include(TOwnerDrawStateItem::odSelected);
+      if (Option.state & QStyle::State_HasFocus) state.Include(TOwnerDrawStateItem::odFocused);
+      if (!(Option.state & QStyle::State_Enabled)) state.Include(TOwnerDrawStateItem::odDisabled);
+      FPainter(*picture.GetCanvas(), Index.row(), TRect(0, 0, r.width(), r.height()), state);
+      Painter->drawImage(r.topLeft(), picture.Image());
+    } catch (...) {
+      Application->HandleExceptionLater(FControl);
+    }
   }
   QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
     QSize s = QStyledItemDelegate::sizeHint(Option, Index);

@@ -1,6 +1,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/OwnerDrawItems.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/tests/EventLoop.h"
 #include "platform/ui/tests/UiFixture.h"
@@ -9,6 +10,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -372,6 +374,38 @@ TEST_F(FormsTest, AnExceptionThatEscapesIntoTheToolkitIsShownAfterItsEventAndThe
     ASSERT_EQ(seam.Prompts().size(), before + 1);
     EXPECT_EQ(seam.Prompts().back().Text, c.Shown);
   }
+}
+
+// A row of an owner-drawn list (or drop-down list, which draws its rows alike) whose drawing raises
+// (a picture the memory has no room for, a handler's fault) is said once the paint is done, once for
+// all its rows: the message box came from inside the toolkit's painting, which asked a person while
+// the window was painted.
+TEST_F(FormsTest, AnOwnerDrawnRowThatRaisesIsSaidOnceThePaintIsDone) {
+  auto* form = Create<TForm>(nullptr);
+  form->SetBounds(0, 0, 300, 200);
+  auto* list = Create<TOwnerDrawListBox>(form);
+  list->SetParent(form);
+  list->SetBounds(0, 0, 140, 100);
+  for (const char* row : {"a", "b", "c"}) list->Items()->Add(row);
+  form->Show();
+  QCoreApplication::processEvents();
+  int rows = 0;
+  const size_t before = seam.Prompts().size();
+  seam.AnswerMessage(mrOk);
+  list->OnDrawItem = [&rows](TCanvas&, int, const TRect&, TOwnerDrawState) {
+    ++rows;
+    throw Exception("The row cannot be drawn");
+  };
+  static_cast<QAbstractScrollArea*>(list->Handle())->viewport()->repaint();
+  // The paints after this one draw again.
+  list->OnDrawItem = nullptr;
+  EXPECT_EQ(rows, 3);
+  EXPECT_EQ(seam.Prompts().size(), before);
+  EXPECT_TRUE(RunUntil([&] { return seam.Prompts().size() > before; }));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(seam.Prompts().size(), before + 1);
+  EXPECT_EQ(seam.Prompts().back().Text, "The row cannot be drawn.");
+  form->Free();
 }
 
 // A window whose paint comes when the address space is used up to its last page (a limit on it,
