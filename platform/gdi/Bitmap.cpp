@@ -16,11 +16,11 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-std::string OutOfMemoryText(int32_t W, int32_t H) {
+std::string Graphics::OutOfMemoryText(int32_t W, int32_t H) {
   return "Out of memory for a bitmap of " + std::to_string(W) + " x " + std::to_string(H);
 }
+
+namespace {
 
 // The room the windowing toolkit keeps for itself beside the program's pictures: the picture of a
 // window as large as the screen, at 4 bytes a pixel, and a message box, which takes about 3 MB of
@@ -114,7 +114,7 @@ void TBitmap::SetSize(int32_t W, int32_t H) {
   } else {
     const QImage::Format format = StorageFormat(d_->Format);
     if (!Graphics::ToolkitKeepsRoom(int64_t(W) * H * (QImage::toPixelFormat(format).bitsPerPixel() / 8)))
-      throw EOutOfMemory(OutOfMemoryText(W, H));
+      throw EOutOfMemory(Graphics::OutOfMemoryText(W, H));
     QImage next = Graphics::RequirePixels(QImage(W, H, format), W, H);
     next.fill(QColor(255, 255, 255, 255));
     if (!d_->Image.isNull()) {
@@ -539,6 +539,6 @@ bool Graphics::ToolkitKeepsRoom(int64_t Bytes) {
 }
 
 QImage Graphics::RequirePixels(QImage Image, int32_t Width, int32_t Height) {
-  if (Image.isNull() && Width > 0 && Height > 0) throw EOutOfMemory(OutOfMemoryText(Width, Height));
+  if (Image.isNull() && Width > 0 && Height > 0) throw EOutOfMemory(Graphics::OutOfMemoryText(Width, Height));
   return Image;
 }

@@ -466,6 +466,8 @@ std::shared_ptr<const TBrushPattern> PatternFromBitmap(const TBitmap& Bitmap);
 // Whether Bytes more of the address space leave the toolkit that room: the room of a picture of
 // the whole screen (the largest window's own picture) and of a message box beside it.
 bool ToolkitKeepsRoom(int64_t Bytes);
+// The message of a picture of W x H pixels that the memory has no room for.
+std::string OutOfMemoryText(int32_t W, int32_t H);
 // The pixels of a picture made, converted or copied by the toolkit, which answers a picture without
 // pixels when memory is short: such a picture raises EOutOfMemory ("Out of memory for a bitmap of
 // Width x Height"), so that nothing reads the rows it does not have.

@@ -281,8 +281,7 @@ void ReportPaintFailure(const void* Painted) noexcept {
 
 // The refusal of a picture of Widget's size.
 EOutOfMemory PictureRefused(const QWidget* Widget) {
-  return EOutOfMemory("Out of memory for a bitmap of " + std::to_string(Widget->width()) + " x " +
-                      std::to_string(Widget->height()));
+  return EOutOfMemory(Graphics::OutOfMemoryText(Widget->width(), Widget->height()));
 }
 
 // Set while a window's paint waits for the toolkit's room. The toolkit asks for no update of a
