@@ -240,6 +240,7 @@ double EdgeStep(const TMeshModel& model, const TMeshSettings& s, const TNeighbou
     near.Distance = distance;
     if (!gaps.empty()) near.Gap = gaps[i];
     near.HalfSpacing = h.Half;
+    near.BodyGap = h.BodyGap;
     near.Buried = h.Buried;
     near.Factor = factor;
     near.Refinement = refinement;

@@ -126,6 +126,23 @@ constexpr double FilmReach = 1.0;
 constexpr double FilmContrast = 5.0;
 constexpr double FilmShare = 0.5;
 constexpr double FilmGroundShare = 0.5;
+// Under a relief line an electrode on such a film takes, on the edges of contrast
+// StrongFilmContrast or more within its reach, steps that shrink as the contrast to
+// the power StrongFilmPower, to no less than StrongFilmFloor of the reference steps
+// (instead of StrongPower and StrongFloor). The gap here is the electrode's own to
+// the nearest body, so the whole edge within its reach takes them, not only the
+// part of it beside the electrode. Measured on generated models against the options
+// divided by four: a 15 900 ohm m triangle 1.5 cm under sloping ground in 50 ohm m
+// went from 2.32 to 1.77 % in polarizability, a 7 700 ohm m block 4.4 mm under it
+// in 79 ohm m from 2.66 to 1.37 %, and two blocks of 151 and 113 times the host
+// 4.3 and 2.6 cm under relief from 1.21 to 0.38 %, with 1.05 times the unknowns of
+// the hundred (nine models changed, 1.1 to 1.5 times their own). Half the steps on
+// every strong edge under relief lines moved others away (above); from a contrast
+// of 50 on, or with the ground line's steps shortened as well, more models moved
+// away than came nearer.
+constexpr double StrongFilmContrast = 80.0;
+constexpr double StrongFilmPower = 0.4;
+constexpr double StrongFilmFloor = 0.25;
 
 // Gaps in electrode spacings below which weak contrasts are meshed as the reference
 // contrast, and from which they take their full share: an edge a fraction of a
@@ -137,11 +154,21 @@ constexpr double FilmGroundShare = 0.5;
 constexpr double CloseGap = 0.2;
 constexpr double FarGap = 0.3;
 
+// The contrast in steps of ContrastSteps per doubling.
+double SteppedContrast(double contrast) {
+  return std::exp2(std::nearbyint(ContrastSteps * std::log2(contrast)) / ContrastSteps);
+}
+
+// The share of the reference steps across a stepped contrast beyond the reference.
+double StrongShare(double stepped, double power, double floor) {
+  return std::max(floor, std::pow(ReferenceContrast / stepped, power));
+}
+
 }  // namespace
 
 double ContrastShare(double contrast, double gap, bool reachesGround, bool buried, bool towardCorner) {
   if (!(contrast >= 1.0) || !std::isfinite(contrast)) return 1.0;
-  const double stepped = std::exp2(std::nearbyint(ContrastSteps * std::log2(contrast)) / ContrastSteps);
+  const double stepped = SteppedContrast(contrast);
   const double power = std::log(WeakShare) / std::log(ReferenceContrast / WeakContrast);
   // Strong contrasts take shorter steps near electrodes on the ground at any gap,
   // reaching the ground or not. A buried electrode's steps, a fraction of the
@@ -153,7 +180,7 @@ double ContrastShare(double contrast, double gap, bool reachesGround, bool burie
     const bool touching = contrast >= TouchingContrast && gap < TouchingGap;
     const bool cornered = towardCorner && gap < CorneredGap;
     const double close = touching || cornered ? TouchingShare : 1.0;
-    return close * std::max(StrongFloor, std::pow(ReferenceContrast / stepped, StrongPower));
+    return close * StrongShare(stepped, StrongPower, StrongFloor);
   }
   if (reachesGround) return 1.0;
   const double share = std::clamp(WeakShare * std::pow(WeakContrast / stepped, power), 1.0, WeakShare);
@@ -188,6 +215,11 @@ double NearElectrodeStep(const TNearElectrode& in) {
       along = FilmGroundShare;
     else if (!in.UnderRelief && in.Contrast >= FilmContrast)
       contrast *= FilmShare;
+  }
+  const double bodyGap = in.BodyGap / (2.0 * in.HalfSpacing);
+  if (!in.Buried && !in.AlongGround && bodyGap < FilmGap && in.Contrast >= StrongFilmContrast) {
+    const double stepped = SteppedContrast(in.Contrast);
+    contrast *= StrongShare(stepped, StrongFilmPower, StrongFilmFloor) / StrongShare(stepped, StrongPower, StrongFloor);
   }
   return step * along * contrast;
 }

@@ -23,6 +23,9 @@ struct TNearElectrode {
   // distance from the edge, an electrode on the ground's distance from the nearest
   // body (infinite when there is none).
   double Gap = std::numeric_limits<double>::infinity();
+  // An electrode on the ground's own distance from the nearest body, whatever the
+  // edge (infinite when there is none, and for a buried electrode).
+  double BodyGap = std::numeric_limits<double>::infinity();
   // Half the spacing of the electrode's own neighbourhood.
   double HalfSpacing = 0.0;
   bool Buried = false;
