@@ -126,20 +126,23 @@ constexpr double FilmReach = 1.0;
 constexpr double FilmContrast = 5.0;
 constexpr double FilmShare = 0.5;
 constexpr double FilmGroundShare = 0.5;
-// Under a relief line an electrode on such a film takes, on the edges of contrast
-// StrongFilmContrast or more within its reach, steps that shrink as the contrast to
-// the power StrongFilmPower, to no less than StrongFilmFloor of the reference steps
-// (instead of StrongPower and StrongFloor). The gap here is the electrode's own to
-// the nearest body, so the whole edge within its reach takes them, not only the
-// part of it beside the electrode. Measured on generated models against the options
-// divided by four: a 15 900 ohm m triangle 1.5 cm under sloping ground in 50 ohm m
-// went from 2.32 to 1.77 % in polarizability, a 7 700 ohm m block 4.4 mm under it
-// in 79 ohm m from 2.66 to 1.37 %, and two blocks of 151 and 113 times the host
-// 4.3 and 2.6 cm under relief from 1.21 to 0.38 %, with 1.05 times the unknowns of
-// the hundred (nine models changed, 1.1 to 1.5 times their own). Half the steps on
-// every strong edge under relief lines moved others away (above); from a contrast
-// of 50 on, or with the ground line's steps shortened as well, more models moved
-// away than came nearer.
+// An electrode on such a film takes, on the edges of contrast StrongFilmContrast or
+// more within its reach, steps that shrink as the contrast to the power
+// StrongFilmPower, to no less than StrongFilmFloor of the reference steps (instead
+// of StrongPower and StrongFloor). The gap here is the electrode's own to the
+// nearest body, so the whole edge within its reach takes them, not only the part of
+// it beside the electrode. Measured on generated models against their own options
+// divided by four: a 15 900 ohm m triangle 1.5 cm under sloping ground went from
+// 2.32 to 1.82 % in polarizability, a 7 700 ohm m block 4.4 mm under it from 2.66 to
+// 1.46 %, two blocks of 151 and 113 times the host 4.3 and 2.6 cm under relief from
+// 1.21 to 0.54 %, a polarizable 437 000 ohm m block 22 um under three electrodes on
+// flat ground from 2.51 to 1.05 % in resistivity (8.5 to 4.7 % in polarizability).
+// Under relief lines alone, a flat relief line 1.8 mm over a 124 times body moved
+// from 1.81 to 3.11 % off the same model without the line, whose mirror took the
+// longer steps; on both grounds it stays at 1.83 %. Shortening the ground line's
+// steps as well moved more models away than it brought nearer. 24 of a hundred
+// generated models change, taking 1.1 to 2.3 times their unknowns (the hundred
+// 1.19 times).
 constexpr double StrongFilmContrast = 80.0;
 constexpr double StrongFilmPower = 0.4;
 constexpr double StrongFilmFloor = 0.25;
