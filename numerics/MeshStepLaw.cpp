@@ -169,7 +169,7 @@ double StrongShare(double stepped, double power, double floor) {
 
 }  // namespace
 
-double ContrastShare(double contrast, double gap, bool reachesGround, bool buried, bool towardCorner) {
+double ContrastShare(double contrast, double gap, bool reachesGround, bool buried, bool towardCorner, bool onFilm) {
   if (!(contrast >= 1.0) || !std::isfinite(contrast)) return 1.0;
   const double stepped = SteppedContrast(contrast);
   const double power = std::log(WeakShare) / std::log(ReferenceContrast / WeakContrast);
@@ -183,6 +183,7 @@ double ContrastShare(double contrast, double gap, bool reachesGround, bool burie
     const bool touching = contrast >= TouchingContrast && gap < TouchingGap;
     const bool cornered = towardCorner && gap < CorneredGap;
     const double close = touching || cornered ? TouchingShare : 1.0;
+    if (onFilm && contrast >= StrongFilmContrast) return close * StrongShare(stepped, StrongFilmPower, StrongFilmFloor);
     return close * StrongShare(stepped, StrongPower, StrongFloor);
   }
   if (reachesGround) return 1.0;
@@ -211,18 +212,15 @@ double NearElectrodeStep(const TNearElectrode& in) {
   const double share = in.Buried ? BuriedElectrodeShare : SurfaceElectrodeShare;
   const double step = std::max(shortest, in.Factor * share * in.Distance);
   const double gap = in.Gap / (2.0 * in.HalfSpacing);
-  double contrast = ContrastShare(in.Contrast, gap, in.ReachesGround, in.Buried, in.TowardCorner);
+  // An electrode on the ground whose own gap to the nearest body is a film of host.
+  const bool onFilm = !in.AlongGround && in.BodyGap / (2.0 * in.HalfSpacing) < FilmGap;
+  double contrast = ContrastShare(in.Contrast, gap, in.ReachesGround, in.Buried, in.TowardCorner, onFilm);
   double along = in.AlongGround ? SurfaceCoarsening : 1.0;
   if (!in.Buried && gap < FilmGap && in.Distance < FilmReach * 2.0 * in.HalfSpacing) {
     if (in.AlongGround)
       along = FilmGroundShare;
     else if (!in.UnderRelief && in.Contrast >= FilmContrast)
       contrast *= FilmShare;
-  }
-  const double bodyGap = in.BodyGap / (2.0 * in.HalfSpacing);
-  if (!in.Buried && !in.AlongGround && bodyGap < FilmGap && in.Contrast >= StrongFilmContrast) {
-    const double stepped = SteppedContrast(in.Contrast);
-    contrast *= StrongShare(stepped, StrongFilmPower, StrongFilmFloor) / StrongShare(stepped, StrongPower, StrongFloor);
   }
   return step * along * contrast;
 }

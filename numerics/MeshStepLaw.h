@@ -57,8 +57,10 @@ double NearElectrodeStep(const TNearElectrode& in);
 // electrodes on the ground, and shorter again where such an electrode stands a hair
 // from a body or within a spacing of a strong body's corner that the edge ends at.
 // `gap` is the electrode's gap (TNearElectrode::Gap) in electrode spacings; an edge
-// that reaches the ground is never made coarser.
-double ContrastShare(double contrast, double gap, bool reachesGround, bool buried, bool towardCorner);
+// that reaches the ground is never made coarser. `onFilm`: the electrode stands on a
+// film of host over a body (TNearElectrode::BodyGap), where the strongest contrasts
+// take steeper steps.
+double ContrastShare(double contrast, double gap, bool reachesGround, bool buried, bool towardCorner, bool onFilm);
 
 // The shortest step beside an electrode of neighbourhood half spacing `half`.
 double ShortestStep(double half, double refinement);
