@@ -207,11 +207,17 @@ struct TEdgeCorners {
   int32_t Count = 0;
 };
 
+// The resistivity contrast across an edge (0 where it has none of its own), and
+// whether the body it bounds is the more conductive side.
+struct TEdgeContrast {
+  double Ratio = 0.0;
+  bool Conductor = false;
+};
+
 // What the steps near electrodes follow along one edge besides the electrodes
-// themselves: the resistivity contrast across it (0 where it has none of its own)
-// and whether it runs along the ground.
+// themselves: the contrast across it and whether it runs along the ground.
 struct TEdgeKind {
-  double Contrast = 0.0;
+  TEdgeContrast Contrast;
   bool AlongGround = false;
   bool ReachesGround = false;
 };
@@ -236,7 +242,8 @@ double EdgeStep(const TMeshModel& model, const TMeshSettings& s, const TNeighbou
     const double distance = std::hypot(h.P.x - x, h.P.z - z);
     if (!(distance < h.Reach)) continue;
     MeshStepLaw::TNearElectrode near;
-    near.Contrast = kind.Contrast;
+    near.Contrast = kind.Contrast.Ratio;
+    near.Conductor = kind.Contrast.Conductor;
     near.Distance = distance;
     if (!gaps.empty()) near.Gap = gaps[i];
     near.HalfSpacing = h.Half;
@@ -360,7 +367,7 @@ arofcomplexM OuterPoints(const TMeshModel& model, const TMeshSettings& settings,
                        ReliefDepthOf(model, outer.X, outer.Depth) <= Tolerance;
   bool nearElectrode = false;
   double step = EdgeStep(model, settings, hoods, {}, inner.X, inner.Depth, ax, az, nearElectrode,
-                         TEdgeKind{0.0, surface});
+                         TEdgeKind{{}, surface});
   step = std::min(step, g[0]);
   // The outermost point stays where the graded table puts it, well inside the frame.
   const double last = std::min(g[6], 0.5 * L);
@@ -461,8 +468,8 @@ bool WalkEdge(const TMeshModel& model, const TMeshSettings& s, const TNeighbourh
 // Divides the edge A B, which holds no foot, into `points` (strictly between A and
 // B, from A to B).
 bool DivideSpan(const TMeshModel& model, const TMeshSettings& settings, const TNeighbourhoods& hoods,
-                const TEdgeCorners& corners, double contrast, bool reachesGround, arofcomplexM& points, double XA,
-                double ZA, double XB, double ZB) {
+                const TEdgeCorners& corners, const TEdgeContrast& contrast, bool reachesGround, arofcomplexM& points,
+                double XA, double ZA, double XB, double ZB) {
   points.clear();
   const bool swapped = ZA > ZB;
   if (swapped) {
@@ -517,7 +524,7 @@ bool DivideSpan(const TMeshModel& model, const TMeshSettings& settings, const TN
 // Splits the edge at its feet and divides each span between them.
 bool DivideEdge(const TMeshModel& model, const TMeshSettings& settings, const TNeighbourhoods& hoods,
                 arofcomplexM& points, double XA, double ZA, double XB, double ZB, const TEdgeCorners& toward = {},
-                double contrast = 0.0) {
+                const TEdgeContrast& contrast = {}) {
   points.clear();
   const bool reachesGround =
       ReliefDepthOf(model, XA, ZA) <= Tolerance || ReliefDepthOf(model, XB, ZB) <= Tolerance;
@@ -632,14 +639,15 @@ void SetBodyGaps(const TMeshModel& model, const AllSpolygon& polygons, const Tno
 // unlike polarizabilities is taken as at least the reference contrast: the secondary
 // field of the polarizable model springs from it alone, and its small differences are
 // judged on their own, so its steps are never made longer for a weak resistivity
-// contrast.
+// contrast. An edge of one polygon bounds a conductor when its polygon is the more
+// conductive side; an edge two polygons share bounds none.
 struct TEdgeContrasts {
-  std::vector<std::pair<std::pair<int32_t, int32_t>, double>> Sorted;
-  double Of(int32_t a, int32_t b) const {
+  std::vector<std::pair<std::pair<int32_t, int32_t>, TEdgeContrast>> Sorted;
+  TEdgeContrast Of(int32_t a, int32_t b) const {
     const std::pair<int32_t, int32_t> key{std::min(a, b), std::max(a, b)};
     const auto at = std::lower_bound(Sorted.begin(), Sorted.end(), key,
                                      [](const auto& e, const auto& k) { return e.first < k; });
-    return at != Sorted.end() && at->first == key ? at->second : 0.0;
+    return at != Sorted.end() && at->first == key ? at->second : TEdgeContrast{};
   }
 };
 
@@ -692,6 +700,7 @@ TEdgeContrasts EdgeContrasts(const TMeshModel& model, const TMeshSettings& setti
     size_t j = i;
     double lowest = std::numeric_limits<double>::infinity(), highest = 0.0;
     double leastEta = std::numeric_limits<double>::infinity(), mostEta = -leastEta;
+    bool conductor = false;
     auto take = [&](double rho, double eta) {
       leastEta = std::min(leastEta, eta);
       mostEta = std::max(mostEta, eta);
@@ -723,11 +732,14 @@ TEdgeContrasts EdgeContrasts(const TMeshModel& model, const TMeshSettings& setti
           }
         }
       take(outside, outsideEta);
+      conductor = PolygonResistivity(polygons[sides[i].Body][sides[i].Poly]) < outside;
     }
     // Between unlike polarizabilities the edge keeps at least the reference steps.
     if (highest > 0.0 && std::isfinite(lowest))
-      result.Sorted.push_back({sides[i].Edge, leastEta == mostEta ? highest / lowest
-                                                                 : std::max(highest / lowest, MeshStepLaw::ReferenceContrast)});
+      result.Sorted.push_back({sides[i].Edge,
+                               {leastEta == mostEta ? highest / lowest
+                                                    : std::max(highest / lowest, MeshStepLaw::ReferenceContrast),
+                                conductor}});
     i = j;
   }
   return result;

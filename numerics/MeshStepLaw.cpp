@@ -134,15 +134,25 @@ constexpr double FilmGroundShare = 0.5;
 // it beside the electrode. Measured on generated models against their own options
 // divided by four: a 15 900 ohm m triangle 1.5 cm under sloping ground went from
 // 2.32 to 1.82 % in polarizability, a 7 700 ohm m block 4.4 mm under it from 2.66 to
-// 1.46 %, two blocks of 151 and 113 times the host 4.3 and 2.6 cm under relief from
-// 1.21 to 0.54 %, a polarizable 437 000 ohm m block 22 um under three electrodes on
+// 1.46 %, two conductors of 151 and 113 times the host's conductivity 4.3 and 2.6 cm
+// under relief from 1.21 to 0.54 %, a polarizable 437 000 ohm m block 22 um under three electrodes on
 // flat ground from 2.51 to 1.05 % in resistivity (8.5 to 4.7 % in polarizability).
 // Under relief lines alone, a flat relief line 1.8 mm over a 124 times body moved
 // from 1.81 to 3.11 % off the same model without the line, whose mirror took the
 // longer steps; on both grounds it stays at 1.83 %. Shortening the ground line's
-// steps as well moved more models away than it brought nearer. 24 of a hundred
-// generated models change, taking 1.1 to 2.3 times their unknowns (the hundred
-// 1.19 times).
+// steps as well moved more models away than it brought nearer. On every edge of
+// such contrast 24 of a hundred generated models changed, taking 1.1 to 2.3 times
+// their unknowns (the hundred 1.19 times, their dense solves 2.2 times the time).
+// A conductor under a film thinner than TouchingGap takes the current of the
+// electrode as if it stood on it, the film carrying little: its edges keep the
+// usual law. With them, conductors of 387 and 294 times the host 13 um under
+// electrodes had taken 2.0 and 2.3 times their unknowns, where without them they
+// lie within 0.16 and 0.37 % of their own options divided by four, and a
+// 24 500 ohm m block reaching the ground beside two conductors touching electrodes
+// 1.96 times (1.56 to 0.76 %; now 1.34 times, 0.79 %); only a 3.5 ohm m triangle
+// 0.3 mm from an electrode in 1 000 ohm m went back from 1.09 to 1.40 %. The two
+// conductors under films of centimetres above keep the steeper law. The hundred
+// take 1.13 times their unknowns, their dense solves 1.6 times the time.
 constexpr double StrongFilmContrast = 80.0;
 constexpr double StrongFilmPower = 0.4;
 constexpr double StrongFilmFloor = 0.25;
@@ -212,8 +222,10 @@ double NearElectrodeStep(const TNearElectrode& in) {
   const double share = in.Buried ? BuriedElectrodeShare : SurfaceElectrodeShare;
   const double step = std::max(shortest, in.Factor * share * in.Distance);
   const double gap = in.Gap / (2.0 * in.HalfSpacing);
-  // An electrode on the ground whose own gap to the nearest body is a film of host.
-  const bool onFilm = !in.AlongGround && in.BodyGap / (2.0 * in.HalfSpacing) < FilmGap;
+  // An electrode on the ground whose own gap to the nearest body is a film of host;
+  // a conductor's edges only where the film is thicker than a touch.
+  const double bodyGap = in.BodyGap / (2.0 * in.HalfSpacing);
+  const bool onFilm = !in.AlongGround && bodyGap < FilmGap && !(in.Conductor && bodyGap < TouchingGap);
   double contrast = ContrastShare(in.Contrast, gap, in.ReachesGround, in.Buried, in.TowardCorner, onFilm);
   double along = in.AlongGround ? SurfaceCoarsening : 1.0;
   if (!in.Buried && gap < FilmGap && in.Distance < FilmReach * 2.0 * in.HalfSpacing) {

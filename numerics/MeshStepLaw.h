@@ -26,6 +26,8 @@ struct TNearElectrode {
   // An electrode on the ground's own distance from the nearest body, whatever the
   // edge (infinite when there is none, and for a buried electrode).
   double BodyGap = std::numeric_limits<double>::infinity();
+  // The body the edge bounds is more conductive than what lies across it.
+  bool Conductor = false;
   // Half the spacing of the electrode's own neighbourhood.
   double HalfSpacing = 0.0;
   bool Buried = false;
@@ -59,7 +61,8 @@ double NearElectrodeStep(const TNearElectrode& in);
 // `gap` is the electrode's gap (TNearElectrode::Gap) in electrode spacings; an edge
 // that reaches the ground is never made coarser. `onFilm`: the electrode stands on a
 // film of host over a body (TNearElectrode::BodyGap), where the strongest contrasts
-// take steeper steps.
+// take steeper steps; the edges of a conductor that nearly touches the electrode do
+// not count.
 double ContrastShare(double contrast, double gap, bool reachesGround, bool buried, bool towardCorner, bool onFilm);
 
 // The shortest step beside an electrode of neighbourhood half spacing `half`.
