@@ -359,7 +359,14 @@ TEST_F(WholeProgramTest, FromTheSizeAtWhichTheWindowOpensTheSessionGoesOnAndBelo
     (run.WindowShown() ? shown : below) = middle;
   }
   RecordProperty("WindowOpensFromMB", std::to_string(shown));
-  const TProgramRun first = Run(shown);
+  // At that limit a start can end with the program's message where the run before opened the
+  // window (seen once with eight test programs running beside it): of three starts there, each
+  // ends with its message or goes on, and one goes on.
+  TProgramRun first = Run(shown);
+  for (int32_t again = 0; again < 2 && !first.WentOn(); ++again) {
+    EXPECT_TRUE(first.EndedWithItsMessage()) << first.Describe();
+    first = Run(shown);
+  }
   EXPECT_TRUE(first.WentOn()) << first.Describe();
   EXPECT_TRUE(Contains(first.Output, "box: Out of memory for a bitmap of")) << first.Describe();
   for (const int64_t above : {Step, 4 * Step, 10 * Step}) {
