@@ -135,8 +135,9 @@ constexpr double FilmGroundShare = 0.5;
 // divided by four: a 15 900 ohm m triangle 1.5 cm under sloping ground went from
 // 2.32 to 1.82 % in polarizability, a 7 700 ohm m block 4.4 mm under it from 2.66 to
 // 1.46 %, two conductors of 151 and 113 times the host's conductivity 4.3 and 2.6 cm
-// under relief from 1.21 to 0.54 %, a polarizable 437 000 ohm m block 22 um under three electrodes on
-// flat ground from 2.51 to 1.05 % in resistivity (8.5 to 4.7 % in polarizability).
+// under relief from 1.21 to 0.54 %, a polarizable 437 000 ohm m block 22 um under
+// three electrodes on flat ground from 2.51 to 1.05 % in resistivity (8.5 to 4.7 %
+// in polarizability).
 // Under relief lines alone, a flat relief line 1.8 mm over a 124 times body moved
 // from 1.81 to 3.11 % off the same model without the line, whose mirror took the
 // longer steps; on both grounds it stays at 1.83 %. Shortening the ground line's

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "numerics/ComputationMesh.h"
+#include "numerics/MeshStepLaw.h"
 
 namespace test_mesh_computation {
 
@@ -76,6 +78,42 @@ void FrameWithTriangle(AllSpolygon& model, Tnodes& nodes) {
   Frame(model, nodes);
   const int32_t a = Node(nodes, 20, 10), b = Node(nodes, 50, 10), d = Node(nodes, 20, 30);
   model.push_back({Shape({a, b, d}, 10.0)});
+}
+
+// An electrode on a film of host over a body takes shorter steps on the strong edges
+// within its reach than the same electrode far from any body, except on a conductor
+// the electrode nearly touches, whose edges keep the usual steps.
+TEST(MeshStepLaw, FilmElectrodesShortenStrongEdgesButNotOfAConductorTheyTouch) {
+  struct TCase {
+    const char* Name;
+    bool Conductor;
+    double FilmSpacings;  // the electrode's gap to the nearest body, in spacings
+    bool Shorter;
+  };
+  const TCase cases[] = {
+      {"a resistive body under a film", false, 0.01, true},
+      {"a conductor under a film", true, 0.01, true},
+      {"a resistive body nearly touching", false, 1e-5, true},
+      {"a conductor nearly touching", true, 1e-5, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    MeshStepLaw::TNearElectrode in;
+    in.Contrast = 300.0;
+    in.Conductor = c.Conductor;
+    in.HalfSpacing = 0.5;
+    in.Distance = 0.4;
+    in.Gap = c.FilmSpacings;
+    in.Factor = 0.2;
+    MeshStepLaw::TNearElectrode far = in;
+    far.BodyGap = std::numeric_limits<double>::infinity();
+    in.BodyGap = c.FilmSpacings;
+    const double film = MeshStepLaw::NearElectrodeStep(in), usual = MeshStepLaw::NearElectrodeStep(far);
+    if (c.Shorter)
+      EXPECT_LT(film, 0.8 * usual);
+    else
+      EXPECT_EQ(film, usual);
+  }
 }
 
 TEST(SubdivideEdge, FollowsTheStepLaw) {
