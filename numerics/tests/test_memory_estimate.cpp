@@ -288,14 +288,16 @@ void CheckRowsOfIntegrals(const TSize& size) {
 }
 
 // The terms of the estimate are needed: without any of them some run here takes
-// more than the estimate. At about 220 unknowns the workers' shares weigh most,
-// with electrodes on the surface and buried (off the nodes); at about 600 unknowns
-// the matrices do. The two smallest terms lie within what the other terms leave
+// more than the estimate. At about 300 unknowns the workers' shares weigh most,
+// with electrodes on the surface and buried (off the nodes; the buried line's
+// options are coarse, for its mesh grows fast round buried electrodes: at a
+// quarter it had 1 400 unknowns and took most of these tests' time); at about 600
+// unknowns the matrices do. The two smallest terms lie within what the other terms leave
 // above the peak of a run of several workers, and show with one worker: the rows
 // of integrals at both sizes, a worker's Householder factors at about 600 unknowns.
 TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunTakes) {
   if (AddressSanitizer) GTEST_SKIP() << "runs in the optimised build without sanitizers, where it takes seconds";
-  for (const TSize& size : {TSize{32, 0.25, false, 0.0}, TSize{48, 0.25, true, 1.0}}) CheckEstimate(size);
+  for (const TSize& size : {TSize{32, 0.25, false, 0.0}, TSize{48, 1.0, true, 1.0}}) CheckEstimate(size);
 }
 
 TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunOfOneWorkerTakes) {
@@ -303,7 +305,7 @@ TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunOfOneWorkerTakes) {
   const TOneProcessor one;
   ASSERT_TRUE(one.Pinned());
   ASSERT_EQ(MachineResources::UsableCpuCount(), 1);
-  for (const TSize& size : {TSize{32, 0.25, false, 0.0}, TSize{48, 0.25, true, 1.0}}) {
+  for (const TSize& size : {TSize{32, 0.25, false, 0.0}, TSize{48, 1.0, true, 1.0}}) {
     CheckRowsOfIntegrals(size);
     CheckEstimate(size);
   }
