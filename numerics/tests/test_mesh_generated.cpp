@@ -1480,7 +1480,7 @@ TEST_P(MeshGeneratedQuarter, EveryGeneratedModelGivesTheValuesOfAFinerMeshAndOfI
   const TTally tally = MeasureSeeds(seeds, replay, &each);
   if (Printing()) std::printf("%s", replay.c_str());
   int32_t beyond = 0;
-  std::string held;
+  std::string held, unheld;
   for (const auto& [seed, r] : each) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const THeld* h = HeldOf(seed);
@@ -1495,8 +1495,14 @@ TEST_P(MeshGeneratedQuarter, EveryGeneratedModelGivesTheValuesOfAFinerMeshAndOfI
     EXPECT_LT(r.FlatRho.Value, flat) << "a flat relief line against none";
     if (r.Fails()) ++beyond;
     if (h && !r.Fails()) held += " " + std::to_string(seed);
+    if (!r.Failure.empty() || !(r.Rho.Value < rho) || !(r.Eta.Value < eta) || !(r.ReciprocalRho.Value < reciprocal) ||
+        !(r.ReciprocalEta.Value < Bound) || !(r.FlatRho.Value < flat))
+      unheld += " " + std::to_string(seed);
   }
-  std::printf("%d of %d models beyond 1 %%, each within what it is held at\n", beyond, tally.Models);
+  if (unheld.empty())
+    std::printf("%d of %d models beyond 1 %%, each within what it is held at\n", beyond, tally.Models);
+  else
+    std::printf("%d of %d models beyond 1 %%; beyond what they are held at:%s\n", beyond, tally.Models, unheld.c_str());
   if (!held.empty()) std::printf("held models now within 1 %%:%s\n", held.c_str());
 }
 
