@@ -136,8 +136,10 @@ struct TNeighbourhood {
   double Half = 0.0;
   double Shortest = 0.0;
   double Reach = 0.0;
-  // On the ground: the distance to the nearest body edge (infinite without one).
+  // On the ground: the distance to the nearest body edge (infinite without one), and
+  // whether the body that edge bounds is more polarizable than what lies across it.
   double BodyGap = std::numeric_limits<double>::infinity();
+  bool OverPolarizable = false;
 };
 using TNeighbourhoods = std::vector<TNeighbourhood>;
 
@@ -207,11 +209,14 @@ struct TEdgeCorners {
   int32_t Count = 0;
 };
 
-// The resistivity contrast across an edge (0 where it has none of its own), and
-// whether the body it bounds is the more conductive side.
+// The resistivity contrast across an edge (0 where it has none of its own), whether
+// the body it bounds is the more conductive side, whether the polarizabilities on
+// its two sides differ, and whether the body it bounds is the more polarizable side.
 struct TEdgeContrast {
   double Ratio = 0.0;
   bool Conductor = false;
+  bool UnlikePolarizabilities = false;
+  bool MorePolarizable = false;
 };
 
 // What the steps near electrodes follow along one edge besides the electrodes
@@ -248,6 +253,8 @@ double EdgeStep(const TMeshModel& model, const TMeshSettings& s, const TNeighbou
     if (!gaps.empty()) near.Gap = gaps[i];
     near.HalfSpacing = h.Half;
     near.BodyGap = h.BodyGap;
+    near.OverPolarizable = h.OverPolarizable;
+    near.UnlikePolarizabilities = kind.Contrast.UnlikePolarizabilities;
     near.Buried = h.Buried;
     near.Factor = factor;
     near.Refinement = refinement;
@@ -619,19 +626,6 @@ TEdgeCorners CornersBeneath(const arofboolM& strong, const Tnodes& nodes, const 
   return corners;
 }
 
-// Each electrode on the ground's distance from the nearest edge of a body, the
-// ground line left out (an electrode closer than the smallest share stands on it).
-void SetBodyGaps(const TMeshModel& model, const AllSpolygon& polygons, const Tnodes& nodes, TNeighbourhoods& hoods) {
-  ForEachEdge(polygons, model.HasRelief, [&](int32_t ia, int32_t ib) {
-    const Tnode& a = nodes[static_cast<size_t>(ia)];
-    const Tnode& b = nodes[static_cast<size_t>(ib)];
-    if (ReliefDepthOf(model, a.X, a.Depth) <= Tolerance && ReliefDepthOf(model, b.X, b.Depth) <= Tolerance) return;
-    const arofdoubleM d = EdgeDistances(hoods, a.X, a.Depth, b.X, b.Depth);
-    for (size_t i = 0; i < hoods.size(); ++i)
-      if (!hoods[i].Buried && d[i] > SmallestShare * hoods[i].Half) hoods[i].BodyGap = std::min(hoods[i].BodyGap, d[i]);
-  });
-}
-
 // The resistivity contrast across every edge of the bodies: the larger over the
 // smaller resistivity of the polygons on its two sides. An edge of one polygon only
 // has on its other side the smallest other polygon that holds its middle, or the
@@ -640,7 +634,8 @@ void SetBodyGaps(const TMeshModel& model, const AllSpolygon& polygons, const Tno
 // field of the polarizable model springs from it alone, and its small differences are
 // judged on their own, so its steps are never made longer for a weak resistivity
 // contrast. An edge of one polygon bounds a conductor when its polygon is the more
-// conductive side; an edge two polygons share bounds none.
+// conductive side, and a source of the secondary field when it is the more
+// polarizable side; an edge two polygons share bounds neither.
 struct TEdgeContrasts {
   std::vector<std::pair<std::pair<int32_t, int32_t>, TEdgeContrast>> Sorted;
   TEdgeContrast Of(int32_t a, int32_t b) const {
@@ -700,7 +695,7 @@ TEdgeContrasts EdgeContrasts(const TMeshModel& model, const TMeshSettings& setti
     size_t j = i;
     double lowest = std::numeric_limits<double>::infinity(), highest = 0.0;
     double leastEta = std::numeric_limits<double>::infinity(), mostEta = -leastEta;
-    bool conductor = false;
+    bool conductor = false, morePolarizable = false;
     auto take = [&](double rho, double eta) {
       leastEta = std::min(leastEta, eta);
       mostEta = std::max(mostEta, eta);
@@ -733,16 +728,35 @@ TEdgeContrasts EdgeContrasts(const TMeshModel& model, const TMeshSettings& setti
         }
       take(outside, outsideEta);
       conductor = PolygonResistivity(polygons[sides[i].Body][sides[i].Poly]) < outside;
+      morePolarizable = PolygonPolarizability(polygons[sides[i].Body][sides[i].Poly]) > outsideEta;
     }
     // Between unlike polarizabilities the edge keeps at least the reference steps.
     if (highest > 0.0 && std::isfinite(lowest))
       result.Sorted.push_back({sides[i].Edge,
                                {leastEta == mostEta ? highest / lowest
                                                     : std::max(highest / lowest, MeshStepLaw::ReferenceContrast),
-                                conductor}});
+                                conductor, leastEta != mostEta, morePolarizable}});
     i = j;
   }
   return result;
+}
+
+// Each electrode on the ground's distance from the nearest edge of a body, the
+// ground line left out (an electrode closer than the smallest share stands on it),
+// and whether that edge bounds a body more polarizable than what lies across it.
+void SetBodyGaps(const TMeshModel& model, const AllSpolygon& polygons, const Tnodes& nodes,
+                 const TEdgeContrasts& contrasts, TNeighbourhoods& hoods) {
+  ForEachEdge(polygons, model.HasRelief, [&](int32_t ia, int32_t ib) {
+    const Tnode& a = nodes[static_cast<size_t>(ia)];
+    const Tnode& b = nodes[static_cast<size_t>(ib)];
+    if (ReliefDepthOf(model, a.X, a.Depth) <= Tolerance && ReliefDepthOf(model, b.X, b.Depth) <= Tolerance) return;
+    const arofdoubleM d = EdgeDistances(hoods, a.X, a.Depth, b.X, b.Depth);
+    for (size_t i = 0; i < hoods.size(); ++i)
+      if (!hoods[i].Buried && d[i] > SmallestShare * hoods[i].Half && d[i] < hoods[i].BodyGap) {
+        hoods[i].BodyGap = d[i];
+        hoods[i].OverPolarizable = contrasts.Of(ia, ib).MorePolarizable;
+      }
+  });
 }
 
 bool RefineEdges(const TMeshModel& model, const TMeshSettings& settings, AllSpolygon& polygons, Tnodes& nodes,
@@ -753,9 +767,9 @@ bool RefineEdges(const TMeshModel& model, const TMeshSettings& settings, AllSpol
   double g[7];
   for (int k = 0; k < 7; ++k) g[k] = std::pow(3.0, k) * settings.HalfSpacing;
   TNeighbourhoods hoods = Neighbourhoods(model, settings);
-  SetBodyGaps(model, snapshot, snapNodes, hoods);
-  const arofboolM strong = StrongCorners(model, settings, snapshot, snapNodes, hoods);
   const TEdgeContrasts contrasts = EdgeContrasts(model, settings, snapshot, snapNodes);
+  SetBodyGaps(model, snapshot, snapNodes, contrasts, hoods);
+  const arofboolM strong = StrongCorners(model, settings, snapshot, snapNodes, hoods);
   TEdgeList processed;
   bool ok = true;
   ForEachEdge(snapshot, model.HasRelief, [&](int32_t ia, int32_t ib) {

@@ -157,6 +157,23 @@ constexpr double FilmGroundShare = 0.5;
 constexpr double StrongFilmContrast = 80.0;
 constexpr double StrongFilmPower = 0.4;
 constexpr double StrongFilmFloor = 0.25;
+// An electrode on the ground closer than TouchingGap spacings to a body more
+// polarizable than what lies across it takes steps PolarizableTouchShare times as
+// long again on the edges of contrast StrongFilmContrast or more between unlike
+// polarizabilities within its reach. The secondary field springs from that body
+// right under the electrode, and its potential difference is judged on its own: a
+// polarizable 437 000 ohm m block 22 um under three electrodes (87 times the host,
+// 20 % against the host's 1 %) lay 4.7 % off its own options divided by four in
+// polarizability with the steps above (1.05 % in resistivity), and 5.6 % off the
+// options divided by four of these steps. Half the steps bring it to 2.6 % (0.46 % in
+// resistivity) off its own options divided by four, with 1.8 times its unknowns; its
+// polarizability converges slowly, the two laws' options divided by four (11 165 and
+// 19 773 unknowns) lying about 1 % apart. Taken from every electrode touching a body, polarizable or not, the same
+// half steps took a model of a surface line and a borehole whose 1 000 000 ohm m
+// body, less polarizable than the host, lies 0.6 mm under an electrode from 5 017 to
+// 8 436 unknowns, 4.8 times its solve. Three more generated models took 1.3 to 1.8
+// times their unknowns and came nearer their own finer meshes or kept their distance.
+constexpr double PolarizableTouchShare = 0.5;
 
 // Gaps in electrode spacings below which weak contrasts are meshed as the reference
 // contrast, and from which they take their full share: an edge a fraction of a
@@ -229,6 +246,9 @@ double NearElectrodeStep(const TNearElectrode& in) {
   const bool onFilm = !in.AlongGround && bodyGap < FilmGap && !(in.Conductor && bodyGap < TouchingGap);
   double contrast = ContrastShare(in.Contrast, gap, in.ReachesGround, in.Buried, in.TowardCorner, onFilm);
   double along = in.AlongGround ? SurfaceCoarsening : 1.0;
+  if (in.OverPolarizable && bodyGap < TouchingGap && in.UnlikePolarizabilities && !in.AlongGround &&
+      in.Contrast >= StrongFilmContrast)
+    contrast *= PolarizableTouchShare;
   if (!in.Buried && gap < FilmGap && in.Distance < FilmReach * 2.0 * in.HalfSpacing) {
     if (in.AlongGround)
       along = FilmGroundShare;

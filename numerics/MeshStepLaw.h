@@ -28,6 +28,11 @@ struct TNearElectrode {
   double BodyGap = std::numeric_limits<double>::infinity();
   // The body the edge bounds is more conductive than what lies across it.
   bool Conductor = false;
+  // The polarizabilities on the edge's two sides differ.
+  bool UnlikePolarizabilities = false;
+  // The nearest body edge to an electrode on the ground (BodyGap) bounds a body more
+  // polarizable than what lies across it.
+  bool OverPolarizable = false;
   // Half the spacing of the electrode's own neighbourhood.
   double HalfSpacing = 0.0;
   bool Buried = false;

@@ -116,6 +116,40 @@ TEST(MeshStepLaw, FilmElectrodesShortenStrongEdgesButNotOfAConductorTheyTouch) {
   }
 }
 
+TEST(MeshStepLaw, AnElectrodeTouchingAPolarizableBodyShortensItsStrongEdges) {
+  struct TCase {
+    const char* Name;
+    double FilmSpacings;  // the electrode's gap to the nearest body, in spacings
+    bool Unlike;          // the edge lies between unlike polarizabilities
+    double Contrast;
+    bool Shorter;
+  };
+  const TCase cases[] = {
+      {"a strong polarizable body nearly touching", 1e-5, true, 300.0, true},
+      {"the same under a film", 0.01, true, 300.0, false},
+      {"an edge of like polarizabilities", 1e-5, false, 300.0, false},
+      {"a mild contrast", 1e-5, true, 20.0, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    MeshStepLaw::TNearElectrode in;
+    in.Contrast = c.Contrast;
+    in.UnlikePolarizabilities = c.Unlike;
+    in.HalfSpacing = 0.5;
+    in.Distance = 0.4;
+    in.Gap = c.FilmSpacings;
+    in.BodyGap = c.FilmSpacings;
+    in.Factor = 0.2;
+    MeshStepLaw::TNearElectrode other = in;
+    in.OverPolarizable = true;
+    const double over = MeshStepLaw::NearElectrodeStep(in), usual = MeshStepLaw::NearElectrodeStep(other);
+    if (c.Shorter)
+      EXPECT_LT(over, 0.8 * usual);
+    else
+      EXPECT_EQ(over, usual);
+  }
+}
+
 TEST(SubdivideEdge, FollowsTheStepLaw) {
   const TMeshSettings s = Defaults();
   arofcomplexM points;
