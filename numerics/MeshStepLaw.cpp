@@ -168,11 +168,12 @@ constexpr double StrongFilmFloor = 0.25;
 // options divided by four of these steps. Half the steps bring it to 2.6 % (0.46 % in
 // resistivity) off its own options divided by four, with 1.8 times its unknowns; its
 // polarizability converges slowly, the two laws' options divided by four (11 165 and
-// 19 773 unknowns) lying about 1 % apart. Taken from every electrode touching a body, polarizable or not, the same
-// half steps took a model of a surface line and a borehole whose 1 000 000 ohm m
-// body, less polarizable than the host, lies 0.6 mm under an electrode from 5 017 to
-// 8 436 unknowns, 4.8 times its solve. Three more generated models took 1.3 to 1.8
-// times their unknowns and came nearer their own finer meshes or kept their distance.
+// 19 773 unknowns) lying about 1 % apart. Taken from every electrode touching a
+// body, polarizable or not, the same half steps took a model of a surface line and a
+// borehole whose 1 000 000 ohm m body, less polarizable than the host, lies 0.6 mm
+// under an electrode from 5 017 to 8 436 unknowns, 4.8 times its solve. Three more
+// generated models took 1.3 to 1.8 times their unknowns and came nearer their own
+// finer meshes or kept their distance.
 constexpr double PolarizableTouchShare = 0.5;
 
 // Gaps in electrode spacings below which weak contrasts are meshed as the reference

@@ -1486,18 +1486,27 @@ TEST_P(MeshGeneratedQuarter, EveryGeneratedModelGivesTheValuesOfAFinerMeshAndOfI
     const THeld* h = HeldOf(seed);
     const double rho = h ? h->Rho : Bound, eta = h ? h->Eta : Bound;
     const double reciprocal = h ? h->ReciprocalRho : Bound, flat = h ? h->FlatRho : Bound;
-    EXPECT_TRUE(r.Failure.empty()) << r.Failure;
-    EXPECT_LT(r.Rho.Value, rho) << "default options against options divided by four" << replay;
-    EXPECT_LT(r.Eta.Value, eta) << "polarizability, default options against options divided by four";
-    EXPECT_LT(r.ReciprocalRho.Value, reciprocal) << "a datum against its reciprocal, " << MeshNames[r.ReciprocalRho.Mesh];
-    EXPECT_LT(r.ReciprocalEta.Value, Bound) << "polarizability, a datum against its reciprocal, "
-                                            << MeshNames[r.ReciprocalEta.Mesh];
-    EXPECT_LT(r.FlatRho.Value, flat) << "a flat relief line against none";
+    // Each measure against what the model is held at; the first names the replay.
+    const struct {
+      double Value, Hold;
+      std::string What;
+    } checks[] = {
+        {r.Rho.Value, rho, "default options against options divided by four"},
+        {r.Eta.Value, eta, "polarizability, default options against options divided by four"},
+        {r.ReciprocalRho.Value, reciprocal, std::string("a datum against its reciprocal, ") + MeshNames[r.ReciprocalRho.Mesh]},
+        {r.ReciprocalEta.Value, Bound,
+         std::string("polarizability, a datum against its reciprocal, ") + MeshNames[r.ReciprocalEta.Mesh]},
+        {r.FlatRho.Value, flat, "a flat relief line against none"},
+    };
+    bool within = r.Failure.empty();
+    EXPECT_TRUE(within) << r.Failure;
+    for (size_t i = 0; i < std::size(checks); ++i) {
+      EXPECT_LT(checks[i].Value, checks[i].Hold) << checks[i].What << (i == 0 ? replay : std::string());
+      within = within && checks[i].Value < checks[i].Hold;
+    }
     if (r.Fails()) ++beyond;
     if (h && !r.Fails()) held += " " + std::to_string(seed);
-    if (!r.Failure.empty() || !(r.Rho.Value < rho) || !(r.Eta.Value < eta) || !(r.ReciprocalRho.Value < reciprocal) ||
-        !(r.ReciprocalEta.Value < Bound) || !(r.FlatRho.Value < flat))
-      unheld += " " + std::to_string(seed);
+    if (!within) unheld += " " + std::to_string(seed);
   }
   if (unheld.empty())
     std::printf("%d of %d models beyond 1 %%, each within what it is held at\n", beyond, tally.Models);
