@@ -175,6 +175,17 @@ constexpr double StrongFilmFloor = 0.25;
 // times their unknowns and came nearer their own finer meshes or kept their distance.
 constexpr double PolarizableTouchShare = 0.5;
 
+// Under a relief line, an electrode on the ground whose nearest body lies beyond a
+// film but within NearBodyGap spacings keeps, within FilmReach spacings of it, the
+// ground's steps as long as the bodies' edges' instead of SurfaceCoarsening times
+// longer: the ground line between it and the body carries the bend of its field
+// round the body, which the pole's node does not take up. Measured on generated
+// models against their own options divided by four: a 4 700 ohm m block in 50 ohm m,
+// its side 0.17 spacings beside an electrode and its top 2.4 cm under sloping ground,
+// went from 2.26 to 1.04 %, with 1 % more unknowns. Seventeen of a hundred generated
+// models changed, all under relief lines, taking 0.4 % more unknowns in all.
+constexpr double NearBodyGap = 0.2;
+
 // Gaps in electrode spacings below which weak contrasts are meshed as the reference
 // contrast, and from which they take their full share: an edge a fraction of a
 // spacing from an electrode carries a peak of its field as narrow as the gap, which
@@ -249,7 +260,9 @@ double NearElectrodeStep(const TNearElectrode& in) {
   if (in.OverPolarizable && bodyGap < TouchingGap && in.UnlikePolarizabilities && !in.AlongGround &&
       in.Contrast >= StrongFilmContrast)
     contrast *= PolarizableTouchShare;
-  if (!in.Buried && gap < FilmGap && in.Distance < FilmReach * 2.0 * in.HalfSpacing) {
+  const bool withinReach = in.Distance < FilmReach * 2.0 * in.HalfSpacing;
+  if (in.AlongGround && !in.Buried && bodyGap >= FilmGap && bodyGap < NearBodyGap && withinReach) along = 1.0;
+  if (!in.Buried && gap < FilmGap && withinReach) {
     if (in.AlongGround)
       along = FilmGroundShare;
     else if (!in.UnderRelief && in.Contrast >= FilmContrast)
