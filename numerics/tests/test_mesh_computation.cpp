@@ -151,8 +151,8 @@ TEST(MeshStepLaw, AnElectrodeTouchingAPolarizableBodyShortensItsStrongEdges) {
 }
 
 // Under a relief line the ground's steps near an electrode are longer than a body
-// edge's, except within a spacing of an electrode that stands near a body: a
-// fifth of a spacing from it as long, on a film of host over it shorter.
+// edge's, except within a spacing of an electrode that stands within a fifth of a
+// spacing of a body, where they are shorter.
 TEST(MeshStepLaw, TheGroundBesideAnElectrodeNearABodyKeepsTheBodiesSteps) {
   struct TCase {
     const char* Name;
@@ -164,7 +164,7 @@ TEST(MeshStepLaw, TheGroundBesideAnElectrodeNearABodyKeepsTheBodiesSteps) {
   const TCase cases[] = {
       {"no body near", inf, 0.4, 2.0},
       {"a body a third of a spacing away", 0.35, 0.4, 2.0},
-      {"a body a tenth of a spacing away", 0.1, 0.4, 1.0},
+      {"a body a tenth of a spacing away", 0.1, 0.4, 0.5},
       {"the same beyond a spacing", 0.1, 1.2, 2.0},
       {"a film of host over a body", 0.01, 0.4, 0.5},
   };
