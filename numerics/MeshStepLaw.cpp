@@ -176,6 +176,22 @@ constexpr double StrongFilmFloor = 0.25;
 // finer meshes or kept their distance.
 constexpr double PolarizableTouchShare = 0.5;
 
+// Under a relief line, an electrode on the ground whose nearest body lies beyond a
+// film but within NearBodyGap spacings takes, within FilmReach spacings of it, the
+// ground's steps of an electrode on a film instead of SurfaceCoarsening times the
+// bodies' edges': the ground line between it and the body carries the bend of its
+// field round the body, which the pole's node does not take up. Measured on
+// generated models: a 4 700 ohm m block in 50 ohm m, its side 0.17 spacings beside an
+// electrode and its top 2.4 cm under sloping ground, went from 2.26 to 1.04 % of its
+// own options divided by four with the ground's steps as long as the bodies' edges',
+// and to 0.65 % with these; a 6 200 ohm m triangle 1.8 mm under flat relief with its
+// corner 0.04 spacings beside an electrode went from 2.06 to 1.33 % (against options
+// divided by four written with the former, which agree within 0.08 % with the
+// options divided by two, where without the rule they lay 0.7 % apart). Seventeen of
+// a hundred generated models changed, all under relief lines, taking 1.25 % more
+// unknowns in all.
+constexpr double NearBodyGap = 0.2;
+
 // Gaps in electrode spacings below which weak contrasts are meshed as the reference
 // contrast, and from which they take their full share: an edge a fraction of a
 // spacing from an electrode carries a peak of its field as narrow as the gap, which
@@ -250,7 +266,9 @@ double NearElectrodeStep(const TNearElectrode& in) {
   if (in.OverPolarizable && bodyGap < TouchingGap && in.UnlikePolarizabilities && !in.AlongGround &&
       in.Contrast >= StrongFilmContrast)
     contrast *= PolarizableTouchShare;
-  if (!in.Buried && gap < FilmGap && in.Distance < FilmReach * 2.0 * in.HalfSpacing) {
+  const bool withinReach = in.Distance < FilmReach * 2.0 * in.HalfSpacing;
+  if (in.AlongGround && !in.Buried && bodyGap >= FilmGap && bodyGap < NearBodyGap && withinReach) along = FilmGroundShare;
+  if (!in.Buried && gap < FilmGap && withinReach) {
     if (in.AlongGround)
       along = FilmGroundShare;
     else if (!in.UnderRelief && in.Contrast >= FilmContrast)

@@ -150,6 +150,39 @@ TEST(MeshStepLaw, AnElectrodeTouchingAPolarizableBodyShortensItsStrongEdges) {
   }
 }
 
+// Under a relief line the ground's steps near an electrode are longer than a body
+// edge's, except within a spacing of an electrode that stands within a fifth of a
+// spacing of a body, where they are shorter.
+TEST(MeshStepLaw, TheGroundBesideAnElectrodeNearABodyKeepsTheBodiesSteps) {
+  struct TCase {
+    const char* Name;
+    double BodySpacings;  // the electrode's gap to the nearest body, in spacings
+    double Distance;      // from the electrode, in spacings
+    double Ratio;         // of the ground's step to that of an edge of no contrast
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const TCase cases[] = {
+      {"no body near", inf, 0.4, 2.0},
+      {"a body a third of a spacing away", 0.35, 0.4, 2.0},
+      {"a body a tenth of a spacing away", 0.1, 0.4, 0.5},
+      {"the same beyond a spacing", 0.1, 1.2, 2.0},
+      {"a film of host over a body", 0.01, 0.4, 0.5},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    MeshStepLaw::TNearElectrode in;
+    in.HalfSpacing = 0.5;
+    in.Distance = c.Distance;
+    in.Gap = c.BodySpacings;
+    in.BodyGap = c.BodySpacings;
+    in.Factor = 0.2;
+    in.UnderRelief = true;
+    const MeshStepLaw::TNearElectrode edge = in;
+    in.AlongGround = true;
+    EXPECT_DOUBLE_EQ(MeshStepLaw::NearElectrodeStep(in), c.Ratio * MeshStepLaw::NearElectrodeStep(edge));
+  }
+}
+
 TEST(SubdivideEdge, FollowsTheStepLaw) {
   const TMeshSettings s = Defaults();
   arofcomplexM points;
