@@ -267,7 +267,8 @@ double NearElectrodeStep(const TNearElectrode& in) {
       in.Contrast >= StrongFilmContrast)
     contrast *= PolarizableTouchShare;
   const bool withinReach = in.Distance < FilmReach * 2.0 * in.HalfSpacing;
-  if (in.AlongGround && !in.Buried && bodyGap >= FilmGap && bodyGap < NearBodyGap && withinReach) along = FilmGroundShare;
+  if (in.AlongGround && !in.Buried && bodyGap >= FilmGap && bodyGap < NearBodyGap && withinReach)
+    along = FilmGroundShare;
   if (!in.Buried && gap < FilmGap && withinReach) {
     if (in.AlongGround)
       along = FilmGroundShare;
