@@ -46,6 +46,20 @@ constexpr double CornerFloor = 0.01;
 // as long, a conductor's corner 42 um under the ground between two electrodes 0.89 %
 // from flat ground; one and a half times, 0.53 and 0.66 %.
 constexpr double GroundCornerCoarsening = 1.5;
+// Every walk along an edge of a resistivity contrast of StrongEdgeContrast or more
+// takes StrongEdgeParts steps at least, however long the step law's steps there: a
+// span walked from end to end two parts, a level one near electrodes, walked from
+// both ends to its middle, two from each end. From an end beyond the electrodes'
+// reach the step law's step could reach the middle at once: the long edges of a
+// 35 times conductor 5.4 m long and 0.93 m thick, a borehole crossing it near one
+// end, took one element of 2.7 m beside steps of 4 cm, and the data lay 1.37 % off
+// the options divided by four; with two steps from each end 0.11 % (21 more
+// unknowns), with its end face alone in two parts 1.40 %. From a contrast of ten on,
+// two more generated models moved away from their finer meshes (0.97 to 1.02 % and
+// 1.46 to 1.56 % in polarizability); from twenty on eight of a hundred models
+// changed, taking 32 more unknowns, none farther from its finer meshes.
+constexpr double StrongEdgeContrast = 20.0;
+constexpr int32_t StrongEdgeParts = 2;
 using TEdgeList = std::vector<std::pair<int32_t, int32_t>>;
 
 bool Processed(const TEdgeList& list, int32_t a, int32_t b) {
@@ -434,15 +448,18 @@ bool EdgeGraded(const TMeshModel& model, const TMeshSettings& s, const TNeighbou
   return false;
 }
 
-// Walks from `from` toward `to` with the step of each point, appending the points
-// strictly between them; false when the points would be unreasonably many.
+// Walks from `from` toward `to` with the step of each point, in `leastSteps` steps
+// at least, appending the points strictly between them; false when the points
+// would be unreasonably many.
 bool WalkEdge(const TMeshModel& model, const TMeshSettings& s, const TNeighbourhoods& hoods, const arofdoubleM& gaps,
-              const TEdgeCorners& corners, double ax, double az, const TEdgeKind& kind, complexM from, complexM to,
-              arofcomplexM& out) {
+              const TEdgeCorners& corners, double ax, double az, const TEdgeKind& kind, int32_t leastSteps,
+              complexM from, complexM to, arofcomplexM& out) {
   const double wx = to.x - from.x, wz = to.z - from.z;
   const double length = std::sqrt(wx * wx + wz * wz);
   if (!(length > 0.0)) return true;
   const double ux = wx / length, uz = wz / length;
+  // The factor keeps rounding from adding a sliver at the end.
+  const double longest = leastSteps > 0 ? length / leastSteps * (1.0 + 1e-9) : std::numeric_limits<double>::infinity();
   complexM P = from;
   double walked = 0.0;
   const size_t first = out.size();
@@ -455,6 +472,7 @@ bool WalkEdge(const TMeshModel& model, const TMeshSettings& s, const TNeighbourh
       bool unused = false;
       h = std::min(h, EdgeStep(model, s, hoods, gaps, P.x + h * ux, P.z + h * uz, ax, az, unused, kind, corners));
     }
+    h = std::min(h, longest);
     if (!(h > 0.0)) break;
     if (out.size() >= MaxNewNodes) return false;
     walked += h;
@@ -490,6 +508,8 @@ bool DivideSpan(const TMeshModel& model, const TMeshSettings& settings, const TN
   const arofdoubleM gaps = EdgeGaps(hoods, XA, ZA, XB, ZB);
   const TEdgeKind kind{contrast, dA <= Tolerance && dB <= Tolerance, reachesGround};
   const bool graded = EdgeGraded(model, settings, hoods, gaps, XA, ZA, XB, ZB, kind, corners);
+  const bool strong = contrast.Ratio >= StrongEdgeContrast;
+  const int32_t leastSteps = strong ? StrongEdgeParts : 0;
   if (!graded && std::fabs(dA - dB) / std::max({std::fabs(dA), std::fabs(dB), 1e-9}) < 0.03) {
     // Nearly constant depth: equal parts of the linear horizontal step.
     // On flat ground the surface itself carries no integrals: its edges keep the
@@ -499,7 +519,8 @@ bool DivideSpan(const TMeshModel& model, const TMeshSettings& settings, const TN
                                     : StepX(TMeshSettings{false, settings.HalfSpacing, settings.FactorX,
                                                           settings.StartXStep, settings.FactorZ, settings.StartZStep, {}, {}},
                                             dA);
-    const double n = std::nearbyint(L / step);
+    double n = std::nearbyint(L / step);
+    if (strong && !flatSurface) n = std::max(n, static_cast<double>(StrongEdgeParts));
     if (n > static_cast<double>(MaxNewNodes)) return false;
     if (n >= 2.0)
       for (int32_t i = 1; i < static_cast<int32_t>(n); ++i) points.push_back({XA + i * dx / n, ZA + i * dz / n});
@@ -512,12 +533,12 @@ bool DivideSpan(const TMeshModel& model, const TMeshSettings& settings, const TN
       // mirrored model.
       const complexM middle{XA + 0.5 * dx, ZA + 0.5 * dz};
       arofcomplexM back;
-      fits = WalkEdge(model, settings, hoods, gaps, corners, ax, az, kind, {XA, ZA}, middle, points) &&
-             WalkEdge(model, settings, hoods, gaps, corners, ax, az, kind, {XB, ZB}, middle, back);
+      fits = WalkEdge(model, settings, hoods, gaps, corners, ax, az, kind, leastSteps, {XA, ZA}, middle, points) &&
+             WalkEdge(model, settings, hoods, gaps, corners, ax, az, kind, leastSteps, {XB, ZB}, middle, back);
       points.push_back(middle);
       points.insert(points.end(), back.rbegin(), back.rend());
     } else {
-      fits = WalkEdge(model, settings, hoods, gaps, corners, ax, az, kind, {XA, ZA}, {XB, ZB}, points);
+      fits = WalkEdge(model, settings, hoods, gaps, corners, ax, az, kind, leastSteps, {XA, ZA}, {XB, ZB}, points);
     }
     if (!fits) {
       points.clear();

@@ -412,6 +412,38 @@ TEST(BuildComputationMesh, AnElectrodeMillimetresDeepIsMeshedAsTheSolverTakesIt)
   }
 }
 
+// An edge beyond the electrodes' reach shorter than a step of its depth (a body's end
+// face) is one element at a contrast under twenty and two parts from twenty on, for
+// a conductor and a resistor alike.
+TEST(BuildComputationMesh, AnEdgeOfStrongContrastTakesTwoStepsAtLeast) {
+  auto partsOfFace = [](double rho) {
+    AllSpolygon model;
+    Tnodes nodes;
+    Frame(model, nodes);
+    const int32_t a = Node(nodes, 75, 20), b = Node(nodes, 90, 20), c = Node(nodes, 90, 22), d = Node(nodes, 75, 22);
+    model.push_back({Shape({a, b, c, d}, rho)});
+    TMeshSettings settings = Defaults();
+    settings.FactorX = settings.FactorZ = 0.2;
+    settings.HostResistivity = 100.0;
+    settings.Electrodes = {{20.0, 0.0}, {30.0, 0.0}};
+    double offset = 0.0;
+    ComputationMesh::TMeshRefusal refusal;
+    EXPECT_TRUE(ComputationMesh::BuildComputationMesh(Bounds(), settings, model, nodes, offset, refusal));
+    size_t inside = 0;
+    for (const Tnode& n : nodes)
+      if (n.X == 90.0 && n.Depth > 20.0 && n.Depth < 22.0) ++inside;
+    return inside + 1;
+  };
+  const struct {
+    double Rho;
+    size_t Parts;
+  } cases[] = {{100.0 / 15.0, 1}, {1500.0, 1}, {100.0 / 35.0, 2}, {3500.0, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Rho);
+    EXPECT_EQ(partsOfFace(c.Rho), c.Parts);
+  }
+}
+
 TEST(BuildGravMagMesh, SplitsAndMovesByTheGivenOffsetWithoutRefining) {
   for (double offset : {0.0, 100.0}) {
     SCOPED_TRACE(offset);
