@@ -755,26 +755,19 @@ struct TRun {
   std::string Failure;   // why the run did not take place
 };
 
-// Meshes the model with the options times `refine`; false, with the reason in
-// `run`, when the mesh is refused or larger than the test solves.
-bool MeshToSolve(TModel& m, double refine, bool relief, TRun& run) {
+TRun RunMesh(TModel& m, double refine, bool relief) {
+  TRun run;
   if (!MeshOf(m, refine, relief)) {
     run.Failure = "the mesh was refused";
-    return false;
+    return run;
   }
   const bool solvable = OptimisedRun() ? m.Widened || DC2dBEM::Nodes.size() <= OptimisedMeshNodes
                                        : DC2dBEM::Nodes.size() <= MaxMeshNodes;
   if (!solvable) {
     run.Failure = "the mesh has " + std::to_string(DC2dBEM::Nodes.size()) + " nodes, more than the test solves";
     run.Unknowns = static_cast<int32_t>(DC2dBEM::Nodes.size());
-    return false;
+    return run;
   }
-  return true;
-}
-
-TRun RunMesh(TModel& m, double refine, bool relief) {
-  TRun run;
-  if (!MeshToSolve(m, refine, relief, run)) return run;
   TestMachine::TMachine machine;
   machine.Available = MemoryForARun;
   DC2dBEM::GeometryChanged = true;
@@ -967,22 +960,18 @@ void WriteStored(const TModel& m, const TRun& half, const TRun& quarter) {
   EXPECT_TRUE(out.good()) << "could not write " << path;
 }
 
-// Whether the model's finer meshes are taken from the stored values rather than
-// solved.
-bool TakesStored(const TModel& m) {
-  return !WritingFolder() && !std::getenv("KV_MESH_LIVE") && Stored().count(m.Seed) > 0;
-}
-
 // The model's values with the options divided by two (1) or by four (2): stored, or
 // solved.
 TRun FinerRun(TModel& m, size_t mesh) {
-  if (TakesStored(m)) {
-    const TStored& entry = Stored().at(m.Seed);
-    if (entry.Print == PrintOf(m) && entry.IP == m.IP && entry.Runs[0].Rho.size() == m.Data.size())
-      return entry.Runs[mesh - 1];
-    TRun run;
-    run.Failure = "its stored values were written for another model: write them again (KV_MESH_WRITE_FINER)";
-    return run;
+  if (!WritingFolder() && !std::getenv("KV_MESH_LIVE")) {
+    const auto at = Stored().find(m.Seed);
+    if (at != Stored().end()) {
+      if (at->second.Print == PrintOf(m) && at->second.IP == m.IP && at->second.Runs[0].Rho.size() == m.Data.size())
+        return at->second.Runs[mesh - 1];
+      TRun run;
+      run.Failure = "its stored values were written for another model: write them again (KV_MESH_WRITE_FINER)";
+      return run;
+    }
   }
   return RunMesh(m, Refinements[mesh], m.Relief);
 }
@@ -1010,17 +999,10 @@ TMeasures Measure(TModel& m) {
     ~TClock() { Measures.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count(); }
   } clock{r, start};
   UseModel(m);
-  // A finer mesh the test neither solves nor has stored values of leaves the model
-  // unmeasured: that is found before the default mesh is solved for nothing (two
-  // boreholes of the first generator took 73 s so).
-  for (size_t i = 1; i < Refinements.size() && !TakesStored(m); ++i) {
-    TRun sized;
-    if (!MeshToSolve(m, Refinements[i], m.Relief, sized)) {
-      r.Failure = std::string(MeshNames[i]) + ": " + sized.Failure;
-      return r;
-    }
-  }
-  for (size_t i = 0; i < Refinements.size(); ++i) {
+  // The finer meshes first: a model whose finer mesh the test neither solves nor has
+  // stored values of is left unmeasured before its default mesh is solved for
+  // nothing (two boreholes of the first generator took 73 s so).
+  for (size_t i = Refinements.size(); i-- > 0;) {
     r.Runs[i] = i == 0 ? RunMesh(m, Refinements[i], m.Relief) : FinerRun(m, i);
     if (!r.Runs[i].Failure.empty()) {
       r.Failure = std::string(MeshNames[i]) + ": " + r.Runs[i].Failure;
@@ -1224,7 +1206,7 @@ const THeld Held[] = {
     {20002, 0.010, 0.017, 0.010, 0.010},  // 448 unknowns: eta 1.628 %
     {20008, 0.015, 0.010, 0.010, 0.010},  // 1096 unknowns: rho 1.398 %
     {20012, 0.016, 0.010, 0.010, 0.010},  // 1555 unknowns: rho 1.539 %
-    {20046, 0.010, 0.010, 0.010, 0.012},  // 5314 unknowns: flat relief 1.085 %
+    {20046, 0.010, 0.010, 0.010, 0.012},  // 5394 unknowns: flat relief 1.085 %
     {20061, 0.010, 0.019, 0.010, 0.010},  // 2194 unknowns: eta 1.819 %
     {20070, 0.013, 0.010, 0.010, 0.010},  // 3040 unknowns: rho 1.259 %
     {20077, 0.010, 0.016, 0.010, 0.010},  // 2338 unknowns: eta 1.459 %
