@@ -508,8 +508,7 @@ bool DivideSpan(const TMeshModel& model, const TMeshSettings& settings, const TN
   const arofdoubleM gaps = EdgeGaps(hoods, XA, ZA, XB, ZB);
   const TEdgeKind kind{contrast, dA <= Tolerance && dB <= Tolerance, reachesGround};
   const bool graded = EdgeGraded(model, settings, hoods, gaps, XA, ZA, XB, ZB, kind, corners);
-  const bool strong = contrast.Ratio >= StrongEdgeContrast;
-  const int32_t leastSteps = strong ? StrongEdgeParts : 0;
+  const int32_t leastSteps = contrast.Ratio >= StrongEdgeContrast ? StrongEdgeParts : 0;
   if (!graded && std::fabs(dA - dB) / std::max({std::fabs(dA), std::fabs(dB), 1e-9}) < 0.03) {
     // Nearly constant depth: equal parts of the linear horizontal step.
     // On flat ground the surface itself carries no integrals: its edges keep the
@@ -520,7 +519,7 @@ bool DivideSpan(const TMeshModel& model, const TMeshSettings& settings, const TN
                                                           settings.StartXStep, settings.FactorZ, settings.StartZStep, {}, {}},
                                             dA);
     double n = std::nearbyint(L / step);
-    if (strong && !flatSurface) n = std::max(n, static_cast<double>(StrongEdgeParts));
+    if (!flatSurface) n = std::max(n, static_cast<double>(leastSteps));
     if (n > static_cast<double>(MaxNewNodes)) return false;
     if (n >= 2.0)
       for (int32_t i = 1; i < static_cast<int32_t>(n); ++i) points.push_back({XA + i * dx / n, ZA + i * dz / n});
