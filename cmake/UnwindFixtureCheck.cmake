@@ -1,0 +1,20 @@
+# cmake -DCHECKER=<kv_unwind_check> -DFIXTURE=<program> -P UnwindFixtureCheck.cmake
+# Runs the fixture program and the unwind table check on it: the check must pass
+# exactly where the fixture's exception reaches its catch.
+execute_process(COMMAND ${FIXTURE} RESULT_VARIABLE _ran OUTPUT_VARIABLE _said ERROR_QUIET)
+execute_process(COMMAND ${CHECKER} ${FIXTURE} RESULT_VARIABLE _checked OUTPUT_VARIABLE _verdict)
+string(STRIP "${_said}" _said)
+if(_ran STREQUAL "0" AND _said STREQUAL "caught")
+  set(_caught TRUE)
+else()
+  set(_caught FALSE)
+endif()
+if(_checked STREQUAL "0")
+  set(_passed TRUE)
+else()
+  set(_passed FALSE)
+endif()
+message(STATUS "${FIXTURE}: exception caught ${_caught} (exit ${_ran}), check passed ${_passed}\n${_verdict}")
+if(NOT _caught STREQUAL _passed)
+  message(FATAL_ERROR "The unwind table check's verdict on ${FIXTURE} is not its fate")
+endif()
