@@ -546,7 +546,7 @@ public:
         Pen.Style = U(0);
         Pen.Width = S(1);
         Pen.Color = C32(3);
-        Store(TObj{1, Pen, {}, {}, {}});
+        Store(Made(1, [&](TObj& Obj) { Obj.Pen = Pen; }));
         break;
       }
       case 0x02FC: {
@@ -554,14 +554,14 @@ public:
         Brush.Style = U(0);
         Brush.Color = C32(1);
         Brush.Hatch = U(3);
-        Store(TObj{2, {}, Brush, {}, {}});
+        Store(Made(2, [&](TObj& Obj) { Obj.Brush = Brush; }));
         break;
       }
       case 0x0142: {
         TLogBrush Brush;
         Brush.Style = BS_PATTERN;
         if (auto Bitmap = Dib(B, P + 4, End)) Brush.Pattern = Graphics::PatternFromBitmap(*Bitmap);
-        Store(TObj{2, {}, Brush, {}, {}});
+        Store(Made(2, [&](TObj& Obj) { Obj.Brush = Brush; }));
         break;
       }
       case 0x02FB: {
@@ -579,7 +579,7 @@ public:
         Font.CharSet = B[F + 3];
         Font.FaceName.clear();
         for (size_t i = F + 8; i < End && i < F + 8 + 32 && B[i] != 0; ++i) Font.FaceName.push_back(static_cast<char>(B[i]));
-        Store(TObj{3, {}, {}, Font, {}});
+        Store(Made(3, [&](TObj& Obj) { Obj.Font = Font; }));
         break;
       }
       case 0x06FF: {
@@ -663,6 +663,16 @@ private:
     TLogFont Font;
     TRegion Region;
   };
+  // An object of a kind with the one part Set gives it; the others keep their
+  // defaults. (Built in place: an aggregate of empty braces for the parts left out
+  // drew false warnings of uninitialised strings from the optimiser.)
+  template <typename F>
+  static TObj Made(int Kind, F&& Set) {
+    TObj Obj;
+    Obj.Kind = Kind;
+    Set(Obj);
+    return Obj;
+  }
   // A new object takes the lowest free slot, as the format prescribes.
   void Store(TObj Obj) {
     uint16_t Slot = 0;

@@ -53,7 +53,8 @@ bool TCustomIniFile::ValueExists(std::string_view Section, std::string_view Iden
 }
 
 // ---------------------------------------------------------------- TIniFile
-namespace {
+// The lines of an INI file as it is kept in memory.
+namespace IniFiles {
 
 struct TLine {
   bool IsEntry = false;
@@ -70,21 +71,21 @@ struct TSection {
 
 // Values in matching quotes are read without them, so leading and trailing
 // blanks can be stored.
-std::string Unquote(const std::string& v) {
+static std::string Unquote(const std::string& v) {
   if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) return v.substr(1, v.size() - 2);
   return v;
 }
 
-}  // namespace
+}  // namespace IniFiles
 
 struct TIniFile::TData {
-  std::vector<TSection> Sections;
+  std::vector<IniFiles::TSection> Sections;
   FileStore::TStamp Stamp;
   bool Loaded = false;
 
   void Parse(const std::string& text) {
     Sections.clear();
-    Sections.push_back(TSection{"", false, {}});
+    Sections.push_back(IniFiles::TSection{"", false, {}});
     TStringList lines;
     lines.SetText(text);
     for (int i = 0; i < lines.Count(); ++i) {
@@ -92,10 +93,10 @@ struct TIniFile::TData {
       const std::string t = SysUtils::Trim(raw);
       if (!t.empty() && t[0] == '[') {
         size_t close = t.find(']');
-        Sections.push_back(TSection{SysUtils::Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1)), true, {}});
+        Sections.push_back(IniFiles::TSection{SysUtils::Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1)), true, {}});
         continue;
       }
-      TLine line;
+      IniFiles::TLine line;
       size_t eq = t.find('=');
       if (!t.empty() && t[0] != ';' && t[0] != '#' && eq != std::string::npos) {
         line.IsEntry = true;
@@ -110,22 +111,22 @@ struct TIniFile::TData {
 
   std::string Render() const {
     std::string out;
-    for (const TSection& s : Sections) {
+    for (const IniFiles::TSection& s : Sections) {
       if (s.HasHeader) out += "[" + s.Name + "]\n";
-      for (const TLine& l : s.Lines) out += (l.IsEntry ? l.Key + "=" + l.Value : l.Raw) + "\n";
+      for (const IniFiles::TLine& l : s.Lines) out += (l.IsEntry ? l.Key + "=" + l.Value : l.Raw) + "\n";
     }
     return out;
   }
 
-  TSection* FindSection(std::string_view name) {
-    for (TSection& s : Sections)
+  IniFiles::TSection* FindSection(std::string_view name) {
+    for (IniFiles::TSection& s : Sections)
       if (s.HasHeader && SysUtils::SameText(s.Name, name)) return &s;
     return nullptr;
   }
 
-  static TLine* FindKey(TSection* s, std::string_view key) {
+  static IniFiles::TLine* FindKey(IniFiles::TSection* s, std::string_view key) {
     if (!s) return nullptr;
-    for (TLine& l : s->Lines)
+    for (IniFiles::TLine& l : s->Lines)
       if (l.IsEntry && SysUtils::SameText(l.Key, key)) return &l;
     return nullptr;
   }
@@ -160,8 +161,8 @@ void TIniFile::Save() {
 
 std::string TIniFile::ReadString(std::string_view Section, std::string_view Ident, std::string_view Default) const {
   TData& d = Data();
-  TLine* l = TData::FindKey(d.FindSection(Section), Ident);
-  return l ? Unquote(SysUtils::Trim(l->Value)) : std::string(Default);
+  IniFiles::TLine* l = TData::FindKey(d.FindSection(Section), Ident);
+  return l ? IniFiles::Unquote(SysUtils::Trim(l->Value)) : std::string(Default);
 }
 
 void TIniFile::WriteString(std::string_view Section, std::string_view Ident, std::string_view Value) {
@@ -170,19 +171,19 @@ void TIniFile::WriteString(std::string_view Section, std::string_view Ident, std
   std::string v(Value);
   for (char& c : v)
     if (c == '\r' || c == '\n') c = ' ';
-  TSection* s = d.FindSection(Section);
+  IniFiles::TSection* s = d.FindSection(Section);
   if (!s) {
-    d.Sections.push_back(TSection{std::string(Section), true, {}});
+    d.Sections.push_back(IniFiles::TSection{std::string(Section), true, {}});
     s = &d.Sections.back();
   }
-  if (TLine* l = TData::FindKey(s, Ident)) {
+  if (IniFiles::TLine* l = TData::FindKey(s, Ident)) {
     if (l->Value == v) return;
     l->Value = v;
   } else {
     // New keys go after the last entry, before trailing blank lines.
     size_t pos = s->Lines.size();
     while (pos > 0 && !s->Lines[pos - 1].IsEntry && SysUtils::Trim(s->Lines[pos - 1].Raw).empty()) --pos;
-    TLine line;
+    IniFiles::TLine line;
     line.IsEntry = true;
     line.Key = std::string(Ident);
     line.Value = v;
@@ -195,8 +196,8 @@ void TIniFile::ReadSection(std::string_view Section, TStrings* Strings) const {
   if (!Strings) return;
   Strings->BeginUpdate();
   Strings->Clear();
-  if (TSection* s = Data().FindSection(Section))
-    for (const TLine& l : s->Lines)
+  if (IniFiles::TSection* s = Data().FindSection(Section))
+    for (const IniFiles::TLine& l : s->Lines)
       if (l.IsEntry) Strings->Add(l.Key);
   Strings->EndUpdate();
 }
@@ -205,7 +206,7 @@ void TIniFile::ReadSections(TStrings* Strings) const {
   if (!Strings) return;
   Strings->BeginUpdate();
   Strings->Clear();
-  for (const TSection& s : Data().Sections)
+  for (const IniFiles::TSection& s : Data().Sections)
     if (s.HasHeader && Strings->IndexOf(s.Name) < 0) Strings->Add(s.Name);
   Strings->EndUpdate();
 }
@@ -214,24 +215,24 @@ void TIniFile::ReadSectionValues(std::string_view Section, TStrings* Strings) co
   if (!Strings) return;
   Strings->BeginUpdate();
   Strings->Clear();
-  if (TSection* s = Data().FindSection(Section))
-    for (const TLine& l : s->Lines)
-      if (l.IsEntry) Strings->Add(l.Key + "=" + Unquote(SysUtils::Trim(l.Value)));
+  if (IniFiles::TSection* s = Data().FindSection(Section))
+    for (const IniFiles::TLine& l : s->Lines)
+      if (l.IsEntry) Strings->Add(l.Key + "=" + IniFiles::Unquote(SysUtils::Trim(l.Value)));
   Strings->EndUpdate();
 }
 
 void TIniFile::EraseSection(std::string_view Section) {
   TData& d = Data();
   const size_t before = d.Sections.size();
-  std::erase_if(d.Sections, [&](const TSection& s) { return s.HasHeader && SysUtils::SameText(s.Name, Section); });
+  std::erase_if(d.Sections, [&](const IniFiles::TSection& s) { return s.HasHeader && SysUtils::SameText(s.Name, Section); });
   if (d.Sections.size() != before) Save();
 }
 
 void TIniFile::DeleteKey(std::string_view Section, std::string_view Ident) {
   TData& d = Data();
-  TSection* s = d.FindSection(Section);
+  IniFiles::TSection* s = d.FindSection(Section);
   if (!s) return;
   const size_t before = s->Lines.size();
-  std::erase_if(s->Lines, [&](const TLine& l) { return l.IsEntry && SysUtils::SameText(l.Key, Ident); });
+  std::erase_if(s->Lines, [&](const IniFiles::TLine& l) { return l.IsEntry && SysUtils::SameText(l.Key, Ident); });
   if (s->Lines.size() != before) Save();
 }
