@@ -161,9 +161,7 @@ TEST_F(StatusBarTest, APanelChangedWithoutRoomForItsPictureTakesTheChangeAndTheC
   TdfsStatusPanel* gauge = AddPanel(sptGauge, 100);
   const pid_t pid = fork();
   if (pid == 0) {
-    const int64_t used = ChildProcess::MappedBytes();
-    const rlimit limit{static_cast<rlim_t>(used + (int64_t{1} << 20)), RLIM_INFINITY};
-    if (used <= 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(100);
+    if (!ChildProcess::LimitAddressSpace(int64_t{1} << 20)) _exit(ChildProcess::LimitNotSet);
     try {
       text->SetText("x = 13.0");
       gauge->GetGaugeAttrs()->SetPosition(40);
@@ -175,7 +173,9 @@ TEST_F(StatusBarTest, APanelChangedWithoutRoomForItsPictureTakesTheChangeAndTheC
     _exit(text->GetText() == "x = 13.0" && gauge->GetGaugeAttrs()->GetPosition() == 40 ? 0 : 3);
   }
   ASSERT_GT(pid, 0);
-  EXPECT_EQ(ChildProcess::WaitFor(pid, std::chrono::seconds(60)), 0);
+  const int status = ChildProcess::WaitFor(pid, std::chrono::seconds(60));
+  if (status == ChildProcess::LimitNotSet) GTEST_SKIP() << "the hard limit on the address space leaves no room for the test";
+  EXPECT_EQ(status, 0);
 }
 
 TEST_F(StatusBarTest, OwnerDrawPanelShowsNothingWithoutHandlerAndCallsItsHandler) {

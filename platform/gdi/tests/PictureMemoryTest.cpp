@@ -25,17 +25,13 @@ using ChildProcess::AddressSanitizer;
 
 constexpr int64_t MB = 1000000;
 
-using ChildProcess::MappedBytes;
-
 // Runs Body in a child process whose address space is limited to what it has mapped and Room bytes
-// more; answers the child's exit status, 128 + the signal where one ended it, 100 where the limit
-// could not be set.
+// more; answers the child's exit status, 128 + the signal where one ended it, LimitNotSet where the
+// limit could not be set.
 int UnderALimit(int64_t Room, const std::function<int()>& Body) {
   const pid_t pid = fork();
   if (pid == 0) {
-    const int64_t used = MappedBytes();
-    const rlimit limit{static_cast<rlim_t>(used + Room), static_cast<rlim_t>(used + Room)};
-    if (used <= 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(100);
+    if (!ChildProcess::LimitAddressSpace(Room)) _exit(ChildProcess::LimitNotSet);
     _exit(Body());
   }
   int status = 0;

@@ -60,8 +60,6 @@ void Click(TControl* c) {
 
 using UiTestSupport::RunUntil;
 
-using ChildProcess::MappedBytes;
-
 // Takes the whole of the address space that a limit of Room bytes above what is mapped now leaves,
 // and the heap's free memory, as a program does whose pictures and runs have used up the memory;
 // gives it all back when it goes.
@@ -70,9 +68,7 @@ class TAddressSpaceUsedUp {
   explicit TAddressSpaceUsedUp(int64_t Room) {
     FBlocks.reserve(1 << 20);
     FHeld.reserve(1 << 20);
-    const int64_t used = MappedBytes();
-    const rlimit limit{static_cast<rlim_t>(used + Room), RLIM_INFINITY};
-    FLimited = used > 0 && setrlimit(RLIMIT_AS, &limit) == 0;
+    FLimited = ChildProcess::LimitAddressSpace(Room, &FPrevious);
     if (!FLimited) return;
     for (size_t size = size_t{1} << 20; size >= 4096; size /= 16)
       while (FBlocks.size() < FBlocks.capacity()) {
@@ -90,8 +86,7 @@ class TAddressSpaceUsedUp {
   ~TAddressSpaceUsedUp() {
     for (void* held : FHeld) std::free(held);
     for (const auto& [block, size] : FBlocks) munmap(block, size);
-    const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
-    setrlimit(RLIMIT_AS, &none);
+    if (FLimited) setrlimit(RLIMIT_AS, &FPrevious);
   }
   TAddressSpaceUsedUp(const TAddressSpaceUsedUp&) = delete;
   TAddressSpaceUsedUp& operator=(const TAddressSpaceUsedUp&) = delete;
@@ -99,6 +94,7 @@ class TAddressSpaceUsedUp {
 
  private:
   bool FLimited = false;
+  rlimit FPrevious{};
   std::vector<std::pair<void*, size_t>> FBlocks;
   std::vector<void*> FHeld;
 };
@@ -434,7 +430,7 @@ TEST_F(FormsTest, AWindowTheMemoryHasNoRoomToPaintWaitsAndPaintsOnceTheMemoryIsB
     window->update();
     try {
       TAddressSpaceUsedUp usedUp(64 << 20);
-      if (!usedUp.Limited()) _exit(100);
+      if (!usedUp.Limited()) _exit(ChildProcess::LimitNotSet);
       QCoreApplication::processEvents();
     } catch (...) {
       _exit(5);
@@ -443,8 +439,10 @@ TEST_F(FormsTest, AWindowTheMemoryHasNoRoomToPaintWaitsAndPaintsOnceTheMemoryIsB
     seam.AnswerMessage(mrOk);
     _exit(RunUntil([&] { return ShownColor(window, inside) == 0x00FF00u; }, 20000) ? 0 : 2);
   }
-  EXPECT_EQ(ChildProcess::WaitFor(pid, std::chrono::minutes(2)), 0);
+  const int status = ChildProcess::WaitFor(pid, std::chrono::minutes(2));
   form->Free();
+  if (status == ChildProcess::LimitNotSet) GTEST_SKIP() << "the hard limit on the address space leaves no room for the test";
+  EXPECT_EQ(status, 0);
 }
 
 // A message box open on a form that is freed meanwhile (the form released from an event the box's
