@@ -1,16 +1,20 @@
 #include "app/ProgramStart.h"
 
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <QString>
 #include <QtGlobal>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 
 #include "app/Dearsetup.h"
@@ -90,12 +94,19 @@ void OnToolkitMessage(QtMsgType Type, const QMessageLogContext& Context, const Q
 
 // The start of the windowing toolkit under a limit on the address space. Its event loop would run
 // on a library that ends the process (by a signal) when an allocation fails: the toolkit runs its
-// own loop instead. And the toolkit can wait for ever inside its start, for a thread of its own
-// that found no memory: a start that has not finished within StartWait ends with the program's
-// message. Without a limit nothing changes.
+// own loop instead. And the toolkit can wait for ever inside its start once its memory ran out: a
+// connection to the display that found no memory is closed, and the close waits for a thread of its
+// own that nothing wakes. A start is ended for that only when it is seen: the process has used no
+// processor time for StallSeconds and its address space has no room left for Room bytes. A start
+// that is slow with memory to spare (a first font scan, a slow remote display, a busy machine) is
+// waited for as long as it takes. Without a limit nothing changes.
 class TToolkitStart {
  public:
-  static constexpr unsigned StartWait = 30;  // s
+  static constexpr int StallSeconds = 5;
+  // Less room than this and the start cannot open the window anyway: its pictures need more.
+  static constexpr size_t Room = size_t{16} << 20;
+  // A second of this little processor time counts as a second without any.
+  static constexpr int64_t IdleNanoseconds = 20000000;
 
   TToolkitStart() {
     unsigned long long mb = 0;
@@ -103,22 +114,22 @@ class TToolkitStart {
     FLimited = true;
     FHadNoGlib = qEnvironmentVariableIsSet(NoGlib);
     if (!FHadNoGlib) qputenv(NoGlib, "1");
-    char what[96];
-    std::snprintf(what, sizeof what, "the windowing toolkit did not finish its start within %u s", StartWait);
-    FormatWhy(LateText, sizeof LateText, StartFailed, what);
-    struct sigaction late {};
-    late.sa_handler = [](int) {
-      // Only what a signal handler may call.
-      [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, LateText, std::strlen(LateText));
-      std::_Exit(1);
-    };
-    sigemptyset(&late.sa_mask);
-    ::sigaction(SIGALRM, &late, nullptr);
-    ::alarm(StartWait);
+    FormatWhy(StuckText, sizeof StuckText, StartFailed, "the windowing toolkit ran out of memory in its start");
+    LastProcessorTime = ProcessorTime();
+    IdleSeconds = 0;
+    struct sigaction tick {};
+    tick.sa_handler = Tick;
+    tick.sa_flags = SA_RESTART;
+    sigemptyset(&tick.sa_mask);
+    ::sigaction(SIGALRM, &tick, &FOldAction);
+    const itimerval everySecond{{1, 0}, {1, 0}};
+    ::setitimer(ITIMER_REAL, &everySecond, nullptr);
   }
   ~TToolkitStart() {
     if (!FLimited) return;
-    ::alarm(0);
+    const itimerval stop{};
+    ::setitimer(ITIMER_REAL, &stop, nullptr);
+    ::sigaction(SIGALRM, &FOldAction, nullptr);
     // Programs the session starts (a mail program, the desktop's file opener) keep their own loop.
     if (!FHadNoGlib) qunsetenv(NoGlib);
   }
@@ -126,9 +137,37 @@ class TToolkitStart {
   TToolkitStart& operator=(const TToolkitStart&) = delete;
 
  private:
+  static int64_t ProcessorTime() noexcept {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+  }
+  // Whether the address space still has room for Room bytes: reserved and given back at once.
+  static bool RoomLeft() noexcept {
+    void* block = ::mmap(nullptr, Room, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (block == MAP_FAILED) return false;
+    ::munmap(block, Room);
+    return true;
+  }
+  // Once a second, from the timer's signal: only what a signal handler may call.
+  static void Tick(int) {
+    const int savedErrno = errno;
+    const int64_t now = ProcessorTime();
+    IdleSeconds = now - LastProcessorTime < IdleNanoseconds ? IdleSeconds + 1 : 0;
+    LastProcessorTime = now;
+    if (IdleSeconds >= StallSeconds && !RoomLeft()) {
+      [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, StuckText, std::strlen(StuckText));
+      std::_Exit(1);
+    }
+    errno = savedErrno;
+  }
+
   static constexpr const char* NoGlib = "QT_NO_GLIB";
-  static inline char LateText[1024] = {};
+  static inline char StuckText[1024] = {};
+  static inline volatile sig_atomic_t IdleSeconds = 0;
+  static inline int64_t LastProcessorTime = 0;
   bool FLimited = false, FHadNoGlib = false;
+  struct sigaction FOldAction {};
 };
 
 // A start that failed, once it said why, ends the process at once with status 1: the windows made
@@ -141,6 +180,26 @@ class TToolkitStart {
 }
 
 }  // namespace
+
+void InstallTerminateHandler() {
+  std::set_terminate([] {
+    const char* opening = SessionRuns ? SessionEnded : StartFailed;
+    if (const std::exception_ptr raised = std::current_exception()) {
+      try {
+        std::rethrow_exception(raised);
+      } catch (const std::bad_alloc&) {
+        SayWhy(opening, "out of memory");
+      } catch (const std::exception& failure) {
+        SayWhy(opening, failure.what());
+      } catch (...) {
+        SayWhy(opening, "an error it cannot name");
+      }
+    } else {
+      SayWhy(opening, "an error it cannot name");
+    }
+    EndFailedStart();
+  });
+}
 
 void PrepareProcess() {
   struct sigaction ignore {};

@@ -14,6 +14,12 @@ namespace ProgramStart {
 // removes its temporary file and says why, and the session goes on.
 void PrepareProcess();
 
+// Makes an exception that nothing catches end the process with the program's message
+// and status 1 instead of an abort: the program's parts register themselves before
+// main runs, and under a limit on the address space that can already find no memory.
+// The program's entry installs it before anything else of the program runs.
+void InstallTerminateHandler();
+
 // The whole program: PrepareProcess, the toolkit, the main window and the dialogs
 // that live until exit, then the message loop; answers the exit status. Started,
 // when given, runs once the toolkit is up, before the windows are made (a test that

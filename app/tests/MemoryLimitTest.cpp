@@ -5,17 +5,24 @@
 // the size at which the window opens a picture that does not fit is refused and the
 // session goes on; never a signal.
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -240,7 +247,7 @@ class TDisplay {
       return;
     }
     FServer = pid;
-    FName = ":" + number;
+    FNumber = number;
   }
   ~TDisplay() {
     if (FServer <= 0) return;
@@ -251,11 +258,125 @@ class TDisplay {
   TDisplay& operator=(const TDisplay&) = delete;
 
   // The X display's name, empty where the offscreen platform serves.
-  const std::string& Name() const { return FName; }
+  std::string Name() const { return FNumber.empty() ? std::string() : ":" + FNumber; }
+  // The server's local socket.
+  std::string Socket() const { return "/tmp/.X11-unix/X" + FNumber; }
 
  private:
   pid_t FServer = -1;
-  std::string FName;
+  std::string FNumber;
+};
+
+// A display that answers slowly, as a remote one over a congested line does: a proxy on the local
+// network in front of the tests' X server, which holds back everything the server says on a
+// connection until Hold has passed since the connection was made, and then passes it on.
+class TSlowDisplay {
+ public:
+  TSlowDisplay(const TDisplay& Server, std::chrono::seconds Hold) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (listener < 0) return;
+    const int on = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    for (int number = 60; number < 100 && FNumber < 0; ++number) {
+      sockaddr_in at{};
+      at.sin_family = AF_INET;
+      at.sin_port = htons(static_cast<uint16_t>(6000 + number));
+      at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0) FNumber = number;
+    }
+    if (FNumber < 0 || ::listen(listener, 8) != 0) {
+      ::close(listener);
+      FNumber = -1;
+      return;
+    }
+    FProxy = fork();
+    if (FProxy == 0) {
+      Serve(listener, Server.Socket(), Hold);
+      _exit(0);
+    }
+    ::close(listener);
+  }
+  ~TSlowDisplay() {
+    if (FProxy <= 0) return;
+    kill(FProxy, SIGTERM);
+    waitpid(FProxy, nullptr, 0);
+  }
+  TSlowDisplay(const TSlowDisplay&) = delete;
+  TSlowDisplay& operator=(const TSlowDisplay&) = delete;
+
+  std::string Name() const { return FProxy > 0 ? "127.0.0.1:" + std::to_string(FNumber) : std::string(); }
+  // A program on a display over a line shares no memory with the server: the toolkit is told so,
+  // as it is on a remote display, since the proxy passes bytes and no memory handles.
+  static std::vector<std::string> Environment() { return {"QT_XCB_NO_MITSHM=1"}; }
+
+ private:
+  struct TLink {
+    int Client = -1, Server = -1;
+    std::chrono::steady_clock::time_point Opened;
+    std::string Held;  // what the server said and the client has not been given yet
+  };
+
+  static bool Pass(int From, std::string& To) {
+    char buffer[65536];
+    const ssize_t n = ::read(From, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    To.append(buffer, static_cast<size_t>(n));
+    return true;
+  }
+  static bool WriteAll(int To, const std::string& Text) {
+    for (size_t done = 0; done < Text.size();) {
+      const ssize_t n = ::write(To, Text.data() + done, Text.size() - done);
+      if (n <= 0) return false;
+      done += static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+  static void Serve(int Listener, const std::string& ServerSocket, std::chrono::seconds Hold) {
+    std::vector<TLink> links;
+    for (;;) {
+      std::vector<pollfd> watched{{Listener, POLLIN, 0}};
+      for (const TLink& l : links) {
+        watched.push_back({l.Client, POLLIN, 0});
+        watched.push_back({l.Server, POLLIN, 0});
+      }
+      ::poll(watched.data(), watched.size(), 100);
+      const size_t watchedLinks = links.size();
+      if (watched[0].revents & POLLIN) {
+        TLink link;
+        link.Client = ::accept(Listener, nullptr, nullptr);
+        link.Server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un at{};
+        at.sun_family = AF_UNIX;
+        std::snprintf(at.sun_path, sizeof at.sun_path, "%s", ServerSocket.c_str());
+        link.Opened = std::chrono::steady_clock::now();
+        if (link.Client >= 0 && link.Server >= 0 &&
+            ::connect(link.Server, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0)
+          links.push_back(link);
+      }
+      const auto now = std::chrono::steady_clock::now();
+      for (size_t i = 0; i < watchedLinks; ++i) {
+        TLink& l = links[i];
+        bool open = true;
+        std::string toServer;
+        if (watched[1 + 2 * i].revents & (POLLIN | POLLHUP)) open = Pass(l.Client, toServer) && WriteAll(l.Server, toServer);
+        if (open && (watched[2 + 2 * i].revents & (POLLIN | POLLHUP))) open = Pass(l.Server, l.Held);
+        if (open && now - l.Opened >= Hold && !l.Held.empty()) {
+          open = WriteAll(l.Client, l.Held);
+          l.Held.clear();
+        }
+        if (!open) {
+          ::close(l.Client);
+          ::close(l.Server);
+          links.erase(links.begin() + static_cast<std::ptrdiff_t>(i));
+          break;
+        }
+      }
+    }
+  }
+
+  int FNumber = -1;
+  pid_t FProxy = -1;
 };
 
 struct TProgramRun {
@@ -271,50 +392,76 @@ struct TProgramRun {
     return Exit == 1 && !WindowShown() &&
            Contains(Output, "The memory limit of " + std::to_string(LimitMB) + " MB is too small");
   }
+  // The program never ran: the system's loader found no room to load it, or a library of the
+  // system found no memory for its own set-up, which runs before any of the program, and ended
+  // the process with words of its own.
+  bool NeverRan() const {
+    return Exit > 0 && !WindowShown() && !Contains(Output, "The program could not start") &&
+           (Contains(Output, "error while loading shared libraries") || Contains(Output, "cannot allocate") ||
+            Contains(Output, "Out of memory"));
+  }
   std::string Describe() const {
     return "under " + std::to_string(LimitMB) + " MB, " + Display + ": exit " + std::to_string(Exit) + "\n" + Output;
   }
 };
 
-// Runs the program (driven by the probe) on a copy of the Wenner example, under a limit on the
-// address space of LimitMB million bytes, with settings of its own; a run that has not ended within
-// two minutes (a program waiting for ever) is killed.
-TProgramRun RunUnderLimit(const TDisplay& Display, int64_t LimitMB) {
-  namespace fs = std::filesystem;
-  const fs::path home = fs::temp_directory_path() / ("memory_limit_" + std::to_string(LimitMB));
-  fs::remove_all(home);
-  fs::create_directories(home / "config");
-  const fs::path survey = home / "wenner.k2d";
-  fs::copy_file(AppTest::ExampleFile("wenner.k2d"), survey);
-  const std::string output = (home / "output.txt").string();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(out, STDERR_FILENO) < 0) _exit(126);
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("KV_CONFIG_DIR", (home / "config").c_str(), 1);
-    if (Display.Name().empty()) {
-      ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    } else {
-      ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-      ::setenv("DISPLAY", Display.Name().c_str(), 1);
+// The program (driven by the probe) started on a copy of the Wenner example, under a limit on the
+// address space of LimitMB million bytes, with settings of its own.
+class TProgramStart {
+ public:
+  // Environment: further NAME=value settings of the program's environment.
+  TProgramStart(const std::string& Display, int64_t LimitMB, const std::vector<std::string>& Environment = {}) {
+    FRun.LimitMB = LimitMB;
+    FRun.Display = Display.empty() ? "offscreen" : "X display " + Display;
+    FHome = fs::temp_directory_path() / ("memory_limit_" + std::to_string(LimitMB));
+    fs::remove_all(FHome);
+    fs::create_directories(FHome / "config");
+    const fs::path survey = FHome / "wenner.k2d";
+    fs::copy_file(AppTest::ExampleFile("wenner.k2d"), survey);
+    const std::string output = (FHome / "output.txt").string();
+    FPid = fork();
+    if (FPid == 0) {
+      const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(out, STDERR_FILENO) < 0) _exit(126);
+      ::setenv("HOME", FHome.c_str(), 1);
+      ::setenv("KV_CONFIG_DIR", (FHome / "config").c_str(), 1);
+      if (Display.empty()) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      } else {
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        ::setenv("DISPLAY", Display.c_str(), 1);
+      }
+      for (const std::string& setting : Environment) {
+        const size_t equals = setting.find('=');
+        ::setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+      }
+      const rlim_t bytes = static_cast<rlim_t>(LimitMB) * 1000000;
+      const rlimit limit{bytes, bytes};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+      execl(KV_MEMORY_LIMIT_PROBE, KV_MEMORY_LIMIT_PROBE, survey.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
     }
-    const rlim_t bytes = static_cast<rlim_t>(LimitMB) * 1000000;
-    const rlimit limit{bytes, bytes};
-    if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
-    execl(KV_MEMORY_LIMIT_PROBE, KV_MEMORY_LIMIT_PROBE, survey.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
   }
-  TProgramRun run;
-  run.LimitMB = LimitMB;
-  run.Display = Display.Name().empty() ? "offscreen" : "X display " + Display.Name();
-  run.Exit = ChildProcess::WaitFor(pid, std::chrono::minutes(2));
-  std::ifstream in(output);
-  run.Output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  std::error_code ignored;
-  fs::remove_all(home, ignored);
-  return run;
-}
+  TProgramStart(const TProgramStart&) = delete;
+  TProgramStart& operator=(const TProgramStart&) = delete;
+
+  // Waits for the program's end; a program that has not ended within Wait (one waiting for ever)
+  // is killed.
+  TProgramRun Finish(std::chrono::milliseconds Wait = std::chrono::minutes(2)) {
+    FRun.Exit = ChildProcess::WaitFor(FPid, Wait);
+    std::ifstream in(FHome / "output.txt");
+    FRun.Output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    in.close();
+    std::error_code ignored;
+    fs::remove_all(FHome, ignored);
+    return FRun;
+  }
+
+ private:
+  TProgramRun FRun;
+  fs::path FHome;
+  pid_t FPid = -1;
+};
 
 class WholeProgramTest : public ::testing::Test {
  protected:
@@ -326,7 +473,7 @@ class WholeProgramTest : public ::testing::Test {
   void SetUp() override {
     if (AddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves more address space than these limits leave";
   }
-  static TProgramRun Run(int64_t LimitMB) { return RunUnderLimit(*Display, LimitMB); }
+  static TProgramRun Run(int64_t LimitMB) { return TProgramStart(Display->Name(), LimitMB).Finish(); }
   static TDisplay* Display;
 };
 
@@ -344,9 +491,13 @@ TEST_F(WholeProgramTest, WhereItEndedByASignalTheProgramEndsWithItsMessageOrGoes
   }
 }
 
-// The smallest limit at which the window opens, found in steps of 5 MB: there a picture that does
-// not fit is refused with "Out of memory for a bitmap of ..." and the session goes on to its end, as
-// it does at a few sizes above; at a few sizes below, every start ends with the program's message.
+// The smallest limit at which the window opens, found in steps of 5 MB: just above it a picture that
+// does not fit is refused with "Out of memory for a bitmap of ..." and the session goes on to its end,
+// as it does at a few sizes above; at a few sizes below, every start ends with the program's message.
+// Below that, in steps of 1 MB down to where the system cannot load the program or its libraries find
+// no memory for their own set-up, every start ends with the program's message too; among them was a start that waited for ever (at 116 and
+// 117 MB where this was written: the toolkit's connection to the display found no memory, and its
+// close waited for a thread that nothing woke), ended after 30 s as if it had been slow.
 TEST_F(WholeProgramTest, FromTheSizeAtWhichTheWindowOpensTheSessionGoesOnAndBelowItTheStartSaysWhy) {
   constexpr int64_t Step = 5;
   int64_t below = 100, shown = 400;
@@ -359,24 +510,51 @@ TEST_F(WholeProgramTest, FromTheSizeAtWhichTheWindowOpensTheSessionGoesOnAndBelo
     (run.WindowShown() ? shown : below) = middle;
   }
   RecordProperty("WindowOpensFromMB", std::to_string(shown));
-  // At that limit a start can end with the program's message where the run before opened the
-  // window (seen once with eight test programs running beside it): of three starts there, each
-  // ends with its message or goes on, and one goes on.
-  TProgramRun first = Run(shown);
-  for (int32_t again = 0; again < 2 && !first.WentOn(); ++again) {
-    EXPECT_TRUE(first.EndedWithItsMessage()) << first.Describe();
-    first = Run(shown);
+  // The size at which the window opens moves by a few MB from one start to the next (with eight test
+  // programs beside it, a start at the size found ended with the program's message three times): the
+  // refused picture is looked for from that size up, a MB at a time.
+  bool refused = false;
+  for (int64_t limit = shown; limit < shown + 2 * Step && !refused; ++limit) {
+    const TProgramRun run = Run(limit);
+    EXPECT_TRUE(run.EndedWithItsMessage() || run.WentOn()) << run.Describe();
+    refused = run.WentOn() && Contains(run.Output, "box: Out of memory for a bitmap of");
   }
-  EXPECT_TRUE(first.WentOn()) << first.Describe();
-  EXPECT_TRUE(Contains(first.Output, "box: Out of memory for a bitmap of")) << first.Describe();
-  for (const int64_t above : {Step, 4 * Step, 10 * Step}) {
+  EXPECT_TRUE(refused) << "no start from " << shown << " MB had a picture refused and went on";
+  for (const int64_t above : {4 * Step, 10 * Step}) {
     const TProgramRun run = Run(shown + above);
     EXPECT_TRUE(run.WentOn()) << run.Describe();
   }
-  for (const int64_t less : {below - Step, below - 4 * Step}) {
-    const TProgramRun run = Run(less);
-    EXPECT_TRUE(run.EndedWithItsMessage()) << run.Describe();
+  // Four starts at a time, from the size the window opened at down, until no start of a batch ran
+  // any of the program.
+  int32_t stalled = 0;
+  bool ran = true;
+  for (int64_t top = below; top > 0 && ran; top -= 4) {
+    std::vector<std::unique_ptr<TProgramStart>> batch;
+    for (int64_t limit = top; limit > top - 4 && limit > 0; --limit)
+      batch.push_back(std::make_unique<TProgramStart>(Display->Name(), limit));
+    ran = false;
+    for (auto& start : batch) {
+      const TProgramRun run = start->Finish();
+      if (run.NeverRan()) continue;
+      ran = true;
+      EXPECT_TRUE(run.EndedWithItsMessage()) << run.Describe();
+      if (Contains(run.Output, "ran out of memory in its start")) ++stalled;
+    }
   }
+  RecordProperty("StartsThatFoundNoMemoryAndWaited", std::to_string(stalled));
+}
+
+// A start that waits long for its display (a remote one over a slow line), with memory to spare under
+// its limit, opens the window and the session goes on: after 30 s it was ended with a message that
+// the memory limit was too small.
+TEST_F(WholeProgramTest, AStartThatWaitsLongForItsDisplayUnderALimitWithRoomOpensTheWindow) {
+  if (Display->Name().empty()) GTEST_SKIP() << "no X server to stand behind a slow display";
+  const TSlowDisplay slow(*Display, std::chrono::seconds(40));
+  ASSERT_FALSE(slow.Name().empty()) << "no port for the slow display";
+  const auto start = std::chrono::steady_clock::now();
+  const TProgramRun run = TProgramStart(slow.Name(), 400, TSlowDisplay::Environment()).Finish();
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(40));
+  EXPECT_TRUE(run.WentOn()) << run.Describe();
 }
 
 }  // namespace

@@ -75,6 +75,10 @@ void Tick(bool& Shown, int& Step) {
 
 }  // namespace
 
+// As the program does, before anything else runs.
+[[gnu::used, gnu::section(".preinit_array")]] static void (*const BeforeAnythingElse)(int, char**, char**) =
+    [](int, char**, char**) { ProgramStart::InstallTerminateHandler(); };
+
 int main(int argc, char** argv) {
   return ProgramStart::RunProgram(argc, argv, [] {
     auto* timer = new QTimer;
