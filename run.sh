@@ -3,7 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCH=OFF >/dev/null
+# The folder and settings ./test.sh builds and tests the program in: after it, nothing
+# is built again.
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release --target kelmvev2er
 args=("$@")
 if [ ${#args[@]} -eq 0 ] && [ -f examples/wenner.k2d ]; then args=(examples/wenner.k2d); fi

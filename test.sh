@@ -12,40 +12,39 @@ cmake --build "$BUILD_DIR"
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
-# The solver's vector loops and the survey analysis' memory blocks also run as the
-# program runs them: optimised, without the sanitizers, which change both. The rest
-# of this build serves the program's own tests, the tests under a memory limit and
-# the benchmarks' build check, and is optimised lightly (-O1): it compiles a third
-# faster than at -O2.
-RELEASE_DIR=${KV_RELEASE_TEST_DIR:-build/test-release}
-cmake -S . -B "$RELEASE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_SANITIZE=OFF -DKV_BUILD_BENCH=ON \
-  -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DKV_SOLVER_OPT=-O3 >/dev/null
-cmake --build "$RELEASE_DIR" --target kv_numerics_tests kv_survey_tests kv_gdi_tests kv_app_tests kv_benches
-# The program's own tests (windows, dialogs, files) run here under the C locale and
-# below, sanitized, under a decimal comma: sanitized they took three times as long as
-# all the other programs' tests together, and each run of them five minutes of a
-# machine of two processors. This build runs them whole, those under a limit on the
-# address space included, which the address sanitizer's reservations exceed and
-# which skip themselves there.
-echo "Optimised numerics, survey and program tests, without sanitizers, under LC_ALL=C:"
-LC_ALL=C ctest --test-dir "$RELEASE_DIR" -R '^kv_(numerics|survey|app)_tests/' --output-on-failure -j "$jobs"
-echo "Pictures under a limit on the address space, without sanitizers:"
-LC_ALL=C "$RELEASE_DIR/kv_gdi_tests" --gtest_brief=1 --gtest_filter='PictureMemory.*'
+# The program as ./run.sh builds it (the same folder, build type, flags and linker),
+# with every test program and the benchmarks: an optimisation level or a linker
+# changes what a test sees (an exception thrown in code the compiler moved aside,
+# undefined behaviour), so every test runs here once, without the sanitizers, under
+# the C locale. ./run.sh after this builds nothing new.
+RELEASE_DIR=build/release
+cmake -S . -B "$RELEASE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$RELEASE_DIR"
+echo "Every test in the program's own build, without sanitizers, under LC_ALL=C:"
+LC_ALL=C ctest --test-dir "$RELEASE_DIR" --output-on-failure -j "$jobs"
+# A shell or a batch system may start every program under a hard limit on the address
+# space, which a test may lower but never raise: the tests of a window and a status bar
+# without room for their pictures run under one too, and pass or skip.
+echo "The tests of pictures without room, under a hard limit on the address space:"
+hard=(prlimit --as=4000000000:4000000000)
+LC_ALL=C "${hard[@]}" "$RELEASE_DIR/kv_ui_tests" --gtest_brief=1 --gtest_filter='FormsTest.AWindowTheMemoryHasNoRoomToPaint*'
+LC_ALL=C "${hard[@]}" "$RELEASE_DIR/kv_controls_tests" --gtest_brief=1 \
+  --gtest_filter='StatusBarTest.APanelChangedWithoutRoomForItsPicture*'
 
-# Every test but the fuzz replays and the solver's once more under a locale with a
-# decimal comma: files must read back and write the same bytes, typed numbers must
-# be read. The solver's tests read no file and take no typed number; they are the
-# longest of the sanitized run and run once, under LC_ALL=C below.
+# The sanitized tests under a locale with a decimal comma: files must read back and
+# write the same bytes, typed numbers must be read. The solver's tests read no file and
+# take no typed number, nor do the fuzz replays take a locale; they run sanitized under
+# LC_ALL=C below. Every other program ran under LC_ALL=C above, optimised.
 if locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-  echo "The tests under LC_ALL=de_DE.UTF-8:"
-  LC_ALL=de_DE.UTF-8 ctest --test-dir "$BUILD_DIR" -E '^(fuzz_|kv_numerics_tests/)' --output-on-failure -j "$jobs"
+  echo "The sanitized tests under LC_ALL=de_DE.UTF-8:"
+  LC_ALL=de_DE.UTF-8 ctest --test-dir "$BUILD_DIR" -E '^(fuzz_|kv_numerics_tests/|unwind)' --output-on-failure -j "$jobs"
 elif [ -n "${CI:-}" ]; then
   echo "No de_DE.UTF-8 locale: CI must run the tests under a decimal-comma locale." >&2
   exit 1
 else
   echo "No de_DE.UTF-8 locale on this machine: the tests under a decimal-comma locale are not run;"
-  echo "the program's own sanitized tests run under LC_ALL=C instead."
-  LC_ALL=C ctest --test-dir "$BUILD_DIR" -R '^kv_app_tests/' --output-on-failure -j "$jobs"
+  echo "the sanitized tests run under LC_ALL=C instead."
+  LC_ALL=C ctest --test-dir "$BUILD_DIR" -E '^(fuzz_|kv_numerics_tests/|unwind)' --output-on-failure -j "$jobs"
 fi
-echo "The tests under LC_ALL=C (the program's own ran above, optimised):"
-LC_ALL=C ctest --test-dir "$BUILD_DIR" -E '^kv_app_tests/' --output-on-failure -j "$jobs"
+echo "The solver's tests, the fuzz replays and the unwind check, sanitized, under LC_ALL=C:"
+LC_ALL=C ctest --test-dir "$BUILD_DIR" -R '^(fuzz_|kv_numerics_tests/|unwind)' --output-on-failure -j "$jobs"
