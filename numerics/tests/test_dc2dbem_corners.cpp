@@ -227,32 +227,20 @@ void BuildModel(bool relief, TShape shape, double along, double below) {
   DC2dBEM::ReliefFlag = relief;
 }
 
-arofdoubleM Calculated(const TSurvey& survey) {
-  arofdoubleM values;
-  ForEachDatum(survey, [&](const osource& s, size_t k) { values.push_back(s.RhoACalc[k]); });
-  return values;
-}
-
-// The largest relative deviation between two data sets.
-double Deviation(const arofdoubleM& a, const arofdoubleM& b) {
-  double worst = 0.0;
-  for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::fabs(a[i] / b[i] - 1.0));
-  return worst;
-}
-
 // A 10 ohm m body in a 5000 ohm m host whose corner is the node of a surface electrode.
 // Its data lie within the model's resistivities (times the factors by which the relief
 // alone moves the host's data, with 2 % for the mesh). Moved away from the electrode,
-// along the ground or down, the body's data change in proportion to the distance:
-// with 500 times the host's conductivity, a micrometre of host between the electrode
-// and the body weighs like half a millimetre of the body, so the change may reach
-// about 1 % per 10 micrometres (a block under relief, whose surface carries the
-// pole's potential and whose steps beside the electrode follow the film of host,
-// 1.24 %), and no jump but one: a block whose corner leaves the
-// electrode moves its data by 2.5 % at once on flat ground and by 1.8 % under
-// relief, alike on meshes two and four times finer. With the corner on the electrode
-// the block's nodes beside the pole take the primary potential of the smallest
-// source distance; off it they take the full potential from half the gap on.
+// along the ground or down, the body's data change in proportion to the distance,
+// each datum judged by its potential difference (DatumDeviation): with 500 times the
+// host's conductivity, a micrometre of host between the electrode and the body weighs
+// like half a millimetre of the body, so the change may reach about 1 % per 10
+// micrometres (a block under relief, whose surface carries the pole's potential and
+// whose steps beside the electrode follow the film of host, 0.43 %), and no jump but
+// one: a block whose corner leaves the electrode moves its data by 2.4 % at once on
+// flat ground and by 1.7 % under relief, alike on meshes two and four times finer.
+// With the corner on the electrode the block's nodes beside the pole take the primary
+// potential of the smallest source distance; off it they take the full potential
+// from half the gap on.
 TEST_F(CornerTest, BodyCornerOnAnElectrodeGivesTheDataOfTheBodyMovedALittle) {
   // Under the sanitizers, which slow every run several times, a step of each kind:
   // within the law, at its end and far beyond it.
@@ -270,7 +258,7 @@ TEST_F(CornerTest, BodyCornerOnAnElectrodeGivesTheDataOfTheBodyMovedALittle) {
     BuildModel(relief, TShape::Diamond, 0.0, 0.0);
     DC2dBEM::Model.resize(1);
     ASSERT_TRUE(DC2dBEM::ForwardModel());
-    const arofdoubleM hostData = Calculated(survey);
+    const arofdoubleM hostData = RecordRun(survey).Rho;
     const double low = *std::min_element(hostData.begin(), hostData.end()) / Host * 0.98;
     const double high = *std::max_element(hostData.begin(), hostData.end()) / Host * 1.02;
     for (const TShape shape : {TShape::Diamond, TShape::Block}) {
@@ -278,23 +266,24 @@ TEST_F(CornerTest, BodyCornerOnAnElectrodeGivesTheDataOfTheBodyMovedALittle) {
       auto run = [&](double along, double below) {
         BuildModel(relief, shape, along, below);
         EXPECT_TRUE(DC2dBEM::ForwardModel());
-        const arofdoubleM values = Calculated(survey);
-        for (double v : values) {
+        const TDatumValues values = RecordRun(survey);
+        for (double v : values.Rho) {
           EXPECT_GE(v, Body * low);
           EXPECT_LE(v, Host * high);
         }
         return values;
       };
-      const arofdoubleM onElectrode = run(0.0, 0.0);
+      const TDatumValues onElectrode = run(0.0, 0.0);
       // A block moved down leaves a film of host under the ground that the mesh does
       // not resolve; only the diamond moves down.
       for (const bool down : {false, true}) {
         if (shape == TShape::Block && down) continue;
         for (const double step : steps) {
           SCOPED_TRACE(testing::Message() << "moved " << step << " m " << (down ? "down" : "along the ground"));
-          const arofdoubleM moved = down ? run(0.0, step) : run(step, 0.0);
+          const TDatumValues moved = down ? run(0.0, step) : run(step, 0.0);
           if (step <= 1e-3) {
-            EXPECT_LT(Deviation(moved, onElectrode), (shape == TShape::Block ? 0.03 : 0.0) + perMetre * step);
+            EXPECT_LT(WorstDeviation(moved, onElectrode, RhoDeviation),
+                      (shape == TShape::Block ? 0.03 : 0.0) + perMetre * step);
           }
         }
       }
@@ -313,7 +302,7 @@ TEST_F(CornerTest, BodyCornerDrawnOntoAnElectrodesReliefNodeIsThatNode) {
   WennerSurvey(survey, true, highest);
   BuildModel(true, TShape::Diamond, 0.0, 0.0);
   ASSERT_TRUE(DC2dBEM::ForwardModel());
-  const arofdoubleM shared = Calculated(survey);
+  const TDatumValues shared = RecordRun(survey);
 
   BuildModel(true, TShape::Diamond, 0.0, 0.0);
   // The body's first node becomes a node of its own at the same place.
@@ -322,9 +311,10 @@ TEST_F(CornerTest, BodyCornerDrawnOntoAnElectrodesReliefNodeIsThatNode) {
   ASSERT_EQ(corner.Border, 6);
   body[0] = AddNode(DC2dBEM::Nodes, corner.X, corner.Depth);
   ASSERT_TRUE(DC2dBEM::ForwardModel());
-  const arofdoubleM separate = Calculated(survey);
-  ASSERT_EQ(separate.size(), shared.size());
-  for (size_t i = 0; i < shared.size(); ++i) EXPECT_NEAR(separate[i], shared[i], 1e-8 * shared[i]) << i;
+  const TDatumValues separate = RecordRun(survey);
+  ASSERT_EQ(separate.Rho.size(), shared.Rho.size());
+  size_t worst = 0;
+  EXPECT_LE(WorstDeviation(separate, shared, RhoDeviation, &worst), 1e-8) << "datum " << worst;
 }
 
 }  // namespace

@@ -180,6 +180,85 @@ inline double DatumDeviation(double value, double reference, double largestPole)
   return difference / floor;
 }
 
+// A run's forward values datum by datum, with what DatumDeviation judges them by, all
+// but the polarizability in the units of the apparent resistivity. A secondary pole
+// potential is itself the sum of the host's and the bodies' polarization, which can
+// cancel: the secondary scale is at least the secondary potential a ground
+// polarizable throughout at the model's largest polarizability puts on the pole.
+struct TDatumValues {
+  arofdoubleM Rho, Eta;  // apparent resistivity and polarizability
+  // The apparent resistivity the largest of the datum's four pole potentials would
+  // give alone.
+  arofdoubleM Scale;
+  // The secondary potential difference (that of the polarizable model less that of
+  // the plain one) and the largest of its four secondary pole potentials.
+  arofdoubleM Secondary, SecondaryScale;
+};
+
+// The largest polarizability of the model in the solver's state, the host's and every
+// polygon's, in percent.
+inline double LargestPolarizability() {
+  double most = DC2dBEM::HostPolarizability;
+  for (const SPolygon& body : DC2dBEM::Model)
+    for (const Polygon& p : body) most = std::max(most, DC2dBEM::detail::PolygonPolarizability(p));
+  return most;
+}
+
+// Appends measurement k of source s as the solver computed it, in a model whose
+// largest polarizability is etaMost percent.
+inline void RecordDatum(TDatumValues& v, const osource& s, size_t k, double etaMost) {
+  v.Rho.push_back(s.RhoACalc[k]);
+  v.Eta.push_back(s.EtaACalc.size() > k ? s.EtaACalc[k] : 0.0);
+  const SourceList<double>* plain[4] = {&s.UC1P1, &s.UC2P1, &s.UC1P2, &s.UC2P2};
+  const SourceList<double>* ip[4] = {&s.UC1P1IP, &s.UC2P1IP, &s.UC1P2IP, &s.UC2P2IP};
+  double largest = 0.0, largestSecondary = 0.0;
+  for (int32_t u = 0; u < 4; ++u) {
+    if (plain[u]->size() <= k) continue;
+    largest = std::max(largest, std::fabs((*plain[u])[k]));
+    if (ip[u]->size() > k) largestSecondary = std::max(largestSecondary, std::fabs((*ip[u])[k] - (*plain[u])[k]));
+  }
+  v.Scale.push_back(std::fabs(s.K[k]) * largest);
+  // The apparent polarizability is (dV_IP - dV) / dV_IP in percent.
+  const double share = v.Eta.back() / 100.0;
+  v.Secondary.push_back(share < 1.0 ? v.Rho.back() * share / (1.0 - share) : HUGE_VAL);
+  v.SecondaryScale.push_back(std::fabs(s.K[k]) * std::max(largestSecondary, etaMost / 100.0 * largest));
+}
+
+// Every datum of the survey in the survey's order, as the solver's last run computed it.
+inline TDatumValues RecordRun(const TSurvey& survey) {
+  TDatumValues v;
+  const double etaMost = LargestPolarizability();
+  for (const osource& s : survey.Sources)
+    for (size_t k = 0; k < s.P1.size(); ++k) RecordDatum(v, s, k, etaMost);
+  return v;
+}
+
+// Datum j of run a against datum j2 of run b (the same datum, or its reciprocal), in
+// resistivity and in polarizability, by the measure of every accuracy check.
+inline double RhoDeviation(const TDatumValues& a, size_t j, const TDatumValues& b, size_t j2) {
+  return DatumDeviation(a.Rho[j], b.Rho[j2], b.Scale[j2]);
+}
+inline double EtaDeviation(const TDatumValues& a, size_t j, const TDatumValues& b, size_t j2) {
+  return DatumDeviation(a.Secondary[j], b.Secondary[j2], b.SecondaryScale[j2]);
+}
+
+// The worst of RhoDeviation or EtaDeviation over the data of run a against the same
+// data of run b, and the datum that gave it: infinite where a value is not a number or
+// the runs differ in their number of data.
+using TDatumMeasure = double (*)(const TDatumValues&, size_t, const TDatumValues&, size_t);
+inline double WorstDeviation(const TDatumValues& a, const TDatumValues& b, TDatumMeasure measure,
+                             size_t* datum = nullptr) {
+  double worst = a.Rho.size() == b.Rho.size() ? 0.0 : HUGE_VAL;
+  for (size_t j = 0; j < a.Rho.size() && j < b.Rho.size(); ++j) {
+    const double d = measure(a, j, b, j);
+    if (!(d <= worst)) {
+      worst = std::isfinite(d) ? d : HUGE_VAL;
+      if (datum) *datum = j;
+    }
+  }
+  return worst;
+}
+
 // A frame from left to right and from depth 0 to bottom (doubled ring), as the
 // start model builds it; every node of the frame with its border code.
 inline void FrameModel(AllSpolygon& model, Tnodes& nodes, double left, double right, double bottom) {

@@ -739,18 +739,8 @@ bool MeshOf(const TModel& m, double refine, bool relief) {
 // ---------------------------------------------------------------------------
 // Runs and measures.
 
-struct TRun {
-  arofdoubleM Rho, Eta;  // per datum
-  // Per datum: the apparent resistivity the largest of the four potentials it is the
-  // difference of would give alone.
-  arofdoubleM Scale;
-  // Per datum: the secondary potential difference (that of the polarizable model less
-  // that of the plain one) and the largest of its four secondary pole potentials, in
-  // the units of the apparent resistivity. A secondary pole potential is itself the
-  // sum of the host's and the bodies' polarization, which can cancel: the scale is at
-  // least the secondary potential a ground polarizable throughout at the model's
-  // largest polarizability puts on the pole.
-  arofdoubleM Secondary, SecondaryScale;
+// A mesh's values of the model's data, in the order of TModel::Data.
+struct TRun : TDatumValues {
   int32_t Unknowns = 0;
   std::string Failure;   // why the run did not take place
 };
@@ -776,33 +766,14 @@ TRun RunMesh(TModel& m, double refine, bool relief) {
     return run;
   }
   run.Unknowns = DC2dBEM::SystemSize;
-  double etaMost = m.HostEta;
-  for (const TBody& b : m.Bodies) etaMost = std::max(etaMost, b.Eta);
+  const double etaMost = LargestPolarizability();
   std::vector<const osource*> sources;
   std::vector<size_t> slot;
   ForEachDatum(m.Survey, [&](const osource& s, size_t k) {
     sources.push_back(&s);
     slot.push_back(k);
   });
-  for (size_t j = 0; j < m.Data.size(); ++j) {
-    const osource& s = *sources[m.Position[j]];
-    const size_t k = slot[m.Position[j]];
-    run.Rho.push_back(s.RhoACalc[k]);
-    run.Eta.push_back(s.EtaACalc.size() > k ? s.EtaACalc[k] : 0.0);
-    const SourceList<double>* plain[4] = {&s.UC1P1, &s.UC2P1, &s.UC1P2, &s.UC2P2};
-    const SourceList<double>* ip[4] = {&s.UC1P1IP, &s.UC2P1IP, &s.UC1P2IP, &s.UC2P2IP};
-    double largest = 0.0, largestSecondary = 0.0;
-    for (int32_t u = 0; u < 4; ++u) {
-      if (plain[u]->size() <= k) continue;
-      largest = std::max(largest, std::fabs((*plain[u])[k]));
-      if (ip[u]->size() > k) largestSecondary = std::max(largestSecondary, std::fabs((*ip[u])[k] - (*plain[u])[k]));
-    }
-    run.Scale.push_back(std::fabs(s.K[k]) * largest);
-    // The apparent polarizability is (dV_IP - dV) / dV_IP in percent.
-    const double share = run.Eta.back() / 100.0;
-    run.Secondary.push_back(share < 1.0 ? run.Rho.back() * share / (1.0 - share) : HUGE_VAL);
-    run.SecondaryScale.push_back(std::fabs(s.K[k]) * std::max(largestSecondary, etaMost / 100.0 * largest));
-  }
+  for (size_t j = 0; j < m.Data.size(); ++j) RecordDatum(run, *sources[m.Position[j]], slot[m.Position[j]], etaMost);
   return run;
 }
 
@@ -817,15 +788,6 @@ struct TWorst {
     if (v > Value) *this = {v, datum, mesh};
   }
 };
-
-// A datum of run `a` against the same datum (or its reciprocal, `j2`) of run `b`, in
-// resistivity and in polarizability, by the measure of every accuracy check.
-double RhoDeviation(const TRun& a, size_t j, const TRun& b, size_t j2) {
-  return DatumDeviation(a.Rho[j], b.Rho[j2], b.Scale[j2]);
-}
-double EtaDeviation(const TRun& a, size_t j, const TRun& b, size_t j2) {
-  return DatumDeviation(a.Secondary[j], b.Secondary[j2], b.SecondaryScale[j2]);
-}
 
 // ---------------------------------------------------------------------------
 // Stored values of the finer meshes.
