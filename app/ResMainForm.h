@@ -405,6 +405,9 @@ class TMainForm : public TForm {
   // box. Each failure is told once in a session: the close does not repeat it.
   void NoteSettingsWriteFailure(const std::string& Failure);
   void TellSettingsWriteFailures();
+  // Stored chart looks that could not be read (Chart::TakeFormatReadFailures): the
+  // charts keep their default looks, and the user is told once, in one box.
+  void TellSettingsReadFailures();
   // Empties the status panels that describe a survey: the cursor position and the misfit.
   void ClearSurveyStatus();
   // The fit the solver reports, worded in status panel 3 (ResMainForm::FitText);
@@ -639,6 +642,8 @@ class TMainForm : public TForm {
   double FProgress = 0.0;  // the gauge's accumulator
   // Settings write failures noted and not yet told, and those told in this session.
   std::vector<std::string> FUntoldWriteFailures, FToldWriteFailures;
+  // Stored chart looks already told of as unreadable in this session.
+  std::vector<std::string> FToldReadFailures;
   // What the response of the model depends on, at the last computation.
   std::vector<double> FComputedModel;
   // The model and the data as the last open, creation or save left them.

@@ -6,6 +6,7 @@
 #include "app/PrSetupUn.h"
 #include "app/ResMainForm.h"
 #include "app/printsettings.h"
+#include "chart/editors/PlotEditPro.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/PlotEngine_Marks.h"
 #include "chart/series/PlotTools.h"
@@ -127,6 +128,14 @@ void TMainForm::Importdata1Click(TObject*) {
       Dialogs::ShowMessage(e.Message());
       return;
     }
+    // A chart picture is shown with what could be read of it; the user hears what it lacks.
+    if (const auto* chart = dynamic_cast<const TChartImage*>(picture.GetGraphic());
+        chart && !chart->SkippedParts().empty()) {
+      std::string text = "Some data of the chart " + SysUtils::ExtractFileName(overlay.PictureFile) +
+                         " could not be read; the picture is shown without them.\n";
+      for (const std::string& part : chart->SkippedParts()) text += "\n" + part;
+      Dialogs::ShowMessage(text);
+    }
     auto* corners = Create<TPointSeries>(PolygonChart1);
     corners->SetParentChart(PolygonChart1);
     corners->ExcludeFromXAuto = true;
@@ -172,6 +181,7 @@ void TMainForm::Importdata1Click(TObject*) {
     series->SetLabel(series->Count() - 1, SysUtils::ExtractFileName(fileName));
     ImportSeries = series;
     ShowImportCurve();
+    TellSettingsReadFailures();
     TellSettingsWriteFailures();
   }
 }

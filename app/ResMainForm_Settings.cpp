@@ -234,6 +234,21 @@ void TMainForm::TellSettingsWriteFailures() {
   Dialogs::MessageDlg(text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
 }
 
+void TMainForm::TellSettingsReadFailures() {
+  std::vector<std::string> untold;
+  for (std::string& failure : Chart::TakeFormatReadFailures())
+    if (std::find(FToldReadFailures.begin(), FToldReadFailures.end(), failure) == FToldReadFailures.end() &&
+        std::find(untold.begin(), untold.end(), failure) == untold.end())
+      untold.push_back(std::move(failure));
+  if (untold.empty()) return;
+  std::string text = "The stored look of a chart series or axis could not be read; it keeps its default look.\n"
+                     "Settings file: " + Chart::SettingsFileName() + "\n";
+  for (const std::string& line : untold) text += "\n" + line;
+  // Told before the box waits: a command the box lets run must not tell it again.
+  FToldReadFailures.insert(FToldReadFailures.end(), untold.begin(), untold.end());
+  Dialogs::MessageDlg(text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+}
+
 void TMainForm::ResetSolverDefaults() {
   Survey.nkuser = false;
   Survey.nknumber = 8;

@@ -126,7 +126,8 @@ void TMainForm::Timer1Timer(TObject*) {
   // The same routine as "Open file": every kind it reads, and its message for
   // a file it cannot take; a refused file leaves the window as it was.
   if (!fileName.empty()) OpenSurveyFile(SysUtils::ExpandFileName(fileName));
-  // Settings the window could not write while it was created are told once it shows.
+  // Settings the window could not read or write while it was created are told once it shows.
+  TellSettingsReadFailures();
   TellSettingsWriteFailures();
 }
 

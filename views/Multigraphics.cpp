@@ -55,6 +55,21 @@ const char* const SettingNames[] = {"MinColor",        "OneThirdColor",      "Tw
                                     "FixPointerFillColor", "FixPointerBorderColor", "CurveLineColor",
                                     "PointerBorderColor",  "PointerFillColor",      "ColorMode"};
 
+// Empty when a curve takes Template; else why not. Tried on a curve of its own,
+// so that a damaged stored look is refused once at the read instead of at every
+// drawing of the curves.
+std::string CurveTemplateProblem(const std::string& Template) {
+  TLineSeries* trial = Create<TLineSeries>(nullptr);
+  std::string problem;
+  try {
+    Series::SeriesFromText(trial, Template);
+  } catch (const Exception& e) {
+    problem = e.Message();
+  }
+  trial->Free();
+  return problem;
+}
+
 std::mt19937& RandomEngine() {
   static std::mt19937 engine(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   return engine;
@@ -164,7 +179,14 @@ void multigraph::LoadSettings(const std::string& prefix) {
     if (!message.empty()) Dialogs::ShowMessage(message);
     return;
   }
-  if (reg.ValueExists("seroptions")) SeriesTemplate = reg.ReadString("seroptions");
+  if (!reg.ValueExists("seroptions")) return;
+  const std::string stored = reg.ReadString("seroptions");
+  if (const std::string problem = CurveTemplateProblem(stored); !problem.empty()) {
+    Dialogs::ShowMessage("The stored look of the curves (" + RegistryKey(prefix) +
+                         ", seroptions) could not be read; the curves keep their default look.\n" + problem);
+    return;
+  }
+  SeriesTemplate = stored;
 }
 
 void multigraph::BuildColors() {

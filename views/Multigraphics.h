@@ -58,7 +58,8 @@ public:
   // \Software\<prefix>_<executable file name>_multigraph.
   void SaveSettings(const std::string& prefix) const;
   // Reads them when "mgparams" exists and holds a usable line; the template then
-  // follows when "seroptions" exists. A bad line is told in a message box.
+  // follows when "seroptions" exists. A bad line, or a template the curves
+  // cannot take, is told in a message box and keeps the default.
   void LoadSettings(const std::string& prefix);
 
   // CurveColors for CurveCount curves by ColorMode.

@@ -10,7 +10,9 @@
 #include <fstream>
 
 #include "app/tests/AppTestSupport.h"
+#include "chart/editors/PlotEditPro.h"
 #include "chart/engine/Chart.h"
+#include "chart/series/PlotStore.h"
 #include "chart/series/PlotTools.h"
 #include "chart/series/Series.h"
 #include "platform/gdi/Graphics.h"
@@ -174,6 +176,50 @@ TEST_F(OverlaysAppTest, BadSecFilesAddNothing) {
   // The dialog has its own filter and file name back.
   EXPECT_EQ(f.OpenDialog1->FileName, AppTest::ExampleFile("wenner.k2d"));
   EXPECT_NE(f.OpenDialog1->Filter, "Import data|*.dat;*.sec");
+}
+
+// A chart file as the picture of a sec file, with the points of its first series
+// damaged: the picture is placed with what could be read, the other series keeps its
+// points, and the user hears the chart reader's reason.
+TEST_F(OverlaysAppTest, AChartPictureWithDamagedSeriesDataIsPlacedAndTheDamageIsTold) {
+  TMainForm& f = OpenWenner();
+  {
+    TChart* chart = Create<TChart>(nullptr);
+    for (const char* title : {"first", "second"}) {
+      auto* series = Create<TLineSeries>(chart);
+      series->SetParentChart(chart);
+      series->SetTitle(title);
+      for (double x : {1.0, 2.0, 3.0}) series->AppendPoint(x, x * x);
+    }
+    std::string bytes;
+    {
+      TMemoryStream stream;
+      PlotStore::WritePlotStream(chart, stream, true, false);
+      bytes = stream.DataString();
+    }
+    chart->Free();
+    // The flags byte that opens the first series' point record.
+    const size_t data = bytes.find(std::string("\x04" "Data\x0a", 6));
+    ASSERT_NE(data, std::string::npos);
+    bytes[data + 6 + 4] = '\xff';
+    Write("section.chf", bytes);
+  }
+  const size_t prompts = Seam.Prompts().size();
+  Import(f, Write("section.sec", "section.chf\n0 0 10 10\n"), true);
+  ASSERT_EQ(Seam.Prompts().size(), prompts + 2);
+  const std::string& told = Seam.Prompts().back().Text;
+  EXPECT_NE(told.find("section.chf"), std::string::npos) << told;
+  EXPECT_NE(told.find("Series Data: unknown flags 255 (allowed: 0 to 15)."), std::string::npos) << told;
+  ASSERT_EQ(f.ImportImageTools.size(), 1u);
+  const auto* image = dynamic_cast<const TChartImage*>(f.ImportImageTools[0]->Picture()->GetGraphic());
+  ASSERT_NE(image, nullptr);
+  TCustomChart& read = *image->GetChart();
+  ASSERT_EQ(read.SeriesCount(), 2);
+  EXPECT_EQ(read.GetSeries(0)->GetTitle(), "first");
+  EXPECT_EQ(read.GetSeries(0)->Count(), 0);
+  EXPECT_EQ(read.GetSeries(1)->GetTitle(), "second");
+  ASSERT_EQ(read.GetSeries(1)->Count(), 3);
+  EXPECT_DOUBLE_EQ(read.GetSeries(1)->YValues()->GetValue(2), 9.0);
 }
 
 TEST_F(OverlaysAppTest, CurveIsDrawnOnlyInGraphicsPlotAndKeepsItsRestyledLook) {

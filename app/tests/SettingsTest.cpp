@@ -3,6 +3,8 @@
 
 #include "app/tests/AppTestSupport.h"
 #include "chart/engine/Chart.h"
+#include "chart/engine/PlotEngine.h"
+#include "chart/series/Series.h"
 #include "platform/rtl/IniFiles.h"
 #include "numerics/Polygons.h"
 #include "views/ModelSection.h"
@@ -337,6 +339,142 @@ TEST_F(SettingsTest, ChartAndViewSettingsSurviveARestart) {
   // The stored look of axes lives in the settings file named after the executable.
   TIniFile ini(Chart::SettingsFileName());
   EXPECT_FALSE(ini.ReadString("ps_axi_axes", "bottom", "").empty());
+}
+
+// The fields of a stored look, split at "~".
+std::vector<std::string> LookFields(const std::string& Text) {
+  std::vector<std::string> fields;
+  for (size_t from = 0;;) {
+    const size_t tilde = Text.find('~', from);
+    fields.push_back(Text.substr(from, tilde - from));
+    if (tilde == std::string::npos) return fields;
+    from = tilde + 1;
+  }
+}
+
+std::string JoinLook(const std::vector<std::string>& Fields) {
+  std::string text;
+  for (size_t i = 0; i < Fields.size(); ++i) text += (i ? "~" : "") + Fields[i];
+  return text;
+}
+
+// A damaged stored look in the settings file: the start goes on, the series or axis
+// keeps its default look (nothing of the entry is applied, not even the fields before
+// the damage), the user is told once which entry could not be read and why, and the
+// close writes a healthy look over it.
+TEST_F(SettingsTest, ADamagedStoredChartLookKeepsTheDefaultLookAndIsToldOnce) {
+  using TLookOf = std::function<std::string(TMainForm&)>;
+  const auto series = [](auto Which) -> TLookOf {
+    return [Which](TMainForm& F) { return Series::SeriesToText(Which(F)); };
+  };
+  const TLookOf outline = series([](TMainForm& F) { return F.PolygonChart1->OutlineSeries; });
+  const TLookOf stations = series([](TMainForm& F) { return F.PseudoSection2d1->StationSeries; });
+  const TLookOf markers = series([](TMainForm& F) { return F.PseudoSection2d1->MarkerSeries; });
+  const TLookOf leftAxis = [](TMainForm& F) { return PlotEngine::AxisToText(*F.PolygonChart1->LeftAxis()); };
+  // Each damage starts from the default look with another colour in its first fields.
+  const auto recoloured = [](std::vector<std::string> F) {
+    F[0] = F[1] = "1193046";
+    return F;
+  };
+  struct TCase {
+    const char* Name;
+    const char* Section;
+    std::string Key;
+    TLookOf Look;
+    std::function<std::vector<std::string>(std::vector<std::string>)> Damage;
+    const char* Reason;
+  };
+  const TCase cases[] = {
+      {"text ends early", "KelmVev2er_wl1_serie", "ser_Line", outline,
+       [&](std::vector<std::string> F) {
+         F = recoloured(F);
+         F.resize(42);
+         return F;
+       },
+       "Series style text ends before field 42."},
+      {"a field is no integer", "KelmVev2er_stser_serie", "ser_Point", stations,
+       [&](std::vector<std::string> F) {
+         F = recoloured(F);
+         F[5] = "abc";
+         return F;
+       },
+       "'abc' is not a valid integer value"},
+      {"a field is out of range", "KelmVev2er_elec_serie", "ser_Point", markers,
+       [&](std::vector<std::string> F) {
+         F = recoloured(F);
+         F[12] = "7";
+         return F;
+       },
+       "Series style field 12: 7 is not between 0 and 2."},
+      {"an axis size is out of range", "pc_axi_axes", "left", leftAxis,
+       [](std::vector<std::string> F) {
+         F[15] = "99999";
+         return F;
+       },
+       "LabelsSize 99999 is outside 0..10000"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    AppTest::ClearProgramSettings();
+    const std::string defaultLook = c.Look(OpenForm());
+    CloseForm();
+    {
+      TIniFile ini(Chart::SettingsFileName());
+      ini.WriteString(c.Section, c.Key, JoinLook(c.Damage(LookFields(defaultLook))));
+    }
+    Seam.AnswerMessage(mrOk);
+    TMainForm& f = OpenForm();
+    EXPECT_EQ(c.Look(f), defaultLook);
+    const size_t before = Seam.Prompts().size();
+    ASSERT_TRUE(AppTest::RunUntil([&] { return !f.Timer1->GetEnabled(); }));
+    std::vector<std::string> told;
+    for (size_t k = before; k < Seam.Prompts().size(); ++k)
+      if (Seam.Prompts()[k].Kind == TPromptKind::Message) told.push_back(Seam.Prompts()[k].Text);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("The stored look of a chart series or axis could not be read; it keeps its default look.", 0),
+              0u)
+        << told[0];
+    EXPECT_NE(told[0].find(Chart::SettingsFileName()), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("\n[" + std::string(c.Section) + "] " + c.Key + ": "), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find(c.Reason), std::string::npos) << told[0];
+    // Told once: the next chance to tell has nothing new.
+    f.TellSettingsReadFailures();
+    EXPECT_EQ(Seam.Prompts().size(), before + 1);
+    Restart();
+    ASSERT_TRUE(AppTest::RunUntil([&] { return !Form->Timer1->GetEnabled(); }));
+    EXPECT_EQ(c.Look(*Form), defaultLook);
+    EXPECT_EQ(Seam.Prompts().size(), before + 1);
+    CloseForm();
+  }
+}
+
+// The stored look of the graph curves is tried when it is read: a damaged one is
+// told there and the curves keep their default look, so that drawing them later
+// does not fail.
+TEST_F(SettingsTest, ADamagedStoredCurveLookKeepsTheDefaultCurveLook) {
+  const std::string defaultLook = OpenForm().CalculatedRhoGraph->SeriesTemplate;
+  ASSERT_TRUE(QueryClose());
+  CloseForm();
+  {
+    TRegistry reg;
+    reg.SetRootKey(HKEY_CLASSES_ROOT);
+    ASSERT_TRUE(reg.OpenKey(multigraph::RegistryKey("KelmVev2er_mg_t"), false));
+    std::vector<std::string> fields = LookFields(defaultLook);
+    fields[5] = "abc";
+    reg.WriteString("seroptions", JoinLook(fields));
+  }
+  Seam.AnswerMessage(mrOk);
+  const size_t before = Seam.Prompts().size();
+  TMainForm& f = OpenForm();
+  ASSERT_EQ(Seam.Prompts().size(), before + 1);
+  const std::string& told = Seam.Prompts().back().Text;
+  EXPECT_NE(told.find("seroptions"), std::string::npos) << told;
+  EXPECT_NE(told.find("could not be read; the curves keep their default look.\n'abc' is not a valid integer value"),
+            std::string::npos)
+      << told;
+  EXPECT_EQ(f.CalculatedRhoGraph->SeriesTemplate, defaultLook);
+  f.CalculatedRhoGraph->CurveCount = 2;
+  EXPECT_NO_THROW(f.CalculatedRhoGraph->CreateCurves());
 }
 
 TEST_F(SettingsTest, ClosingWhilePolarizabilityIsShownKeepsEachCaseAndReturns) {

@@ -1,5 +1,9 @@
 #include "chart/editors/PlotEditPro.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "chart/series/PlotStore.h"
 #include "platform/gdi/PictureFormats.h"
 #include "platform/rtl/SysUtils.h"
@@ -71,7 +75,14 @@ void TChartImage::LoadFromBytes(const std::vector<uint8_t>& Data) {
   TMemoryStream stream;
   if (!Data.empty()) stream.WriteBuffer(Data.data(), static_cast<int64_t>(Data.size()));
   stream.SetPosition(0);
-  PlotStore::ReadChartStream(chart, stream);
+  // A part the reader cannot take is passed over, as before, and kept with its
+  // reason so that the caller can tell what the picture lacks.
+  std::vector<std::string> skipped;
+  PlotStore::ReadPlotStream(chart, stream, true, [&skipped](TReader&, const std::string& Message) {
+    skipped.push_back(Message);
+    return true;
+  });
+  FSkippedParts = std::move(skipped);
   chart->SetBufferedDisplay(false);
   Changed();
 }

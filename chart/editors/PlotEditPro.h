@@ -60,6 +60,10 @@ public:
   // A copy holding a chart of its own, with the series and their values.
   std::unique_ptr<TGraphic> Clone() const override;
   std::string GraphicClassName() const override { return "TChartImage"; }
+  // What the last load passed over with the reader's reason (the points of a
+  // damaged series, a property value it could not take); the rest of the chart
+  // was read.
+  const std::vector<std::string>& SkippedParts() const { return FSkippedParts; }
 
 private:
   void Changed();
@@ -68,6 +72,7 @@ private:
   mutable TCustomChart* FOwnedChart = nullptr;
   WeakRef<TCustomChart> FHandedChart;
   mutable bool FOwnsChart = true;
+  std::vector<std::string> FSkippedParts;
 };
 
 namespace PlotEditPro {

@@ -681,9 +681,15 @@ std::string SettingsFileName();
 std::string SeriesKey(const TChartSeries* Series);
 void StoreAxesDefaults(TCustomAxisPanel* Chart);
 void SaveAxesFormat(TCustomAxisPanel* Chart, const std::string& Name);
-void LoadAxesFormat(TCustomAxisPanel* Chart, const std::string& Name);
 void SaveSeriesFormat(TCustomAxisPanel* Chart, const std::string& Name, TChartSeries* Series);
+// A stored look that cannot be read leaves the axis or series as it was and is
+// noted for TakeFormatReadFailures.
+void LoadAxesFormat(TCustomAxisPanel* Chart, const std::string& Name);
 void LoadSeriesFormat(TCustomAxisPanel* Chart, const std::string& Name, TChartSeries* Series);
+// The stored looks the loads above could not read since the last call, each
+// as "[section] key: reason", in the order met; the list is emptied (Initialize
+// empties it too).
+std::vector<std::string> TakeFormatReadFailures();
 // While set, LoadAxesFormat and LoadSeriesFormat read nothing: the program sets
 // it once its charts have their looks, so that later loads do not undo changes
 // the user made since. Initialize clears it.

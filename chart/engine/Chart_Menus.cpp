@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <utility>
 
 #include "chart/engine/Chart.h"
 #include "platform/rtl/IniFiles.h"
@@ -245,17 +246,32 @@ void SaveAxesFormat(TCustomAxisPanel* Chart, const std::string& Name) {
 
 bool FormatLoadingSuspended = false;
 
+namespace {
+
+std::vector<std::string> FormatReadFailures;
+
+// A damaged stored look leaves the axis or series as it was (its reader applies
+// nothing before the whole text has been read) and is noted with its place.
+void NoteFormatReadFailure(const std::string& Section, const std::string& Key, const Exception& Error) {
+  FormatReadFailures.push_back("[" + Section + "] " + Key + ": " + Error.Message());
+}
+
+}  // namespace
+
+std::vector<std::string> TakeFormatReadFailures() { return std::exchange(FormatReadFailures, {}); }
+
 void LoadAxesFormat(TCustomAxisPanel* Chart, const std::string& Name) {
   if (!Chart || FormatLoadingSuspended) return;
   TIniFile ini(SettingsFileName());
+  const std::string section = Name + "_axes";
   for (const AxisKey& k : AxisKeys) {
     TChartAxis* axis = (Chart->*k.Axis)();
-    const std::string text = ini.ReadString(Name + "_axes", k.Key, "");
+    const std::string text = ini.ReadString(section, k.Key, "");
     if (!text.empty()) {
       try {
         PlotEngine::AxisFromText(*axis, text, false);
-      } catch (const Exception&) {
-        // A damaged stored look leaves the axis as it is; the reader applied nothing.
+      } catch (const Exception& e) {
+        NoteFormatReadFailure(section, k.Key, e);
       }
     }
     axis->SetAutomatic(true);
@@ -271,7 +287,12 @@ void SaveSeriesFormat(TCustomAxisPanel* /*Chart*/, const std::string& Name, TCha
 void LoadSeriesFormat(TCustomAxisPanel* /*Chart*/, const std::string& Name, TChartSeries* Series) {
   if (!Series || !PlotEngine::SeriesFromText || FormatLoadingSuspended) return;
   TIniFile ini(SettingsFileName());
-  PlotEngine::SeriesFromText(Series, ini.ReadString(Name + "_serie", SeriesKey(Series), ""));
+  const std::string section = Name + "_serie", key = SeriesKey(Series);
+  try {
+    PlotEngine::SeriesFromText(Series, ini.ReadString(section, key, ""));
+  } catch (const Exception& e) {
+    NoteFormatReadFailure(section, key, e);
+  }
 }
 
 }  // namespace Chart

@@ -325,6 +325,7 @@ void Initialize() {
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   ToolTypes();
   FormatLoadingSuspended = false;
+  TakeFormatReadFailures();
 }
 
 void Finalize() {
