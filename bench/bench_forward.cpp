@@ -25,7 +25,7 @@ namespace {
 constexpr int32_t ElectrodeCount = 48;
 constexpr double LineLength = 235.0;
 
-double Seconds(std::chrono::steady_clock::time_point since) {
+[[maybe_unused]] double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
@@ -153,14 +153,13 @@ void BuildBenchProblem(TBenchSurvey& survey, int32_t columns, int32_t rows, doub
   MeshAndUse(survey, model, nodes, left, right, bottom, Spacing, refine);
 }
 
-#ifndef KV_BENCH_NO_MAIN
-namespace {
+void BuildThinLayerProblem(TBenchSurvey& survey, int32_t electrodes, double refine, double rho = 20.0);
 
 // A thin layer under a long line: `electrodes` electrodes 1 m apart on the surface,
 // Wenner (a = 1..6) and dipole-dipole (a = 1..2, n = 1..6) data, and a layer of
 // `rho` (20 ohm m unless given) 0.3 to 1.3 m deep in 100 ohm m beneath the whole
 // line, meshed with the default dividing options scaled by `refine`.
-void BuildThinLayerProblem(TBenchSurvey& survey, int32_t electrodes, double refine, double rho = 20.0) {
+[[maybe_unused]] void BuildThinLayerProblem(TBenchSurvey& survey, int32_t electrodes, double refine, double rho) {
   survey = {};
   const double spacing = 1.0, length = spacing * (electrodes - 1);
   for (int32_t i = 0; i < electrodes; ++i) {
@@ -190,6 +189,9 @@ void BuildThinLayerProblem(TBenchSurvey& survey, int32_t electrodes, double refi
   model.push_back(SPolygon{layer});
   MeshAndUse(survey, model, nodes, left, right, bottom, spacing, refine);
 }
+
+#ifndef KV_BENCH_NO_MAIN
+namespace {
 
 // The largest deviation of `values` (in survey order) from those of `survey`'s last
 // run.
@@ -387,15 +389,38 @@ void Measure(int32_t electrodes, bool deviation) {
 
 }  // namespace
 
+// What dividing the options by two and by four costs on the benchmark's line of 48
+// electrodes: the unknowns, the time of a forward run and the memory it plans for.
+// One divisor alone ("divided 4") shows its own peak memory to a tool that measures it.
+void MeasureDividedOptions(const std::vector<double>& divisors) {
+  std::printf("dividing options of the block model under %d electrodes divided:\n", ElectrodeCount);
+  for (double divisor : divisors) {
+    TBenchSurvey survey;
+    BuildBenchProblem(survey, 10, 2, 0.35 / divisor, ElectrodeCount);
+    const auto t0 = std::chrono::steady_clock::now();
+    DC2dBEM::ForwardModel();
+    const double seconds = Seconds(t0);
+    std::printf("  / %g: %d unknowns, %.2f s, %.0f MB planned for %d wavenumbers at once\n", divisor,
+                DC2dBEM::SystemSize, seconds,
+                static_cast<double>(DC2dBEM::MemoryForWavenumbers(DC2dBEM::WavenumbersAtOnce)) / 1048576.0,
+                DC2dBEM::WavenumbersAtOnce);
+  }
+}
+
 // "times" as an argument leaves out the finer meshes, for timing runs side by side;
 // "thin" runs the thin layer's lines alone; "contrast" the thin layer's contrasts
-// alone.
+// alone; "divided" what the options divided by two and four cost.
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   DC2dBEM::Hooks.RunRefused = [](const DC2dBEM::TRunRefusal& r) {
     std::fprintf(stderr, "run refused, reason %d\n", static_cast<int>(r.Reason));
   };
   bool deviation = true, thinOnly = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "divided") {
+      MeasureDividedOptions(i + 1 < argc ? std::vector<double>{std::atof(argv[i + 1])} : std::vector<double>{1.0, 2.0, 4.0});
+      return 0;
+    }
   for (int i = 1; i < argc; ++i)
     if (std::string(argv[i]) == "contrast") {
       // "contrast [electrodes [layer resistivities ...]]"

@@ -57,6 +57,26 @@ TEST(DatumDeviation, JudgesADatumAgainstItsReferenceOrATenthOfItsLargestPolePote
   }
 }
 
+// The secondary potential difference a datum is judged by in polarizability, from
+// its apparent resistivity and polarizability: the potential differences of the plain
+// run (1 mV) and of the polarizable one (-0.87 mV) are of opposite signs beside a
+// polarizable body in a host of none, and the apparent polarizability is 215 %.
+TEST(DatumDeviation, TheSecondaryOfAnApparentPolarizabilityAbove100PercentIsFinite) {
+  const double k = 3760.0, plain = 1e-3, polarizable = -8.7e-4;
+  osource s;
+  s.K = {k};
+  s.RhoACalc = {k * plain};
+  s.EtaACalc = {100.0 * (polarizable - plain) / polarizable};
+  s.UC1P1 = {plain};
+  s.UC1P1IP = {polarizable};
+  for (auto* list : {&s.UC2P1, &s.UC1P2, &s.UC2P2, &s.UC2P1IP, &s.UC1P2IP, &s.UC2P2IP}) *list = {0.0};
+  TDatumValues v;
+  RecordDatum(v, s, 0, 30.0);
+  ASSERT_EQ(v.Secondary.size(), 1u);
+  EXPECT_NEAR(v.Secondary[0], k * (polarizable - plain), 1e-9);
+  EXPECT_EQ(EtaDeviation(v, 0, v, 0), 0.0);
+}
+
 }  // namespace
 
 }  // namespace test_datum_deviation

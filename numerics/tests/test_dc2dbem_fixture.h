@@ -218,9 +218,12 @@ inline void RecordDatum(TDatumValues& v, const osource& s, size_t k, double etaM
     if (ip[u]->size() > k) largestSecondary = std::max(largestSecondary, std::fabs((*ip[u])[k] - (*plain[u])[k]));
   }
   v.Scale.push_back(std::fabs(s.K[k]) * largest);
-  // The apparent polarizability is (dV_IP - dV) / dV_IP in percent.
+  // The apparent polarizability is (dV_IP - dV) / dV_IP in percent, so the secondary
+  // difference K (dV_IP - dV) is rho_a share / (1 - share). Where dV_IP and dV are of
+  // opposite signs, the share exceeds 1 and the secondary is still finite (a datum
+  // beside a polarizable body in an unpolarizable host showed 214 %).
   const double share = v.Eta.back() / 100.0;
-  v.Secondary.push_back(share < 1.0 ? v.Rho.back() * share / (1.0 - share) : HUGE_VAL);
+  v.Secondary.push_back(share != 1.0 ? v.Rho.back() * share / (1.0 - share) : HUGE_VAL);
   v.SecondaryScale.push_back(std::fabs(s.K[k]) * std::max(largestSecondary, etaMost / 100.0 * largest));
 }
 

@@ -1402,6 +1402,53 @@ TEST_F(MeshGenerated, BodyCornersOfStrongContrastNearElectrodesGiveTheValuesOfAF
   ExpectEveryMeasureWithinTheBound(all, replay);
 }
 
+namespace {
+
+// Judges each measured model against the bound, or against what it is held at, and
+// prints how many lie beyond 1 % and beyond 2 %.
+void ExpectEachWithinItsHold(const std::vector<std::pair<uint32_t, TMeasures>>& each, const TTally& tally,
+                             const std::string& replay) {
+  int32_t beyond = 0, beyondTwice = 0;
+  std::string held, unheld;
+  for (const auto& [seed, r] : each) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const THeld* h = HeldOf(seed);
+    const double rho = h ? h->Rho : Bound, eta = h ? h->Eta : Bound;
+    const double reciprocal = h ? h->ReciprocalRho : Bound, flat = h ? h->FlatRho : Bound;
+    // Each measure against what the model is held at; the first names the replay.
+    const struct {
+      double Value, Hold;
+      std::string What;
+    } checks[] = {
+        {r.Rho.Value, rho, "default options against options divided by four"},
+        {r.Eta.Value, eta, "polarizability, default options against options divided by four"},
+        {r.ReciprocalRho.Value, reciprocal, std::string("a datum against its reciprocal, ") + MeshNames[r.ReciprocalRho.Mesh]},
+        {r.ReciprocalEta.Value, Bound,
+         std::string("polarizability, a datum against its reciprocal, ") + MeshNames[r.ReciprocalEta.Mesh]},
+        {r.FlatRho.Value, flat, "a flat relief line against none"},
+    };
+    bool within = r.Failure.empty();
+    EXPECT_TRUE(within) << r.Failure;
+    for (size_t i = 0; i < std::size(checks); ++i) {
+      EXPECT_LT(checks[i].Value, checks[i].Hold) << checks[i].What << (i == 0 ? replay : std::string());
+      within = within && checks[i].Value < checks[i].Hold;
+    }
+    if (r.Fails()) ++beyond;
+    if (!r.Failure.empty() || std::max({r.Rho.Value, r.Eta.Value, r.ReciprocalRho.Value, r.ReciprocalEta.Value,
+                                        r.FlatRho.Value}) >= 2.0 * Bound)
+      ++beyondTwice;
+    if (h && !r.Fails()) held += " " + std::to_string(seed);
+    if (!within) unheld += " " + std::to_string(seed);
+  }
+  std::printf("%d of %d models beyond 1 %%, %d beyond 2 %%%s\n", beyond, tally.Models, beyondTwice,
+              unheld.empty() ? ", each within what it is held at" : ("; beyond what they are held at:" + unheld).c_str());
+  // A hold is kept no longer than it is needed: a held model within 1 % fails until
+  // its hold is removed, so that the holds say what the mesh does not yet reach.
+  EXPECT_TRUE(held.empty()) << "held models now within 1 %, remove their hold:" << held;
+}
+
+}  // namespace
+
 // The widened generator's hundred models, of every layout (seeds 20000 to 20099): the
 // values of the default options lie within 1 % of the options divided by four, every
 // datum equals its reciprocal on three meshes, and a flat relief line gives the values
@@ -1428,8 +1475,9 @@ TEST_F(MeshGenerated, BodyCornersOfStrongContrastNearElectrodesGiveTheValuesOfAF
 // 100 and 35 times the host's resistivity, with a conductor's corner reaching the
 // ground 14 um from another (20096; 1.35 % off with the steps of a body farther down
 // along the blocks' edges). The models of Held do not hold 1 % yet and are held at
-// what they reach. The models run in four quarters, every fourth seed, so that test
-// shards share them. Under the sanitizers the first five run.
+// what they reach; one that comes within 1 % fails until its hold is removed. The
+// models run in four quarters, every fourth seed, so that test shards share them.
+// Under the sanitizers the first five run.
 class MeshGeneratedQuarter : public MeshGenerated, public ::testing::WithParamInterface<int32_t> {};
 
 TEST_P(MeshGeneratedQuarter, EveryGeneratedModelGivesTheValuesOfAFinerMeshAndOfItsReciprocals) {
@@ -1441,40 +1489,7 @@ TEST_P(MeshGeneratedQuarter, EveryGeneratedModelGivesTheValuesOfAFinerMeshAndOfI
   std::vector<std::pair<uint32_t, TMeasures>> each;
   const TTally tally = MeasureSeeds(seeds, replay, &each);
   if (Printing()) std::printf("%s", replay.c_str());
-  int32_t beyond = 0;
-  std::string held, unheld;
-  for (const auto& [seed, r] : each) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    const THeld* h = HeldOf(seed);
-    const double rho = h ? h->Rho : Bound, eta = h ? h->Eta : Bound;
-    const double reciprocal = h ? h->ReciprocalRho : Bound, flat = h ? h->FlatRho : Bound;
-    // Each measure against what the model is held at; the first names the replay.
-    const struct {
-      double Value, Hold;
-      std::string What;
-    } checks[] = {
-        {r.Rho.Value, rho, "default options against options divided by four"},
-        {r.Eta.Value, eta, "polarizability, default options against options divided by four"},
-        {r.ReciprocalRho.Value, reciprocal, std::string("a datum against its reciprocal, ") + MeshNames[r.ReciprocalRho.Mesh]},
-        {r.ReciprocalEta.Value, Bound,
-         std::string("polarizability, a datum against its reciprocal, ") + MeshNames[r.ReciprocalEta.Mesh]},
-        {r.FlatRho.Value, flat, "a flat relief line against none"},
-    };
-    bool within = r.Failure.empty();
-    EXPECT_TRUE(within) << r.Failure;
-    for (size_t i = 0; i < std::size(checks); ++i) {
-      EXPECT_LT(checks[i].Value, checks[i].Hold) << checks[i].What << (i == 0 ? replay : std::string());
-      within = within && checks[i].Value < checks[i].Hold;
-    }
-    if (r.Fails()) ++beyond;
-    if (h && !r.Fails()) held += " " + std::to_string(seed);
-    if (!within) unheld += " " + std::to_string(seed);
-  }
-  if (unheld.empty())
-    std::printf("%d of %d models beyond 1 %%, each within what it is held at\n", beyond, tally.Models);
-  else
-    std::printf("%d of %d models beyond 1 %%; beyond what they are held at:%s\n", beyond, tally.Models, unheld.c_str());
-  if (!held.empty()) std::printf("held models now within 1 %%:%s\n", held.c_str());
+  ExpectEachWithinItsHold(each, tally, replay);
 }
 
 INSTANTIATE_TEST_SUITE_P(Quarters, MeshGeneratedQuarter, ::testing::Values(0, 1, 2, 3));
