@@ -612,7 +612,9 @@ void Check(const TFamily& f, const TOutcome& o) {
   const double eta = WorstDeviation(o.Default, o.Finer, EtaDeviation);
   EXPECT_LT(eta, f.EtaBound) << "polarizability";
   // A family held beyond 1 % fails once it comes within it, until its hold is removed.
-  if (f.EtaBound > 0.01) EXPECT_GE(eta, 0.01) << "polarizability now within 1 %: remove the family's hold";
+  if (f.EtaBound > 0.01) {
+    EXPECT_GE(eta, 0.01) << "polarizability now within 1 %: remove the family's hold";
+  }
   if (f.Reciprocals) {
     EXPECT_FALSE(o.Pairs.empty());
     for (const auto& [values, name] : {std::pair{&o.Default, "default options"}, std::pair{&o.Half, "options / 2"},
