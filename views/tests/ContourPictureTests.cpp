@@ -336,6 +336,8 @@ TEST(ContourSettingsLine, MalformedLinesChangeNothing) {
       " 255 16711680 16711680 255 65535 32768 0 25 70 1 20 0 1 0 1 1 * *",  // no levels
       " 255 16711680 16711680 255 65535 32768 15 25 70 1 99999999999 0 1 0 1 1 * *",
       " 255 16711680 16711680 255 65535 32768 15 25 70 1 20 0 1 0 1 1 * x",
+      " 255 16711680 16711680 255 65535 32768 15 25 5000 1 20 0 1 0 1 1 * *",  // a margin beyond the chart
+      " 255 16711680 16711680 255 65535 32768 15 25 70 -5 20 0 1 0 1 1 * *",   // a margin below none
   };
   for (const char* line : lines) {
     TPseudoSectionSettings s;
