@@ -5,8 +5,7 @@
 // A timer then answers every modal window with Enter (the model constructor, each message box, the
 // question to save), and while none is open takes the next step: the main window is resized three
 // times, which makes every picture of the window again, and then closed. It prints what it did on
-// its output: "window shown", the text of each message box it answered, "closing" and the peak of
-// its address space ("peak address space <N> MB"); the exit status
+// its output: "window shown", the text of each message box it answered, "closing"; the exit status
 // is the program's.
 #include <QApplication>
 #include <QKeyEvent>
@@ -28,19 +27,6 @@ constexpr QSize Sizes[] = {{1000, 700}, {1600, 1000}, {1300, 900}};
 void Say(const std::string& Text) {
   std::printf("%s\n", Text.c_str());
   std::fflush(stdout);
-}
-
-// "peak address space <N> MB": the most of the address space the process has held so far, as the
-// system counts it against a limit.
-void SayPeakAddressSpace() {
-  if (FILE* status = std::fopen("/proc/self/status", "r")) {
-    char line[256];
-    long long kB = -1;
-    while (std::fgets(line, sizeof line, status))
-      if (std::sscanf(line, "VmPeak: %lld kB", &kB) == 1) break;
-    std::fclose(status);
-    if (kB >= 0) Say("peak address space " + std::to_string(kB * 1024 / 1000000) + " MB");
-  }
 }
 
 void PressEnter(QWidget* Target) {
@@ -82,7 +68,6 @@ void Tick(bool& Shown, int& Step) {
     }
     // Asked again while the window stays, so that a refused close is not the end of the probe.
     Say("closing");
-    SayPeakAddressSpace();
     window->close();
   });
   ++Step;
@@ -92,7 +77,7 @@ void Tick(bool& Shown, int& Step) {
 
 // As the program does, before anything else runs.
 [[gnu::used, gnu::section(".preinit_array")]] static void (*const BeforeAnythingElse)(int, char**, char**) =
-    [](int, char**, char**) { ProgramStart::BeforeAnythingElse(); };
+    [](int, char**, char**) { ProgramStart::InstallTerminateHandler(); };
 
 int main(int argc, char** argv) {
   return ProgramStart::RunProgram(argc, argv, [] {
