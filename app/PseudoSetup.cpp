@@ -10,6 +10,7 @@
 #include "controls/abcedtop.h"
 #include "controls/abcexctl.h"
 #include "numerics/Supermath2d.h"
+#include "views/ContourLevels.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Restore.h"
 #include "platform/ui/Dialogs.h"
@@ -89,7 +90,7 @@ TPseudosetupForm::TPseudosetupForm(TComponent* AOwner) : TForm(AOwner) {
 
   GroupBox1 = AddGroup(this, "Box margins (pixels)", 8, 4, 188, 172);
   TSpinEdit** margins[4] = {&PSLeftval, &PStopval, &PSRightval, &PSBottomval};
-  for (int i = 0; i < 4; ++i) *margins[i] = AddSpinRow(GroupBox1, MarginRows[i].Caption, 8, 20 + 36 * i, 172, 0, 100);
+  for (int i = 0; i < 4; ++i) *margins[i] = AddSpinRow(GroupBox1, MarginRows[i].Caption, 8, 20 + 36 * i, 172, 0, MostMargin);
   PSLevNum = AddSpinRow(this, "  Num levels", 8, 184, 188, 2, 100);
   PSLinesVisible = AddCheck(this, "  Isolines", 14, 230, 90);
   PSLinesVisible->SetHint("This turns on or off the contour \nlines on a color contour image.");

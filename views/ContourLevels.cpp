@@ -398,10 +398,10 @@ bool SettingsFromStr(const std::string& line, TPseudoSectionSettings& settings, 
     ints[i] = static_cast<int32_t>(v);
   }
   if (ints[6] < 1 || ints[6] > 1000) return bad(6, "a level count of 1 to 1000");
-  // The margins are shares of the chart in percent, as the set-up dialog takes them: a
-  // right margin of 5000 left the section drawn nowhere.
+  // The margins are pixels, as the set-up dialog takes them: a right margin of 5000 left
+  // the section drawn nowhere.
   for (size_t i = 7; i <= 10; ++i)
-    if (ints[i] < 0 || ints[i] > 100) return bad(i, "a margin of 0 to 100");
+    if (ints[i] < 0 || ints[i] > MostMargin) return bad(i, "a margin of 0 to " + std::to_string(MostMargin));
   // A limit written as "*" carries no number, so the one already set stays.
   double limits[2] = {settings.ExtMax, settings.ExtMin};
   for (size_t i = 16; i < 18; ++i) {

@@ -52,6 +52,10 @@ struct TSectionContours {
 };
 
 // ---- The settings line of a pseudo-section view ----
+// The widest box margin, in pixels, that the set-up dialog offers and a stored settings
+// line may hold.
+constexpr int32_t MostMargin = 100;
+
 // The look that is not chart style: ramp colours, level count, margins in pixels,
 // flags and user limits.
 struct TPseudoSectionSettings {
