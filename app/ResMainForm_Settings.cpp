@@ -344,48 +344,66 @@ void TMainForm::FormCloseQuery(TObject*, bool& CanClose) {
     CanClose = false;
     return;
   }
-  StoreAxisTexts();
-  // The settings are written with resistivity on display.
-  const bool switched = DataQuantity == 1;
-  if (switched) SetDataQuantity(0);
-  TNoteWriteFailures failures;
-  SaveProgramSettings();
-  Guarded([this] { PseudoSection2d1->SaveSettings("KelmVev2er_ps"); });
-  Guarded([this] { CalculatedRhoGraph->SaveSettings("KelmVev2er_mg_t"); });
-  Guarded([this] { ObservedRhoGraph->SaveSettings("KelmVev2er_mg_o"); });
-  Guarded([this] { CalculatedEtaGraph->SaveSettings("KelmVev2er_mg_t1"); });
-  Guarded([this] { ObservedEtaGraph->SaveSettings("KelmVev2er_mg_o1"); });
-  SaveAxisTexts("KelmVev2er_allaxises");
-  Guarded([this] {
-    Chart::SaveAxesFormat(PseudoSection2d1, "ps_axi");
-    Chart::SaveAxesFormat(PolygonChart1, "pc_axi");
-    Chart::SaveSeriesFormat(PolygonChart1, "KelmVev2er_wl1", PolygonChart1->OutlineSeries);
-    Chart::SaveSeriesFormat(PolygonChart1, "KelmVev2er_wl2", PolygonChart1->RubberSeries);
-    Chart::SaveSeriesFormat(PolygonChart1, "KelmVev2er_tmpsr", PolygonChart1->MeshSeries);
-  });
-  Guarded([this] { PolygonChart1->SaveSettings("KelmVev2er_plgnch"); });
-  Guarded([this] {
-    Chart::SaveSeriesFormat(PseudoSection2d1, "KelmVev2er_stser", PseudoSection2d1->StationSeries);
-    Chart::SaveSeriesFormat(PseudoSection2d1, "KelmVev2er_elec", PseudoSection2d1->MarkerSeries);
-    Chart::SaveSeriesFormat(PolygonChart1, "KelmVev2er_zarser", CrossPointSeries);
-    TPseudoSection2d* grid = ObservedLoaded ? PseudoSection2d1 : PseudoSection2d2;
-    Chart::SaveSeriesFormat(grid, "KelmVev2er_grdser", grid->GridSeries);
-  });
-  Guarded([this] { StoreImportLook(); });
-  if (switched) SetDataQuantity(1);
+  // The work is saved or let go by now, so the window closes whatever becomes of the settings:
+  // a failure while they are written (the memory used up) loses them, and the user hears of it.
+  // Refusing the close for them would keep the window open for as long as the memory stays short.
+  std::vector<std::string> lost;
+  try {
+    StoreAxisTexts();
+    // The settings are written with resistivity on display.
+    const bool switched = DataQuantity == 1;
+    if (switched) SetDataQuantity(0);
+    TNoteWriteFailures failures;
+    SaveProgramSettings();
+    Guarded([this] { PseudoSection2d1->SaveSettings("KelmVev2er_ps"); });
+    Guarded([this] { CalculatedRhoGraph->SaveSettings("KelmVev2er_mg_t"); });
+    Guarded([this] { ObservedRhoGraph->SaveSettings("KelmVev2er_mg_o"); });
+    Guarded([this] { CalculatedEtaGraph->SaveSettings("KelmVev2er_mg_t1"); });
+    Guarded([this] { ObservedEtaGraph->SaveSettings("KelmVev2er_mg_o1"); });
+    SaveAxisTexts("KelmVev2er_allaxises");
+    Guarded([this] {
+      Chart::SaveAxesFormat(PseudoSection2d1, "ps_axi");
+      Chart::SaveAxesFormat(PolygonChart1, "pc_axi");
+      Chart::SaveSeriesFormat(PolygonChart1, "KelmVev2er_wl1", PolygonChart1->OutlineSeries);
+      Chart::SaveSeriesFormat(PolygonChart1, "KelmVev2er_wl2", PolygonChart1->RubberSeries);
+      Chart::SaveSeriesFormat(PolygonChart1, "KelmVev2er_tmpsr", PolygonChart1->MeshSeries);
+    });
+    Guarded([this] { PolygonChart1->SaveSettings("KelmVev2er_plgnch"); });
+    Guarded([this] {
+      Chart::SaveSeriesFormat(PseudoSection2d1, "KelmVev2er_stser", PseudoSection2d1->StationSeries);
+      Chart::SaveSeriesFormat(PseudoSection2d1, "KelmVev2er_elec", PseudoSection2d1->MarkerSeries);
+      Chart::SaveSeriesFormat(PolygonChart1, "KelmVev2er_zarser", CrossPointSeries);
+      TPseudoSection2d* grid = ObservedLoaded ? PseudoSection2d1 : PseudoSection2d2;
+      Chart::SaveSeriesFormat(grid, "KelmVev2er_grdser", grid->GridSeries);
+    });
+    Guarded([this] { StoreImportLook(); });
+    if (switched) SetDataQuantity(1);
+    // A failure the session already told of is not told again: the same file, or
+    // another of the same folder refused for the same reason.
+    lost = failures.Take();
+    for (const std::string& noted : FUntoldWriteFailures)
+      if (std::find(lost.begin(), lost.end(), noted) == lost.end()) lost.push_back(noted);
+    FUntoldWriteFailures.clear();
+    std::erase_if(lost, [this](const std::string& line) { return AlreadyKnown(FToldWriteFailures, line); });
+  } catch (const std::exception& e) {
+    try {
+      lost.push_back(dynamic_cast<const std::bad_alloc*>(&e) ? "Out of memory" : e.what());
+    } catch (const std::bad_alloc&) {
+      // Not even the reason fits: the application says it, or writes it out.
+      Application->HandleException(this);
+      return;
+    }
+  }
   // The program ends after this: settings not written are lost, so the user
   // hears of it, with the system's reason.
-  // A failure the session already told of is not told again: the same file, or
-  // another of the same folder refused for the same reason.
-  std::vector<std::string> lost = failures.Take();
-  for (const std::string& noted : FUntoldWriteFailures)
-    if (std::find(lost.begin(), lost.end(), noted) == lost.end()) lost.push_back(noted);
-  FUntoldWriteFailures.clear();
-  std::erase_if(lost, [this](const std::string& line) { return AlreadyKnown(FToldWriteFailures, line); });
-  if (!lost.empty()) {
+  if (lost.empty()) return;
+  try {
     std::string text = "The program settings could not be saved; the changes made to them in this session are lost.\n";
     for (const std::string& line : lost) text += "\n" + line;
     FToldWriteFailures.insert(FToldWriteFailures.end(), lost.begin(), lost.end());
     Dialogs::MessageDlg(text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+  } catch (...) {
+    // No memory for the message: the application writes out why, and the window still closes.
+    Application->HandleException(this);
   }
 }

@@ -544,6 +544,17 @@ TEST_F(WholeProgramTest, FromTheSizeAtWhichTheWindowOpensTheSessionGoesOnAndBelo
   RecordProperty("StartsThatFoundNoMemoryAndWaited", std::to_string(stalled));
 }
 
+// A window closed with the memory used up (the probe takes the address space left just before it
+// closes the window) closes at the first asking, its settings lost with the platform's words: every
+// close was refused with "Out of memory" for as long as the memory stayed short, and the session
+// could not be ended.
+TEST_F(WholeProgramTest, AWindowClosedWithTheMemoryUsedUpClosesAtOnce) {
+  const TProgramRun run = TProgramStart(Display->Name(), 400, {"KV_PROBE_FULL_AT_CLOSE=1"}).Finish();
+  EXPECT_TRUE(run.WentOn()) << run.Describe();
+  EXPECT_EQ(run.Output.find("closing"), run.Output.rfind("closing")) << run.Describe();
+  EXPECT_TRUE(Contains(run.Output, "Out of memory")) << run.Describe();
+}
+
 // A start that waits long for its display (a remote one over a slow line), with memory to spare under
 // its limit, opens the window and the session goes on: after 30 s it was ended with a message that
 // the memory limit was too small.

@@ -534,11 +534,17 @@ void TForm::Close() {
   if (OnClose) OnClose(this, action);
   switch (action) {
     case TCloseAction::caNone: return;
-    case TCloseAction::caFree: Release(); break;
     case TCloseAction::caMinimize: SetWindowState(TWindowState::wsMinimized); return;
-    case TCloseAction::caHide: Hide(); break;
+    case TCloseAction::caFree:
+    case TCloseAction::caHide: break;
   }
+  // The main form's close ends the program even where its window cannot be hidden (the memory used
+  // up): the end is asked for first, and a failure to hide is only said.
   if (Application->GetMainForm() == this) Application->Terminate();
+  if (action == TCloseAction::caFree)
+    Release();
+  else
+    Hide();
 }
 
 void TForm::Release() {

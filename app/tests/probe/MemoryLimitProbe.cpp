@@ -13,7 +13,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <sys/mman.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/ProgramStart.h"
@@ -27,6 +30,23 @@ constexpr QSize Sizes[] = {{1000, 700}, {1600, 1000}, {1300, 900}};
 void Say(const std::string& Text) {
   std::printf("%s\n", Text.c_str());
   std::fflush(stdout);
+}
+
+// With KV_PROBE_FULL_AT_CLOSE set, the address space left is taken (reserved, never touched) before
+// the window is closed, as another part of a busy session might have taken it: the close then
+// finds no memory for the settings it writes nor for a message.
+void TakeTheAddressSpaceLeft() {
+  for (size_t chunk = size_t(1) << 20; chunk >= 4096; chunk /= 2)
+    while (mmap(nullptr, chunk, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0) != MAP_FAILED) {
+    }
+  // And what the allocator still holds free, block by block, each kept in a list so that none of
+  // the allocations can be left out.
+  static void* taken = nullptr;
+  for (size_t block = size_t(1) << 16; block >= sizeof(void*); block /= 2)
+    while (void* more = std::malloc(block)) {
+      *static_cast<void**>(more) = taken;
+      taken = more;
+    }
 }
 
 void PressEnter(QWidget* Target) {
@@ -68,6 +88,9 @@ void Tick(bool& Shown, int& Step) {
     }
     // Asked again while the window stays, so that a refused close is not the end of the probe.
     Say("closing");
+    static bool taken = false;
+    if (!taken && std::getenv("KV_PROBE_FULL_AT_CLOSE")) TakeTheAddressSpaceLeft();
+    taken = true;
     window->close();
   });
   ++Step;
