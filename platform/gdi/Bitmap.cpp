@@ -14,6 +14,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 std::string Graphics::OutOfMemoryText(int32_t W, int32_t H) {
@@ -22,19 +23,41 @@ std::string Graphics::OutOfMemoryText(int32_t W, int32_t H) {
 
 namespace {
 
+// Whether Bytes of the address space are free: tried as a reservation that is given back at once,
+// which fails exactly where the limit leaves less, and takes no memory.
+bool AddressSpaceFree(int64_t Bytes) {
+  if (Bytes <= 0) return Bytes == 0;
+  void* block = mmap(nullptr, size_t(Bytes), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (block == MAP_FAILED) return false;
+  munmap(block, size_t(Bytes));
+  return true;
+}
+
 // The room the windowing toolkit keeps for itself beside the program's pictures: the picture of a
 // window as large as the screen, at 4 bytes a pixel, and a message box, which takes about 3 MB of
 // address space on an X display (its window's picture, its widgets, the text laid out).
+constexpr int64_t MessageBoxRoom = 4000000;
+// The toolkit makes a list of the screens to answer their size and does not check that allocation:
+// it is asked only where a MB is free for it, and the size last answered serves otherwise.
+std::atomic<int64_t> GScreenBytes{0};
+
 int64_t ToolkitRoom() {
-  constexpr int64_t MessageBoxRoom = 4000000;
-  int64_t screen = 0;
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+  int64_t screen = GScreenBytes.load(std::memory_order_relaxed);
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+      AddressSpaceFree(screen + MessageBoxRoom + 1000000))
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
       const QSize size = s->virtualSize() * s->devicePixelRatio();
       screen = int64_t(size.width()) * size.height() * 4;
+      GScreenBytes.store(screen, std::memory_order_relaxed);
     }
   return screen + MessageBoxRoom;
 }
+
+// The reserve the toolkit is given while a message box is shown: a message box's room, twice.
+constexpr size_t ReserveBytes = 2 * MessageBoxRoom;
+std::atomic<void*> GReserve{nullptr};
+// How many message boxes have it.
+std::atomic<int> GReserveGiven{0};
 
 QImage::Format StorageFormat(TPixelFormat f) {
   switch (f) {
@@ -528,14 +551,28 @@ std::shared_ptr<const TBrushPattern> PatternFromBitmap(const TBitmap& Bitmap) {
 }  // namespace Graphics
 
 bool Graphics::ToolkitKeepsRoom(int64_t Bytes) {
-  // Tried as a reservation of the address space that is given back at once: it fails exactly where
-  // the limit leaves less, and takes no memory.
   const int64_t room = Bytes + ToolkitRoom();
-  if (Bytes < 0 || room <= 0) return false;
-  void* block = mmap(nullptr, size_t(room), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (block == MAP_FAILED) return false;
-  munmap(block, size_t(room));
-  return true;
+  return Bytes >= 0 && room > 0 && AddressSpaceFree(room);
+}
+
+void Graphics::HoldToolkitReserve() noexcept {
+  if (GReserveGiven.load() > 0 || GReserve.load()) return;
+  void* block = mmap(nullptr, ReserveBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (block == MAP_FAILED) return;
+  void* none = nullptr;
+  if (!GReserve.compare_exchange_strong(none, block)) munmap(block, ReserveBytes);
+}
+
+bool Graphics::ToolkitReserveHeld() noexcept { return GReserve.load() != nullptr; }
+
+Graphics::TToolkitReserveGiven::TToolkitReserveGiven() noexcept {
+  ++GReserveGiven;
+  if (void* block = GReserve.exchange(nullptr)) munmap(block, ReserveBytes);
+}
+
+Graphics::TToolkitReserveGiven::~TToolkitReserveGiven() {
+  --GReserveGiven;
+  HoldToolkitReserve();
 }
 
 QImage Graphics::RequirePixels(QImage Image, int32_t Width, int32_t Height) {

@@ -466,6 +466,22 @@ std::shared_ptr<const TBrushPattern> PatternFromBitmap(const TBitmap& Bitmap);
 // Whether Bytes more of the address space leave the toolkit that room: the room of a picture of
 // the whole screen (the largest window's own picture) and of a message box beside it.
 bool ToolkitKeepsRoom(int64_t Bytes);
+// A reserve of the address space that the program holds from its start and gives to the toolkit
+// while a message box is shown: a message said because the memory ran out found none left for its
+// box (the toolkit's text layout does not check its allocations) and ended the program by a signal.
+// While held it counts against the room above. Holding it again after a box fails quietly where the
+// memory is still short; HoldToolkitReserve tries again (the toolkit's events call it), except
+// while a box has it.
+void HoldToolkitReserve() noexcept;
+bool ToolkitReserveHeld() noexcept;
+// Gives the reserve to the toolkit for its lifetime (a message box shown), and holds it again after.
+class [[nodiscard]] TToolkitReserveGiven {
+ public:
+  TToolkitReserveGiven() noexcept;
+  ~TToolkitReserveGiven();
+  TToolkitReserveGiven(const TToolkitReserveGiven&) = delete;
+  TToolkitReserveGiven& operator=(const TToolkitReserveGiven&) = delete;
+};
 // The message of a picture of W x H pixels that the memory has no room for.
 std::string OutOfMemoryText(int32_t W, int32_t H);
 // The pixels of a picture made, converted or copied by the toolkit, which answers a picture without

@@ -76,7 +76,7 @@ namespace {
 // for waits (see UiBridge::PaintWaitsForRoom).
 class TQtApplication final : public QApplication {
  public:
-  using QApplication::QApplication;
+  TQtApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) { Graphics::HoldToolkitReserve(); }
   bool notify(QObject* Receiver, QEvent* Event) override {
     try {
       if (UiBridge::PaintWaitsForRoom(Receiver, Event)) {
@@ -707,6 +707,8 @@ void TApplication::Dispatch(TObject* Sender, const std::function<void()>& Handle
 }
 
 void TApplication::HandleException(TObject* Sender) noexcept {
+  // The failure is most often the memory run out: its message is made and shown in the reserve.
+  const Graphics::TToolkitReserveGiven room;
   std::string text;
   try {
     try {

@@ -322,6 +322,7 @@ QWidget* PaintedWindow(QObject* Receiver, QEvent* Event) {
 }  // namespace
 
 bool PaintWaitsForRoom(QObject* Receiver, QEvent* Event) noexcept {
+  Graphics::HoldToolkitReserve();
   if (PaintWaiting && Graphics::ToolkitKeepsRoom(0)) PaintWaitingWindows();
   QWidget* window = PaintedWindow(Receiver, Event);
   if (!window || qobject_cast<QMessageBox*>(window)) return false;

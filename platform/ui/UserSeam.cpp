@@ -443,6 +443,7 @@ std::string UserSeam::FitMessageText(const std::string& Text) {
 }
 
 TModalResult IUserSeam::MessageBox(const TMessageRequest& Request) {
+  const Graphics::TToolkitReserveGiven room;
   TMessageRequest fitted = Request;
   fitted.Text = UserSeam::FitMessageText(Request.Text);
   return ShowMessageBox(fitted);

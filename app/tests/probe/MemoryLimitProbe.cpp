@@ -21,6 +21,7 @@
 
 #include "app/ProgramStart.h"
 #include "app/ResMainForm.h"
+#include "numerics/DC2dBEM.h"
 
 namespace {
 
@@ -81,16 +82,20 @@ void Tick(bool& Shown, int& Step) {
   // The step runs from the event queue, not inside the timer's call: a step that waits (a message
   // box the resize brings) would otherwise hold the timer, which is never run inside itself.
   const QSize size = Step < static_cast<int>(std::size(Sizes)) ? Sizes[Step] : QSize();
-  QTimer::singleShot(0, window, [window, size] {
+  QTimer::singleShot(0, window, [form, window, size] {
     if (size.isValid()) {
       window->resize(size);
       return;
     }
     // Asked again while the window stays, so that a refused close is not the end of the probe.
-    Say("closing");
     static bool taken = false;
-    if (!taken && std::getenv("KV_PROBE_FULL_AT_CLOSE")) TakeTheAddressSpaceLeft();
+    if (!taken && std::getenv("KV_PROBE_FULL_AT_CLOSE")) {
+      // Once the computations have ended: it is the close that is to find the memory used up.
+      if (DC2dBEM::Running || form->RunHeld()) return;
+      TakeTheAddressSpaceLeft();
+    }
     taken = true;
+    Say("closing");
     window->close();
   });
   ++Step;

@@ -13,11 +13,13 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -441,6 +443,49 @@ TEST_F(FormsTest, AWindowTheMemoryHasNoRoomToPaintWaitsAndPaintsOnceTheMemoryIsB
   }
   const int status = ChildProcess::WaitFor(pid, std::chrono::minutes(2));
   form->Free();
+  if (status == ChildProcess::LimitNotSet) GTEST_SKIP() << "the hard limit on the address space leaves no room for the test";
+  EXPECT_EQ(status, 0);
+}
+
+// A message box said with the address space used up, as a failure said because the memory ran out
+// is, shows and is answered: the reserve the program holds from the toolkit's start is its room.
+// Without it the toolkit laid out the box's text with no memory left and the program ended by a
+// signal. In a child process, which the limit and the used-up memory go with.
+TEST_F(FormsTest, AMessageBoxSaidWithTheAddressSpaceUsedUpShowsAndIsAnswered) {
+  if (ChildProcess::AddressSanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than a limit leaves";
+  Forms::EnsureToolkit();
+  if (QGuiApplication::platformName() != "offscreen")
+    GTEST_SKIP() << "the child process would share its parent's connection to the display";
+  ASSERT_TRUE(Graphics::ToolkitReserveHeld());
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // A person who answers the box once its window is on the screen (or after 10 s, unseen).
+    bool seen = false;
+    int ticks = 0;
+    QTimer person;
+    person.setInterval(50);
+    QObject::connect(&person, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      seen = box->windowHandle() && box->windowHandle()->isExposed();
+      if (seen || ++ticks > 200) box->close();
+    });
+    person.start();
+    TMessageRequest request;
+    request.Caption = "KelmVev2Er";
+    request.Text = "Out of memory.";
+    request.Buttons = {TMsgDlgBtn::mbOK};
+    try {
+      TAddressSpaceUsedUp usedUp(0);
+      if (!usedUp.Limited()) _exit(ChildProcess::LimitNotSet);
+      UserSeam::QtSeam().MessageBox(request);
+    } catch (...) {
+      _exit(4);
+    }
+    _exit(seen ? 0 : 3);
+  }
+  const int status = ChildProcess::WaitFor(pid, std::chrono::minutes(1));
   if (status == ChildProcess::LimitNotSet) GTEST_SKIP() << "the hard limit on the address space leaves no room for the test";
   EXPECT_EQ(status, 0);
 }
