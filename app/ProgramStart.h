@@ -20,6 +20,11 @@ void PrepareProcess();
 // The program's entry installs it before anything else of the program runs.
 void InstallTerminateHandler();
 
+// What the program's entry does before anything else of the program runs: under a limit on
+// the address space every thread allocates from one arena of the allocator, so that the limit
+// the program meets does not move from one start to the next; then InstallTerminateHandler.
+void BeforeAnythingElse();
+
 // The whole program: PrepareProcess, the toolkit, the main window and the dialogs
 // that live until exit, then the message loop; answers the exit status. Started,
 // when given, runs once the toolkit is up, before the windows are made (a test that

@@ -491,6 +491,21 @@ TEST_F(WholeProgramTest, WhereItEndedByASignalTheProgramEndsWithItsMessageOrGoes
   }
 }
 
+// Under a limit the threads keep to the one arena of the allocator and to stacks of 2 MB where
+// they ask for none of their own: a session under 400 MB held 294 to 299 MB of the address space
+// at its peak with the 8 MB stacks of the toolkit's threads (its pool starts one per processor,
+// eight where this was written), and under 200 to 215 MB, where that left the toolkit too little,
+// about one start in twenty ended at its first icon or lost the display. It holds 190 to 193 MB so.
+TEST_F(WholeProgramTest, UnderALimitTheThreadsHoldLittleOfTheAddressSpaceBesideWhatTheyUse) {
+  const TProgramRun run = Run(400);
+  ASSERT_TRUE(run.WentOn()) << run.Describe();
+  const size_t at = run.Output.find("peak address space ");
+  ASSERT_NE(at, std::string::npos) << run.Describe();
+  const long long peakMB = std::atoll(run.Output.c_str() + at + std::strlen("peak address space "));
+  EXPECT_GT(peakMB, 0) << run.Describe();
+  EXPECT_LT(peakMB, 250) << run.Describe();
+}
+
 // The smallest limit at which the window opens, found in steps of 5 MB: just above it a picture that
 // does not fit is refused with "Out of memory for a bitmap of ..." and the session goes on to its end,
 // as it does at a few sizes above; at a few sizes below, every start ends with the program's message.

@@ -5,7 +5,8 @@
 // A timer then answers every modal window with Enter (the model constructor, each message box, the
 // question to save), and while none is open takes the next step: the main window is resized three
 // times, which makes every picture of the window again, and then closed. It prints what it did on
-// its output: "window shown", the text of each message box it answered, "closing"; the exit status
+// its output: "window shown", the text of each message box it answered, "closing" and the peak of
+// its address space ("peak address space <N> MB"); the exit status
 // is the program's.
 #include <QApplication>
 #include <QKeyEvent>
@@ -50,6 +51,19 @@ void TakeTheAddressSpaceLeft() {
     }
 }
 
+// "peak address space <N> MB": the most of the address space the process has held so far, as the
+// system counts it against a limit.
+void SayPeakAddressSpace() {
+  if (FILE* status = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    long long kB = -1;
+    while (std::fgets(line, sizeof line, status))
+      if (std::sscanf(line, "VmPeak: %lld kB", &kB) == 1) break;
+    std::fclose(status);
+    if (kB >= 0) Say("peak address space " + std::to_string(kB * 1024 / 1000000) + " MB");
+  }
+}
+
 void PressEnter(QWidget* Target) {
   for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
     QCoreApplication::postEvent(Target, new QKeyEvent(type, Qt::Key_Return, Qt::NoModifier, "\r"));
@@ -92,7 +106,10 @@ void Tick(bool& Shown, int& Step) {
     if (!taken && std::getenv("KV_PROBE_FULL_AT_CLOSE")) {
       // Once the computations have ended: it is the close that is to find the memory used up.
       if (DC2dBEM::Running || form->RunHeld()) return;
+      SayPeakAddressSpace();
       TakeTheAddressSpaceLeft();
+    } else {
+      SayPeakAddressSpace();
     }
     taken = true;
     Say("closing");
@@ -105,7 +122,7 @@ void Tick(bool& Shown, int& Step) {
 
 // As the program does, before anything else runs.
 [[gnu::used, gnu::section(".preinit_array")]] static void (*const BeforeAnythingElse)(int, char**, char**) =
-    [](int, char**, char**) { ProgramStart::InstallTerminateHandler(); };
+    [](int, char**, char**) { ProgramStart::BeforeAnythingElse(); };
 
 int main(int argc, char** argv) {
   return ProgramStart::RunProgram(argc, argv, [] {
