@@ -551,7 +551,10 @@ std::shared_ptr<const TBrushPattern> PatternFromBitmap(const TBitmap& Bitmap) {
 }  // namespace Graphics
 
 bool Graphics::ToolkitKeepsRoom(int64_t Bytes) {
-  const int64_t room = Bytes + ToolkitRoom();
+  // The reserve counts whether it is held or given to a message box: a window that could paint only
+  // while a box had it painted then, and failed again once the box was answered, whose message
+  // then came back for as long as the memory stayed short.
+  const int64_t room = Bytes + ToolkitRoom() + (GReserve.load() ? 0 : int64_t(ReserveBytes));
   return Bytes >= 0 && room > 0 && AddressSpaceFree(room);
 }
 

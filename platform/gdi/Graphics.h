@@ -469,7 +469,7 @@ bool ToolkitKeepsRoom(int64_t Bytes);
 // A reserve of the address space that the program holds from its start and gives to the toolkit
 // while a message box is shown: a message said because the memory ran out found none left for its
 // box (the toolkit's text layout does not check its allocations) and ended the program by a signal.
-// While held it counts against the room above. Holding it again after a box fails quietly where the
+// It counts against the room above, held or not. Holding it again after a box fails quietly where the
 // memory is still short; HoldToolkitReserve tries again (the toolkit's events call it), except
 // while a box has it.
 void HoldToolkitReserve() noexcept;

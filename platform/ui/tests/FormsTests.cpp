@@ -12,6 +12,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QEventLoop>
 #include <QImage>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -63,11 +64,11 @@ void Click(TControl* c) {
 using UiTestSupport::RunUntil;
 
 // Takes the whole of the address space that a limit of Room bytes above what is mapped now leaves,
-// and the heap's free memory, as a program does whose pictures and runs have used up the memory;
-// gives it all back when it goes.
+// and the heap's free memory, as a program does whose pictures and runs have used up the memory,
+// then gives Left bytes of the address space back (in MB); gives it all back when it goes.
 class TAddressSpaceUsedUp {
  public:
-  explicit TAddressSpaceUsedUp(int64_t Room) {
+  explicit TAddressSpaceUsedUp(int64_t Room, int64_t Left = 0) {
     FBlocks.reserve(1 << 20);
     FHeld.reserve(1 << 20);
     FLimited = ChildProcess::LimitAddressSpace(Room, &FPrevious);
@@ -84,6 +85,11 @@ class TAddressSpaceUsedUp {
         if (!held) break;
         FHeld.push_back(held);
       }
+    for (int64_t given = 0; given < Left && !FBlocks.empty() && FBlocks.front().second == size_t{1} << 20;
+         given += int64_t{1} << 20) {
+      munmap(FBlocks.front().first, FBlocks.front().second);
+      FBlocks.erase(FBlocks.begin());
+    }
   }
   ~TAddressSpaceUsedUp() {
     for (void* held : FHeld) std::free(held);
@@ -488,6 +494,56 @@ TEST_F(FormsTest, AMessageBoxSaidWithTheAddressSpaceUsedUpShowsAndIsAnswered) {
   const int status = ChildProcess::WaitFor(pid, std::chrono::minutes(1));
   if (status == ChildProcess::LimitNotSet) GTEST_SKIP() << "the hard limit on the address space leaves no room for the test";
   EXPECT_EQ(status, 0);
+}
+
+// A window whose picture the memory has no room for says so once, however long the memory stays
+// short: while the box that said it had the reserve, the window found room and painted, and once the
+// box was answered and the reserve held again it failed again, and its message came back after every
+// answer. In a child process, with the toolkit's own message boxes, answered as a person would.
+TEST_F(FormsTest, AWindowTheMemoryHasNoRoomToPaintSaysSoOnceWhileTheMemoryStaysShort) {
+  if (ChildProcess::AddressSanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than a limit leaves";
+  Forms::EnsureToolkit();
+  if (QGuiApplication::platformName() != "offscreen")
+    GTEST_SKIP() << "the child process would share its parent's connection to the display";
+  auto* form = Create<TForm>(nullptr);
+  form->SetBounds(0, 0, 300, 200);
+  form->Show();
+  QWidget* window = form->Handle()->window();
+  ASSERT_TRUE(RunUntil([&] { return window->isVisible(); }, 20000));
+  QCoreApplication::processEvents();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    UserSeam::Install(nullptr);
+    int boxes = 0;
+    QTimer person;
+    person.setInterval(50);
+    QObject::connect(&person, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      ++boxes;
+      box->close();
+      // Where the box was, the window is painted again, as the display asks once the box is gone.
+      window->update();
+    });
+    person.start();
+    form->SetColor(clLime);
+    window->update();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    try {
+      // 2 MB are left: less than the toolkit's room, which the reserve given to a box makes up.
+      TAddressSpaceUsedUp usedUp(64 << 20, 2 << 20);
+      if (!usedUp.Limited()) _exit(ChildProcess::LimitNotSet);
+      while (std::chrono::steady_clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    } catch (...) {
+      _exit(4);
+    }
+    _exit(boxes == 1 ? 0 : 10 + std::min(boxes, 100));
+  }
+  const int status = ChildProcess::WaitFor(pid, std::chrono::minutes(1));
+  form->Free();
+  if (status == ChildProcess::LimitNotSet) GTEST_SKIP() << "the hard limit on the address space leaves no room for the test";
+  EXPECT_EQ(status, 0) << "10 + the number of messages said";
 }
 
 // A message box open on a form that is freed meanwhile (the form released from an event the box's
