@@ -38,7 +38,7 @@ bool AddressSpaceFree(int64_t Bytes) {
 // address space on an X display (its window's picture, its widgets, the text laid out).
 constexpr int64_t MessageBoxRoom = 4000000;
 // The toolkit makes a list of the screens to answer their size and does not check that allocation:
-// it is asked only where a MB is free for it, and the size last answered serves otherwise.
+// it is asked only where that room and a MB more are free, and the size last answered serves otherwise.
 std::atomic<int64_t> GScreenBytes{0};
 
 int64_t ToolkitRoom() {
