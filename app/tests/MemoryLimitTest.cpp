@@ -510,7 +510,9 @@ TEST_F(WholeProgramTest, UnderALimitTheThreadsHoldLittleOfTheAddressSpaceBesideW
 // does not fit is refused with "Out of memory for a bitmap of ..." and the session goes on to its end,
 // as it does at a few sizes above; at a few sizes below, every start ends with the program's message.
 // Below that, in steps of 1 MB down to where the system cannot load the program or its libraries find
-// no memory for their own set-up, every start ends with the program's message too; among them was a start that waited for ever (at 116 and
+// no memory for their own set-up, every start ends with the program's message too, or, where the size
+// at which the window opens moved below the one found, opens it and goes on; among them was a start
+// that waited for ever (at 116 and
 // 117 MB where this was written: the toolkit's connection to the display found no memory, and its
 // close waited for a thread that nothing woke), ended after 30 s as if it had been slow.
 TEST_F(WholeProgramTest, FromTheSizeAtWhichTheWindowOpensTheSessionGoesOnAndBelowItTheStartSaysWhy) {
@@ -539,8 +541,8 @@ TEST_F(WholeProgramTest, FromTheSizeAtWhichTheWindowOpensTheSessionGoesOnAndBelo
     const TProgramRun run = Run(shown + above);
     EXPECT_TRUE(run.WentOn()) << run.Describe();
   }
-  // Four starts at a time, from the size the window opened at down, until no start of a batch ran
-  // any of the program.
+  // Four starts at a time, from the largest size the window did not open at down, until no start of
+  // a batch ran any of the program.
   int32_t stalled = 0;
   bool ran = true;
   for (int64_t top = below; top > 0 && ran; top -= 4) {
@@ -552,7 +554,9 @@ TEST_F(WholeProgramTest, FromTheSizeAtWhichTheWindowOpensTheSessionGoesOnAndBelo
       const TProgramRun run = start->Finish();
       if (run.NeverRan()) continue;
       ran = true;
-      EXPECT_TRUE(run.EndedWithItsMessage()) << run.Describe();
+      // A start below the size found may still open the window (on two processors one did under
+      // 134 MB): it must then go on to its end, as above.
+      EXPECT_TRUE(run.EndedWithItsMessage() || run.WentOn()) << run.Describe();
       if (Contains(run.Output, "ran out of memory in its start")) ++stalled;
     }
   }
