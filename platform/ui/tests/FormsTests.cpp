@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <new>
 #include <thread>
 #include <vector>
@@ -112,6 +113,36 @@ QRgb ShownColor(QWidget* Window, QPoint Point) {
   const QImage shown = QGuiApplication::primaryScreen()->grabWindow(Window->winId()).toImage();
   return shown.valid(Point) ? shown.pixel(Point) & 0xFFFFFF : 0xFFFFFFFFu;
 }
+
+// Why a test of the toolkit's own message boxes in a child process cannot run here; empty where it can.
+std::string ChildWithMessageBoxesCannotRun() {
+  if (ChildProcess::AddressSanitizer) return "the address sanitizer reserves more address space than a limit leaves";
+  Forms::EnsureToolkit();
+  if (QGuiApplication::platformName() != "offscreen")
+    return "the child process would share its parent's connection to the display";
+  return "";
+}
+
+// A person who answers each of the toolkit's message boxes once its window is on the screen, and
+// counts them.
+class TBoxAnswerer {
+ public:
+  TBoxAnswerer() {
+    FLook.setInterval(50);
+    QObject::connect(&FLook, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->windowHandle() || !box->windowHandle()->isExposed()) return;
+      ++FAnswered;
+      box->close();
+    });
+    FLook.start();
+  }
+  int Answered() const { return FAnswered; }
+
+ private:
+  QTimer FLook;
+  int FAnswered = 0;
+};
 
 }  // namespace
 
@@ -458,26 +489,11 @@ TEST_F(FormsTest, AWindowTheMemoryHasNoRoomToPaintWaitsAndPaintsOnceTheMemoryIsB
 // Without it the toolkit laid out the box's text with no memory left and the program ended by a
 // signal. In a child process, which the limit and the used-up memory go with.
 TEST_F(FormsTest, AMessageBoxSaidWithTheAddressSpaceUsedUpShowsAndIsAnswered) {
-  if (ChildProcess::AddressSanitizer)
-    GTEST_SKIP() << "the address sanitizer reserves more address space than a limit leaves";
-  Forms::EnsureToolkit();
-  if (QGuiApplication::platformName() != "offscreen")
-    GTEST_SKIP() << "the child process would share its parent's connection to the display";
+  if (const std::string why = ChildWithMessageBoxesCannotRun(); !why.empty()) GTEST_SKIP() << why;
   ASSERT_TRUE(Graphics::ToolkitReserveHeld());
   const pid_t pid = fork();
   if (pid == 0) {
-    // A person who answers the box once its window is on the screen (or after 10 s, unseen).
-    bool seen = false;
-    int ticks = 0;
-    QTimer person;
-    person.setInterval(50);
-    QObject::connect(&person, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) return;
-      seen = box->windowHandle() && box->windowHandle()->isExposed();
-      if (seen || ++ticks > 200) box->close();
-    });
-    person.start();
+    const TBoxAnswerer person;
     TMessageRequest request;
     request.Caption = "KelmVev2Er";
     request.Text = "Out of memory.";
@@ -485,11 +501,12 @@ TEST_F(FormsTest, AMessageBoxSaidWithTheAddressSpaceUsedUpShowsAndIsAnswered) {
     try {
       TAddressSpaceUsedUp usedUp(0);
       if (!usedUp.Limited()) _exit(ChildProcess::LimitNotSet);
+      // Returns once the person has seen the box on the screen and answered it.
       UserSeam::QtSeam().MessageBox(request);
     } catch (...) {
       _exit(4);
     }
-    _exit(seen ? 0 : 3);
+    _exit(person.Answered() == 1 ? 0 : 3);
   }
   const int status = ChildProcess::WaitFor(pid, std::chrono::minutes(1));
   if (status == ChildProcess::LimitNotSet) GTEST_SKIP() << "the hard limit on the address space leaves no room for the test";
@@ -501,11 +518,7 @@ TEST_F(FormsTest, AMessageBoxSaidWithTheAddressSpaceUsedUpShowsAndIsAnswered) {
 // box was answered and the reserve held again it failed again, and its message came back after every
 // answer. In a child process, with the toolkit's own message boxes, answered as a person would.
 TEST_F(FormsTest, AWindowTheMemoryHasNoRoomToPaintSaysSoOnceWhileTheMemoryStaysShort) {
-  if (ChildProcess::AddressSanitizer)
-    GTEST_SKIP() << "the address sanitizer reserves more address space than a limit leaves";
-  Forms::EnsureToolkit();
-  if (QGuiApplication::platformName() != "offscreen")
-    GTEST_SKIP() << "the child process would share its parent's connection to the display";
+  if (const std::string why = ChildWithMessageBoxesCannotRun(); !why.empty()) GTEST_SKIP() << why;
   auto* form = Create<TForm>(nullptr);
   form->SetBounds(0, 0, 300, 200);
   form->Show();
@@ -515,30 +528,24 @@ TEST_F(FormsTest, AWindowTheMemoryHasNoRoomToPaintSaysSoOnceWhileTheMemoryStaysS
   const pid_t pid = fork();
   if (pid == 0) {
     UserSeam::Install(nullptr);
-    int boxes = 0;
-    QTimer person;
-    person.setInterval(50);
-    QObject::connect(&person, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || !box->isVisible()) return;
-      ++boxes;
-      box->close();
-      // Where the box was, the window is painted again, as the display asks once the box is gone.
-      window->update();
-    });
-    person.start();
+    const TBoxAnswerer person;
     form->SetColor(clLime);
     window->update();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     try {
       // 2 MB are left: less than the toolkit's room, which the reserve given to a box makes up.
       TAddressSpaceUsedUp usedUp(64 << 20, 2 << 20);
       if (!usedUp.Limited()) _exit(ChildProcess::LimitNotSet);
-      while (std::chrono::steady_clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+      // Until the refused picture has been said and the box answered.
+      while (person.Answered() == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      // Where the box was, the display asks for the window's picture again; what that brings about
+      // (a failure said later) is then delivered.
+      window->repaint();
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
     } catch (...) {
       _exit(4);
     }
-    _exit(boxes == 1 ? 0 : 10 + std::min(boxes, 100));
+    _exit(person.Answered() == 1 ? 0 : 10 + std::min(person.Answered(), 100));
   }
   const int status = ChildProcess::WaitFor(pid, std::chrono::minutes(1));
   form->Free();
