@@ -569,9 +569,15 @@ TEST_F(WholeProgramTest, FromTheSizeAtWhichTheWindowOpensTheSessionGoesOnAndBelo
 // could not be ended.
 TEST_F(WholeProgramTest, AWindowClosedWithTheMemoryUsedUpClosesAtOnce) {
   const TProgramRun run = TProgramStart(Display->Name(), 400, {"KV_PROBE_FULL_AT_CLOSE=1"}).Finish();
-  EXPECT_TRUE(run.WentOn()) << run.Describe();
   EXPECT_EQ(run.Output.find("closing"), run.Output.rfind("closing")) << run.Describe();
-  EXPECT_TRUE(Contains(run.Output, "Out of memory")) << run.Describe();
+  // With not a byte left, the display's own library may find no memory for what the display sends
+  // (one start in forty with eight beside it on two processors): the program then ends at once with
+  // its message, which is as good an end as any left to it.
+  const bool displayBroke = run.Exit == 1 && Contains(run.Output, "its connection to the display broke");
+  if (!displayBroke) {
+    EXPECT_TRUE(run.WentOn()) << run.Describe();
+    EXPECT_TRUE(Contains(run.Output, "Out of memory")) << run.Describe();
+  }
 }
 
 // A start that waits long for its display (a remote one over a slow line), with memory to spare under

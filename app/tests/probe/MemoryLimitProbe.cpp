@@ -93,10 +93,19 @@ void Tick(bool& Shown, int& Step) {
   if (!Shown) Say("window shown");
   Shown = true;
   if (form->Survey.DataFileName.empty()) return;
+  // One step at a time, as a person takes them: the next is asked for once the last has returned.
+  // On a loaded machine two ticks could otherwise queue two closes, the second run inside the
+  // first one's message box, where it can only find the first still going.
+  static bool stepQueued = false;
+  if (stepQueued) return;
+  stepQueued = true;
   // The step runs from the event queue, not inside the timer's call: a step that waits (a message
   // box the resize brings) would otherwise hold the timer, which is never run inside itself.
   const QSize size = Step < static_cast<int>(std::size(Sizes)) ? Sizes[Step] : QSize();
   QTimer::singleShot(0, window, [form, window, size] {
+    struct TDone {
+      ~TDone() { stepQueued = false; }
+    } done;
     if (size.isValid()) {
       window->resize(size);
       return;
