@@ -392,6 +392,12 @@ struct TProgramRun {
     return Exit == 1 && !WindowShown() &&
            Contains(Output, "The memory limit of " + std::to_string(LimitMB) + " MB is too small");
   }
+  // The program ended at once with its message when its connection to the display broke (the
+  // display's own library found no memory for what the display sent), naming the limit.
+  bool EndedWhenTheDisplayBroke() const {
+    return Exit == 1 && Contains(Output, "its connection to the display broke") &&
+           Contains(Output, "The memory limit of " + std::to_string(LimitMB) + " MB is too small");
+  }
   // The program never ran: the system's loader found no room to load it, or a library of the
   // system found no memory for its own set-up, which runs before any of the program, and ended
   // the process with words of its own.
@@ -573,8 +579,7 @@ TEST_F(WholeProgramTest, AWindowClosedWithTheMemoryUsedUpClosesAtOnce) {
   // With not a byte left, the display's own library may find no memory for what the display sends
   // (one start in forty with eight beside it on two processors): the program then ends at once with
   // its message, which is as good an end as any left to it.
-  const bool displayBroke = run.Exit == 1 && Contains(run.Output, "its connection to the display broke");
-  if (!displayBroke) {
+  if (!run.EndedWhenTheDisplayBroke()) {
     EXPECT_TRUE(run.WentOn()) << run.Describe();
     EXPECT_TRUE(Contains(run.Output, "Out of memory")) << run.Describe();
   }

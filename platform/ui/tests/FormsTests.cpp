@@ -27,8 +27,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <string>
 #include <new>
+#include <string>
 #include <thread>
 #include <vector>
 
