@@ -109,6 +109,18 @@ void UseIP(double hostEta) {
   DC2dBEM::HostResistivityIP = DC2dBEM::HostResistivity / (1.0 - hostEta / 100.0);
 }
 
+// The mixed arrays on a line of electrodes `s` apart over a host of `host` ohm m and
+// 1 % polarizability.
+std::function<void(TSurvey&)> PolarizableLine(int32_t electrodes, double s, double host) {
+  return [=](TSurvey& survey) {
+    Line(survey, electrodes, s);
+    BuildSurvey(survey, MixedArrays(electrodes));
+    UseSurvey(survey, host);
+    UseIP(1.0);
+    DC2dBEM::RMin = 0.03 * s;
+  };
+}
+
 // The bench's model: columns x rows blocks of 20 to 500 ohm m tiling 0 .. 235 m down
 // to 30 m as sub-polygons of the frame, host 100 ohm m.
 void TiledModel(int32_t electrodes, double refine) {
@@ -163,13 +175,7 @@ TFamily ShallowBlocks(int32_t electrodes) {
   f.Bounded = false;
   f.Heavy = electrodes > 32;
   const double s = 2.5;
-  f.Survey = [=](TSurvey& survey) {
-    Line(survey, electrodes, s);
-    BuildSurvey(survey, MixedArrays(electrodes));
-    UseSurvey(survey, 60.0);
-    UseIP(1.0);
-    DC2dBEM::RMin = 0.03 * s;
-  };
+  f.Survey = PolarizableLine(electrodes, s, 60.0);
   f.Model = [=](double refine) {
     const double left = -20.0, right = (electrodes - 1) * s + 20.0, bottom = 40.0;
     FrameModel(DC2dBEM::Model, DC2dBEM::Nodes, left, right, bottom);
@@ -645,13 +651,7 @@ TFamily Wedge(double apex, double contrast) {
   f.Bounded = false;
   const int32_t electrodes = 16;
   const double s = 2.0;
-  f.Survey = [=](TSurvey& survey) {
-    Line(survey, electrodes, s);
-    BuildSurvey(survey, MixedArrays(electrodes));
-    UseSurvey(survey, 100.0);
-    UseIP(1.0);
-    DC2dBEM::RMin = 0.03 * s;
-  };
+  f.Survey = PolarizableLine(electrodes, s, 100.0);
   f.Model = [=](double refine) {
     const double left = -20.0, right = (electrodes - 1) * s + 20.0, bottom = 40.0;
     auto& model = DC2dBEM::Model;
