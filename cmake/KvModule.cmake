@@ -7,14 +7,22 @@
 # the end. A test file without that namespace line is compiled on its own, so a
 # new file that does not follow the convention still builds, only more slowly.
 option(KV_UNITY_TESTS "Compile the test programs in batches of test files" ON)
-set(KV_UNITY_BATCH_SIZE 8 CACHE STRING "Most test files in one unity batch")
+# Sixteen rather than eight: a batch spends several seconds on the Qt, platform
+# and GoogleTest headers and on the inline functions it instantiates from them,
+# whatever its own size, and on two processors the build is the sum of its batches.
+set(KV_UNITY_BATCH_SIZE 16 CACHE STRING "Most test files in one unity batch")
 # Test files that cannot share a translation unit with others of their program
 # even though they are wrapped, by path below the source folder.
 set(KV_UNITY_ALONE)
 # The libraries are compiled the same way, with CMake's own unity builds: most of
 # their files are short and the time goes into parsing the same headers and
-# compiling the same inline functions again in every translation unit.
+# compiling the same inline functions again in every translation unit. Unlike the
+# test files, a library's files are not wrapped in a namespace of their own: their
+# file-local helpers share a batch's unnamed namespace, and batches larger than
+# eight put helpers of the same name side by side (the grid's and the icon
+# reader's did not compile in batches of sixteen).
 option(KV_UNITY_LIBS "Compile the libraries in batches of source files" ON)
+set(KV_UNITY_LIB_BATCH_SIZE 8 CACHE STRING "Most source files in one unity batch of a library")
 
 # Sanitizer settings of every test run. AddressSanitizer fills the start of each
 # new block with garbage so that reads of memory nobody wrote go wrong visibly;
@@ -128,7 +136,7 @@ function(kv_module target folder)
   if(_src)
     add_library(${target} STATIC ${_src})
     if(KV_UNITY_LIBS)
-      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KV_UNITY_BATCH_SIZE})
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KV_UNITY_LIB_BATCH_SIZE})
     endif()
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${KV_DEPS})
