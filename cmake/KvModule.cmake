@@ -9,7 +9,9 @@
 option(KV_UNITY_TESTS "Compile the test programs in batches of test files" ON)
 # Sixteen rather than eight: a batch spends several seconds on the Qt, platform
 # and GoogleTest headers and on the inline functions it instantiates from them,
-# whatever its own size, and on two processors the build is the sum of its batches.
+# whatever its own size, and on two processors the build is the sum of its batches
+# (in a cold build on two processors the test programs' batches took a third less
+# time sanitized, a fifth less optimised).
 set(KV_UNITY_BATCH_SIZE 16 CACHE STRING "Most test files in one unity batch")
 # Test files that cannot share a translation unit with others of their program
 # even though they are wrapped, by path below the source folder.
