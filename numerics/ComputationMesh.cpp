@@ -38,6 +38,22 @@ constexpr double StrongContrast = 10.0;
 constexpr double CornerReach = 2.0;
 constexpr double CornerShare = 1.0;
 constexpr double CornerFloor = 0.01;
+// A corner of strong contrast that lies closer to the ground than that floor bends the
+// field over the film of host between it and the ground: the steps toward it shrink
+// down to this share of its depth (to the shortest share of an electrode's gap,
+// MeshStepLaw::SmallestShare, for a corner on the ground). A polarizable wedge of 20
+// to 500 times the host with its apex 0.1 mm under the ground a third of a spacing
+// from an electrode lay 1.3 to 12.3 % off the options divided by four in resistivity
+// and 6.5 to 10.9 % in polarizability, and the options divided by four 0.3 to 3.9 %
+// off those divided by eight; with the steps down to a quarter of the depth, 0.3 to
+// 0.7 % and 0.6 to 0.9 %, the finer two within 0.07 and 0.16 % (with the apex 1 mm
+// down, 0.8 to 5.2 % and 2.7 to 4.7 % with the floor alone, 0.5 and 0.9 % with these
+// steps; down to half the depth one wedge kept 1.07 %). With the apex on the ground the wedges of 20 and 80
+// times came from 8.6 and 12.8 % to 1.0 and 2.8 %; at 500 times the finer meshes
+// themselves keep moving (the current crosses a point contact), 14.6 to 5.1 %. Of two
+// hundred generated models 69 changed, with 2.9 % more unknowns in all; the thin
+// layers and the benchmarks' models keep their meshes.
+constexpr double FeatureShare = 0.25;
 // Along the ground under a relief line the steps toward such a corner beneath it
 // (CornersBeneath) are this many times longer, as the ground's steps near an
 // electrode are longer than a body's: it follows the field of the corner beneath
@@ -119,6 +135,15 @@ void InsertPoints(AllSpolygon& polygons, Tnodes& nodes, bool hasRelief, int32_t 
 
 double ReliefDepthOf(const TMeshModel& model, double x, double z) {
   return model.HasRelief ? z - Supermath2d::InterpolateComplex(model.Relief, x) : z;
+}
+
+// The shortest step toward a corner of strong contrast `depth` under the ground (at
+// the default options): CornerFloor of the half spacing, or less where the film of
+// host between the corner and the ground is thinner (FeatureShare).
+double CornerFloorOf(double half, double depth) {
+  const double floor = CornerFloor * half;
+  if (!std::isfinite(depth)) return floor;
+  return std::clamp(FeatureShare * depth, MeshStepLaw::SmallestShare * half, floor);
 }
 
 // Horizontal step at depth d. The field of the electrodes on the surface varies
@@ -220,6 +245,9 @@ arofdoubleM EdgeGaps(const TNeighbourhoods& hoods, double XA, double ZA, double 
 // toward them.
 struct TEdgeCorners {
   complexM P[2];
+  // Each corner's depth below the ground where its resistivity contrast is strong,
+  // infinite where only its polarizability makes it a corner to grade toward.
+  double Depth[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
   int32_t Count = 0;
 };
 
@@ -280,9 +308,9 @@ double EdgeStep(const TMeshModel& model, const TMeshSettings& s, const TNeighbou
   }
   // Toward a corner of strong contrast, within the electrodes' reach of it; without a
   // factor the steps keep the start step there as everywhere.
-  const double floor = corners.Count > 0 ? CornerFloor * s.HalfSpacing * refinement : 0.0;
   const double share = CornerShare * (kind.AlongGround ? GroundCornerCoarsening : 1.0);
   for (int32_t c = 0; c < corners.Count && factor > 0.0; ++c) {
+    const double floor = CornerFloorOf(s.HalfSpacing, corners.Depth[c]) * refinement;
     const double distance = std::hypot(corners.P[c].x - x, corners.P[c].z - z);
     if (distance < NearElectrodes * s.HalfSpacing) nearStep = std::min(nearStep, std::max(floor, share * factor * distance));
   }
@@ -579,6 +607,8 @@ bool DivideEdge(const TMeshModel& model, const TMeshSettings& settings, const TN
 // 57 um under the ground between two electrodes left the polarizability 4.6 % off
 // the mesh four times finer (0.86 % graded toward its corners), and two more models
 // 1.35 % (0.33 and 0.28 %).
+// A corner is marked 2 where its resistivity contrast is strong, 1 where only its
+// polarizability makes it one.
 arofboolM StrongCorners(const TMeshModel& model, const TMeshSettings& settings, const AllSpolygon& polygons,
                         const Tnodes& nodes, const TNeighbourhoods& hoods) {
   arofboolM strong(nodes.size(), 0);
@@ -600,16 +630,27 @@ arofboolM StrongCorners(const TMeshModel& model, const TMeshSettings& settings, 
         const double ux = c.X - a.X, uz = c.Depth - a.Depth, vx = d.X - c.X, vz = d.Depth - c.Depth;
         if (!(std::fabs(ux * vz - uz * vx) > 1e-6 * std::hypot(ux, uz) * std::hypot(vx, vz))) continue;
         for (const TNeighbourhood& h : hoods)
-          if (std::hypot(h.P.x - c.X, h.P.z - c.Depth) < CornerReach * h.Half) strong[static_cast<size_t>(list[i])] = 1;
+          if (std::hypot(h.P.x - c.X, h.P.z - c.Depth) < CornerReach * h.Half)
+            strong[static_cast<size_t>(list[i])] =
+                std::max<uint8_t>(strong[static_cast<size_t>(list[i])], contrast >= StrongContrast ? 2 : 1);
       }
     }
   return strong;
 }
 
-TEdgeCorners CornersOf(const arofboolM& strong, int32_t ia, int32_t ib, const Tnode& a, const Tnode& b) {
+double StrongDepth(const TMeshModel& model, uint8_t strength, const Tnode& n) {
+  return strength >= 2 ? std::max(0.0, ReliefDepthOf(model, n.X, n.Depth)) : std::numeric_limits<double>::infinity();
+}
+
+TEdgeCorners CornersOf(const TMeshModel& model, const arofboolM& strong, int32_t ia, int32_t ib, const Tnode& a,
+                       const Tnode& b) {
   TEdgeCorners corners;
-  if (strong[static_cast<size_t>(ia)]) corners.P[corners.Count++] = {a.X, a.Depth};
-  if (strong[static_cast<size_t>(ib)]) corners.P[corners.Count++] = {b.X, b.Depth};
+  for (const auto& [i, n] : {std::pair<int32_t, const Tnode*>{ia, &a}, std::pair<int32_t, const Tnode*>{ib, &b}}) {
+    const uint8_t strength = strong[static_cast<size_t>(i)];
+    if (!strength) continue;
+    corners.Depth[corners.Count] = StrongDepth(model, strength, *n);
+    corners.P[corners.Count++] = {n->X, n->Depth};
+  }
   return corners;
 }
 
@@ -624,7 +665,8 @@ TEdgeCorners CornersOf(const arofboolM& strong, int32_t ia, int32_t ib, const Tn
 // of milder contrasts, whose own edges keep the electrodes' steps, finer steps along
 // the ground alone moved a model's polarizability further from the mesh four times
 // finer (1.35 to 2.1 %).
-TEdgeCorners CornersBeneath(const arofboolM& strong, const Tnodes& nodes, const Tnode& a, const Tnode& b, double reach) {
+TEdgeCorners CornersBeneath(const TMeshModel& model, const arofboolM& strong, const Tnodes& nodes, const Tnode& a,
+                            const Tnode& b, double reach) {
   TEdgeCorners corners;
   double nearest[2] = {reach, reach};
   const double ex = b.X - a.X, ez = b.Depth - a.Depth, length2 = ex * ex + ez * ez;
@@ -638,9 +680,11 @@ TEdgeCorners CornersBeneath(const arofboolM& strong, const Tnodes& nodes, const 
     if (at == 0) {
       nearest[1] = nearest[0];
       corners.P[1] = corners.P[0];
+      corners.Depth[1] = corners.Depth[0];
     }
     nearest[at] = d;
     corners.P[at] = {c.X, c.Depth};
+    corners.Depth[at] = StrongDepth(model, strong[n], c);
     corners.Count = std::min(corners.Count + 1, 2);
   }
   return corners;
@@ -802,8 +846,9 @@ bool RefineEdges(const TMeshModel& model, const TMeshSettings& settings, AllSpol
     if (inner(a) && inner(b)) {
       const bool alongGround = model.HasRelief && ReliefDepthOf(model, a.X, a.Depth) <= Tolerance &&
                                ReliefDepthOf(model, b.X, b.Depth) <= Tolerance;
-      const TEdgeCorners corners = alongGround ? CornersBeneath(strong, snapNodes, a, b, NearElectrodes * settings.HalfSpacing)
-                                               : CornersOf(strong, ia, ib, a, b);
+      const TEdgeCorners corners =
+          alongGround ? CornersBeneath(model, strong, snapNodes, a, b, NearElectrodes * settings.HalfSpacing)
+                      : CornersOf(model, strong, ia, ib, a, b);
       fits = DivideEdge(model, settings, hoods, points, a.X, a.Depth, b.X, b.Depth, corners, contrasts.Of(ia, ib));
     } else {
       const bool aOutLeft = a.X < model.XMin && model.XMin <= b.X;

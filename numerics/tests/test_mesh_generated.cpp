@@ -74,10 +74,13 @@ const char* const MeshNames[3] = {"default", "options / 2", "options / 4"};
 // so that the solver's own plan holds fewer wavenumbers at once, or refuses the run,
 // beyond it: the widened models' meshes divided by four of 12 500 unknowns and more
 // need more than a gigabyte, and one of a surface line and a borehole over films of
-// host, 12 527 unknowns, more than two.
+// host, 12 527 unknowns, more than two. A finer mesh solved live (to write the stored
+// values, or with KV_MESH_LIVE) is handed more: the largest, of polarizable bodies
+// and over 20 000 unknowns, need more than four.
 constexpr size_t MaxMeshNodes = 3000;
 constexpr size_t OptimisedMeshNodes = 5000;
 constexpr int64_t MemoryForARun = int64_t{3} << 30;
+constexpr int64_t MemoryForAFinerRun = int64_t{8} << 30;
 
 // ---------------------------------------------------------------------------
 // What the generator draws.
@@ -759,7 +762,7 @@ TRun RunMesh(TModel& m, double refine, bool relief) {
     return run;
   }
   TestMachine::TMachine machine;
-  machine.Available = MemoryForARun;
+  machine.Available = refine < 1.0 ? MemoryForAFinerRun : MemoryForARun;
   DC2dBEM::GeometryChanged = true;
   if (!DC2dBEM::ForwardModel(machine)) {
     run.Failure = "the run was refused (" + std::to_string(DC2dBEM::SystemSize) + " unknowns)";
@@ -1495,4 +1498,3 @@ TEST_P(MeshGeneratedQuarter, EveryGeneratedModelGivesTheValuesOfAFinerMeshAndOfI
 INSTANTIATE_TEST_SUITE_P(Quarters, MeshGeneratedQuarter, ::testing::Values(0, 1, 2, 3));
 
 }  // namespace test_mesh_generated
-

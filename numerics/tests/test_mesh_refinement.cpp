@@ -109,6 +109,18 @@ void UseIP(double hostEta) {
   DC2dBEM::HostResistivityIP = DC2dBEM::HostResistivity / (1.0 - hostEta / 100.0);
 }
 
+// The mixed arrays on a line of electrodes `s` apart over a host of `host` ohm m and
+// 1 % polarizability.
+std::function<void(TSurvey&)> PolarizableLine(int32_t electrodes, double s, double host) {
+  return [=](TSurvey& survey) {
+    Line(survey, electrodes, s);
+    BuildSurvey(survey, MixedArrays(electrodes));
+    UseSurvey(survey, host);
+    UseIP(1.0);
+    DC2dBEM::RMin = 0.03 * s;
+  };
+}
+
 // The bench's model: columns x rows blocks of 20 to 500 ohm m tiling 0 .. 235 m down
 // to 30 m as sub-polygons of the frame, host 100 ohm m.
 void TiledModel(int32_t electrodes, double refine) {
@@ -163,13 +175,7 @@ TFamily ShallowBlocks(int32_t electrodes) {
   f.Bounded = false;
   f.Heavy = electrodes > 32;
   const double s = 2.5;
-  f.Survey = [=](TSurvey& survey) {
-    Line(survey, electrodes, s);
-    BuildSurvey(survey, MixedArrays(electrodes));
-    UseSurvey(survey, 60.0);
-    UseIP(1.0);
-    DC2dBEM::RMin = 0.03 * s;
-  };
+  f.Survey = PolarizableLine(electrodes, s, 60.0);
   f.Model = [=](double refine) {
     const double left = -20.0, right = (electrodes - 1) * s + 20.0, bottom = 40.0;
     FrameModel(DC2dBEM::Model, DC2dBEM::Nodes, left, right, bottom);
@@ -632,6 +638,39 @@ void Check(const TFamily& f, const TOutcome& o) {
     }
 }
 
+// A wedge of `contrast` times the host's resistivity, polarizable, whose apex lies
+// `apex` under flat ground between two electrodes of a line 2 m apart, a third of a
+// spacing from the nearer one: an outcrop, a wall or a foundation drawn as a wedge.
+TFamily Wedge(double apex, double contrast) {
+  TFamily f;
+  char name[96];
+  std::snprintf(name, sizeof name, "a wedge of %g times the host, its apex %g m under the ground", contrast, apex);
+  f.Name = name;
+  f.Lowest = 100.0;
+  f.Highest = 100.0 * contrast;
+  f.Bounded = false;
+  const int32_t electrodes = 16;
+  const double s = 2.0;
+  f.Survey = PolarizableLine(electrodes, s, 100.0);
+  f.Model = [=](double refine) {
+    const double left = -20.0, right = (electrodes - 1) * s + 20.0, bottom = 40.0;
+    auto& model = DC2dBEM::Model;
+    auto& nodes = DC2dBEM::Nodes;
+    FrameModel(model, nodes, left, right, bottom);
+    const double x = 7.0 * s + s / 3.0;
+    const int32_t a = AddNode(nodes, x, apex), b = AddNode(nodes, x + 2.5, apex + 3.0),
+                  c = AddNode(nodes, x - 1.2, apex + 3.0);
+    Polygon p;
+    p.Nodes = {a, b, c};
+    p.Props[Polygons::PropShapeId] = int32_t{-1};
+    p.Props[Polygons::PropResistivity] = 100.0 * contrast;
+    p.Props[Polygons::PropPolarizability] = 10.0;
+    model.push_back(SPolygon{p});
+    ASSERT_TRUE(MeshModel(model, nodes, left, right, bottom, s, refine));
+  };
+  return f;
+}
+
 // The rows of the refinement table.
 std::vector<TFamily> RefinementFamilies() {
   std::vector<TFamily> families = {Tiled(48), Tiled(96), ShallowBlocks(24), ShallowBlocks(96), ThinLayer(2.0), ThinLayer(20.0)};
@@ -659,6 +698,56 @@ TEST_F(MeshRefinement, DefaultOptionsGiveTheValuesOfAMeshFourTimesFiner) {
     if (!OptimisedRun() && !sampled(f)) continue;
     DC2dBEM::ResetState();
     Check(f, RunFamily(f));
+  }
+}
+
+// A polarizable wedge whose apex reaches the ground, or lies a tenth of a millimetre
+// or a millimetre under it, between two electrodes: the default options give the
+// values of the options divided by four, which lie within a fifth of that of the
+// options divided by eight, so that they are a reference. The steps toward the apex
+// follow its depth. With the apex on the ground itself the current crosses a point
+// contact and the finer meshes keep moving at strong contrasts: those wedges are held
+// at what they reach, as the generated models are, and fail once they come within
+// 1 %. The meshes are small (at most 1 500 unknowns divided by eight): they are
+// solved live; under the sanitizers one wedge of each depth runs.
+TEST_F(MeshRefinement, AWedgeWhoseApexReachesTheGroundGivesTheValuesOfAMeshFourTimesFiner) {
+  struct TCase {
+    double Apex, Contrast;
+    double Rho = 0.01, Eta = 0.01;  // the bounds; above 1 % a hold
+  };
+  const TCase cases[] = {{0.0, 5.0},          {0.0, 20.0, 0.01, 0.011}, {0.0, 80.0, 0.01, 0.029},
+                         {0.0, 500.0, 0.052, 0.048}, {1e-4, 5.0},       {1e-4, 20.0},
+                         {1e-4, 80.0},        {1e-4, 500.0},            {1e-3, 5.0},
+                         {1e-3, 20.0},        {1e-3, 80.0},             {1e-3, 500.0}};
+  for (const TCase& c : cases) {
+    if (!OptimisedRun() && c.Contrast != 80.0) continue;
+    const TFamily f = Wedge(c.Apex, c.Contrast);
+    SCOPED_TRACE(f.Name);
+    DC2dBEM::ResetState();
+    TSurvey survey;
+    f.Survey(survey);
+    f.Model(1.0);
+    const TDatumValues coarse = Forward(survey);
+    f.Model(0.25);
+    const TDatumValues finer = Forward(survey);
+    const double rho = WorstDeviation(coarse, finer, RhoDeviation), eta = WorstDeviation(coarse, finer, EtaDeviation);
+    if (Printing()) std::printf("%-70s rho %.3f %%  eta %.3f %%\n", f.Name.c_str(), 100.0 * rho, 100.0 * eta);
+    EXPECT_LT(rho, c.Rho);
+    EXPECT_LT(eta, c.Eta) << "polarizability";
+    if (c.Rho > 0.01) {
+      EXPECT_GE(rho, 0.01) << "now within 1 %: remove the wedge's hold";
+    }
+    if (c.Eta > 0.01) {
+      EXPECT_GE(eta, 0.01) << "polarizability now within 1 %: remove the wedge's hold";
+    }
+    if (c.Apex == 0.0 || !OptimisedRun()) continue;
+    f.Model(0.125);
+    const TDatumValues finest = Forward(survey);
+    const double rhoFinest = WorstDeviation(finer, finest, RhoDeviation);
+    const double etaFinest = WorstDeviation(finer, finest, EtaDeviation);
+    if (Printing()) std::printf("  options / 4 against / 8: rho %.3f %%  eta %.3f %%\n", 100.0 * rhoFinest, 100.0 * etaFinest);
+    EXPECT_LT(rhoFinest, 0.002) << "the options divided by eight";
+    EXPECT_LT(etaFinest, 0.002) << "polarizability, the options divided by eight";
   }
 }
 
@@ -891,3 +980,4 @@ TEST_F(MeshRefinement, ABuriedDatumHasOneValueWithAndWithoutItsReciprocal) {
 }
 
 }  // namespace test_mesh_refinement
+
