@@ -38,20 +38,23 @@ constexpr double StrongContrast = 10.0;
 constexpr double CornerReach = 2.0;
 constexpr double CornerShare = 1.0;
 constexpr double CornerFloor = 0.01;
-// A corner of strong contrast that lies closer to the ground than that floor bends the
-// field over the film of host between it and the ground: the steps toward it shrink
-// down to this share of its depth (to the shortest share of an electrode's gap,
-// MeshStepLaw::SmallestShare, for a corner on the ground). A polarizable wedge of 20
-// to 500 times the host with its apex 0.1 mm under the ground a third of a spacing
-// from an electrode lay 1.3 to 12.3 % off the options divided by four in resistivity
-// and 6.5 to 10.9 % in polarizability, and the options divided by four 0.3 to 3.9 %
-// off those divided by eight; with the steps down to a quarter of the depth, 0.3 to
-// 0.7 % and 0.6 to 0.9 %, the finer two within 0.07 and 0.16 % (with the apex 1 mm
-// down, 0.8 to 5.2 % and 2.7 to 4.7 % with the floor alone, 0.5 and 0.9 % with these
-// steps; down to half the depth one wedge kept 1.07 %). With the apex on the ground the wedges of 20 and 80
-// times came from 8.6 and 12.8 % to 1.0 and 2.8 %; at 500 times the finer meshes
-// themselves keep moving (the current crosses a point contact), 14.6 to 5.1 %. Of two
-// hundred generated models 69 changed, with 2.9 % more unknowns in all; the thin
+// A corner of a body of strong resistivity that lies closer to the ground than that
+// floor squeezes the current through the film of host between it and the ground: the
+// steps toward it shrink down to this share of its depth (to the shortest share of an
+// electrode's gap, MeshStepLaw::SmallestShare, for a corner on the ground). A
+// polarizable wedge of 20 to 500 times the host with its apex 0.1 mm under the ground
+// a third of a spacing from an electrode lay 1.3 to 12.3 % off the options divided by
+// four in resistivity and 6.5 to 10.9 % in polarizability, and the options divided by
+// four 0.3 to 3.9 % off those divided by eight; with the steps down to a quarter of
+// the depth, 0.3 to 0.7 % and 0.6 to 0.9 %, the finer two within 0.07 and 0.16 % (with
+// the apex 1 mm down, 0.8 to 5.2 % and 2.7 to 4.7 % with the floor alone, 0.5 and 0.9 %
+// with these steps; down to half the depth one wedge kept 1.07 %). With the apex on the
+// ground the wedges of 20 and 80 times came from 8.6 and 12.8 % to 1.0 and 2.8 %; at
+// 500 times the finer meshes themselves keep moving (the current crosses a point
+// contact), 14.6 to 5.1 %. A conductor's corner keeps the floor: with these steps at
+// the corner of a conductor of 71 times the host's conductivity 0.09 mm under a relief
+// line beside an electrode a datum lay 1.15 % from its reciprocal (0.89 % without). Of
+// two hundred generated models 33 changed, with 0.9 % more unknowns in all; the thin
 // layers and the benchmarks' models keep their meshes.
 constexpr double FeatureShare = 0.25;
 // Along the ground under a relief line the steps toward such a corner beneath it
@@ -607,8 +610,8 @@ bool DivideEdge(const TMeshModel& model, const TMeshSettings& settings, const TN
 // 57 um under the ground between two electrodes left the polarizability 4.6 % off
 // the mesh four times finer (0.86 % graded toward its corners), and two more models
 // 1.35 % (0.33 and 0.28 %).
-// A corner is marked 2 where its resistivity contrast is strong, 1 where only its
-// polarizability makes it one.
+// A corner is marked 2 where its body is strongly resistive (FeatureShare), 1 where a
+// strong conductivity contrast or its polarizability alone makes it one.
 arofboolM StrongCorners(const TMeshModel& model, const TMeshSettings& settings, const AllSpolygon& polygons,
                         const Tnodes& nodes, const TNeighbourhoods& hoods) {
   arofboolM strong(nodes.size(), 0);
@@ -621,6 +624,7 @@ arofboolM StrongCorners(const TMeshModel& model, const TMeshSettings& settings, 
       const double contrast = std::max(rho / settings.HostResistivity, settings.HostResistivity / rho);
       const double eta = polygons[b][p].Props[Polygons::PropPolarizability].AsDouble();
       if (!(contrast >= StrongContrast) && eta == settings.HostPolarizability) continue;
+      const bool filmCorner = contrast >= StrongContrast && rho > settings.HostResistivity;
       const arofintM& list = polygons[b][p].Nodes;
       const size_t n = list.size();
       for (size_t i = 0; i < n && n >= 3; ++i) {
@@ -632,7 +636,7 @@ arofboolM StrongCorners(const TMeshModel& model, const TMeshSettings& settings, 
         for (const TNeighbourhood& h : hoods)
           if (std::hypot(h.P.x - c.X, h.P.z - c.Depth) < CornerReach * h.Half)
             strong[static_cast<size_t>(list[i])] =
-                std::max<uint8_t>(strong[static_cast<size_t>(list[i])], contrast >= StrongContrast ? 2 : 1);
+                std::max<uint8_t>(strong[static_cast<size_t>(list[i])], filmCorner ? 2 : 1);
       }
     }
   return strong;
@@ -664,9 +668,13 @@ TEdgeCorners CornersOf(const TMeshModel& model, const arofboolM& strong, int32_t
 // from flat ground, to which the finer meshes came only slowly. Toward the corners
 // of milder contrasts, whose own edges keep the electrodes' steps, finer steps along
 // the ground alone moved a model's polarizability further from the mesh four times
-// finer (1.35 to 2.1 %).
-TEdgeCorners CornersBeneath(const TMeshModel& model, const arofboolM& strong, const Tnodes& nodes, const Tnode& a,
-                            const Tnode& b, double reach) {
+// finer (1.35 to 2.1 %). The ground's steps toward such a corner stop at CornerFloor
+// however close the corner comes (TEdgeCorners::Depth stays infinite): the corner's own
+// edges resolve the film of host above it. A triangle of 318 times the host 1.5 cm
+// under a sloping relief line lay 3.7 % in polarizability from the mesh four times
+// finer with the ground's steps down to a quarter of its depth, 1.8 % without.
+TEdgeCorners CornersBeneath(const arofboolM& strong, const Tnodes& nodes, const Tnode& a, const Tnode& b,
+                            double reach) {
   TEdgeCorners corners;
   double nearest[2] = {reach, reach};
   const double ex = b.X - a.X, ez = b.Depth - a.Depth, length2 = ex * ex + ez * ez;
@@ -680,11 +688,9 @@ TEdgeCorners CornersBeneath(const TMeshModel& model, const arofboolM& strong, co
     if (at == 0) {
       nearest[1] = nearest[0];
       corners.P[1] = corners.P[0];
-      corners.Depth[1] = corners.Depth[0];
     }
     nearest[at] = d;
     corners.P[at] = {c.X, c.Depth};
-    corners.Depth[at] = StrongDepth(model, strong[n], c);
     corners.Count = std::min(corners.Count + 1, 2);
   }
   return corners;
@@ -847,7 +853,7 @@ bool RefineEdges(const TMeshModel& model, const TMeshSettings& settings, AllSpol
       const bool alongGround = model.HasRelief && ReliefDepthOf(model, a.X, a.Depth) <= Tolerance &&
                                ReliefDepthOf(model, b.X, b.Depth) <= Tolerance;
       const TEdgeCorners corners =
-          alongGround ? CornersBeneath(model, strong, snapNodes, a, b, NearElectrodes * settings.HalfSpacing)
+          alongGround ? CornersBeneath(strong, snapNodes, a, b, NearElectrodes * settings.HalfSpacing)
                       : CornersOf(model, strong, ia, ib, a, b);
       fits = DivideEdge(model, settings, hoods, points, a.X, a.Depth, b.X, b.Depth, corners, contrasts.Of(ia, ib));
     } else {
