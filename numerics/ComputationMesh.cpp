@@ -248,8 +248,9 @@ arofdoubleM EdgeGaps(const TNeighbourhoods& hoods, double XA, double ZA, double 
 // toward them.
 struct TEdgeCorners {
   complexM P[2];
-  // Each corner's depth below the ground where its resistivity contrast is strong,
-  // infinite where only its polarizability makes it a corner to grade toward.
+  // Each corner's depth below the ground where its body is strongly resistive;
+  // infinite for a conductor's corner, one that only its polarizability makes a corner
+  // to grade toward, and a corner beneath the ground line (CornersBeneath).
   double Depth[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
   int32_t Count = 0;
 };
