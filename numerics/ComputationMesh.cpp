@@ -38,7 +38,7 @@ constexpr double StrongContrast = 10.0;
 constexpr double CornerReach = 2.0;
 constexpr double CornerShare = 1.0;
 constexpr double CornerFloor = 0.01;
-// A corner of a body of strong resistivity that lies closer to the ground than that
+// A corner of a body more resistive than the host that lies closer to the ground than that
 // floor squeezes the current through the film of host between it and the ground: the
 // steps toward it shrink down to this share of its depth (to the shortest share of an
 // electrode's gap, MeshStepLaw::SmallestShare, for a corner on the ground). A
@@ -65,6 +65,13 @@ constexpr double FeatureShare = 0.25;
 // as long, a conductor's corner 42 um under the ground between two electrodes 0.89 %
 // from flat ground; one and a half times, 0.53 and 0.66 %.
 constexpr double GroundCornerCoarsening = 1.5;
+// The ground's steps toward a resistive corner beneath it stop at this share of the
+// corner's depth, where the body's own stop at FeatureShare: a triangle of 318 times
+// the host 1.5 cm under a sloping relief line lay 3.7 % in polarizability from the
+// mesh four times finer with the ground's steps down to a quarter of its depth, and
+// 1.8 % with them stopped at its depth, as with the floor there; bodies 21 um to 4 mm
+// under relief lines kept 0.6 to 0.9 % with either.
+constexpr double GroundFeatureShare = 1.0;
 // Every walk along an edge of a resistivity contrast of StrongEdgeContrast or more
 // takes StrongEdgeParts steps at least, however long the step law's steps there: a
 // span walked from end to end two parts, a level one near electrodes, walked from
@@ -248,9 +255,8 @@ arofdoubleM EdgeGaps(const TNeighbourhoods& hoods, double XA, double ZA, double 
 // toward them.
 struct TEdgeCorners {
   complexM P[2];
-  // Each corner's depth below the ground where its body is strongly resistive;
-  // infinite for a conductor's corner, one that only its polarizability makes a corner
-  // to grade toward, and a corner beneath the ground line (CornersBeneath).
+  // Each corner's depth below the ground where its body is more resistive than the
+  // host (StrongDepth); infinite for a conductor's corner.
   double Depth[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
   int32_t Count = 0;
 };
@@ -611,8 +617,16 @@ bool DivideEdge(const TMeshModel& model, const TMeshSettings& settings, const TN
 // 57 um under the ground between two electrodes left the polarizability 4.6 % off
 // the mesh four times finer (0.86 % graded toward its corners), and two more models
 // 1.35 % (0.33 and 0.28 %).
-// A corner is marked 2 where its body is strongly resistive (FeatureShare), 1 where a
-// strong conductivity contrast or its polarizability alone makes it one.
+// A corner is marked 3 where its body is strongly resistive (FeatureShare), 2 where
+// it is more resistive than the host and its polarizability alone makes it strong, 1
+// where it is a conductor's. A corner marked 2 draws the steps down to its depth only
+// when it lies under the ground: the polarizability of a body of 9.8 times the host's
+// resistivity whose corner lay 77 um under a relief line was 6.1 % off the mesh four
+// times finer with the floor there, and of bodies of 8.3 and 4.4 times 33 um and 6 um
+// under the ground 2.2 and 2.0 % (1.3, 0.7 and 1.3 % with the steps down to the
+// depth). Polarizable blocks of 25 % that tile the ground, their corners on it, kept
+// their figures with steps down to the smallest share there and took a third more
+// unknowns.
 arofboolM StrongCorners(const TMeshModel& model, const TMeshSettings& settings, const AllSpolygon& polygons,
                         const Tnodes& nodes, const TNeighbourhoods& hoods) {
   arofboolM strong(nodes.size(), 0);
@@ -625,7 +639,7 @@ arofboolM StrongCorners(const TMeshModel& model, const TMeshSettings& settings, 
       const double contrast = std::max(rho / settings.HostResistivity, settings.HostResistivity / rho);
       const double eta = polygons[b][p].Props[Polygons::PropPolarizability].AsDouble();
       if (!(contrast >= StrongContrast) && eta == settings.HostPolarizability) continue;
-      const bool filmCorner = contrast >= StrongContrast && rho > settings.HostResistivity;
+      const uint8_t mark = rho > settings.HostResistivity ? (contrast >= StrongContrast ? 3 : 2) : 1;
       const arofintM& list = polygons[b][p].Nodes;
       const size_t n = list.size();
       for (size_t i = 0; i < n && n >= 3; ++i) {
@@ -637,14 +651,16 @@ arofboolM StrongCorners(const TMeshModel& model, const TMeshSettings& settings, 
         for (const TNeighbourhood& h : hoods)
           if (std::hypot(h.P.x - c.X, h.P.z - c.Depth) < CornerReach * h.Half)
             strong[static_cast<size_t>(list[i])] =
-                std::max<uint8_t>(strong[static_cast<size_t>(list[i])], filmCorner ? 2 : 1);
+                std::max<uint8_t>(strong[static_cast<size_t>(list[i])], mark);
       }
     }
   return strong;
 }
 
 double StrongDepth(const TMeshModel& model, uint8_t strength, const Tnode& n) {
-  return strength >= 2 ? std::max(0.0, ReliefDepthOf(model, n.X, n.Depth)) : std::numeric_limits<double>::infinity();
+  const double depth = std::max(0.0, ReliefDepthOf(model, n.X, n.Depth));
+  if (strength >= 3 || (strength == 2 && depth > Tolerance)) return depth;
+  return std::numeric_limits<double>::infinity();
 }
 
 TEdgeCorners CornersOf(const TMeshModel& model, const arofboolM& strong, int32_t ia, int32_t ib, const Tnode& a,
@@ -663,19 +679,20 @@ TEdgeCorners CornersOf(const TMeshModel& model, const arofboolM& strong, int32_t
 // contrast beneath it bends the potential of the ground above as sharply as that of
 // its own edges, over lengths of its distance from the corner; on flat ground the
 // mirror image carries this. An edge along the ground is graded toward the (at most
-// two) nearest such corners within the electrodes' reach, as their own edges are. A
-// conductor's corner 42 um under the ground between two electrodes left the ground's
-// steps 0.14 m long above it, and the default options 9 % (of a near-null datum)
-// from flat ground, to which the finer meshes came only slowly. Toward the corners
-// of milder contrasts, whose own edges keep the electrodes' steps, finer steps along
-// the ground alone moved a model's polarizability further from the mesh four times
-// finer (1.35 to 2.1 %). The ground's steps toward such a corner stop at CornerFloor
-// however close the corner comes (TEdgeCorners::Depth stays infinite): the corner's own
-// edges resolve the film of host above it. A triangle of 318 times the host 1.5 cm
-// under a sloping relief line lay 3.7 % in polarizability from the mesh four times
-// finer with the ground's steps down to a quarter of its depth, 1.8 % without.
-TEdgeCorners CornersBeneath(const arofboolM& strong, const Tnodes& nodes, const Tnode& a, const Tnode& b,
-                            double reach) {
+// two) nearest such corners within the electrodes' reach, as their own edges are,
+// down to the same depth-following floor (TEdgeCorners::Depth): the film of host over
+// a resistive corner has two sides. A conductor's corner 42 um under the ground
+// between two electrodes left the ground's steps 0.14 m long above it, and the
+// default options 9 % (of a near-null datum) from flat ground, to which the finer
+// meshes came only slowly. Toward the corners of milder contrasts, whose own edges
+// keep the electrodes' steps, finer steps along the ground alone moved a model's
+// polarizability further from the mesh four times finer (1.35 to 2.1 %). With the
+// ground's steps stopped at CornerFloor over resistive corners 21 um to 4 mm under
+// sloping relief lines, three bodies of 15 to 300 times the host lay 7.5, 7.3 and
+// 2.4 % from the mesh four times finer; graded on both sides of the film (the ground's
+// side down to GroundFeatureShare of the depth), 0.6, 0.9 and 0.9 %.
+TEdgeCorners CornersBeneath(const TMeshModel& model, const arofboolM& strong, const Tnodes& nodes, const Tnode& a,
+                            const Tnode& b, double reach) {
   TEdgeCorners corners;
   double nearest[2] = {reach, reach};
   const double ex = b.X - a.X, ez = b.Depth - a.Depth, length2 = ex * ex + ez * ez;
@@ -689,9 +706,11 @@ TEdgeCorners CornersBeneath(const arofboolM& strong, const Tnodes& nodes, const 
     if (at == 0) {
       nearest[1] = nearest[0];
       corners.P[1] = corners.P[0];
+      corners.Depth[1] = corners.Depth[0];
     }
     nearest[at] = d;
     corners.P[at] = {c.X, c.Depth};
+    corners.Depth[at] = GroundFeatureShare / FeatureShare * StrongDepth(model, strong[n], c);
     corners.Count = std::min(corners.Count + 1, 2);
   }
   return corners;
@@ -854,7 +873,7 @@ bool RefineEdges(const TMeshModel& model, const TMeshSettings& settings, AllSpol
       const bool alongGround = model.HasRelief && ReliefDepthOf(model, a.X, a.Depth) <= Tolerance &&
                                ReliefDepthOf(model, b.X, b.Depth) <= Tolerance;
       const TEdgeCorners corners =
-          alongGround ? CornersBeneath(strong, snapNodes, a, b, NearElectrodes * settings.HalfSpacing)
+          alongGround ? CornersBeneath(model, strong, snapNodes, a, b, NearElectrodes * settings.HalfSpacing)
                       : CornersOf(model, strong, ia, ib, a, b);
       fits = DivideEdge(model, settings, hoods, points, a.X, a.Depth, b.X, b.Depth, corners, contrasts.Of(ia, ib));
     } else {
