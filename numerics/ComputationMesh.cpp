@@ -53,9 +53,8 @@ constexpr double CornerFloor = 0.01;
 // 500 times the finer meshes themselves keep moving (the current crosses a point
 // contact), 14.6 to 5.1 %. A conductor's corner keeps the floor: with these steps at
 // the corner of a conductor of 71 times the host's conductivity 0.09 mm under a relief
-// line beside an electrode a datum lay 1.15 % from its reciprocal (0.89 % without). Of
-// two hundred generated models 33 changed, with 0.9 % more unknowns in all; the thin
-// layers and the benchmarks' models keep their meshes.
+// line beside an electrode a datum lay 1.15 % from its reciprocal (0.89 % without).
+// The thin layers and the benchmarks' models keep their meshes.
 constexpr double FeatureShare = 0.25;
 // Along the ground under a relief line the steps toward such a corner beneath it
 // (CornersBeneath) are this many times longer, as the ground's steps near an
@@ -150,10 +149,10 @@ double ReliefDepthOf(const TMeshModel& model, double x, double z) {
 // The shortest step toward a corner of strong contrast `depth` under the ground (at
 // the default options): CornerFloor of the half spacing, or less where the film of
 // host between the corner and the ground is thinner (FeatureShare).
-double CornerFloorOf(double half, double depth) {
+double CornerFloorOf(double half, double depth, double share = FeatureShare) {
   const double floor = CornerFloor * half;
   if (!std::isfinite(depth)) return floor;
-  return std::clamp(FeatureShare * depth, MeshStepLaw::SmallestShare * half, floor);
+  return std::clamp(share * depth, MeshStepLaw::SmallestShare * half, floor);
 }
 
 // Horizontal step at depth d. The field of the electrodes on the surface varies
@@ -255,9 +254,12 @@ arofdoubleM EdgeGaps(const TNeighbourhoods& hoods, double XA, double ZA, double 
 // toward them.
 struct TEdgeCorners {
   complexM P[2];
-  // Each corner's depth below the ground where its body is more resistive than the
-  // host (StrongDepth); infinite for a conductor's corner.
+  // Each corner's depth below the ground where the steps follow it (StrongDepth);
+  // infinite where they stop at the floor.
   double Depth[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+  // The share of that depth the steps shrink to: FeatureShare along the body's own
+  // edges, GroundFeatureShare along the ground above it (CornersBeneath).
+  double Share = FeatureShare;
   int32_t Count = 0;
 };
 
@@ -320,7 +322,7 @@ double EdgeStep(const TMeshModel& model, const TMeshSettings& s, const TNeighbou
   // factor the steps keep the start step there as everywhere.
   const double share = CornerShare * (kind.AlongGround ? GroundCornerCoarsening : 1.0);
   for (int32_t c = 0; c < corners.Count && factor > 0.0; ++c) {
-    const double floor = CornerFloorOf(s.HalfSpacing, corners.Depth[c]) * refinement;
+    const double floor = CornerFloorOf(s.HalfSpacing, corners.Depth[c], corners.Share) * refinement;
     const double distance = std::hypot(corners.P[c].x - x, corners.P[c].z - z);
     if (distance < NearElectrodes * s.HalfSpacing) nearStep = std::min(nearStep, std::max(floor, share * factor * distance));
   }
@@ -657,6 +659,9 @@ arofboolM StrongCorners(const TMeshModel& model, const TMeshSettings& settings, 
   return strong;
 }
 
+// The depth the steps toward a corner marked `strength` follow: a strongly resistive
+// corner's depth under the ground, a polarizable resistive one's while it lies under
+// the ground; infinite (the floor) for a conductor's, and for the latter on the ground.
 double StrongDepth(const TMeshModel& model, uint8_t strength, const Tnode& n) {
   const double depth = std::max(0.0, ReliefDepthOf(model, n.X, n.Depth));
   if (strength >= 3 || (strength == 2 && depth > Tolerance)) return depth;
@@ -680,8 +685,8 @@ TEdgeCorners CornersOf(const TMeshModel& model, const arofboolM& strong, int32_t
 // its own edges, over lengths of its distance from the corner; on flat ground the
 // mirror image carries this. An edge along the ground is graded toward the (at most
 // two) nearest such corners within the electrodes' reach, as their own edges are,
-// down to the same depth-following floor (TEdgeCorners::Depth): the film of host over
-// a resistive corner has two sides. A conductor's corner 42 um under the ground
+// and follows a resistive corner's depth as they do (TEdgeCorners::Depth), down to
+// GroundFeatureShare of it: the film of host over the corner has two sides. A conductor's corner 42 um under the ground
 // between two electrodes left the ground's steps 0.14 m long above it, and the
 // default options 9 % (of a near-null datum) from flat ground, to which the finer
 // meshes came only slowly. Toward the corners of milder contrasts, whose own edges
@@ -690,10 +695,11 @@ TEdgeCorners CornersOf(const TMeshModel& model, const arofboolM& strong, int32_t
 // ground's steps stopped at CornerFloor over resistive corners 21 um to 4 mm under
 // sloping relief lines, three bodies of 15 to 300 times the host lay 7.5, 7.3 and
 // 2.4 % from the mesh four times finer; graded on both sides of the film (the ground's
-// side down to GroundFeatureShare of the depth), 0.6, 0.9 and 0.9 %.
+// side down to the corner's depth), 0.6, 0.9 and 0.9 %.
 TEdgeCorners CornersBeneath(const TMeshModel& model, const arofboolM& strong, const Tnodes& nodes, const Tnode& a,
                             const Tnode& b, double reach) {
   TEdgeCorners corners;
+  corners.Share = GroundFeatureShare;
   double nearest[2] = {reach, reach};
   const double ex = b.X - a.X, ez = b.Depth - a.Depth, length2 = ex * ex + ez * ez;
   for (size_t n = 0; n < strong.size(); ++n) {
@@ -710,7 +716,7 @@ TEdgeCorners CornersBeneath(const TMeshModel& model, const arofboolM& strong, co
     }
     nearest[at] = d;
     corners.P[at] = {c.X, c.Depth};
-    corners.Depth[at] = GroundFeatureShare / FeatureShare * StrongDepth(model, strong[n], c);
+    corners.Depth[at] = StrongDepth(model, strong[n], c);
     corners.Count = std::min(corners.Count + 1, 2);
   }
   return corners;

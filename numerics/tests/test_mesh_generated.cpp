@@ -149,7 +149,6 @@ struct TBody {
 struct TModel {
   uint32_t Seed = 0;
   bool Widened = false;
-  bool FromGround = false;  // drawn by the ground generator
   TLayout Layout = TLayout::Surface;
   TSurvey Survey;
   std::vector<std::vector<int32_t>> Lines;  // electrodes of each line, in order along it
@@ -499,14 +498,23 @@ TQuad PlaceBody(TRandom& random, const TModel& m, const std::vector<int32_t>& li
   return q;
 }
 
+// How a body was drawn: its shape, resistivity and polarizability, the electrode it
+// was placed against, where, and its nearest electrode.
+std::string Described(const std::string& shape, const TBody& body, int32_t electrode, const std::string& where,
+                      double nearest) {
+  return shape + " of " + Text("%g", body.Rho) + " ohm m" +
+         (body.Eta > 0.0 ? Text(", eta %g %%", body.Eta) : std::string()) + ", at electrode " +
+         std::to_string(electrode) + " " + where + Text(" (nearest electrode %.3g m)", nearest);
+}
+
 // Whether a body may join the model: inside the frame and under the ground, clear of
 // the other bodies, every electrode outside it and at least 10 um from it.
 bool Sound(const TModel& m, const arofcomplexM& corners, double& nearest) {
   if (Area(corners) < 1e-4) return false;
   for (const complexM& c : corners) {
     if (c.x < m.Left + 1.0 || c.x > m.Right - 1.0 || c.z > m.Bottom - 1.0) return false;
-    // The widened generator's bodies may reach flat ground.
-    const bool onFlatGround = (m.Widened || m.FromGround) && !m.Relief && c.z == 0.0;
+    // The widened and the ground generators' bodies may reach flat ground.
+    const bool onFlatGround = m.Widened && !m.Relief && c.z == 0.0;
     if (c.z < m.Ground(c.x) + 1e-6 && !onFlatGround) return false;
   }
   nearest = HUGE_VAL;
@@ -549,9 +557,7 @@ void DrawBodies(TRandom& random, TModel& m) {
       if (m.IP && b == 0 && body.Eta == 0.0) body.Eta = 15.0;
       double nearest = 0.0;
       if (!Sound(m, body.Corners, nearest)) continue;
-      body.Text = std::string(ShapeNames[static_cast<int32_t>(shape)]) + " of " + Text("%g", body.Rho) + " ohm m" +
-                  (body.Eta > 0.0 ? Text(", eta %g %%", body.Eta) : std::string()) + ", at electrode " +
-                  std::to_string(line[index]) + " " + text + Text(" (nearest electrode %.3g m)", nearest);
+      body.Text = Described(ShapeNames[static_cast<int32_t>(shape)], body, line[index], text, nearest);
       m.Bodies.push_back(body);
       break;
     }
@@ -625,9 +631,7 @@ void DrawWidenedBodies(TRandom& random, TModel& m) {
       body.Eta = eta(b == 0);
       double nearest = 0.0;
       if (!Sound(m, body.Corners, nearest)) continue;
-      body.Text = shapeName + " of " + Text("%g", body.Rho) + " ohm m" +
-                  (body.Eta > 0.0 ? Text(", eta %g %%", body.Eta) : std::string()) + ", at electrode " +
-                  std::to_string(line[index]) + " " + text + Text(" (nearest electrode %.3g m)", nearest);
+      body.Text = Described(shapeName, body, line[index], text, nearest);
       m.Bodies.push_back(body);
       break;
     }
@@ -695,7 +699,8 @@ arofcomplexM BodyFromTop(TRandom& random, const TModel& m, const complexM& top, 
 }
 
 // A body beside buried electrode `e`: a side `gap` from it, its top corner above the
-// electrode, level with it within a centimetre, or between it and its neighbour.
+// electrode, level with it within a centimetre, or a quarter to three quarters of a
+// spacing below it.
 arofcomplexM BesideBuried(TRandom& random, const TModel& m, int32_t e, double gap, std::string& text) {
   const complexM E = m.Point(e);
   const double s = m.Spacing, dir = random.Sign();
@@ -771,9 +776,7 @@ void DrawGroundBodies(TRandom& random, TModel& m) {
     body.Eta = eta();
     double nearest = 0.0;
     if (!Sound(m, body.Corners, nearest)) continue;
-    body.Text = shape + " of " + Text("%g", body.Rho) + " ohm m" +
-                (body.Eta > 0.0 ? Text(", eta %g %%", body.Eta) : std::string()) +
-                ", at electrode " + std::to_string(at) + " " + text + Text(" (nearest electrode %.3g m)", nearest);
+    body.Text = Described(shape, body, at, text, nearest);
     m.Bodies.push_back(body);
   }
   if (m.Bodies.empty() || !random.Chance(0.25)) return;
@@ -790,9 +793,7 @@ void DrawGroundBodies(TRandom& random, TModel& m) {
     body.Eta = eta();
     double nearest = 0.0;
     if (!Sound(m, body.Corners, nearest)) continue;
-    body.Text = std::string(ShapeNames[static_cast<int32_t>(shape)]) + " of " + Text("%g", body.Rho) + " ohm m" +
-                (body.Eta > 0.0 ? Text(", eta %g %%", body.Eta) : std::string()) + ", at electrode " +
-                std::to_string(line[index]) + " " + text + Text(" (nearest electrode %.3g m)", nearest);
+    body.Text = Described(ShapeNames[static_cast<int32_t>(shape)], body, line[index], text, nearest);
     m.Bodies.push_back(body);
     break;
   }
@@ -870,12 +871,11 @@ TModel Generate(uint32_t seed) {
   TModel m;
   m.Seed = seed;
   m.Widened = seed >= WidenedFirstSeed;
-  m.FromGround = seed >= GroundFirstSeed;
   m.Layout = LayoutOf(seed);
   TRandom random(seed);
   DrawElectrodes(random, m);
   if (m.Layout == TLayout::ReliefOnElectrodes || m.Layout == TLayout::ReliefBetween) DrawRelief(random, m);
-  if (m.FromGround)
+  if (seed >= GroundFirstSeed)
     DrawGroundBodies(random, m);
   else if (m.Widened)
     DrawWidenedBodies(random, m);
