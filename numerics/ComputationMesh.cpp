@@ -40,8 +40,8 @@ constexpr double CornerShare = 1.0;
 constexpr double CornerFloor = 0.01;
 // A corner of a body more resistive than the host that lies closer to the ground than that
 // floor squeezes the current through the film of host between it and the ground: the
-// steps toward it shrink down to this share of its depth (to the shortest share of an
-// electrode's gap, MeshStepLaw::SmallestShare, for a corner on the ground). A
+// steps toward it shrink down to this share of its depth (to ContactShare of the half
+// spacing for a corner on the ground). A
 // polarizable wedge of 20 to 500 times the host with its apex 0.1 mm under the ground
 // a third of a spacing from an electrode lay 1.3 to 12.3 % off the options divided by
 // four in resistivity and 6.5 to 10.9 % in polarizability, and the options divided by
@@ -49,13 +49,26 @@ constexpr double CornerFloor = 0.01;
 // the depth, 0.3 to 0.7 % and 0.6 to 0.9 %, the finer two within 0.07 and 0.16 % (with
 // the apex 1 mm down, 0.8 to 5.2 % and 2.7 to 4.7 % with the floor alone, 0.5 and 0.9 %
 // with these steps; down to half the depth one wedge kept 1.07 %). With the apex on the
-// ground the wedges of 20 and 80 times came from 8.6 and 12.8 % to 1.0 and 2.8 %; at
-// 500 times the finer meshes themselves keep moving (the current crosses a point
-// contact), 14.6 to 5.1 %. A conductor's corner keeps the floor: with these steps at
+// ground the wedges of 20 and 80 times came from 8.6 and 12.8 % to 1.0 and 2.8 % with
+// the steps down to a millionth of the half spacing there (ContactShare); at 500 times
+// the finer meshes themselves keep moving (the current crosses a point contact), 14.6
+// to 5.1 %. A conductor's corner keeps the floor: with these steps at
 // the corner of a conductor of 71 times the host's conductivity 0.09 mm under a relief
 // line beside an electrode a datum lay 1.15 % from its reciprocal (0.89 % without).
 // The thin layers and the benchmarks' models keep their meshes.
 constexpr double FeatureShare = 0.25;
+// The shortest step toward a corner on the ground, a share of the half spacing: the
+// current crosses a point contact there, and the steps must reach far closer to it
+// than to a film of host. A tilted block of 343 times the host and 20 % polarizability
+// whose corner stood on the ground 0.16 m from an electrode gave 3 408 ohm m at the
+// default options with the steps stopped at a millionth of the half spacing, and
+// 3 448, 3 478, 3 499 and 3 516 ohm m with the options divided by 2 to 16; stopped at
+// a thousandth of that, 3 507 ohm m at the default options, and 3 504 and 3 506 a
+// hundred and ten thousand times shorter still. A wedge of 80 times the host with its
+// apex on the ground between two electrodes came from 2.8 to 0.9 % off the options
+// divided by four in polarizability, one of 500 times from 5.1 and 4.7 % to 1.6 and
+// 2.6 % in resistivity and polarizability.
+constexpr double ContactShare = 1e-9;
 // Along the ground under a relief line the steps toward such a corner beneath it
 // (CornersBeneath) are this many times longer, as the ground's steps near an
 // electrode are longer than a body's: it follows the field of the corner beneath
@@ -152,7 +165,7 @@ double ReliefDepthOf(const TMeshModel& model, double x, double z) {
 double CornerFloorOf(double half, double depth, double share = FeatureShare) {
   const double floor = CornerFloor * half;
   if (!std::isfinite(depth)) return floor;
-  return std::clamp(share * depth, MeshStepLaw::SmallestShare * half, floor);
+  return std::clamp(share * depth, ContactShare * half, floor);
 }
 
 // Horizontal step at depth d. The field of the electrodes on the surface varies
@@ -610,6 +623,26 @@ bool DivideEdge(const TMeshModel& model, const TMeshSettings& settings, const TN
   return true;
 }
 
+// Whether the corner c between the edges from a and to d lies on the ground with one
+// edge along the ground and the other square to it. The ground mirrors the field, so
+// such a body and its image meet the host along one straight line through the
+// corner: the field does not bend there more than along the edge itself.
+bool SquareOnTheGround(const TMeshModel& model, const Tnode& a, const Tnode& c, const Tnode& d) {
+  if (ReliefDepthOf(model, c.X, c.Depth) > Tolerance) return false;
+  for (const auto& [along, across] : {std::pair<const Tnode*, const Tnode*>{&a, &d}, {&d, &a}}) {
+    const complexM U{along->X - c.X, along->Depth - c.Depth}, V{across->X - c.X, across->Depth - c.Depth};
+    const double lu = std::hypot(U.x, U.z), lv = std::hypot(V.x, V.z);
+    if (!(lu > 0.0 && lv > 0.0) || ReliefDepthOf(model, along->X, along->Depth) > Tolerance) continue;
+    if (std::fabs(U.x * V.x + U.z * V.z) > 1e-6 * lu * lv) continue;
+    // The ground runs on straight past the corner: under a relief line a bend of the
+    // ground at the corner is a corner of its own.
+    const double step = 0.01;
+    const complexM beyond{c.X - step * U.x, c.Depth - step * U.z};
+    if (std::fabs(ReliefDepthOf(model, beyond.x, beyond.z)) <= std::max(Tolerance, 1e-6 * step * lu)) return true;
+  }
+  return false;
+}
+
 // The nodes that are corners of a body of a strong contrast to the host (where its
 // outline turns) within reach of an electrode. A polarizable body's corners count
 // as strong whatever its resistivity: its polarizability is the difference of two
@@ -621,14 +654,16 @@ bool DivideEdge(const TMeshModel& model, const TMeshSettings& settings, const TN
 // 1.35 % (0.33 and 0.28 %).
 // A corner is marked 3 where its body is strongly resistive (FeatureShare), 2 where
 // it is more resistive than the host and its polarizability alone makes it strong, 1
-// where it is a conductor's. A corner marked 2 draws the steps down to its depth only
-// when it lies under the ground: the polarizability of a body of 9.8 times the host's
-// resistivity whose corner lay 77 um under a relief line was 6.1 % off the mesh four
-// times finer with the floor there, and of bodies of 8.3 and 4.4 times 33 um and 6 um
-// under the ground 2.2 and 2.0 % (1.3, 0.7 and 1.3 % with the steps down to the
-// depth). Polarizable blocks of 25 % that tile the ground, their corners on it, kept
-// their figures with steps down to the smallest share there and took a third more
-// unknowns.
+// where the steps stop at the floor: a conductor's corner, and a corner marked 2 that
+// stands square on the ground (SquareOnTheGround). A corner marked 2 draws the steps
+// down to its depth: the polarizability of a body of 9.8 times the host's resistivity
+// whose corner lay 77 um under a relief line was 6.1 % off the mesh four times finer
+// with the floor there, and of bodies of 8.3 and 4.4 times 33 um and 6 um under the
+// ground 2.2 and 2.0 % (1.3, 0.7 and 1.3 % with the steps down to the depth); wedges
+// of 5.5 and 8.9 times with their apex on the ground 5 and 7 cm beside an electrode
+// 3.2 and 4.8 % (1.0 and 1.9 %). Polarizable blocks of 25 % that tile the ground kept
+// their figures with the steps down to their square corners on it, and took a third
+// more unknowns.
 arofboolM StrongCorners(const TMeshModel& model, const TMeshSettings& settings, const AllSpolygon& polygons,
                         const Tnodes& nodes, const TNeighbourhoods& hoods) {
   arofboolM strong(nodes.size(), 0);
@@ -641,7 +676,7 @@ arofboolM StrongCorners(const TMeshModel& model, const TMeshSettings& settings, 
       const double contrast = std::max(rho / settings.HostResistivity, settings.HostResistivity / rho);
       const double eta = polygons[b][p].Props[Polygons::PropPolarizability].AsDouble();
       if (!(contrast >= StrongContrast) && eta == settings.HostPolarizability) continue;
-      const uint8_t mark = rho > settings.HostResistivity ? (contrast >= StrongContrast ? 3 : 2) : 1;
+      const uint8_t bodyMark = rho > settings.HostResistivity ? (contrast >= StrongContrast ? 3 : 2) : 1;
       const arofintM& list = polygons[b][p].Nodes;
       const size_t n = list.size();
       for (size_t i = 0; i < n && n >= 3; ++i) {
@@ -650,6 +685,7 @@ arofboolM StrongCorners(const TMeshModel& model, const TMeshSettings& settings, 
         const Tnode& d = nodes[static_cast<size_t>(list[(i + 1) % n])];
         const double ux = c.X - a.X, uz = c.Depth - a.Depth, vx = d.X - c.X, vz = d.Depth - c.Depth;
         if (!(std::fabs(ux * vz - uz * vx) > 1e-6 * std::hypot(ux, uz) * std::hypot(vx, vz))) continue;
+        const uint8_t mark = bodyMark == 2 && SquareOnTheGround(model, a, c, d) ? 1 : bodyMark;
         for (const TNeighbourhood& h : hoods)
           if (std::hypot(h.P.x - c.X, h.P.z - c.Depth) < CornerReach * h.Half)
             strong[static_cast<size_t>(list[i])] =
@@ -659,12 +695,11 @@ arofboolM StrongCorners(const TMeshModel& model, const TMeshSettings& settings, 
   return strong;
 }
 
-// The depth the steps toward a corner marked `strength` follow: a strongly resistive
-// corner's depth under the ground, a polarizable resistive one's while it lies under
-// the ground; infinite (the floor) for a conductor's, and for the latter on the ground.
+// The depth the steps toward a corner marked `strength` follow: a resistive corner's
+// depth under the ground; infinite (the floor) for a corner marked 1.
 double StrongDepth(const TMeshModel& model, uint8_t strength, const Tnode& n) {
   const double depth = std::max(0.0, ReliefDepthOf(model, n.X, n.Depth));
-  if (strength >= 3 || (strength == 2 && depth > Tolerance)) return depth;
+  if (strength >= 2) return depth;
   return std::numeric_limits<double>::infinity();
 }
 

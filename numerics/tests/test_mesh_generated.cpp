@@ -122,10 +122,13 @@ constexpr TLayout GroundLayouts[] = {TLayout::Surface,       TLayout::Surface,  
                                      TLayout::SurfaceAndBuried, TLayout::Borehole};
 // The ground generator's models the mesh was not decided on: the hundred seeds from
 // here were fixed as the held-out block before the steps were last changed, and none
-// of them was computed before. The block before it (80000 to 80099) was held out of
-// the steps before those and decided how the steps follow a resistive corner's film
-// of host under relief lines and at polarizable bodies: it is a tuning block now.
-constexpr uint32_t HeldOutFirstSeed = 90000;
+// of them was computed before. The blocks before it were each held out of the steps
+// before those and decided what came after them: 80000 to 80099 how the steps follow
+// a resistive corner's film of host under relief lines and at polarizable bodies,
+// GroundTuningFirstSeed (90000 to 90099) how they reach a corner standing on the
+// ground. They are tuning blocks now; the latter's finer meshes stay stored.
+constexpr uint32_t HeldOutFirstSeed = 100000;
+constexpr uint32_t GroundTuningFirstSeed = 90000;
 constexpr int32_t HeldOutModels = 100;
 
 TLayout LayoutOf(uint32_t seed) {
@@ -1369,21 +1372,19 @@ const THeld Held[] = {
     {20083, 0.020, 0.010, 0.010, 0.010},  // 5017 unknowns: rho 1.931 %
     {20089, 0.010, 0.011, 0.010, 0.010},  // 1292 unknowns: eta 1.008 %
     {20094, 0.013, 0.010, 0.010, 0.010},  // 2270 unknowns: rho 1.200 %
-    // The ground generator's held-out block. Four lie beyond 2 %: polarizable bodies
-    // of 343, 8.9 and 5.5 times the host's resistivity whose corner stands on the
-    // ground 0.16 m, 7 cm and 4.6 cm from an electrode (90018, 90066, 90033; the
-    // current crosses a point contact there, and the finer meshes keep moving), and a
-    // polarizable block of 12 times 1.4 mm beside a buried electrode (90086).
-    {90002, 0.010, 0.012, 0.010, 0.010},  // 498 unknowns: eta 1.135 %
-    {90018, 0.020, 0.073, 0.010, 0.010},  // 284 unknowns: rho 1.998 %, eta 7.226 %
+    // The ground generator's block that decided how the steps reach a corner standing
+    // on the ground. Two lie beyond 2 % in polarizability: a tilted block of 343
+    // times the host's resistivity whose corner stands on the ground 0.16 m from an
+    // electrode (90018; the current crosses a point contact there), and a block of 12
+    // times 1.4 mm beside an electrode buried 1.4 cm deep (90086).
+    {90002, 0.010, 0.012, 0.010, 0.010},  // 509 unknowns: eta 1.139 %
+    {90018, 0.010, 0.036, 0.010, 0.010},  // 359 unknowns: eta 3.581 %
     {90019, 0.010, 0.015, 0.010, 0.010},  // 711 unknowns: eta 1.440 %
-    {90027, 0.010, 0.013, 0.010, 0.010},  // 294 unknowns: eta 1.253 %
-    {90033, 0.010, 0.033, 0.010, 0.010},  // 75 unknowns: eta 3.218 %
-    {90041, 0.010, 0.013, 0.010, 0.010},  // 77 unknowns: eta 1.245 %
-    {90043, 0.010, 0.012, 0.010, 0.010},  // 1462 unknowns: eta 1.199 %
+    {90027, 0.010, 0.013, 0.010, 0.010},  // 300 unknowns: eta 1.218 %
+    {90033, 0.010, 0.011, 0.010, 0.010},  // 250 unknowns: eta 1.097 %
+    {90043, 0.010, 0.012, 0.010, 0.010},  // 1472 unknowns: eta 1.199 %
     {90053, 0.020, 0.018, 0.010, 0.013},  // 472 unknowns: rho 1.916 %, eta 1.773 %, flat relief 1.275 %
-    {90064, 0.011, 0.010, 0.010, 0.010},  // 227 unknowns: rho 1.077 %
-    {90066, 0.010, 0.049, 0.010, 0.010},  // 239 unknowns: eta 4.838 %
+    {90066, 0.010, 0.019, 0.010, 0.010},  // 402 unknowns: eta 1.876 %
     {90075, 0.010, 0.011, 0.010, 0.010},  // 199 unknowns: eta 1.067 %
     {90077, 0.010, 0.013, 0.010, 0.010},  // 518 unknowns: eta 1.208 %
     {90080, 0.011, 0.010, 0.010, 0.010},  // 72 unknowns: rho 1.061 %
@@ -1391,6 +1392,29 @@ const THeld Held[] = {
     {90086, 0.012, 0.039, 0.010, 0.010},  // 1082 unknowns: rho 1.140 %, eta 3.897 %
     {90091, 0.010, 0.014, 0.010, 0.010},  // 163 unknowns: eta 1.307 %
     {90096, 0.010, 0.011, 0.010, 0.010},  // 1113 unknowns: eta 1.016 %
+    // The ground generator's held-out block. Five lie beyond 2 %: a wedge of 9.5 times
+    // the host's resistivity, not polarizable, its apex on the ground 0.12 m from an
+    // electrode (100011: its corners are neither strong nor polarizable, and the
+    // steps do not follow them); a wedge of 448 times 19 um under the ground 8 cm
+    // beside an electrode (100065: 582.4 ohm m with the options divided by 16, 615.9
+    // at the default options, 586.4 divided by four); a tilted block of 8.2 times 2.2
+    // mm under a relief line (100037); polarizable blocks of 10 and 3.1 times 1.1 cm
+    // under a relief line beside an electrode and 7 mm beside the next (100061); and
+    // one of 6.4 times 2.7 mm under an electrode with a conductor's corner 1.9 mm
+    // under another (100091).
+    {100002, 0.010, 0.011, 0.010, 0.010},  // 1000 unknowns: eta 1.029 %
+    {100005, 0.010, 0.016, 0.010, 0.010},  // 477 unknowns: eta 1.596 %
+    {100011, 0.043, 0.010, 0.010, 0.010},  // 92 unknowns: rho 4.254 %
+    {100029, 0.010, 0.016, 0.010, 0.010},  // 489 unknowns: eta 1.501 %
+    {100032, 0.015, 0.010, 0.010, 0.010},  // 446 unknowns: rho 1.400 %
+    {100037, 0.023, 0.010, 0.010, 0.010},  // 320 unknowns: rho 2.259 %
+    {100061, 0.020, 0.029, 0.010, 0.010},  // 2126 unknowns: rho 1.919 %, eta 2.871 %
+    {100065, 0.051, 0.010, 0.010, 0.010},  // 258 unknowns: rho 5.025 %
+    {100069, 0.012, 0.010, 0.010, 0.010},  // 3023 unknowns: rho 1.139 %
+    {100081, 0.010, 0.011, 0.010, 0.010},  // 208 unknowns: eta 1.021 %
+    {100089, 0.010, 0.020, 0.010, 0.010},  // 116 unknowns: eta 1.942 %
+    {100091, 0.010, 0.022, 0.010, 0.010},  // 1409 unknowns: eta 2.162 %
+    {100097, 0.010, 0.011, 0.010, 0.010},  // 286 unknowns: eta 1.040 %
 };
 
 const THeld* HeldOf(uint32_t seed) {
@@ -1709,6 +1733,39 @@ TEST_P(MeshGeneratedQuarter, EveryGeneratedModelGivesTheValuesOfAFinerMeshAndOfI
 
 INSTANTIATE_TEST_SUITE_P(Quarters, MeshGeneratedQuarter, ::testing::Values(0, 1, 2, 3));
 
+namespace {
+
+// Measures every `step`th model of the hundred from `first` (KV_MESH_HELD_OUT_ALL:
+// all hundred) and judges each against 1 % or its hold. Under the sanitizers the
+// smallest of them runs.
+void JudgeGroundBlock(uint32_t first) {
+  std::vector<uint32_t> seeds;
+  if (const char* one = std::getenv("KV_MESH_SEED")) {
+    seeds.push_back(static_cast<uint32_t>(std::strtoul(one, nullptr, 10)));
+  } else {
+    const uint32_t step = std::getenv("KV_MESH_HELD_OUT_ALL") ? 1 : 7;
+    for (uint32_t seed = first; seed < first + HeldOutModels; seed += step) seeds.push_back(seed);
+    if (!OptimisedRun()) {
+      uint32_t smallest = 0;
+      for (uint32_t seed : seeds) {
+        const auto at = Stored().find(seed);
+        if (at != Stored().end() &&
+            (smallest == 0 || at->second.Runs[1].Unknowns < Stored().at(smallest).Runs[1].Unknowns))
+          smallest = seed;
+      }
+      ASSERT_NE(smallest, 0u) << "no stored values of the models from " << first << " in " << FinerMeshesFile;
+      seeds = {smallest};
+    }
+  }
+  std::string replay;
+  std::vector<std::pair<uint32_t, TMeasures>> each;
+  const TTally tally = MeasureSeeds(seeds, replay, &each);
+  if (Printing()) std::printf("%s", replay.c_str());
+  ExpectEachWithinItsHold(each, tally, replay);
+}
+
+}  // namespace
+
 // The ground generator's held-out block: models drawn after the mesh was decided, of
 // the kinds whose values the step law once missed by 8 % in resistivity and 28 % in
 // polarizability (bodies whose corners lie on the ground or just under it between
@@ -1719,29 +1776,13 @@ INSTANTIATE_TEST_SUITE_P(Quarters, MeshGeneratedQuarter, ::testing::Values(0, 1,
 // KV_MESH_HELD_OUT_ALL runs the hundred. The finer meshes of all hundred are stored.
 // Under the sanitizers the smallest of the sevenths runs.
 TEST_F(MeshGenerated, ModelsDrawnAfterTheMeshWasDecidedGiveTheValuesOfAFinerMesh) {
-  std::vector<uint32_t> seeds;
-  if (const char* one = std::getenv("KV_MESH_SEED")) {
-    seeds.push_back(static_cast<uint32_t>(std::strtoul(one, nullptr, 10)));
-  } else {
-    const uint32_t step = std::getenv("KV_MESH_HELD_OUT_ALL") ? 1 : 7;
-    for (uint32_t seed = HeldOutFirstSeed; seed < HeldOutFirstSeed + HeldOutModels; seed += step) seeds.push_back(seed);
-    if (!OptimisedRun()) {
-      uint32_t smallest = 0;
-      for (uint32_t seed : seeds) {
-        const auto at = Stored().find(seed);
-        if (at != Stored().end() &&
-            (smallest == 0 || at->second.Runs[1].Unknowns < Stored().at(smallest).Runs[1].Unknowns))
-          smallest = seed;
-      }
-      ASSERT_NE(smallest, 0u) << "no stored values of the held-out models in " << FinerMeshesFile;
-      seeds = {smallest};
-    }
-  }
-  std::string replay;
-  std::vector<std::pair<uint32_t, TMeasures>> each;
-  const TTally tally = MeasureSeeds(seeds, replay, &each);
-  if (Printing()) std::printf("%s", replay.c_str());
-  ExpectEachWithinItsHold(each, tally, replay);
+  JudgeGroundBlock(HeldOutFirstSeed);
+}
+
+// The ground generator's block that decided how the steps reach a corner standing on
+// the ground, judged as the held-out block is: it keeps what it was tuned to.
+TEST_F(MeshGenerated, GroundModelsTheMeshWasDecidedOnGiveTheValuesOfAFinerMesh) {
+  JudgeGroundBlock(GroundTuningFirstSeed);
 }
 
 }  // namespace test_mesh_generated

@@ -706,19 +706,18 @@ TEST_F(MeshRefinement, DefaultOptionsGiveTheValuesOfAMeshFourTimesFiner) {
 // values of the options divided by four, which lie within a fifth of that of the
 // options divided by eight, so that they are a reference. The steps toward the apex
 // follow its depth. With the apex on the ground itself the current crosses a point
-// contact and the finer meshes keep moving at strong contrasts: those wedges are held
-// at what they reach, as the generated models are, and fail once they come within
-// 1 %. The meshes are small (at most 1 500 unknowns divided by eight): they are
+// contact and the finer meshes keep moving at strong contrasts: the wedge of 500
+// times is held at what it reaches, as the generated models are, and fails once it
+// comes within 1 %. The meshes are small (at most 1 500 unknowns divided by eight): they are
 // solved live; under the sanitizers one wedge of each depth runs.
 TEST_F(MeshRefinement, AWedgeWhoseApexReachesTheGroundGivesTheValuesOfAMeshFourTimesFiner) {
   struct TCase {
     double Apex, Contrast;
     double Rho = 0.01, Eta = 0.01;  // the bounds; above 1 % a hold
   };
-  const TCase cases[] = {{0.0, 5.0},          {0.0, 20.0, 0.01, 0.011}, {0.0, 80.0, 0.01, 0.029},
-                         {0.0, 500.0, 0.052, 0.048}, {1e-4, 5.0},       {1e-4, 20.0},
-                         {1e-4, 80.0},        {1e-4, 500.0},            {1e-3, 5.0},
-                         {1e-3, 20.0},        {1e-3, 80.0},             {1e-3, 500.0}};
+  const TCase cases[] = {{0.0, 5.0},  {0.0, 20.0},  {0.0, 80.0},  {0.0, 500.0, 0.017, 0.026},
+                         {1e-4, 5.0}, {1e-4, 20.0}, {1e-4, 80.0}, {1e-4, 500.0},
+                         {1e-3, 5.0}, {1e-3, 20.0}, {1e-3, 80.0}, {1e-3, 500.0}};
   for (const TCase& c : cases) {
     if (!OptimisedRun() && c.Contrast != 80.0) continue;
     const TFamily f = Wedge(c.Apex, c.Contrast);
