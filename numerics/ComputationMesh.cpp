@@ -69,6 +69,19 @@ constexpr double FeatureShare = 0.25;
 // divided by four in polarizability, one of 500 times from 5.1 and 4.7 % to 1.6 and
 // 2.6 % in resistivity and polarizability.
 constexpr double ContactShare = 1e-9;
+// A body more resistive than the host by MildFilmContrast or more, though neither strong
+// nor polarizable, squeezes the current through a film of host as a strong one does
+// where its corner lies under the ground by less than MildFilmDepth half spacings (where
+// a quarter of the depth falls below CornerFloor): the steps follow those corners'
+// depth. A wedge of 9.5 times the host with its apex on the ground 0.12 m from an
+// electrode lay 5.9 % from the mesh eight times finer with no steps toward it (0.4 %
+// with them), a tilted block of 8.2 times 2.2 mm under a relief line 3.0 % (0.4 %);
+// the meshes four and eight times finer then agree within 0.03 %. Deeper corners of
+// such bodies, and their corners that stand square on the ground, keep the steps of
+// the electrodes alone: the thin layers and the benchmarks' block models keep their
+// meshes.
+constexpr double MildFilmContrast = 2.0;
+constexpr double MildFilmDepth = CornerFloor / FeatureShare;
 // Along the ground under a relief line the steps toward such a corner beneath it
 // (CornersBeneath) are this many times longer, as the ground's steps near an
 // electrode are longer than a body's: it follows the field of the corner beneath
@@ -653,7 +666,8 @@ bool SquareOnTheGround(const TMeshModel& model, const Tnode& a, const Tnode& c, 
 // the mesh four times finer (0.86 % graded toward its corners), and two more models
 // 1.35 % (0.33 and 0.28 %).
 // A corner is marked 3 where its body is strongly resistive (FeatureShare), 2 where
-// it is more resistive than the host and its polarizability alone makes it strong, 1
+// it is more resistive than the host and its polarizability alone makes it strong, or
+// it lies in a film of host under the ground (MildFilmContrast), 1
 // where the steps stop at the floor: a conductor's corner, and a corner marked 2 that
 // stands square on the ground (SquareOnTheGround). A corner marked 2 draws the steps
 // down to its depth: the polarizability of a body of 9.8 times the host's resistivity
@@ -661,7 +675,7 @@ bool SquareOnTheGround(const TMeshModel& model, const Tnode& a, const Tnode& c, 
 // with the floor there, and of bodies of 8.3 and 4.4 times 33 um and 6 um under the
 // ground 2.2 and 2.0 % (1.3, 0.7 and 1.3 % with the steps down to the depth); wedges
 // of 5.5 and 8.9 times with their apex on the ground 5 and 7 cm beside an electrode
-// 3.2 and 4.8 % (1.0 and 1.9 %). Polarizable blocks of 25 % that tile the ground kept
+// 3.2 and 4.8 % (1.1 and 1.9 %). Polarizable blocks of 25 % that tile the ground kept
 // their figures with the steps down to their square corners on it, and took a third
 // more unknowns.
 arofboolM StrongCorners(const TMeshModel& model, const TMeshSettings& settings, const AllSpolygon& polygons,
@@ -675,7 +689,10 @@ arofboolM StrongCorners(const TMeshModel& model, const TMeshSettings& settings, 
       if (!(rho > 0.0)) continue;
       const double contrast = std::max(rho / settings.HostResistivity, settings.HostResistivity / rho);
       const double eta = polygons[b][p].Props[Polygons::PropPolarizability].AsDouble();
-      if (!(contrast >= StrongContrast) && eta == settings.HostPolarizability) continue;
+      // A mildly resistive body that is not polarizable draws the steps only toward its
+      // corners in a film of host under the ground.
+      const bool mild = !(contrast >= StrongContrast) && eta == settings.HostPolarizability;
+      if (mild && !(rho > settings.HostResistivity && contrast >= MildFilmContrast)) continue;
       const uint8_t bodyMark = rho > settings.HostResistivity ? (contrast >= StrongContrast ? 3 : 2) : 1;
       const arofintM& list = polygons[b][p].Nodes;
       const size_t n = list.size();
@@ -685,7 +702,9 @@ arofboolM StrongCorners(const TMeshModel& model, const TMeshSettings& settings, 
         const Tnode& d = nodes[static_cast<size_t>(list[(i + 1) % n])];
         const double ux = c.X - a.X, uz = c.Depth - a.Depth, vx = d.X - c.X, vz = d.Depth - c.Depth;
         if (!(std::fabs(ux * vz - uz * vx) > 1e-6 * std::hypot(ux, uz) * std::hypot(vx, vz))) continue;
-        const uint8_t mark = bodyMark == 2 && SquareOnTheGround(model, a, c, d) ? 1 : bodyMark;
+        const bool square = SquareOnTheGround(model, a, c, d);
+        if (mild && (square || !(ReliefDepthOf(model, c.X, c.Depth) < MildFilmDepth * settings.HalfSpacing))) continue;
+        const uint8_t mark = bodyMark == 2 && square ? 1 : bodyMark;
         for (const TNeighbourhood& h : hoods)
           if (std::hypot(h.P.x - c.X, h.P.z - c.Depth) < CornerReach * h.Half)
             strong[static_cast<size_t>(list[i])] =

@@ -125,10 +125,11 @@ constexpr TLayout GroundLayouts[] = {TLayout::Surface,       TLayout::Surface,  
 // of them was computed before. The blocks before it were each held out of the steps
 // before those and decided what came after them: 80000 to 80099 how the steps follow
 // a resistive corner's film of host under relief lines and at polarizable bodies,
-// GroundTuningFirstSeed (90000 to 90099) how they reach a corner standing on the
-// ground. They are tuning blocks now; the latter's finer meshes stay stored.
-constexpr uint32_t HeldOutFirstSeed = 100000;
-constexpr uint32_t GroundTuningFirstSeed = 90000;
+// 90000 to 90099 how they reach a corner standing on the ground, 100000 to 100099 how
+// they follow the corners of mildly resistive bodies in a film of host. They are
+// tuning blocks now; the finer meshes of the last two (GroundTuningBlocks) stay stored.
+constexpr uint32_t HeldOutFirstSeed = 110000;
+constexpr uint32_t GroundTuningBlocks[] = {90000, 100000};
 constexpr int32_t HeldOutModels = 100;
 
 TLayout LayoutOf(uint32_t seed) {
@@ -1392,22 +1393,18 @@ const THeld Held[] = {
     {90086, 0.012, 0.039, 0.010, 0.010},  // 1082 unknowns: rho 1.140 %, eta 3.897 %
     {90091, 0.010, 0.014, 0.010, 0.010},  // 163 unknowns: eta 1.307 %
     {90096, 0.010, 0.011, 0.010, 0.010},  // 1113 unknowns: eta 1.016 %
-    // The ground generator's held-out block. Five lie beyond 2 %: a wedge of 9.5 times
-    // the host's resistivity, not polarizable, its apex on the ground 0.12 m from an
-    // electrode (100011: its corners are neither strong nor polarizable, and the
-    // steps do not follow them); a wedge of 448 times 19 um under the ground 8 cm
-    // beside an electrode (100065: 582.4 ohm m with the options divided by 16, 615.9
-    // at the default options, 586.4 divided by four); a tilted block of 8.2 times 2.2
-    // mm under a relief line (100037); polarizable blocks of 10 and 3.1 times 1.1 cm
-    // under a relief line beside an electrode and 7 mm beside the next (100061); and
-    // one of 6.4 times 2.7 mm under an electrode with a conductor's corner 1.9 mm
-    // under another (100091).
+    // The ground generator's block that decided how the steps follow a mildly
+    // resistive body's corners in a film of host. Three lie beyond 2 %: a wedge of 448
+    // times the host's resistivity 19 um under the ground 8 cm beside an electrode
+    // (100065: 582.4 ohm m with the options divided by 16, 615.9 at the default
+    // options, 586.4 divided by four), polarizable blocks of 10 and 3.1 times 1.1 cm
+    // under a relief line beside an electrode and 7 mm beside the next (100061), and
+    // one of 6.4 times 2.7 mm under an electrode with a conductor's corner 1.9 mm under
+    // another (100091).
     {100002, 0.010, 0.011, 0.010, 0.010},  // 1000 unknowns: eta 1.029 %
     {100005, 0.010, 0.016, 0.010, 0.010},  // 477 unknowns: eta 1.596 %
-    {100011, 0.043, 0.010, 0.010, 0.010},  // 92 unknowns: rho 4.254 %
     {100029, 0.010, 0.016, 0.010, 0.010},  // 489 unknowns: eta 1.501 %
     {100032, 0.015, 0.010, 0.010, 0.010},  // 446 unknowns: rho 1.400 %
-    {100037, 0.023, 0.010, 0.010, 0.010},  // 320 unknowns: rho 2.259 %
     {100061, 0.020, 0.029, 0.010, 0.010},  // 2126 unknowns: rho 1.919 %, eta 2.871 %
     {100065, 0.051, 0.010, 0.010, 0.010},  // 258 unknowns: rho 5.025 %
     {100069, 0.012, 0.010, 0.010, 0.010},  // 3023 unknowns: rho 1.139 %
@@ -1415,6 +1412,26 @@ const THeld Held[] = {
     {100089, 0.010, 0.020, 0.010, 0.010},  // 116 unknowns: eta 1.942 %
     {100091, 0.010, 0.022, 0.010, 0.010},  // 1409 unknowns: eta 2.162 %
     {100097, 0.010, 0.011, 0.010, 0.010},  // 286 unknowns: eta 1.040 %
+    // The ground generator's held-out block. Five lie beyond 2 %, each a body more
+    // resistive than the host near an electrode: a polarizable block of 10 times 0.16
+    // mm under a relief line 1.4 mm beside an electrode (110053), a polarizable wedge
+    // of 478 times 17 um under the ground 0.55 m from one (110049), a tilted block of
+    // 467 times standing on the ground 6 mm beside one (110080), a polarizable block
+    // of 19 times 3.2 mm under an electrode (110009), and a polarizable wedge of 13
+    // times 4 um under a relief line 5.6 cm from one, beside a body 0.1 mm from
+    // another (110077).
+    {110003, 0.010, 0.011, 0.010, 0.010},  // 604 unknowns: eta 1.086 %
+    {110005, 0.010, 0.017, 0.010, 0.010},  // 655 unknowns: eta 1.663 %
+    {110009, 0.010, 0.022, 0.010, 0.010},  // 739 unknowns: eta 2.134 %
+    {110029, 0.013, 0.010, 0.010, 0.010},  // 490 unknowns: rho 1.200 %
+    {110033, 0.012, 0.010, 0.010, 0.010},  // 324 unknowns: rho 1.113 %
+    {110034, 0.013, 0.010, 0.010, 0.010},  // 427 unknowns: rho 1.277 %
+    {110049, 0.058, 0.010, 0.010, 0.010},  // 361 unknowns: rho 5.764 %
+    {110053, 0.014, 0.101, 0.010, 0.011},  // 1291 unknowns: rho 1.307 %, eta 10.066 %, flat relief 1.003 %
+    {110057, 0.010, 0.013, 0.010, 0.010},  // 327 unknowns: eta 1.284 %
+    {110077, 0.010, 0.021, 0.010, 0.010},  // 3361 unknowns: eta 2.091 %
+    {110080, 0.027, 0.010, 0.010, 0.010},  // 1427 unknowns: rho 2.630 %
+    {110096, 0.010, 0.015, 0.010, 0.010},  // 470 unknowns: eta 1.437 %
 };
 
 const THeld* HeldOf(uint32_t seed) {
@@ -1779,10 +1796,14 @@ TEST_F(MeshGenerated, ModelsDrawnAfterTheMeshWasDecidedGiveTheValuesOfAFinerMesh
   JudgeGroundBlock(HeldOutFirstSeed);
 }
 
-// The ground generator's block that decided how the steps reach a corner standing on
-// the ground, judged as the held-out block is: it keeps what it was tuned to.
+// The ground generator's blocks that decided how the steps reach a corner standing on
+// the ground and a mildly resistive body's corners under it, judged as the held-out
+// block is: they keep what they were tuned to.
 TEST_F(MeshGenerated, GroundModelsTheMeshWasDecidedOnGiveTheValuesOfAFinerMesh) {
-  JudgeGroundBlock(GroundTuningFirstSeed);
+  for (uint32_t first : GroundTuningBlocks) {
+    SCOPED_TRACE("the block from " + std::to_string(first));
+    JudgeGroundBlock(first);
+  }
 }
 
 }  // namespace test_mesh_generated
