@@ -50,7 +50,8 @@ constexpr double CornerFloor = 0.01;
 // the apex 1 mm down, 0.8 to 5.2 % and 2.7 to 4.7 % with the floor alone, 0.5 and 0.9 %
 // with these steps; down to half the depth one wedge kept 1.07 %). With the apex on the
 // ground the wedges of 20 and 80 times came from 8.6 and 12.8 % to 1.0 and 2.8 % with
-// the steps down to a millionth of the half spacing there (ContactShare); at 500 times
+// the steps down to a millionth of the half spacing there (within 1 % down to
+// ContactShare); at 500 times
 // the finer meshes themselves keep moving (the current crosses a point contact), 14.6
 // to 5.1 %. A conductor's corner keeps the floor: with these steps at
 // the corner of a conductor of 71 times the host's conductivity 0.09 mm under a relief
@@ -665,14 +666,14 @@ bool SquareOnTheGround(const TMeshModel& model, const Tnode& a, const Tnode& c, 
 // 57 um under the ground between two electrodes left the polarizability 4.6 % off
 // the mesh four times finer (0.86 % graded toward its corners), and two more models
 // 1.35 % (0.33 and 0.28 %).
-// A corner is marked 3 where its body is strongly resistive (FeatureShare), 2 where
-// it is more resistive than the host and its polarizability alone makes it strong, or
-// it lies in a film of host under the ground (MildFilmContrast), 1
-// where the steps stop at the floor: a conductor's corner, and a corner marked 2 that
-// stands square on the ground (SquareOnTheGround). A corner marked 2 draws the steps
-// down to its depth: the polarizability of a body of 9.8 times the host's resistivity
-// whose corner lay 77 um under a relief line was 6.1 % off the mesh four times finer
-// with the floor there, and of bodies of 8.3 and 4.4 times 33 um and 6 um under the
+// A corner is marked 2 where its body is more resistive than the host (strongly, by
+// its polarizability, or mildly in a film of host under the ground: MildFilmContrast)
+// and the steps follow its depth (FeatureShare); 1 where they stop at the floor: a
+// conductor's corner, and a corner of a body that is not strongly resistive standing
+// square on the ground (SquareOnTheGround). A polarizable body's corner follows its
+// depth: the polarizability of a body of 9.8 times the host's resistivity whose
+// corner lay 77 um under a relief line was 6.1 % off the mesh four times finer with
+// the floor there, and of bodies of 8.3 and 4.4 times 33 um and 6 um under the
 // ground 2.2 and 2.0 % (1.3, 0.7 and 1.3 % with the steps down to the depth); wedges
 // of 5.5 and 8.9 times with their apex on the ground 5 and 7 cm beside an electrode
 // 3.2 and 4.8 % (1.1 and 1.9 %). Polarizable blocks of 25 % that tile the ground kept
@@ -692,8 +693,8 @@ arofboolM StrongCorners(const TMeshModel& model, const TMeshSettings& settings, 
       // A mildly resistive body that is not polarizable draws the steps only toward its
       // corners in a film of host under the ground.
       const bool mild = !(contrast >= StrongContrast) && eta == settings.HostPolarizability;
-      if (mild && !(rho > settings.HostResistivity && contrast >= MildFilmContrast)) continue;
-      const uint8_t bodyMark = rho > settings.HostResistivity ? (contrast >= StrongContrast ? 3 : 2) : 1;
+      const bool resistive = rho > settings.HostResistivity;
+      if (mild && !(resistive && contrast >= MildFilmContrast)) continue;
       const arofintM& list = polygons[b][p].Nodes;
       const size_t n = list.size();
       for (size_t i = 0; i < n && n >= 3; ++i) {
@@ -702,9 +703,9 @@ arofboolM StrongCorners(const TMeshModel& model, const TMeshSettings& settings, 
         const Tnode& d = nodes[static_cast<size_t>(list[(i + 1) % n])];
         const double ux = c.X - a.X, uz = c.Depth - a.Depth, vx = d.X - c.X, vz = d.Depth - c.Depth;
         if (!(std::fabs(ux * vz - uz * vx) > 1e-6 * std::hypot(ux, uz) * std::hypot(vx, vz))) continue;
-        const bool square = SquareOnTheGround(model, a, c, d);
+        const bool square = resistive && !(contrast >= StrongContrast) && SquareOnTheGround(model, a, c, d);
         if (mild && (square || !(ReliefDepthOf(model, c.X, c.Depth) < MildFilmDepth * settings.HalfSpacing))) continue;
-        const uint8_t mark = bodyMark == 2 && square ? 1 : bodyMark;
+        const uint8_t mark = resistive && !square ? 2 : 1;
         for (const TNeighbourhood& h : hoods)
           if (std::hypot(h.P.x - c.X, h.P.z - c.Depth) < CornerReach * h.Half)
             strong[static_cast<size_t>(list[i])] =
@@ -717,9 +718,7 @@ arofboolM StrongCorners(const TMeshModel& model, const TMeshSettings& settings, 
 // The depth the steps toward a corner marked `strength` follow: a resistive corner's
 // depth under the ground; infinite (the floor) for a corner marked 1.
 double StrongDepth(const TMeshModel& model, uint8_t strength, const Tnode& n) {
-  const double depth = std::max(0.0, ReliefDepthOf(model, n.X, n.Depth));
-  if (strength >= 2) return depth;
-  return std::numeric_limits<double>::infinity();
+  return strength >= 2 ? std::max(0.0, ReliefDepthOf(model, n.X, n.Depth)) : std::numeric_limits<double>::infinity();
 }
 
 TEdgeCorners CornersOf(const TMeshModel& model, const arofboolM& strong, int32_t ia, int32_t ib, const Tnode& a,
@@ -740,10 +739,10 @@ TEdgeCorners CornersOf(const TMeshModel& model, const arofboolM& strong, int32_t
 // mirror image carries this. An edge along the ground is graded toward the (at most
 // two) nearest such corners within the electrodes' reach, as their own edges are,
 // and follows a resistive corner's depth as they do (TEdgeCorners::Depth), down to
-// GroundFeatureShare of it: the film of host over the corner has two sides. A conductor's corner 42 um under the ground
-// between two electrodes left the ground's steps 0.14 m long above it, and the
-// default options 9 % (of a near-null datum) from flat ground, to which the finer
-// meshes came only slowly. Toward the corners of milder contrasts, whose own edges
+// GroundFeatureShare of it: the film of host over the corner has two sides. A
+// conductor's corner 42 um under the ground between two electrodes left the ground's
+// steps 0.14 m long above it, and the default options 9 % (of a near-null datum) from
+// flat ground, to which the finer meshes came only slowly. Toward the corners of milder contrasts, whose own edges
 // keep the electrodes' steps, finer steps along the ground alone moved a model's
 // polarizability further from the mesh four times finer (1.35 to 2.1 %). With the
 // ground's steps stopped at CornerFloor over resistive corners 21 um to 4 mm under

@@ -1803,6 +1803,7 @@ TEST_F(MeshGenerated, GroundModelsTheMeshWasDecidedOnGiveTheValuesOfAFinerMesh) 
   for (uint32_t first : GroundTuningBlocks) {
     SCOPED_TRACE("the block from " + std::to_string(first));
     JudgeGroundBlock(first);
+    if (std::getenv("KV_MESH_SEED")) break;  // a replay of one model runs it once
   }
 }
 
