@@ -98,6 +98,25 @@ constexpr double GroundCornerCoarsening = 1.5;
 // 1.8 % with them stopped at its depth, as with the floor there; bodies 21 um to 4 mm
 // under relief lines kept 0.6 to 0.9 % with either.
 constexpr double GroundFeatureShare = 1.0;
+// Toward a corner in a film of host (one that lies less than MildFilmDepth half spacings
+// under the ground, on it included) the steps grow no faster than with FilmCornerFactor,
+// the factor of the options divided by four, whatever the options' own: the current
+// squeezed between the corner and the ground bends within a few of its depths, and the
+// steps of the default factor grow past that bend. The options divided by four keep
+// their meshes. Measured on three blocks of generated ground models against their
+// options divided by four: a wedge of 478 times the host with its apex 17 um under the
+// ground half a metre from an electrode came from 5.76 to 0.44 % (its worst datum from
+// 7.32 to 6.65 ohm m, where meshes finer still settle at 6.54), a polarizable block of
+// 10 times 0.16 mm under a relief line beside an electrode from 10.1 to 1.7 % in
+// polarizability, a tilted block of 467 times with its corner on the ground 6 mm beside
+// an electrode from 2.63 to 0.13 %; of the three hundred models, those beyond 2 % went
+// from 10 to 1 and those beyond 1 % from 38 to 19. Grown so only within a hundredth to
+// a fifth of a half spacing of the corner, the steps left the block under the relief
+// line 9.6 to 5.6 % off and a polarizable block of 10 times 1.1 cm under a relief line
+// 4.1 to 2.5 %. Two in five ground models have such corners; the ground blocks take 20
+// to 26 % more unknowns, the widened generator's hundred 7 %, and the thin layers and
+// the benchmarks' block models keep their meshes.
+constexpr double FilmCornerFactor = 0.05;
 // Every walk along an edge of a resistivity contrast of StrongEdgeContrast or more
 // takes StrongEdgeParts steps at least, however long the step law's steps there: a
 // span walked from end to end two parts, a level one near electrodes, walked from
@@ -351,7 +370,8 @@ double EdgeStep(const TMeshModel& model, const TMeshSettings& s, const TNeighbou
   for (int32_t c = 0; c < corners.Count && factor > 0.0; ++c) {
     const double floor = CornerFloorOf(s.HalfSpacing, corners.Depth[c], corners.Share) * refinement;
     const double distance = std::hypot(corners.P[c].x - x, corners.P[c].z - z);
-    if (distance < NearElectrodes * s.HalfSpacing) nearStep = std::min(nearStep, std::max(floor, share * factor * distance));
+    const double grade = corners.Depth[c] < MildFilmDepth * s.HalfSpacing ? std::min(factor, FilmCornerFactor) : factor;
+    if (distance < NearElectrodes * s.HalfSpacing) nearStep = std::min(nearStep, std::max(floor, share * grade * distance));
   }
   nearElectrode = nearStep < law;
   return nearElectrode ? nearStep : law;

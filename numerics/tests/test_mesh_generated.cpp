@@ -122,14 +122,15 @@ constexpr TLayout GroundLayouts[] = {TLayout::Surface,       TLayout::Surface,  
                                      TLayout::SurfaceAndBuried, TLayout::Borehole};
 // The ground generator's models the mesh was not decided on: the hundred seeds from
 // here were fixed as the held-out block before the steps were last changed, and none
-// of them was computed before. The blocks before it were each held out of the steps
+// of them was judged before. The blocks before it were each held out of the steps
 // before those and decided what came after them: 80000 to 80099 how the steps follow
 // a resistive corner's film of host under relief lines and at polarizable bodies,
 // 90000 to 90099 how they reach a corner standing on the ground, 100000 to 100099 how
-// they follow the corners of mildly resistive bodies in a film of host. They are
-// tuning blocks now; the finer meshes of the last two (GroundTuningBlocks) stay stored.
-constexpr uint32_t HeldOutFirstSeed = 110000;
-constexpr uint32_t GroundTuningBlocks[] = {90000, 100000};
+// they follow the corners of mildly resistive bodies in a film of host, 110000 to
+// 110099 how fast they grow away from a corner in a film of host. They are tuning
+// blocks now; the finer meshes of the last three (GroundTuningBlocks) stay stored.
+constexpr uint32_t HeldOutFirstSeed = 120000;
+constexpr uint32_t GroundTuningBlocks[] = {90000, 100000, 110000};
 constexpr int32_t HeldOutModels = 100;
 
 TLayout LayoutOf(uint32_t seed) {
@@ -1363,75 +1364,70 @@ struct THeld {
 };
 const THeld Held[] = {
     {20002, 0.010, 0.017, 0.010, 0.010},  // 448 unknowns: eta 1.628 %
-    {20008, 0.015, 0.010, 0.010, 0.010},  // 1141 unknowns: rho 1.324 %
+    {20008, 0.012, 0.010, 0.010, 0.010},  // 1332 unknowns: rho 1.175 %
     {20012, 0.016, 0.010, 0.010, 0.010},  // 1555 unknowns: rho 1.539 %
-    {20046, 0.010, 0.010, 0.010, 0.012},  // 5789 unknowns: flat relief 1.105 %
-    {20061, 0.010, 0.018, 0.010, 0.010},  // 2209 unknowns: eta 1.779 %
-    {20070, 0.013, 0.010, 0.010, 0.010},  // 3133 unknowns: rho 1.251 %
-    {20077, 0.010, 0.015, 0.010, 0.010},  // 2348 unknowns: eta 1.452 %
-    {20080, 0.010, 0.027, 0.010, 0.010},  // 5177 unknowns: eta 2.616 %
+    {20046, 0.012, 0.010, 0.010, 0.010},  // 7090 unknowns: rho 1.188 %
+    {20061, 0.010, 0.017, 0.010, 0.010},  // 2351 unknowns: eta 1.634 %
+    {20070, 0.011, 0.010, 0.010, 0.010},  // 3619 unknowns: rho 1.012 %
+    {20080, 0.010, 0.025, 0.010, 0.010},  // 5841 unknowns: eta 2.448 %
     {20083, 0.020, 0.010, 0.010, 0.010},  // 5017 unknowns: rho 1.931 %
-    {20089, 0.010, 0.011, 0.010, 0.010},  // 1292 unknowns: eta 1.008 %
-    {20094, 0.013, 0.010, 0.010, 0.010},  // 2270 unknowns: rho 1.200 %
+    {20089, 0.010, 0.011, 0.010, 0.010},  // 1294 unknowns: eta 1.013 %
+    // A conductor of 71 times the host's conductivity beside an electrode and a body of 360
+    // times whose corner lies 0.45 mm under a relief point beside another; the steps
+    // grown as with the options divided by four along the ground toward that corner moved
+    // it from 1.20 to 2.59 %.
+    {20094, 0.026, 0.010, 0.010, 0.010},  // 2578 unknowns: rho 2.586 %
     // The ground generator's block that decided how the steps reach a corner standing
-    // on the ground. Two lie beyond 2 % in polarizability: a tilted block of 343
-    // times the host's resistivity whose corner stands on the ground 0.16 m from an
-    // electrode (90018; the current crosses a point contact there), and a block of 12
-    // times 1.4 mm beside an electrode buried 1.4 cm deep (90086).
-    {90002, 0.010, 0.012, 0.010, 0.010},  // 509 unknowns: eta 1.139 %
-    {90018, 0.010, 0.036, 0.010, 0.010},  // 359 unknowns: eta 3.581 %
-    {90019, 0.010, 0.015, 0.010, 0.010},  // 711 unknowns: eta 1.440 %
-    {90027, 0.010, 0.013, 0.010, 0.010},  // 300 unknowns: eta 1.218 %
-    {90033, 0.010, 0.011, 0.010, 0.010},  // 250 unknowns: eta 1.097 %
-    {90043, 0.010, 0.012, 0.010, 0.010},  // 1472 unknowns: eta 1.199 %
-    {90053, 0.020, 0.018, 0.010, 0.013},  // 472 unknowns: rho 1.916 %, eta 1.773 %, flat relief 1.275 %
-    {90066, 0.010, 0.019, 0.010, 0.010},  // 402 unknowns: eta 1.876 %
-    {90075, 0.010, 0.011, 0.010, 0.010},  // 199 unknowns: eta 1.067 %
-    {90077, 0.010, 0.013, 0.010, 0.010},  // 518 unknowns: eta 1.208 %
+    // on the ground. One lies beyond 2 % in polarizability: a block of 12 times the
+    // host's resistivity 1.4 mm beside an electrode buried 1.4 cm deep (90086).
+    {90043, 0.010, 0.014, 0.010, 0.010},  // 2082 unknowns: eta 1.386 %
+    {90053, 0.010, 0.015, 0.010, 0.010},  // 806 unknowns: eta 1.499 %
+    {90066, 0.010, 0.012, 0.010, 0.010},  // 943 unknowns: eta 1.128 %
     {90080, 0.011, 0.010, 0.010, 0.010},  // 72 unknowns: rho 1.061 %
-    {90081, 0.015, 0.010, 0.010, 0.010},  // 493 unknowns: rho 1.462 %
-    {90086, 0.012, 0.039, 0.010, 0.010},  // 1082 unknowns: rho 1.140 %, eta 3.897 %
-    {90091, 0.010, 0.014, 0.010, 0.010},  // 163 unknowns: eta 1.307 %
-    {90096, 0.010, 0.011, 0.010, 0.010},  // 1113 unknowns: eta 1.016 %
+    {90081, 0.015, 0.010, 0.010, 0.010},  // 507 unknowns: rho 1.475 %
+    {90086, 0.013, 0.042, 0.010, 0.010},  // 1137 unknowns: rho 1.209 %, eta 4.195 %
+    {90098, 0.010, 0.014, 0.010, 0.010},  // 495 unknowns: eta 1.328 %
     // The ground generator's block that decided how the steps follow a mildly
-    // resistive body's corners in a film of host. Three lie beyond 2 %: a wedge of 448
-    // times the host's resistivity 19 um under the ground 8 cm beside an electrode
-    // (100065: 582.4 ohm m with the options divided by 16, 615.9 at the default
-    // options, 586.4 divided by four), polarizable blocks of 10 and 3.1 times 1.1 cm
-    // under a relief line beside an electrode and 7 mm beside the next (100061), and
-    // one of 6.4 times 2.7 mm under an electrode with a conductor's corner 1.9 mm under
-    // another (100091).
-    {100002, 0.010, 0.011, 0.010, 0.010},  // 1000 unknowns: eta 1.029 %
-    {100005, 0.010, 0.016, 0.010, 0.010},  // 477 unknowns: eta 1.596 %
+    // resistive body's corners in a film of host. None lies beyond 2 %; the farthest
+    // is a wedge of 448 times the host's resistivity 19 um under the ground 8 cm beside
+    // an electrode (100065: 582.4 ohm m with the options divided by 16, 586.4 divided
+    // by four).
+    {100002, 0.010, 0.011, 0.010, 0.010},  // 1406 unknowns: eta 1.086 %
     {100029, 0.010, 0.016, 0.010, 0.010},  // 489 unknowns: eta 1.501 %
-    {100032, 0.015, 0.010, 0.010, 0.010},  // 446 unknowns: rho 1.400 %
-    {100061, 0.020, 0.029, 0.010, 0.010},  // 2126 unknowns: rho 1.919 %, eta 2.871 %
-    {100065, 0.051, 0.010, 0.010, 0.010},  // 258 unknowns: rho 5.025 %
-    {100069, 0.012, 0.010, 0.010, 0.010},  // 3023 unknowns: rho 1.139 %
-    {100081, 0.010, 0.011, 0.010, 0.010},  // 208 unknowns: eta 1.021 %
-    {100089, 0.010, 0.020, 0.010, 0.010},  // 116 unknowns: eta 1.942 %
-    {100091, 0.010, 0.022, 0.010, 0.010},  // 1409 unknowns: eta 2.162 %
-    {100097, 0.010, 0.011, 0.010, 0.010},  // 286 unknowns: eta 1.040 %
-    // The ground generator's held-out block. Five lie beyond 2 %, each a body more
-    // resistive than the host near an electrode: a polarizable block of 10 times 0.16
-    // mm under a relief line 1.4 mm beside an electrode (110053), a polarizable wedge
-    // of 478 times 17 um under the ground 0.55 m from one (110049), a tilted block of
-    // 467 times standing on the ground 6 mm beside one (110080), a polarizable block
-    // of 19 times 3.2 mm under an electrode (110009), and a polarizable wedge of 13
-    // times 4 um under a relief line 5.6 cm from one, beside a body 0.1 mm from
-    // another (110077).
-    {110003, 0.010, 0.011, 0.010, 0.010},  // 604 unknowns: eta 1.086 %
-    {110005, 0.010, 0.017, 0.010, 0.010},  // 655 unknowns: eta 1.663 %
-    {110009, 0.010, 0.022, 0.010, 0.010},  // 739 unknowns: eta 2.134 %
+    {100051, 0.010, 0.012, 0.010, 0.010},  // 3632 unknowns: eta 1.118 %
+    {100061, 0.010, 0.019, 0.010, 0.010},  // 3071 unknowns: eta 1.886 %
+    {100065, 0.017, 0.010, 0.010, 0.010},  // 496 unknowns: rho 1.678 %
+    {100099, 0.010, 0.013, 0.010, 0.010},  // 809 unknowns: eta 1.232 %
+    // The ground generator's block that decided how fast the steps grow away from a
+    // corner in a film of host. None lies beyond 2 %.
+    {110009, 0.010, 0.019, 0.010, 0.010},  // 1014 unknowns: eta 1.839 %
     {110029, 0.013, 0.010, 0.010, 0.010},  // 490 unknowns: rho 1.200 %
     {110033, 0.012, 0.010, 0.010, 0.010},  // 324 unknowns: rho 1.113 %
-    {110034, 0.013, 0.010, 0.010, 0.010},  // 427 unknowns: rho 1.277 %
-    {110049, 0.058, 0.010, 0.010, 0.010},  // 361 unknowns: rho 5.764 %
-    {110053, 0.014, 0.101, 0.010, 0.011},  // 1291 unknowns: rho 1.307 %, eta 10.066 %, flat relief 1.003 %
-    {110057, 0.010, 0.013, 0.010, 0.010},  // 327 unknowns: eta 1.284 %
-    {110077, 0.010, 0.021, 0.010, 0.010},  // 3361 unknowns: eta 2.091 %
-    {110080, 0.027, 0.010, 0.010, 0.010},  // 1427 unknowns: rho 2.630 %
-    {110096, 0.010, 0.015, 0.010, 0.010},  // 470 unknowns: eta 1.437 %
+    {110034, 0.013, 0.010, 0.010, 0.010},  // 594 unknowns: rho 1.254 %
+    {110053, 0.010, 0.017, 0.010, 0.010},  // 2092 unknowns: eta 1.663 %
+    {110096, 0.010, 0.013, 0.010, 0.010},  // 870 unknowns: eta 1.279 %
+    // The ground generator's held-out block. Three lie beyond 2 %, each a polarizable
+    // body far more resistive than the host within micrometres of the ground at an
+    // electrode: a block of 13 000 ohm m whose corner lies 31 um under a sloping relief
+    // line 1 cm beside an electrode (120028: 3.8 % in resistivity and 24 % in
+    // polarizability, where the options divided by two and four still move the worst
+    // datum by 2 and 1.5 %; 3.5 and 23 % with the steps before they grew as with the
+    // options divided by four toward a corner in a film of host), a triangle of 338
+    // times the host's resistivity whose flat top lies 82 um under an electrode (120058:
+    // polarizability 9.4 %; 10.1 % before), and a block of 4 000 ohm m whose corner lies
+    // 14 um under a sloping relief line at an electrode (120085: polarizability 4.7 %;
+    // 7.2 % before).
+    {120001, 0.017, 0.010, 0.010, 0.010},  // 1044 unknowns: rho 1.691 %
+    {120006, 0.010, 0.019, 0.010, 0.010},  // 176 unknowns: eta 1.860 %
+    {120009, 0.010, 0.015, 0.010, 0.010},  // 1698 unknowns: eta 1.449 %
+    {120025, 0.020, 0.010, 0.010, 0.010},  // 386 unknowns: rho 1.945 %
+    {120028, 0.038, 0.245, 0.010, 0.010},  // 5487 unknowns: rho 3.754 %, eta 24.494 %
+    {120048, 0.010, 0.011, 0.010, 0.010},  // 475 unknowns: eta 1.017 %
+    {120049, 0.013, 0.010, 0.010, 0.010},  // 124 unknowns: rho 1.263 %
+    {120057, 0.010, 0.015, 0.010, 0.010},  // 3456 unknowns: eta 1.498 %
+    {120058, 0.019, 0.094, 0.010, 0.010},  // 4406 unknowns: rho 1.834 %, eta 9.384 %
+    {120069, 0.010, 0.011, 0.010, 0.010},  // 2258 unknowns: eta 1.035 %
+    {120085, 0.010, 0.047, 0.010, 0.010},  // 4650 unknowns: eta 4.697 %
 };
 
 const THeld* HeldOf(uint32_t seed) {
@@ -1797,8 +1793,9 @@ TEST_F(MeshGenerated, ModelsDrawnAfterTheMeshWasDecidedGiveTheValuesOfAFinerMesh
 }
 
 // The ground generator's blocks that decided how the steps reach a corner standing on
-// the ground and a mildly resistive body's corners under it, judged as the held-out
-// block is: they keep what they were tuned to.
+// the ground, a mildly resistive body's corners under it and how fast they grow away
+// from a corner in a film of host, judged as the held-out block is: they keep what
+// they were tuned to.
 TEST_F(MeshGenerated, GroundModelsTheMeshWasDecidedOnGiveTheValuesOfAFinerMesh) {
   for (uint32_t first : GroundTuningBlocks) {
     SCOPED_TRACE("the block from " + std::to_string(first));

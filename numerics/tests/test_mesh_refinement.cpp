@@ -705,19 +705,22 @@ TEST_F(MeshRefinement, DefaultOptionsGiveTheValuesOfAMeshFourTimesFiner) {
 // or a millimetre under it, between two electrodes: the default options give the
 // values of the options divided by four, which lie within a fifth of that of the
 // options divided by eight, so that they are a reference. The steps toward the apex
-// follow its depth. With the apex on the ground itself the current crosses a point
-// contact and the finer meshes keep moving at strong contrasts: the wedge of 500
-// times is held at what it reaches, as the generated models are, and fails once it
-// comes within 1 %. The meshes are small (at most 1 500 unknowns divided by eight): they are
-// solved live; under the sanitizers one wedge of each depth runs.
+// follow its depth, and grow as with the options divided by four. With the apex on
+// the ground itself the current crosses a point contact and the finer meshes keep
+// moving at strong contrasts: the options divided by four and by eight of the wedges
+// of 80 and 500 times are held at how far apart they lie, and fail once they come
+// within a fifth of 1 %. The meshes are small (at most 1 500 unknowns divided by eight):
+// they are solved live; under the sanitizers one wedge of each depth runs.
 TEST_F(MeshRefinement, AWedgeWhoseApexReachesTheGroundGivesTheValuesOfAMeshFourTimesFiner) {
   struct TCase {
     double Apex, Contrast;
-    double Rho = 0.01, Eta = 0.01;  // the bounds; above 1 % a hold
+    // The bounds of the options divided by four against those divided by eight; above
+    // a fifth of 1 % a hold.
+    double FinestRho = 0.002, FinestEta = 0.002;
   };
-  const TCase cases[] = {{0.0, 5.0},  {0.0, 20.0},  {0.0, 80.0},  {0.0, 500.0, 0.017, 0.026},
-                         {1e-4, 5.0}, {1e-4, 20.0}, {1e-4, 80.0}, {1e-4, 500.0},
-                         {1e-3, 5.0}, {1e-3, 20.0}, {1e-3, 80.0}, {1e-3, 500.0}};
+  const TCase cases[] = {{0.0, 5.0},  {0.0, 20.0},  {0.0, 80.0, 0.002, 0.010}, {0.0, 500.0, 0.018, 0.020},
+                         {1e-4, 5.0}, {1e-4, 20.0}, {1e-4, 80.0},              {1e-4, 500.0},
+                         {1e-3, 5.0}, {1e-3, 20.0}, {1e-3, 80.0},              {1e-3, 500.0}};
   for (const TCase& c : cases) {
     if (!OptimisedRun() && c.Contrast != 80.0) continue;
     const TFamily f = Wedge(c.Apex, c.Contrast);
@@ -731,22 +734,23 @@ TEST_F(MeshRefinement, AWedgeWhoseApexReachesTheGroundGivesTheValuesOfAMeshFourT
     const TDatumValues finer = Forward(survey);
     const double rho = WorstDeviation(coarse, finer, RhoDeviation), eta = WorstDeviation(coarse, finer, EtaDeviation);
     if (Printing()) std::printf("%-70s rho %.3f %%  eta %.3f %%\n", f.Name.c_str(), 100.0 * rho, 100.0 * eta);
-    EXPECT_LT(rho, c.Rho);
-    EXPECT_LT(eta, c.Eta) << "polarizability";
-    if (c.Rho > 0.01) {
-      EXPECT_GE(rho, 0.01) << "now within 1 %: remove the wedge's hold";
-    }
-    if (c.Eta > 0.01) {
-      EXPECT_GE(eta, 0.01) << "polarizability now within 1 %: remove the wedge's hold";
-    }
-    if (c.Apex == 0.0 || !OptimisedRun()) continue;
+    EXPECT_LT(rho, 0.01);
+    EXPECT_LT(eta, 0.01) << "polarizability";
+    if (!OptimisedRun()) continue;
     f.Model(0.125);
     const TDatumValues finest = Forward(survey);
     const double rhoFinest = WorstDeviation(finer, finest, RhoDeviation);
     const double etaFinest = WorstDeviation(finer, finest, EtaDeviation);
     if (Printing()) std::printf("  options / 4 against / 8: rho %.3f %%  eta %.3f %%\n", 100.0 * rhoFinest, 100.0 * etaFinest);
-    EXPECT_LT(rhoFinest, 0.002) << "the options divided by eight";
-    EXPECT_LT(etaFinest, 0.002) << "polarizability, the options divided by eight";
+    EXPECT_LT(rhoFinest, c.FinestRho) << "the options divided by eight";
+    EXPECT_LT(etaFinest, c.FinestEta) << "polarizability, the options divided by eight";
+    if (c.FinestRho > 0.002) {
+      EXPECT_GE(rhoFinest, 0.002) << "the options divided by eight now within a fifth of 1 %: remove the hold";
+    }
+    if (c.FinestEta > 0.002) {
+      EXPECT_GE(etaFinest, 0.002)
+          << "polarizability, the options divided by eight now within a fifth of 1 %: remove the hold";
+    }
   }
 }
 
