@@ -192,6 +192,10 @@ double ReliefDepthOf(const TMeshModel& model, double x, double z) {
   return model.HasRelief ? z - Supermath2d::InterpolateComplex(model.Relief, x) : z;
 }
 
+// Whether a corner `depth` under the ground (on it at 0) lies in a film of host: less
+// than MildFilmDepth half spacings down.
+bool InFilmOfHost(double half, double depth) { return depth < MildFilmDepth * half; }
+
 // The shortest step toward a corner of strong contrast `depth` under the ground (at
 // the default options): CornerFloor of the half spacing, or less where the film of
 // host between the corner and the ground is thinner (FeatureShare).
@@ -370,7 +374,7 @@ double EdgeStep(const TMeshModel& model, const TMeshSettings& s, const TNeighbou
   for (int32_t c = 0; c < corners.Count && factor > 0.0; ++c) {
     const double floor = CornerFloorOf(s.HalfSpacing, corners.Depth[c], corners.Share) * refinement;
     const double distance = std::hypot(corners.P[c].x - x, corners.P[c].z - z);
-    const double grade = corners.Depth[c] < MildFilmDepth * s.HalfSpacing ? std::min(factor, FilmCornerFactor) : factor;
+    const double grade = InFilmOfHost(s.HalfSpacing, corners.Depth[c]) ? std::min(factor, FilmCornerFactor) : factor;
     if (distance < NearElectrodes * s.HalfSpacing) nearStep = std::min(nearStep, std::max(floor, share * grade * distance));
   }
   nearElectrode = nearStep < law;
@@ -724,7 +728,7 @@ arofboolM StrongCorners(const TMeshModel& model, const TMeshSettings& settings, 
         const double ux = c.X - a.X, uz = c.Depth - a.Depth, vx = d.X - c.X, vz = d.Depth - c.Depth;
         if (!(std::fabs(ux * vz - uz * vx) > 1e-6 * std::hypot(ux, uz) * std::hypot(vx, vz))) continue;
         const bool square = resistive && !(contrast >= StrongContrast) && SquareOnTheGround(model, a, c, d);
-        if (mild && (square || !(ReliefDepthOf(model, c.X, c.Depth) < MildFilmDepth * settings.HalfSpacing))) continue;
+        if (mild && (square || !InFilmOfHost(settings.HalfSpacing, ReliefDepthOf(model, c.X, c.Depth)))) continue;
         const uint8_t mark = resistive && !square ? 2 : 1;
         for (const TNeighbourhood& h : hoods)
           if (std::hypot(h.P.x - c.X, h.P.z - c.Depth) < CornerReach * h.Half)
@@ -762,9 +766,10 @@ TEdgeCorners CornersOf(const TMeshModel& model, const arofboolM& strong, int32_t
 // GroundFeatureShare of it: the film of host over the corner has two sides. A
 // conductor's corner 42 um under the ground between two electrodes left the ground's
 // steps 0.14 m long above it, and the default options 9 % (of a near-null datum) from
-// flat ground, to which the finer meshes came only slowly. Toward the corners of milder contrasts, whose own edges
-// keep the electrodes' steps, finer steps along the ground alone moved a model's
-// polarizability further from the mesh four times finer (1.35 to 2.1 %). With the
+// flat ground, to which the finer meshes came only slowly. Toward the corners of
+// milder contrasts, whose own edges keep the electrodes' steps, finer steps along the
+// ground alone moved a model's polarizability further from the mesh four times finer
+// (1.35 to 2.1 %). With the
 // ground's steps stopped at CornerFloor over resistive corners 21 um to 4 mm under
 // sloping relief lines, three bodies of 15 to 300 times the host lay 7.5, 7.3 and
 // 2.4 % from the mesh four times finer; graded on both sides of the film (the ground's
