@@ -1438,6 +1438,31 @@ const THeld* HeldOf(uint32_t seed) {
 
 bool Printing() { return std::getenv("KV_PRINT_REFINEMENT") != nullptr; }
 
+// The blocks' largest models: those whose mesh with the options divided by two has
+// more unknowns than this (some 3 000 at the default options) take four fifths of the
+// blocks' time on two processors, and a routine run leaves them out. Every model runs
+// with KV_MESH_ALL_MODELS, as every change of the steps is judged.
+constexpr int64_t RoutineHalfUnknowns = 6000;
+bool AllModels() { return std::getenv("KV_MESH_ALL_MODELS") != nullptr; }
+bool LeftOutForItsSize(uint32_t seed) {
+  if (AllModels() || WritingFolder() || std::getenv("KV_MESH_LIVE")) return false;
+  const auto at = Stored().find(seed);
+  return at != Stored().end() && at->second.Runs[0].Unknowns > RoutineHalfUnknowns;
+}
+// `seeds` without the models a routine run leaves out for their size, which are named
+// with KV_PRINT_REFINEMENT.
+std::vector<uint32_t> RoutineSeeds(const std::vector<uint32_t>& seeds) {
+  std::vector<uint32_t> kept;
+  std::string left;
+  for (uint32_t seed : seeds)
+    if (LeftOutForItsSize(seed))
+      left += " " + std::to_string(seed);
+    else
+      kept.push_back(seed);
+  if (Printing() && !left.empty()) std::printf("left out for their size (KV_MESH_ALL_MODELS runs them):%s\n", left.c_str());
+  return kept;
+}
+
 class MeshGenerated : public ::testing::Test {
  protected:
   void SetUp() override { DC2dBEM::ResetState(); }
@@ -1728,7 +1753,8 @@ void ExpectEachWithinItsHold(const std::vector<std::pair<uint32_t, TMeasures>>& 
 // ground 14 um from another (20096; 1.35 % off with the steps of a body farther down
 // along the blocks' edges). The models of Held do not hold 1 % yet and are held at
 // what they reach; one that comes within 1 % fails until its hold is removed. The
-// models run in four quarters, every fourth seed, so that test shards share them.
+// models run in four quarters, every fourth seed, so that test shards share them; a
+// routine run leaves out those too large for it (KV_MESH_ALL_MODELS runs them).
 // Under the sanitizers the first five run.
 class MeshGeneratedQuarter : public MeshGenerated, public ::testing::WithParamInterface<int32_t> {};
 
@@ -1736,6 +1762,7 @@ TEST_P(MeshGeneratedQuarter, EveryGeneratedModelGivesTheValuesOfAFinerMeshAndOfI
   std::vector<uint32_t> seeds;
   const std::vector<uint32_t> all = Seeds(OptimisedModels, SanitizedModels, [](TLayout) { return true; }, WidenedFirstSeed);
   for (size_t i = static_cast<size_t>(GetParam()); i < all.size(); i += 4) seeds.push_back(all[i]);
+  if (!std::getenv("KV_MESH_SEED")) seeds = RoutineSeeds(seeds);
   if (seeds.empty()) GTEST_SKIP() << "no model falls in this quarter";
   std::string replay;
   std::vector<std::pair<uint32_t, TMeasures>> each;
@@ -1748,7 +1775,7 @@ INSTANTIATE_TEST_SUITE_P(Quarters, MeshGeneratedQuarter, ::testing::Values(0, 1,
 
 namespace {
 
-// Measures every `step`th model of the hundred from `first` (KV_MESH_HELD_OUT_ALL:
+// Measures every `step`th model of the hundred from `first` (KV_MESH_ALL_MODELS:
 // all hundred) and judges each against 1 % or its hold. Under the sanitizers the
 // smallest of them runs.
 void JudgeGroundBlock(uint32_t first) {
@@ -1756,8 +1783,9 @@ void JudgeGroundBlock(uint32_t first) {
   if (const char* one = std::getenv("KV_MESH_SEED")) {
     seeds.push_back(static_cast<uint32_t>(std::strtoul(one, nullptr, 10)));
   } else {
-    const uint32_t step = std::getenv("KV_MESH_HELD_OUT_ALL") ? 1 : 7;
+    const uint32_t step = AllModels() ? 1 : 7;
     for (uint32_t seed = first; seed < first + HeldOutModels; seed += step) seeds.push_back(seed);
+    seeds = RoutineSeeds(seeds);
     if (!OptimisedRun()) {
       uint32_t smallest = 0;
       for (uint32_t seed : seeds) {
@@ -1785,8 +1813,8 @@ void JudgeGroundBlock(uint32_t first) {
 // electrodes, polarizable bodies of moderate contrast, buried electrodes millimetres
 // from bodies). The default options give the values of the options divided by four
 // and every datum its reciprocal, within 1 % or what a model of Held is held at. Every
-// seventh model of the block runs, so that the generator's eight layouts come in turn;
-// KV_MESH_HELD_OUT_ALL runs the hundred. The finer meshes of all hundred are stored.
+// seventh model of the block runs, so that the generator's eight layouts come in turn,
+// but for those too large for a routine run; KV_MESH_ALL_MODELS runs the hundred. The finer meshes of all hundred are stored.
 // Under the sanitizers the smallest of the sevenths runs.
 TEST_F(MeshGenerated, ModelsDrawnAfterTheMeshWasDecidedGiveTheValuesOfAFinerMesh) {
   JudgeGroundBlock(HeldOutFirstSeed);
