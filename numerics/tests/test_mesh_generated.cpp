@@ -1441,11 +1441,12 @@ bool Printing() { return std::getenv("KV_PRINT_REFINEMENT") != nullptr; }
 // The blocks' largest models: those whose mesh with the options divided by two has
 // more unknowns than this (some 3 000 at the default options) take four fifths of the
 // blocks' time on two processors, and a routine run leaves them out. Every model runs
-// with KV_MESH_ALL_MODELS, as every change of the steps is judged.
+// with KV_MESH_ALL_MODELS, as every change of the steps is judged; a replayed seed, a
+// live run and a run that writes the stored values leave none out.
 constexpr int64_t RoutineHalfUnknowns = 6000;
 bool AllModels() { return std::getenv("KV_MESH_ALL_MODELS") != nullptr; }
 bool LeftOutForItsSize(uint32_t seed) {
-  if (AllModels() || WritingFolder() || std::getenv("KV_MESH_LIVE")) return false;
+  if (AllModels() || std::getenv("KV_MESH_SEED") || WritingFolder() || std::getenv("KV_MESH_LIVE")) return false;
   const auto at = Stored().find(seed);
   return at != Stored().end() && at->second.Runs[0].Unknowns > RoutineHalfUnknowns;
 }
@@ -1762,7 +1763,7 @@ TEST_P(MeshGeneratedQuarter, EveryGeneratedModelGivesTheValuesOfAFinerMeshAndOfI
   std::vector<uint32_t> seeds;
   const std::vector<uint32_t> all = Seeds(OptimisedModels, SanitizedModels, [](TLayout) { return true; }, WidenedFirstSeed);
   for (size_t i = static_cast<size_t>(GetParam()); i < all.size(); i += 4) seeds.push_back(all[i]);
-  if (!std::getenv("KV_MESH_SEED")) seeds = RoutineSeeds(seeds);
+  seeds = RoutineSeeds(seeds);
   if (seeds.empty()) GTEST_SKIP() << "no model falls in this quarter";
   std::string replay;
   std::vector<std::pair<uint32_t, TMeasures>> each;
@@ -1814,8 +1815,9 @@ void JudgeGroundBlock(uint32_t first) {
 // from bodies). The default options give the values of the options divided by four
 // and every datum its reciprocal, within 1 % or what a model of Held is held at. Every
 // seventh model of the block runs, so that the generator's eight layouts come in turn,
-// but for those too large for a routine run; KV_MESH_ALL_MODELS runs the hundred. The finer meshes of all hundred are stored.
-// Under the sanitizers the smallest of the sevenths runs.
+// but for those too large for a routine run; KV_MESH_ALL_MODELS runs the hundred. The
+// finer meshes of all hundred are stored. Under the sanitizers the smallest of the
+// sevenths runs.
 TEST_F(MeshGenerated, ModelsDrawnAfterTheMeshWasDecidedGiveTheValuesOfAFinerMesh) {
   JudgeGroundBlock(HeldOutFirstSeed);
 }
