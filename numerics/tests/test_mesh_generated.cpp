@@ -129,9 +129,10 @@ constexpr TLayout GroundLayouts[] = {TLayout::Surface,       TLayout::Surface,  
 // they follow the corners of mildly resistive bodies in a film of host, 110000 to
 // 110099 how fast they grow away from a corner in a film of host. They are tuning
 // blocks now; the finer meshes of the last three (GroundTuningBlocks) stay stored.
-// The finer meshes of the next block, 130000 to 130099, are stored as well: solved
-// with the steps of this block's judgement and left unjudged, it is the block held
-// out of the next change of the steps.
+// The finer meshes of the next block, 130000 to 130099, are stored as well, solved
+// before anything was judged on it: it judges the next change of the solver or the
+// steps. 130003 is not among them: its mesh with the options divided by four has
+// 28 741 unknowns, more than a test run is allowed.
 constexpr uint32_t HeldOutFirstSeed = 120000;
 constexpr uint32_t GroundTuningBlocks[] = {90000, 100000, 110000};
 constexpr int32_t HeldOutModels = 100;
