@@ -1234,11 +1234,16 @@ void EdgeIntegralsOfSet(const complexM& P, const complexM& A, const complexM& B,
   const arofdoubleM* xs = nullptr;
   const arofdoubleM* ws = nullptr;
   int32_t o = order;
-  if (pieces.size() == 1 && !SeesElement(P, A, B)) {
+  if (pieces.size() == 1 && !SeesElement(P, A, B) && !(image && SeesElement(Pimage, A, B))) {
     // The order drops by one while a quadrature point lies near the collocation point.
     // A point that sees the element lies at least the element's length away, where
     // the full rule holds however near: a fewer-point rule there would miss the
-    // kernel's variation over the short elements beside a buried electrode.
+    // kernel's variation over the short elements beside a buried electrode. So does
+    // the image of a point on the element's own line: the element then carries the
+    // image's term alone, which peaks twice the depth away. Taken with two points
+    // near the ground, it put a triangle of 338 times the host 82 um under an
+    // electrode 9.4 % off the options divided by four in polarizability (3.4 % with
+    // the full rule, on the same mesh).
     for (bool restart = true; restart;) {
       restart = false;
       detail::GaussRule(o, xs, ws);

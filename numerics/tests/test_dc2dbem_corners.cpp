@@ -48,35 +48,41 @@ void SmallWavenumberIntegrals(const complexM& P, const complexM& A, const comple
 }
 
 TEST_F(CornerTest, IntegralsBesideAnElementGiveTheAngleItSubtends) {
+  // The element of the cases away from the ground, from (0, 1) to (1, 1).
+  const complexM deep[2] = {{0.0, 1.0}, {1.0, 1.0}};
   struct TCase {
     const char* name;
     complexM P;
     bool image;  // flat ground: the mirror image of P sees the element as well
+    complexM A, B;
   } cases[] = {
-      {"far", {0.5, 3.0}, false},
-      {"a tenth of the length beside the middle", {0.5, 1.1}, false},
-      {"1e-4 beside the middle", {0.5, 1.0001}, false},
-      {"1e-3 from the start, off the line", {-0.0006, 0.9992}, false},
-      {"1e-6 from the end, off the line", {1.0000008, 1.0000006}, false},
-      {"near the surface, with its image", {0.3, 0.02}, true},
+      {"far", {0.5, 3.0}, false, deep[0], deep[1]},
+      {"a tenth of the length beside the middle", {0.5, 1.1}, false, deep[0], deep[1]},
+      {"1e-4 beside the middle", {0.5, 1.0001}, false, deep[0], deep[1]},
+      {"1e-3 from the start, off the line", {-0.0006, 0.9992}, false, deep[0], deep[1]},
+      {"1e-6 from the end, off the line", {1.0000008, 1.0000006}, false, deep[0], deep[1]},
+      {"near the surface, with its image", {0.3, 0.02}, true, {0.0, 0.01}, {1.0, 0.05}},
+      // A body's top a millimetre under the ground, the point on its line within a
+      // tenth of RMin: the point's own term vanishes there, and the element carries
+      // the image's alone, which lies about as far away as the element is long.
+      {"on the element's line a millimetre down, with its image",
+       {-0.0005, 0.001}, true, {0.0, 0.001}, {0.002, 0.001}},
   };
-  // The element from (0, 1) to (1, 1), and one near the surface for the image case.
   DC2dBEM::RMin = 0.06;
   const double k = 1e-7;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     DC2dBEM::ReliefFlag = !c.image;
-    const complexM A = c.image ? complexM{0.0, 0.01} : complexM{0.0, 1.0};
-    const complexM B = c.image ? complexM{1.0, 0.05} : complexM{1.0, 1.0};
     for (int32_t order : {4, 8}) {
       SCOPED_TRACE(order);
       double I0 = 0.0, I1 = 0.0;
-      DC2dBEM::ElementIntegralK(c.P, A, B, I0, I1, false, k, order);
+      DC2dBEM::ElementIntegralK(c.P, c.A, c.B, I0, I1, false, k, order);
       double J0 = 0.0, J1 = 0.0;
-      SmallWavenumberIntegrals(c.P, A, B, J0, J1);
+      const double offLine = (c.B.x - c.A.x) * (c.P.z - c.A.z) - (c.B.z - c.A.z) * (c.P.x - c.A.x);
+      if (offLine != 0.0) SmallWavenumberIntegrals(c.P, c.A, c.B, J0, J1);
       if (c.image) {
         double M0 = 0.0, M1 = 0.0;
-        SmallWavenumberIntegrals({c.P.x, -c.P.z}, A, B, M0, M1);
+        SmallWavenumberIntegrals({c.P.x, -c.P.z}, c.A, c.B, M0, M1);
         J0 += M0;
         J1 += M1;
       }

@@ -121,20 +121,21 @@ constexpr TLayout GroundLayouts[] = {TLayout::Surface,       TLayout::Surface,  
                                      TLayout::Surface,       TLayout::ReliefBetween, TLayout::ReliefBetween,
                                      TLayout::SurfaceAndBuried, TLayout::Borehole};
 // The ground generator's models the mesh was not decided on: the hundred seeds from
-// here were fixed as the held-out block before the steps were last changed, and none
-// of them was judged before. The blocks before it were each held out of the steps
-// before those and decided what came after them: 80000 to 80099 how the steps follow
-// a resistive corner's film of host under relief lines and at polarizable bodies,
-// 90000 to 90099 how they reach a corner standing on the ground, 100000 to 100099 how
-// they follow the corners of mildly resistive bodies in a film of host, 110000 to
-// 110099 how fast they grow away from a corner in a film of host. They are tuning
-// blocks now; the finer meshes of the last three (GroundTuningBlocks) stay stored.
-// The finer meshes of the next block, 130000 to 130099, are stored as well, solved
-// before anything was judged on it: it judges the next change of the solver or the
-// steps. 130003 is not among them: its mesh with the options divided by four has
-// 28 741 unknowns, more than a test run is allowed.
-constexpr uint32_t HeldOutFirstSeed = 120000;
-constexpr uint32_t GroundTuningBlocks[] = {90000, 100000, 110000};
+// here were fixed as the held-out block before the solver was last changed (the
+// mirror term of an element's integral near a collocation point on its own line), and
+// their finer meshes were solved, and stored, before anything was judged on them. The
+// blocks before it were each held out of the steps before those and decided what
+// came after them: 80000 to 80099 how the steps follow a resistive corner's film of
+// host under relief lines and at polarizable bodies, 90000 to 90099 how they reach a
+// corner standing on the ground, 100000 to 100099 how they follow the corners of
+// mildly resistive bodies in a film of host, 110000 to 110099 how fast they grow away
+// from a corner in a film of host, 120000 to 120099 where the mirror term's integral
+// was found wanting. They are tuning blocks now; the finer meshes of the last four
+// (GroundTuningBlocks) stay stored. 130003 is not stored: its mesh with the options
+// divided by four has 28 741 unknowns, more than a test run is allowed. The next
+// change of the solver or the steps is judged on 140000 to 140099.
+constexpr uint32_t HeldOutFirstSeed = 130000;
+constexpr uint32_t GroundTuningBlocks[] = {90000, 100000, 110000, 120000};
 constexpr int32_t HeldOutModels = 100;
 
 TLayout LayoutOf(uint32_t seed) {
@@ -1373,9 +1374,7 @@ const THeld Held[] = {
     {20046, 0.012, 0.010, 0.010, 0.010},  // 7090 unknowns: rho 1.188 %
     {20061, 0.010, 0.017, 0.010, 0.010},  // 2351 unknowns: eta 1.634 %
     {20070, 0.011, 0.010, 0.010, 0.010},  // 3619 unknowns: rho 1.012 %
-    {20080, 0.010, 0.025, 0.010, 0.010},  // 5841 unknowns: eta 2.448 %
-    {20083, 0.020, 0.010, 0.010, 0.010},  // 5017 unknowns: rho 1.931 %
-    {20089, 0.010, 0.011, 0.010, 0.010},  // 1294 unknowns: eta 1.013 %
+    {20089, 0.010, 0.011, 0.010, 0.010},  // 1294 unknowns: eta 1.068 %
     // A conductor of 71 times the host's conductivity beside an electrode and a body of 360
     // times whose corner lies 0.45 mm under a relief point beside another; the steps
     // grown as with the options divided by four along the ground toward that corner moved
@@ -1384,54 +1383,62 @@ const THeld Held[] = {
     // The ground generator's block that decided how the steps reach a corner standing
     // on the ground. One lies beyond 2 % in polarizability: a block of 12 times the
     // host's resistivity 1.4 mm beside an electrode buried 1.4 cm deep (90086).
-    {90043, 0.010, 0.014, 0.010, 0.010},  // 2082 unknowns: eta 1.386 %
     {90053, 0.010, 0.015, 0.010, 0.010},  // 806 unknowns: eta 1.499 %
     {90066, 0.010, 0.012, 0.010, 0.010},  // 943 unknowns: eta 1.128 %
     {90080, 0.011, 0.010, 0.010, 0.010},  // 72 unknowns: rho 1.061 %
-    {90081, 0.015, 0.010, 0.010, 0.010},  // 507 unknowns: rho 1.475 %
-    {90086, 0.013, 0.042, 0.010, 0.010},  // 1137 unknowns: rho 1.209 %, eta 4.195 %
+    {90081, 0.015, 0.010, 0.010, 0.010},  // 507 unknowns: rho 1.467 %
+    {90086, 0.013, 0.043, 0.010, 0.010},  // 1137 unknowns: rho 1.212 %, eta 4.261 %
     {90098, 0.010, 0.014, 0.010, 0.010},  // 495 unknowns: eta 1.328 %
     // The ground generator's block that decided how the steps follow a mildly
     // resistive body's corners in a film of host. None lies beyond 2 %; the farthest
     // is a wedge of 448 times the host's resistivity 19 um under the ground 8 cm beside
     // an electrode (100065: 582.4 ohm m with the options divided by 16, 586.4 divided
     // by four).
-    {100002, 0.010, 0.011, 0.010, 0.010},  // 1406 unknowns: eta 1.086 %
     {100029, 0.010, 0.016, 0.010, 0.010},  // 489 unknowns: eta 1.501 %
-    {100051, 0.010, 0.012, 0.010, 0.010},  // 3632 unknowns: eta 1.118 %
     {100061, 0.010, 0.019, 0.010, 0.010},  // 3071 unknowns: eta 1.886 %
     {100065, 0.017, 0.010, 0.010, 0.010},  // 496 unknowns: rho 1.678 %
-    {100099, 0.010, 0.013, 0.010, 0.010},  // 809 unknowns: eta 1.232 %
+    {100099, 0.010, 0.013, 0.010, 0.010},  // 809 unknowns: eta 1.252 %
     // The ground generator's block that decided how fast the steps grow away from a
     // corner in a film of host. None lies beyond 2 %.
-    {110009, 0.010, 0.019, 0.010, 0.010},  // 1014 unknowns: eta 1.839 %
+    {110009, 0.010, 0.020, 0.010, 0.010},  // 1014 unknowns: eta 1.976 %
     {110029, 0.013, 0.010, 0.010, 0.010},  // 490 unknowns: rho 1.200 %
-    {110033, 0.012, 0.010, 0.010, 0.010},  // 324 unknowns: rho 1.113 %
-    {110034, 0.013, 0.010, 0.010, 0.010},  // 594 unknowns: rho 1.254 %
+    {110033, 0.012, 0.010, 0.010, 0.010},  // 324 unknowns: rho 1.140 %
+    {110034, 0.013, 0.010, 0.010, 0.010},  // 594 unknowns: rho 1.250 %
     {110053, 0.010, 0.017, 0.010, 0.010},  // 2092 unknowns: eta 1.663 %
     {110096, 0.010, 0.013, 0.010, 0.010},  // 870 unknowns: eta 1.279 %
-    // The ground generator's held-out block. Three lie beyond 2 %, each a polarizable
-    // body far more resistive than the host within micrometres of the ground at an
-    // electrode: a block of 13 000 ohm m whose corner lies 31 um under a sloping relief
-    // line 1 cm beside an electrode (120028: 3.8 % in resistivity and 24 % in
-    // polarizability, where the options divided by two and four still move the worst
-    // datum by 2 and 1.5 %; 3.5 and 23 % with the steps before they grew as with the
-    // options divided by four toward a corner in a film of host), a triangle of 338
-    // times the host's resistivity whose flat top lies 82 um under an electrode (120058:
-    // polarizability 9.4 %; 10.1 % before), and a block of 4 000 ohm m whose corner lies
-    // 14 um under a sloping relief line at an electrode (120085: polarizability 4.7 %;
-    // 7.2 % before).
+    // The block that showed the mirror term's integral wanting. Three lie beyond 2 %,
+    // each a polarizable body far more resistive than the host within micrometres of
+    // the ground at an electrode: a block of 13 000 ohm m whose corner lies 31 um under
+    // a sloping relief line 1 cm beside an electrode (120028: 3.8 % in resistivity and
+    // 24 % in polarizability, where the options divided by two and four still move the
+    // worst datum by 2 and 1.5 %), a block of 4 000 ohm m whose corner lies 14 um under
+    // a sloping relief line at an electrode (120085: polarizability 4.7 %), and a
+    // triangle of 338 times the host's resistivity whose flat top lies 82 um under an
+    // electrode (120058: polarizability 2.8 %, 9.4 % with the mirror term taken with
+    // two points).
     {120001, 0.017, 0.010, 0.010, 0.010},  // 1044 unknowns: rho 1.691 %
     {120006, 0.010, 0.019, 0.010, 0.010},  // 176 unknowns: eta 1.860 %
-    {120009, 0.010, 0.015, 0.010, 0.010},  // 1698 unknowns: eta 1.449 %
+    {120009, 0.010, 0.014, 0.010, 0.010},  // 1698 unknowns: eta 1.395 %
     {120025, 0.020, 0.010, 0.010, 0.010},  // 386 unknowns: rho 1.945 %
     {120028, 0.038, 0.245, 0.010, 0.010},  // 5487 unknowns: rho 3.754 %, eta 24.494 %
     {120048, 0.010, 0.011, 0.010, 0.010},  // 475 unknowns: eta 1.017 %
     {120049, 0.013, 0.010, 0.010, 0.010},  // 124 unknowns: rho 1.263 %
-    {120057, 0.010, 0.015, 0.010, 0.010},  // 3456 unknowns: eta 1.498 %
-    {120058, 0.019, 0.094, 0.010, 0.010},  // 4406 unknowns: rho 1.834 %, eta 9.384 %
+    {120058, 0.010, 0.029, 0.010, 0.010},  // 4406 unknowns: eta 2.820 %
     {120069, 0.010, 0.011, 0.010, 0.010},  // 2258 unknowns: eta 1.035 %
     {120085, 0.010, 0.047, 0.010, 0.010},  // 4650 unknowns: eta 4.697 %
+    // The held-out block, judged once the mirror term's integral was mended. None of
+    // the 99 whose finer meshes are stored lies beyond 2 %; the farthest is a tilted
+    // block of 13 times the host's conductivity whose corner stands on the ground 0.35 m
+    // from an electrode beside a block of 30 000 ohm m 2.3 mm down (130049).
+    {130009, 0.012, 0.010, 0.010, 0.010},  // 490 unknowns: rho 1.172 %
+    {130025, 0.010, 0.011, 0.010, 0.010},  // 654 unknowns: eta 1.011 %
+    {130048, 0.010, 0.012, 0.010, 0.010},  // 1302 unknowns: eta 1.120 %
+    {130049, 0.016, 0.010, 0.010, 0.010},  // 661 unknowns: rho 1.596 %
+    {130051, 0.010, 0.012, 0.010, 0.010},  // 851 unknowns: eta 1.105 %
+    {130083, 0.010, 0.011, 0.010, 0.010},  // 637 unknowns: eta 1.069 %
+    {130085, 0.010, 0.015, 0.010, 0.010},  // 1566 unknowns: eta 1.495 %
+    {130089, 0.010, 0.012, 0.010, 0.010},  // 710 unknowns: eta 1.155 %
+    {130096, 0.014, 0.010, 0.010, 0.010},  // 33 unknowns: rho 1.320 %
 };
 
 const THeld* HeldOf(uint32_t seed) {
@@ -1819,17 +1826,18 @@ void JudgeGroundBlock(uint32_t first) {
 // from bodies). The default options give the values of the options divided by four
 // and every datum its reciprocal, within 1 % or what a model of Held is held at. Every
 // seventh model of the block runs, so that the generator's eight layouts come in turn,
-// but for those too large for a routine run; KV_MESH_ALL_MODELS runs the hundred. The
-// finer meshes of all hundred are stored. Under the sanitizers the smallest of the
-// sevenths runs.
+// but for those too large for a routine run; KV_MESH_ALL_MODELS runs the hundred, and
+// fails on 130003, whose finer meshes are not stored and too large for a test to
+// solve. Under the sanitizers the smallest of the sevenths runs.
 TEST_F(MeshGenerated, ModelsDrawnAfterTheMeshWasDecidedGiveTheValuesOfAFinerMesh) {
   JudgeGroundBlock(HeldOutFirstSeed);
 }
 
 // The ground generator's blocks that decided how the steps reach a corner standing on
 // the ground, a mildly resistive body's corners under it and how fast they grow away
-// from a corner in a film of host, judged as the held-out block is: they keep what
-// they were tuned to.
+// from a corner in a film of host, and the block that showed the mirror term's
+// integral wanting, judged as the held-out block is: they keep what they were tuned
+// to.
 TEST_F(MeshGenerated, GroundModelsTheMeshWasDecidedOnGiveTheValuesOfAFinerMesh) {
   for (uint32_t first : GroundTuningBlocks) {
     SCOPED_TRACE("the block from " + std::to_string(first));
