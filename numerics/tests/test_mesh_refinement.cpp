@@ -641,10 +641,16 @@ void Check(const TFamily& f, const TOutcome& o) {
 // A wedge of `contrast` times the host's resistivity, polarizable, whose apex lies
 // `apex` under flat ground between two electrodes of a line 2 m apart, a third of a
 // spacing from the nearer one: an outcrop, a wall or a foundation drawn as a wedge.
-TFamily Wedge(double apex, double contrast) {
+// With a `width`, the apex is cut off flat where the wedge is that wide: the body
+// then meets the ground along its top instead of at a point.
+TFamily Wedge(double apex, double contrast, double width = 0.0) {
   TFamily f;
-  char name[96];
-  std::snprintf(name, sizeof name, "a wedge of %g times the host, its apex %g m under the ground", contrast, apex);
+  char name[128];
+  if (width > 0.0)
+    std::snprintf(name, sizeof name, "a wedge of %g times the host, its top %g m wide %g m under the ground", contrast,
+                  width, apex);
+  else
+    std::snprintf(name, sizeof name, "a wedge of %g times the host, its apex %g m under the ground", contrast, apex);
   f.Name = name;
   f.Lowest = 100.0;
   f.Highest = 100.0 * contrast;
@@ -657,11 +663,15 @@ TFamily Wedge(double apex, double contrast) {
     auto& model = DC2dBEM::Model;
     auto& nodes = DC2dBEM::Nodes;
     FrameModel(model, nodes, left, right, bottom);
-    const double x = 7.0 * s + s / 3.0;
-    const int32_t a = AddNode(nodes, x, apex), b = AddNode(nodes, x + 2.5, apex + 3.0),
-                  c = AddNode(nodes, x - 1.2, apex + 3.0);
+    const double x = 7.0 * s + s / 3.0, rightX = x + 2.5, leftX = x - 1.2, base = apex + 3.0;
     Polygon p;
-    p.Nodes = {a, b, c};
+    if (width > 0.0) {
+      const double t = width / (rightX - leftX);
+      p.Nodes = {AddNode(nodes, x + t * (leftX - x), apex), AddNode(nodes, x + t * (rightX - x), apex),
+                 AddNode(nodes, rightX, base), AddNode(nodes, leftX, base)};
+    } else {
+      p.Nodes = {AddNode(nodes, x, apex), AddNode(nodes, rightX, base), AddNode(nodes, leftX, base)};
+    }
     p.Props[Polygons::PropShapeId] = int32_t{-1};
     p.Props[Polygons::PropResistivity] = 100.0 * contrast;
     p.Props[Polygons::PropPolarizability] = 10.0;
@@ -705,25 +715,54 @@ TEST_F(MeshRefinement, DefaultOptionsGiveTheValuesOfAMeshFourTimesFiner) {
 // or a millimetre under it, between two electrodes: the default options give the
 // values of the options divided by four, which lie within a fifth of that of the
 // options divided by eight, so that they are a reference. The steps toward the apex
-// follow its depth, and grow as with the options divided by four. With the apex on
-// the ground itself the current crosses a point contact and the finer meshes keep
-// moving at strong contrasts: the options divided by four and by eight of the wedges
-// of 80 and 500 times are held at how far apart they lie, and fail once they come
-// within a fifth of 1 %. The meshes are small (at most 1 500 unknowns divided by eight):
-// they are solved live; under the sanitizers one wedge of each depth runs.
+// follow its depth, and grow as with the options divided by four.
+//
+// With the apex on the ground itself the wedge and its mirror image touch at a point,
+// between the host on the wedge's two sides. The potential there varies as r^lambda
+// in the distance r from the point, where for a contrast k, the wedge's angle b and
+// the host's angles p1 and p2 beside it lambda^2 is about (p1 + p2) / (k p1 p2 b): for
+// this wedge lambda is 0.56, 0.30, 0.15 and 0.06 at 5, 20, 80 and 500 times. Every
+// halving of the steps at the point settles only a share 1 - 2^-lambda of what the
+// point still leaves open. They move toward the values of the apex a tenth of a
+// millimetre under the ground, which with the options divided by sixteen still lie 9 %
+// in resistivity and 29 % in polarizability away at 80 times, 31 % and 25 % at 500
+// times: no mesh reaches the limit. The options divided by four and by eight of those two wedges
+// are held at how far apart they lie, and fail once they come within a fifth of 1 %.
+// Cut off a centimetre wide, the wedge's top seals the ground along its width, no
+// point is left, and the finer meshes settle again; the default options of that top
+// at 20 and 80 times are held at what they reach, and fail once within 1 %.
+//
+// The meshes are small (at most 2 300 unknowns divided by eight): they are solved
+// live; under the sanitizers one wedge of each depth runs.
 TEST_F(MeshRefinement, AWedgeWhoseApexReachesTheGroundGivesTheValuesOfAMeshFourTimesFiner) {
   struct TCase {
     double Apex, Contrast;
+    double Width = 0.0;  // of a top cut flat, 0 for the apex
     // The bounds of the options divided by four against those divided by eight; above
     // a fifth of 1 % a hold.
     double FinestRho = 0.002, FinestEta = 0.002;
+    // The bound of the default options against those divided by four; above 1 % a hold.
+    double Eta = 0.01;
   };
-  const TCase cases[] = {{0.0, 5.0},  {0.0, 20.0},  {0.0, 80.0, 0.002, 0.010}, {0.0, 500.0, 0.018, 0.020},
-                         {1e-4, 5.0}, {1e-4, 20.0}, {1e-4, 80.0},              {1e-4, 500.0},
-                         {1e-3, 5.0}, {1e-3, 20.0}, {1e-3, 80.0},              {1e-3, 500.0}};
+  const TCase cases[] = {{0.0, 5.0},
+                         {0.0, 20.0},
+                         {0.0, 80.0, 0.0, 0.002, 0.010},
+                         {0.0, 500.0, 0.0, 0.018, 0.020},
+                         {1e-4, 5.0},
+                         {1e-4, 20.0},
+                         {1e-4, 80.0},
+                         {1e-4, 500.0},
+                         {1e-3, 5.0},
+                         {1e-3, 20.0},
+                         {1e-3, 80.0},
+                         {1e-3, 500.0},
+                         {0.0, 5.0, 0.01},
+                         {0.0, 20.0, 0.01, 0.002, 0.002, 0.014},
+                         {0.0, 80.0, 0.01, 0.002, 0.002, 0.011},
+                         {0.0, 500.0, 0.01}};
   for (const TCase& c : cases) {
     if (!OptimisedRun() && c.Contrast != 80.0) continue;
-    const TFamily f = Wedge(c.Apex, c.Contrast);
+    const TFamily f = Wedge(c.Apex, c.Contrast, c.Width);
     SCOPED_TRACE(f.Name);
     DC2dBEM::ResetState();
     TSurvey survey;
@@ -735,7 +774,10 @@ TEST_F(MeshRefinement, AWedgeWhoseApexReachesTheGroundGivesTheValuesOfAMeshFourT
     const double rho = WorstDeviation(coarse, finer, RhoDeviation), eta = WorstDeviation(coarse, finer, EtaDeviation);
     if (Printing()) std::printf("%-70s rho %.3f %%  eta %.3f %%\n", f.Name.c_str(), 100.0 * rho, 100.0 * eta);
     EXPECT_LT(rho, 0.01);
-    EXPECT_LT(eta, 0.01) << "polarizability";
+    EXPECT_LT(eta, c.Eta) << "polarizability";
+    if (c.Eta > 0.01) {
+      EXPECT_GE(eta, 0.01) << "polarizability now within 1 %: remove the hold";
+    }
     if (!OptimisedRun()) continue;
     f.Model(0.125);
     const TDatumValues finest = Forward(survey);
