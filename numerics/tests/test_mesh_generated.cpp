@@ -120,21 +120,22 @@ constexpr uint32_t GroundFirstSeed = 70000;
 constexpr TLayout GroundLayouts[] = {TLayout::Surface,       TLayout::Surface,       TLayout::Surface,
                                      TLayout::Surface,       TLayout::ReliefBetween, TLayout::ReliefBetween,
                                      TLayout::SurfaceAndBuried, TLayout::Borehole};
-// The ground generator's models the mesh was not decided on: the hundred seeds from
-// here were fixed as the held-out block before the solver was last changed (the
+// The ground generator's models the mesh was not decided on. The hundred seeds from
+// 130000 were fixed as the held-out block before the solver was last changed (the
 // mirror term of an element's integral near a collocation point on its own line), and
 // their finer meshes were solved, and stored, before anything was judged on them. The
-// blocks before it were each held out of the steps before those and decided what
-// came after them: 80000 to 80099 how the steps follow a resistive corner's film of
-// host under relief lines and at polarizable bodies, 90000 to 90099 how they reach a
-// corner standing on the ground, 100000 to 100099 how they follow the corners of
-// mildly resistive bodies in a film of host, 110000 to 110099 how fast they grow away
-// from a corner in a film of host, 120000 to 120099 where the mirror term's integral
-// was found wanting. They are tuning blocks now; the finer meshes of the last four
-// (GroundTuningBlocks) stay stored. 130003 is not stored: its mesh with the options
-// divided by four has 28 741 unknowns, more than a test run is allowed. The next
-// change of the solver or the steps is judged on 140000 to 140099.
-constexpr uint32_t HeldOutFirstSeed = 130000;
+// hundred from 140000, fixed then as the next block, were solved and stored after
+// that change, before anything was judged on them, and judge it a second time. The
+// blocks before were each held out of the steps before those and decided what came
+// after them: 80000 to 80099 how the steps follow a resistive corner's film of host
+// under relief lines and at polarizable bodies, 90000 to 90099 how they reach a corner
+// standing on the ground, 100000 to 100099 how they follow the corners of mildly
+// resistive bodies in a film of host, 110000 to 110099 how fast they grow away from a
+// corner in a film of host, 120000 to 120099 where the mirror term's integral was
+// found wanting. They are tuning blocks now; the finer meshes of the last four
+// (GroundTuningBlocks) stay stored. The next change of the solver or the steps is
+// judged on 150000 to 150099.
+constexpr uint32_t HeldOutBlocks[] = {130000, 140000};
 constexpr uint32_t GroundTuningBlocks[] = {90000, 100000, 110000, 120000};
 constexpr int32_t HeldOutModels = 100;
 
@@ -1439,6 +1440,15 @@ const THeld Held[] = {
     {130085, 0.010, 0.015, 0.010, 0.010},  // 1566 unknowns: eta 1.495 %
     {130089, 0.010, 0.012, 0.010, 0.010},  // 710 unknowns: eta 1.155 %
     {130096, 0.014, 0.010, 0.010, 0.010},  // 33 unknowns: rho 1.320 %
+    // The second held-out block, judged on the same solver and steps. None lies beyond
+    // 2 %; the farthest lie under relief points between electrodes.
+    {140009, 0.012, 0.010, 0.010, 0.010},  // 138 unknowns: rho 1.129 %
+    {140012, 0.011, 0.010, 0.010, 0.010},  // 1260 unknowns: rho 1.066 %
+    {140021, 0.010, 0.013, 0.010, 0.010},  // 1061 unknowns: eta 1.229 %
+    {140028, 0.010, 0.016, 0.010, 0.010},  // 2881 unknowns: eta 1.541 %
+    {140034, 0.010, 0.011, 0.010, 0.010},  // 75 unknowns: eta 1.015 %
+    {140061, 0.016, 0.010, 0.010, 0.010},  // 521 unknowns: rho 1.541 %
+    {140067, 0.010, 0.011, 0.013, 0.010},  // 927 unknowns: eta 1.028 %, reciprocity rho 1.207 %
 };
 
 const THeld* HeldOf(uint32_t seed) {
@@ -1819,18 +1829,21 @@ void JudgeGroundBlock(uint32_t first) {
 
 }  // namespace
 
-// The ground generator's held-out block: models drawn after the mesh was decided, of
+// The ground generator's held-out blocks: models drawn after the mesh was decided, of
 // the kinds whose values the step law once missed by 8 % in resistivity and 28 % in
 // polarizability (bodies whose corners lie on the ground or just under it between
 // electrodes, polarizable bodies of moderate contrast, buried electrodes millimetres
 // from bodies). The default options give the values of the options divided by four
 // and every datum its reciprocal, within 1 % or what a model of Held is held at. Every
-// seventh model of the block runs, so that the generator's eight layouts come in turn,
-// but for those too large for a routine run; KV_MESH_ALL_MODELS runs the hundred, and
-// fails on 130003, whose finer meshes are not stored and too large for a test to
-// solve. Under the sanitizers the smallest of the sevenths runs.
+// seventh model of a block runs, so that the generator's eight layouts come in turn,
+// but for those too large for a routine run; KV_MESH_ALL_MODELS runs the hundred.
+// Under the sanitizers the smallest of each block's sevenths runs.
 TEST_F(MeshGenerated, ModelsDrawnAfterTheMeshWasDecidedGiveTheValuesOfAFinerMesh) {
-  JudgeGroundBlock(HeldOutFirstSeed);
+  for (uint32_t first : HeldOutBlocks) {
+    SCOPED_TRACE("the block from " + std::to_string(first));
+    JudgeGroundBlock(first);
+    if (std::getenv("KV_MESH_SEED")) break;  // a replay of one model runs it once
+  }
 }
 
 // The ground generator's blocks that decided how the steps reach a corner standing on
