@@ -1427,10 +1427,15 @@ const THeld Held[] = {
     {120058, 0.010, 0.029, 0.010, 0.010},  // 4406 unknowns: eta 2.820 %
     {120069, 0.010, 0.011, 0.010, 0.010},  // 2258 unknowns: eta 1.035 %
     {120085, 0.010, 0.047, 0.010, 0.010},  // 4650 unknowns: eta 4.697 %
-    // The held-out block, judged once the mirror term's integral was mended. None of
-    // the 99 whose finer meshes are stored lies beyond 2 %; the farthest is a tilted
-    // block of 13 times the host's conductivity whose corner stands on the ground 0.35 m
-    // from an electrode beside a block of 30 000 ohm m 2.3 mm down (130049).
+    // The held-out block, judged once the mirror term's integral was mended. One model
+    // lies beyond 2 %, 130003: a polarizable block of 109 times the host whose top
+    // lies 11 um under the ground 2.8 mm beside an electrode, and a polarizable wedge of
+    // 17 times whose apex lies 31 um under the ground 6.7 mm beside another; its meshes
+    // divided by two and by four still lie 1.2 % apart in polarizability. The next
+    // farthest is a tilted block of 13 times the host's conductivity whose corner stands
+    // on the ground 0.35 m from an electrode beside a block of 30 000 ohm m 2.3 mm down
+    // (130049).
+    {130003, 0.013, 0.031, 0.010, 0.010},  // 8101 unknowns: rho 1.290 %, eta 3.022 %
     {130009, 0.012, 0.010, 0.010, 0.010},  // 490 unknowns: rho 1.172 %
     {130025, 0.010, 0.011, 0.010, 0.010},  // 654 unknowns: eta 1.011 %
     {130048, 0.010, 0.012, 0.010, 0.010},  // 1302 unknowns: eta 1.120 %
