@@ -1832,6 +1832,16 @@ void JudgeGroundBlock(uint32_t first) {
   ExpectEachWithinItsHold(each, tally, replay);
 }
 
+// JudgeGroundBlock for each block from `firsts`; a replayed seed runs once.
+template <size_t N>
+void JudgeGroundBlocks(const uint32_t (&firsts)[N]) {
+  for (uint32_t first : firsts) {
+    SCOPED_TRACE("the block from " + std::to_string(first));
+    JudgeGroundBlock(first);
+    if (std::getenv("KV_MESH_SEED")) break;
+  }
+}
+
 }  // namespace
 
 // The ground generator's held-out blocks: models drawn after the mesh was decided, of
@@ -1844,11 +1854,7 @@ void JudgeGroundBlock(uint32_t first) {
 // but for those too large for a routine run; KV_MESH_ALL_MODELS runs the hundred.
 // Under the sanitizers the smallest of each block's sevenths runs.
 TEST_F(MeshGenerated, ModelsDrawnAfterTheMeshWasDecidedGiveTheValuesOfAFinerMesh) {
-  for (uint32_t first : HeldOutBlocks) {
-    SCOPED_TRACE("the block from " + std::to_string(first));
-    JudgeGroundBlock(first);
-    if (std::getenv("KV_MESH_SEED")) break;  // a replay of one model runs it once
-  }
+  JudgeGroundBlocks(HeldOutBlocks);
 }
 
 // The ground generator's blocks that decided how the steps reach a corner standing on
@@ -1857,11 +1863,7 @@ TEST_F(MeshGenerated, ModelsDrawnAfterTheMeshWasDecidedGiveTheValuesOfAFinerMesh
 // integral wanting, judged as the held-out block is: they keep what they were tuned
 // to.
 TEST_F(MeshGenerated, GroundModelsTheMeshWasDecidedOnGiveTheValuesOfAFinerMesh) {
-  for (uint32_t first : GroundTuningBlocks) {
-    SCOPED_TRACE("the block from " + std::to_string(first));
-    JudgeGroundBlock(first);
-    if (std::getenv("KV_MESH_SEED")) break;  // a replay of one model runs it once
-  }
+  JudgeGroundBlocks(GroundTuningBlocks);
 }
 
 }  // namespace test_mesh_generated
