@@ -248,10 +248,11 @@ void BuildModel(bool relief, TShape shape, double along, double below) {
 // potential of the smallest source distance; off it they take the full potential
 // from half the gap on.
 TEST_F(CornerTest, BodyCornerOnAnElectrodeGivesTheDataOfTheBodyMovedALittle) {
-  // Under the sanitizers, which slow every run several times, a step of each kind:
-  // within the law, at its end and far beyond it.
+  // Under the sanitizers, which slow every run several times, a step within the law
+  // and one far beyond it, and on flat ground the diamond alone: the block's runs
+  // differ from the diamond's only in their numbers there.
   const std::vector<double> steps =
-      OptimisedRun() ? std::vector<double>{1e-5, 1e-4, 1e-3, 0.01, 0.1, 1.0} : std::vector<double>{1e-5, 1e-3, 1.0};
+      OptimisedRun() ? std::vector<double>{1e-5, 1e-4, 1e-3, 0.01, 0.1, 1.0} : std::vector<double>{1e-5, 1.0};
   for (const bool relief : {false, true}) {
     const double perMetre = relief ? 1300.0 : 1100.0;
     SCOPED_TRACE(relief ? "relief" : "flat ground");
@@ -268,6 +269,7 @@ TEST_F(CornerTest, BodyCornerOnAnElectrodeGivesTheDataOfTheBodyMovedALittle) {
     const double low = *std::min_element(hostData.begin(), hostData.end()) / Host * 0.98;
     const double high = *std::max_element(hostData.begin(), hostData.end()) / Host * 1.02;
     for (const TShape shape : {TShape::Diamond, TShape::Block}) {
+      if (!OptimisedRun() && !relief && shape == TShape::Block) continue;
       SCOPED_TRACE(shape == TShape::Diamond ? "diamond" : "block");
       auto run = [&](double along, double below) {
         BuildModel(relief, shape, along, below);

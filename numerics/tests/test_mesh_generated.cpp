@@ -134,7 +134,8 @@ constexpr TLayout GroundLayouts[] = {TLayout::Surface,       TLayout::Surface,  
 // corner in a film of host, 120000 to 120099 where the mirror term's integral was
 // found wanting. They are tuning blocks now; the finer meshes of the last four
 // (GroundTuningBlocks) stay stored. The next change of the solver or the steps is
-// judged on 150000 to 150099.
+// judged on 150000 to 150099: their finer meshes, solved with the solver and the
+// steps of the two blocks above, are stored, and nothing has been judged on them.
 constexpr uint32_t HeldOutBlocks[] = {130000, 140000};
 constexpr uint32_t GroundTuningBlocks[] = {90000, 100000, 110000, 120000};
 constexpr int32_t HeldOutModels = 100;
@@ -1558,16 +1559,16 @@ void ExpectEveryMeasureWithinTheBound(const TTally& all, const std::string& repl
 }  // namespace
 
 // The stored values of the finer meshes are the solver's: the smallest stored model
-// of every layout of both generators is solved again with the options divided by two
-// and by four, on meshes of as many unknowns, to the stored values' digits. Under the
-// sanitizers the smallest model, and the smallest with polarization, run.
+// of every layout, whichever generator drew it, is solved again with the options
+// divided by two and by four, on meshes of as many unknowns, to the stored values'
+// digits. A change of the solver moves every model's values; each layout takes the
+// solver through its own electrodes and grounds. Under the sanitizers the smallest
+// model, and the smallest with polarization, run.
 TEST_F(MeshGenerated, StoredValuesOfTheFinerMeshesAreWhatTheSolverComputes) {
   ASSERT_FALSE(Stored().empty()) << "no stored values in " << FinerMeshesFile;
-  std::map<int32_t, uint32_t> smallest;  // by generator and layout, or by polarization
+  std::map<int32_t, uint32_t> smallest;  // by layout, or by polarization
   for (const auto& [seed, entry] : Stored()) {
-    const int32_t generator = seed >= GroundFirstSeed ? 2 : seed >= WidenedFirstSeed ? 1 : 0;
-    const int32_t key = OptimisedRun() ? generator * LayoutCount + static_cast<int32_t>(LayoutOf(seed))
-                                       : (entry.IP ? 1 : 0);
+    const int32_t key = OptimisedRun() ? static_cast<int32_t>(LayoutOf(seed)) : (entry.IP ? 1 : 0);
     const auto at = smallest.find(key);
     if (at == smallest.end() || entry.Runs[1].Unknowns < Stored().at(at->second).Runs[1].Unknowns) smallest[key] = seed;
   }

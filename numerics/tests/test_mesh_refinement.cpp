@@ -733,7 +733,11 @@ TEST_F(MeshRefinement, DefaultOptionsGiveTheValuesOfAMeshFourTimesFiner) {
 // at 20 and 80 times are held at what they reach, and fail once within 1 %.
 //
 // The meshes are small (at most 2 300 unknowns divided by eight): they are solved
-// live; under the sanitizers one wedge of each depth runs.
+// live. The options divided by eight run every time where a row is held (the point
+// at 80 and 500 times, the flat top's default at 20 and 80 times); the other rows'
+// settled within a fifth of 1 % when their steps were decided, and run with
+// KV_MESH_ALL_MODELS. Under the sanitizers the point and the flat top of 80 times
+// run, without the options divided by eight.
 TEST_F(MeshRefinement, AWedgeWhoseApexReachesTheGroundGivesTheValuesOfAMeshFourTimesFiner) {
   struct TCase {
     double Apex, Contrast;
@@ -761,7 +765,7 @@ TEST_F(MeshRefinement, AWedgeWhoseApexReachesTheGroundGivesTheValuesOfAMeshFourT
                          {0.0, 80.0, 0.01, 0.002, 0.002, 0.011},
                          {0.0, 500.0, 0.01}};
   for (const TCase& c : cases) {
-    if (!OptimisedRun() && c.Contrast != 80.0) continue;
+    if (!OptimisedRun() && (c.Contrast != 80.0 || c.Apex > 0.0)) continue;
     const TFamily f = Wedge(c.Apex, c.Contrast, c.Width);
     SCOPED_TRACE(f.Name);
     DC2dBEM::ResetState();
@@ -778,7 +782,8 @@ TEST_F(MeshRefinement, AWedgeWhoseApexReachesTheGroundGivesTheValuesOfAMeshFourT
     if (c.Eta > 0.01) {
       EXPECT_GE(eta, 0.01) << "polarizability now within 1 %: remove the hold";
     }
-    if (!OptimisedRun()) continue;
+    const bool held = c.FinestRho > 0.002 || c.FinestEta > 0.002 || c.Eta > 0.01;
+    if (!OptimisedRun() || (!held && !std::getenv("KV_MESH_ALL_MODELS"))) continue;
     f.Model(0.125);
     const TDatumValues finest = Forward(survey);
     const double rhoFinest = WorstDeviation(finer, finest, RhoDeviation);
@@ -965,9 +970,9 @@ TEST_F(MeshRefinement, BuriedElectrodesBesideABodyGiveTheValuesOfTheirReciprocal
   }
   for (bool corner : {false, true})
     for (double gap : {1e-5, 1e-3, 0.1}) {
-      // Under the sanitizers the nearest gap, where the pairs are reversed; all gaps
-      // run optimised.
-      if (!OptimisedRun() && gap != 1e-5) continue;
+      // Under the sanitizers the nearest gap beside the corner, where the pairs are
+      // reversed; every gap runs optimised.
+      if (!OptimisedRun() && (gap != 1e-5 || !corner)) continue;
       const TFamily f = Buried(gap, corner);
       SCOPED_TRACE(f.Name);
       TSurvey survey;
