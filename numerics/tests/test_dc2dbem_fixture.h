@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -394,6 +395,10 @@ inline bool OptimisedRun() {
   return true;
 #endif
 }
+
+// Whether every model and every finer mesh runs (KV_MESH_ALL_MODELS), as every change
+// of the steps is judged, rather than the routine share of them.
+inline bool AllModels() { return std::getenv("KV_MESH_ALL_MODELS") != nullptr; }
 
 // ---------------------------------------------------------------------------
 // Values of finer meshes kept in a file beside the tests, so that a run solves only

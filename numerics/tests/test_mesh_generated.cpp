@@ -1471,7 +1471,6 @@ bool Printing() { return std::getenv("KV_PRINT_REFINEMENT") != nullptr; }
 // with KV_MESH_ALL_MODELS, as every change of the steps is judged; a replayed seed, a
 // live run and a run that writes the stored values leave none out.
 constexpr int64_t RoutineHalfUnknowns = 6000;
-bool AllModels() { return std::getenv("KV_MESH_ALL_MODELS") != nullptr; }
 bool LeftOutForItsSize(uint32_t seed) {
   if (AllModels() || std::getenv("KV_MESH_SEED") || WritingFolder() || std::getenv("KV_MESH_LIVE")) return false;
   const auto at = Stored().find(seed);

@@ -783,7 +783,7 @@ TEST_F(MeshRefinement, AWedgeWhoseApexReachesTheGroundGivesTheValuesOfAMeshFourT
       EXPECT_GE(eta, 0.01) << "polarizability now within 1 %: remove the hold";
     }
     const bool held = c.FinestRho > 0.002 || c.FinestEta > 0.002 || c.Eta > 0.01;
-    if (!OptimisedRun() || (!held && !std::getenv("KV_MESH_ALL_MODELS"))) continue;
+    if (!OptimisedRun() || (!held && !AllModels())) continue;
     f.Model(0.125);
     const TDatumValues finest = Forward(survey);
     const double rhoFinest = WorstDeviation(finer, finest, RhoDeviation);
