@@ -117,6 +117,19 @@ constexpr double GroundFeatureShare = 1.0;
 // to 26 % more unknowns, the widened generator's hundred 7 %, and the thin layers and
 // the benchmarks' block models keep their meshes.
 constexpr double FilmCornerFactor = 0.05;
+// Toward a corner in a film of host the steps stop no farther out than those of the
+// options divided by two (their floor, the refinement of one half), whatever the
+// options' own: coarser options shorten them so, finer ones keep theirs, and the meshes
+// of the options divided by two and by four stay as they were. A polarizable block of
+// 109 times the host whose top lies 11 um under the ground 2.8 mm beside an electrode,
+// with a polarizable wedge of 17 times 31 um under the ground beside another, lay 3.0 %
+// off the options divided by four in polarizability; with this floor 2.6 %, with the
+// polarizable film's steps near electrodes (MeshStepLaw) 2.6 %, with both 1.3 %. On
+// the 700 generated models of the blocks that decided the steps this floor alone moved
+// two models away (1.9 to 2.2 % and 0.8 to 1.3 %), which hold 1.0 % and 0.4 % with
+// both; with both, those beyond 1 % went from 51 to 41, those beyond 2 % from 6 to 5,
+// one came from 0.96 to 1.08 %, and the blocks took 1.04 to 1.12 times their unknowns.
+constexpr double FilmFloorRefinement = 0.5;
 // Every walk along an edge of a resistivity contrast of StrongEdgeContrast or more
 // takes StrongEdgeParts steps at least, however long the step law's steps there: a
 // span walked from end to end two parts, a level one near electrodes, walked from
@@ -372,9 +385,11 @@ double EdgeStep(const TMeshModel& model, const TMeshSettings& s, const TNeighbou
   // factor the steps keep the start step there as everywhere.
   const double share = CornerShare * (kind.AlongGround ? GroundCornerCoarsening : 1.0);
   for (int32_t c = 0; c < corners.Count && factor > 0.0; ++c) {
-    const double floor = CornerFloorOf(s.HalfSpacing, corners.Depth[c], corners.Share) * refinement;
+    const bool film = InFilmOfHost(s.HalfSpacing, corners.Depth[c]);
+    const double floor = CornerFloorOf(s.HalfSpacing, corners.Depth[c], corners.Share) *
+                         (film ? std::min(refinement, FilmFloorRefinement) : refinement);
     const double distance = std::hypot(corners.P[c].x - x, corners.P[c].z - z);
-    const double grade = InFilmOfHost(s.HalfSpacing, corners.Depth[c]) ? std::min(factor, FilmCornerFactor) : factor;
+    const double grade = film ? std::min(factor, FilmCornerFactor) : factor;
     if (distance < NearElectrodes * s.HalfSpacing) nearStep = std::min(nearStep, std::max(floor, share * grade * distance));
   }
   nearElectrode = nearStep < law;

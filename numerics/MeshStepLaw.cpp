@@ -175,6 +175,22 @@ constexpr double StrongFilmFloor = 0.25;
 // generated models took 1.3 to 1.8 times their unknowns and came nearer their own
 // finer meshes or kept their distance.
 constexpr double PolarizableTouchShare = 0.5;
+// An electrode on the ground closer than PolarizableFilmGap spacings to a body more
+// polarizable than what lies across it takes, on its edges of contrast
+// PolarizableFilmContrast or more between unlike polarizabilities within its reach,
+// steps no longer than those of the options divided by two (PolarizableTouchShare at
+// the default options, none at the options divided by two and finer), where the rule
+// above does not take them: the secondary field of a polarizable body springs from it
+// a few hairs under the electrode whatever its resistivity. The meshes of the options
+// divided by two and by four stay as they were. Measured on the 700 generated models
+// of the blocks that decided the steps against their options divided by four: a
+// polarizable flat-topped block of 19 times the host whose top lies 3.2 mm under an
+// electrode (1.6 thousandths of a spacing) came from 1.98 to 0.56 % in polarizability;
+// eleven models of 1.0 to 2.0 % came within 1 %, none moved away, those beyond 1 % went
+// from 51 to 40, and the blocks took 1.03 to 1.09 times their unknowns. Together with
+// the floor toward a corner in a film of host, see FilmFloorRefinement (the mesh).
+constexpr double PolarizableFilmGap = 3e-3;
+constexpr double PolarizableFilmContrast = 10.0;
 
 // Under a relief line, an electrode on the ground whose nearest body lies beyond a
 // film but within NearBodyGap spacings takes, within FilmReach spacings of it, the
@@ -263,9 +279,12 @@ double NearElectrodeStep(const TNearElectrode& in) {
   const bool onFilm = !in.AlongGround && bodyGap < FilmGap && !(in.Conductor && bodyGap < TouchingGap);
   double contrast = ContrastShare(in.Contrast, gap, in.ReachesGround, in.Buried, in.TowardCorner, onFilm);
   double along = in.AlongGround ? SurfaceCoarsening : 1.0;
-  if (in.OverPolarizable && bodyGap < TouchingGap && in.UnlikePolarizabilities && !in.AlongGround &&
-      in.Contrast >= StrongFilmContrast)
-    contrast *= PolarizableTouchShare;
+  if (in.OverPolarizable && in.UnlikePolarizabilities && !in.AlongGround) {
+    if (bodyGap < TouchingGap && in.Contrast >= StrongFilmContrast)
+      contrast *= PolarizableTouchShare;
+    else if (bodyGap < PolarizableFilmGap && in.Contrast >= PolarizableFilmContrast)
+      contrast *= std::min(1.0, PolarizableTouchShare / in.Refinement);
+  }
   const bool withinReach = in.Distance < FilmReach * 2.0 * in.HalfSpacing;
   if (in.AlongGround && !in.Buried && bodyGap >= FilmGap && bodyGap < NearBodyGap && withinReach)
     along = FilmGroundShare;

@@ -116,19 +116,30 @@ TEST(MeshStepLaw, FilmElectrodesShortenStrongEdgesButNotOfAConductorTheyTouch) {
   }
 }
 
+// An electrode touching a body more polarizable than what lies across it halves the
+// steps on the body's strong edges at every option; one a few thousandths of a spacing
+// from such a body, or touching one of moderate contrast, takes the steps of the
+// options divided by two at coarser options and keeps its own at finer ones.
 TEST(MeshStepLaw, AnElectrodeTouchingAPolarizableBodyShortensItsStrongEdges) {
   struct TCase {
     const char* Name;
     double FilmSpacings;  // the electrode's gap to the nearest body, in spacings
     bool Unlike;          // the edge lies between unlike polarizabilities
     double Contrast;
-    bool Shorter;
+    double Refinement;    // 1 at the default options, 0.5 divided by two
+    double Ratio;         // of the step to that beside a body not more polarizable
   };
   const TCase cases[] = {
-      {"a strong polarizable body nearly touching", 1e-5, true, 300.0, true},
-      {"the same under a film", 0.01, true, 300.0, false},
-      {"an edge of like polarizabilities", 1e-5, false, 300.0, false},
-      {"a mild contrast", 1e-5, true, 20.0, false},
+      {"a strong polarizable body nearly touching", 1e-5, true, 300.0, 1.0, 0.5},
+      {"the same, options divided by four", 1e-5, true, 300.0, 0.25, 0.5},
+      {"a moderate contrast nearly touching", 1e-5, true, 20.0, 1.0, 0.5},
+      {"the same, options divided by 1.5", 1e-5, true, 20.0, 2.0 / 3.0, 0.75},
+      {"the same, options divided by two", 1e-5, true, 20.0, 0.5, 1.0},
+      {"a strong body two thousandths away", 2e-3, true, 300.0, 1.0, 0.5},
+      {"the same, options divided by four", 2e-3, true, 300.0, 0.25, 1.0},
+      {"the same under a film", 0.01, true, 300.0, 1.0, 1.0},
+      {"an edge of like polarizabilities", 1e-5, false, 300.0, 1.0, 1.0},
+      {"a mild contrast", 1e-5, true, 5.0, 1.0, 1.0},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -139,14 +150,11 @@ TEST(MeshStepLaw, AnElectrodeTouchingAPolarizableBodyShortensItsStrongEdges) {
     in.Distance = 0.4;
     in.Gap = c.FilmSpacings;
     in.BodyGap = c.FilmSpacings;
-    in.Factor = 0.2;
+    in.Factor = 0.2 * c.Refinement;
+    in.Refinement = c.Refinement;
     MeshStepLaw::TNearElectrode other = in;
     in.OverPolarizable = true;
-    const double over = MeshStepLaw::NearElectrodeStep(in), usual = MeshStepLaw::NearElectrodeStep(other);
-    if (c.Shorter)
-      EXPECT_LT(over, 0.8 * usual);
-    else
-      EXPECT_EQ(over, usual);
+    EXPECT_DOUBLE_EQ(MeshStepLaw::NearElectrodeStep(in), c.Ratio * MeshStepLaw::NearElectrodeStep(other));
   }
 }
 
@@ -381,6 +389,42 @@ TEST(BuildComputationMesh, ElectrodesAndStrongCornersWithoutAFactorKeepTheirStep
   EXPECT_LT(nodesOf(0.0, 100.0), 5000u);
   // With the default factor the corner beside the electrode is graded toward.
   EXPECT_GT(nodesOf(0.2, 100.0), nodesOf(0.2, 0.0));
+}
+
+// Toward a resistive corner in a film of host under the ground the default options'
+// steps stop where those of the options divided by two do, and the options divided by
+// four go on to half of that; toward a corner deeper down each division halves them.
+TEST(BuildComputationMesh, TheDefaultStepsTowardACornerInAFilmStopWhereTheHalvedOnesDo) {
+  auto shortestAt = [](double depth, double divide) {
+    AllSpolygon model;
+    Tnodes nodes;
+    Frame(model, nodes);
+    const int32_t apex = Node(nodes, 30, depth), b = Node(nodes, 40, depth + 8), c = Node(nodes, 20, depth + 8);
+    model.push_back({Shape({apex, b, c}, 10000.0)});
+    TMeshSettings settings = Defaults();
+    settings.StartXStep /= divide;
+    settings.StartZStep /= divide;
+    settings.FactorX = settings.FactorZ = 0.2 / divide;
+    settings.HostResistivity = 100.0;
+    settings.Electrodes = {{25.0, 0.0}, {35.0, 0.0}};
+    double offset = 0.0;
+    ComputationMesh::TMeshRefusal refusal;
+    EXPECT_TRUE(ComputationMesh::BuildComputationMesh(Bounds(), settings, model, nodes, offset, refusal));
+    double shortest = std::numeric_limits<double>::infinity();
+    for (const Tnode& n : nodes) {
+      const double d = std::hypot(n.X - 30.0, n.Depth - depth);
+      if (d > 1e-12) shortest = std::min(shortest, d);
+    }
+    return shortest;
+  };
+  for (double depth : {1e-4, 1e-2}) {
+    SCOPED_TRACE(depth);
+    const double standard = shortestAt(depth, 1.0), half = shortestAt(depth, 2.0), quarter = shortestAt(depth, 4.0);
+    EXPECT_NEAR(standard / half, 1.0, 0.05);
+    EXPECT_NEAR(half / quarter, 2.0, 0.1);
+  }
+  const double standard = shortestAt(1.0, 1.0), half = shortestAt(1.0, 2.0);
+  EXPECT_NEAR(standard / half, 2.0, 0.1);
 }
 
 // An electrode a few millimetres deep is meshed as the solver takes it: buried (its

@@ -1371,43 +1371,38 @@ struct THeld {
 };
 const THeld Held[] = {
     {20002, 0.010, 0.017, 0.010, 0.010},  // 448 unknowns: eta 1.628 %
-    {20008, 0.012, 0.010, 0.010, 0.010},  // 1332 unknowns: rho 1.175 %
+    {20008, 0.013, 0.010, 0.010, 0.010},  // 1364 unknowns: rho 1.208 %
     {20012, 0.016, 0.010, 0.010, 0.010},  // 1555 unknowns: rho 1.539 %
-    {20046, 0.012, 0.010, 0.010, 0.010},  // 7090 unknowns: rho 1.188 %
-    {20061, 0.010, 0.017, 0.010, 0.010},  // 2351 unknowns: eta 1.634 %
-    {20070, 0.011, 0.010, 0.010, 0.010},  // 3619 unknowns: rho 1.012 %
-    {20089, 0.010, 0.011, 0.010, 0.010},  // 1294 unknowns: eta 1.068 %
+    {20046, 0.012, 0.010, 0.010, 0.010},  // 7195 unknowns: rho 1.169 %
+    {20061, 0.010, 0.018, 0.010, 0.010},  // 2405 unknowns: eta 1.792 %
+    {20070, 0.011, 0.010, 0.010, 0.010},  // 3701 unknowns: rho 1.016 %
+    {20089, 0.010, 0.011, 0.010, 0.010},  // 1293 unknowns: eta 1.050 %
     // A conductor of 71 times the host's conductivity beside an electrode and a body of 360
     // times whose corner lies 0.45 mm under a relief point beside another; the steps
     // grown as with the options divided by four along the ground toward that corner moved
     // it from 1.20 to 2.59 %.
-    {20094, 0.026, 0.010, 0.010, 0.010},  // 2578 unknowns: rho 2.586 %
+    {20094, 0.026, 0.010, 0.010, 0.010},  // 2837 unknowns: rho 2.573 %
     // The ground generator's block that decided how the steps reach a corner standing
     // on the ground. One lies beyond 2 % in polarizability: a block of 12 times the
     // host's resistivity 1.4 mm beside an electrode buried 1.4 cm deep (90086).
-    {90053, 0.010, 0.015, 0.010, 0.010},  // 806 unknowns: eta 1.499 %
-    {90066, 0.010, 0.012, 0.010, 0.010},  // 943 unknowns: eta 1.128 %
+    {90066, 0.010, 0.012, 0.010, 0.010},  // 972 unknowns: eta 1.114 %
     {90080, 0.011, 0.010, 0.010, 0.010},  // 72 unknowns: rho 1.061 %
-    {90081, 0.015, 0.010, 0.010, 0.010},  // 507 unknowns: rho 1.467 %
-    {90086, 0.013, 0.043, 0.010, 0.010},  // 1137 unknowns: rho 1.212 %, eta 4.261 %
-    {90098, 0.010, 0.014, 0.010, 0.010},  // 495 unknowns: eta 1.328 %
+    {90081, 0.015, 0.010, 0.010, 0.010},  // 518 unknowns: rho 1.467 %
+    {90086, 0.013, 0.043, 0.010, 0.010},  // 1166 unknowns: rho 1.212 %, eta 4.264 %
+    {90098, 0.010, 0.014, 0.010, 0.010},  // 545 unknowns: eta 1.370 %
     // The ground generator's block that decided how the steps follow a mildly
     // resistive body's corners in a film of host. None lies beyond 2 %; the farthest
     // is a wedge of 448 times the host's resistivity 19 um under the ground 8 cm beside
     // an electrode (100065: 582.4 ohm m with the options divided by 16, 586.4 divided
     // by four).
     {100029, 0.010, 0.016, 0.010, 0.010},  // 489 unknowns: eta 1.501 %
-    {100061, 0.010, 0.019, 0.010, 0.010},  // 3071 unknowns: eta 1.886 %
-    {100065, 0.017, 0.010, 0.010, 0.010},  // 496 unknowns: rho 1.678 %
-    {100099, 0.010, 0.013, 0.010, 0.010},  // 809 unknowns: eta 1.252 %
+    {100061, 0.010, 0.011, 0.010, 0.010},  // 3505 unknowns: eta 1.046 %
+    {100065, 0.017, 0.010, 0.010, 0.010},  // 523 unknowns: rho 1.682 %
     // The ground generator's block that decided how fast the steps grow away from a
     // corner in a film of host. None lies beyond 2 %.
-    {110009, 0.010, 0.020, 0.010, 0.010},  // 1014 unknowns: eta 1.976 %
     {110029, 0.013, 0.010, 0.010, 0.010},  // 490 unknowns: rho 1.200 %
-    {110033, 0.012, 0.010, 0.010, 0.010},  // 324 unknowns: rho 1.140 %
-    {110034, 0.013, 0.010, 0.010, 0.010},  // 594 unknowns: rho 1.250 %
-    {110053, 0.010, 0.017, 0.010, 0.010},  // 2092 unknowns: eta 1.663 %
-    {110096, 0.010, 0.013, 0.010, 0.010},  // 870 unknowns: eta 1.279 %
+    {110034, 0.013, 0.010, 0.010, 0.010},  // 622 unknowns: rho 1.289 %
+    {110096, 0.010, 0.014, 0.010, 0.010},  // 899 unknowns: eta 1.358 %
     // The block that showed the mirror term's integral wanting. Three lie beyond 2 %,
     // each a polarizable body far more resistive than the host within micrometres of
     // the ground at an electrode: a block of 13 000 ohm m whose corner lies 31 um under
@@ -1418,16 +1413,14 @@ const THeld Held[] = {
     // triangle of 338 times the host's resistivity whose flat top lies 82 um under an
     // electrode (120058: polarizability 2.8 %, 9.4 % with the mirror term taken with
     // two points).
-    {120001, 0.017, 0.010, 0.010, 0.010},  // 1044 unknowns: rho 1.691 %
+    {120001, 0.015, 0.010, 0.010, 0.010},  // 1076 unknowns: rho 1.481 %
     {120006, 0.010, 0.019, 0.010, 0.010},  // 176 unknowns: eta 1.860 %
-    {120009, 0.010, 0.014, 0.010, 0.010},  // 1698 unknowns: eta 1.395 %
-    {120025, 0.020, 0.010, 0.010, 0.010},  // 386 unknowns: rho 1.945 %
-    {120028, 0.038, 0.245, 0.010, 0.010},  // 5487 unknowns: rho 3.754 %, eta 24.494 %
-    {120048, 0.010, 0.011, 0.010, 0.010},  // 475 unknowns: eta 1.017 %
+    {120019, 0.010, 0.011, 0.010, 0.010},  // 488 unknowns: eta 1.078 %
+    {120025, 0.020, 0.010, 0.010, 0.010},  // 414 unknowns: rho 1.945 %
+    {120028, 0.036, 0.230, 0.010, 0.010},  // 5995 unknowns: rho 3.518 %, eta 22.980 %
     {120049, 0.013, 0.010, 0.010, 0.010},  // 124 unknowns: rho 1.263 %
-    {120058, 0.010, 0.029, 0.010, 0.010},  // 4406 unknowns: eta 2.820 %
-    {120069, 0.010, 0.011, 0.010, 0.010},  // 2258 unknowns: eta 1.035 %
-    {120085, 0.010, 0.047, 0.010, 0.010},  // 4650 unknowns: eta 4.697 %
+    {120058, 0.010, 0.029, 0.010, 0.010},  // 4460 unknowns: eta 2.820 %
+    {120085, 0.010, 0.047, 0.010, 0.010},  // 4744 unknowns: eta 4.677 %
     // The held-out block, judged once the mirror term's integral was mended. One model
     // lies beyond 2 %, 130003: a polarizable block of 109 times the host whose top
     // lies 11 um under the ground 2.8 mm beside an electrode, and a polarizable wedge of
@@ -1436,25 +1429,22 @@ const THeld Held[] = {
     // farthest is a tilted block of 13 times the host's conductivity whose corner stands
     // on the ground 0.35 m from an electrode beside a block of 30 000 ohm m 2.3 mm down
     // (130049).
-    {130003, 0.013, 0.031, 0.010, 0.010},  // 8101 unknowns: rho 1.290 %, eta 3.022 %
-    {130009, 0.012, 0.010, 0.010, 0.010},  // 490 unknowns: rho 1.172 %
-    {130025, 0.010, 0.011, 0.010, 0.010},  // 654 unknowns: eta 1.011 %
-    {130048, 0.010, 0.012, 0.010, 0.010},  // 1302 unknowns: eta 1.120 %
-    {130049, 0.016, 0.010, 0.010, 0.010},  // 661 unknowns: rho 1.596 %
-    {130051, 0.010, 0.012, 0.010, 0.010},  // 851 unknowns: eta 1.105 %
-    {130083, 0.010, 0.011, 0.010, 0.010},  // 637 unknowns: eta 1.069 %
+    {130003, 0.010, 0.014, 0.010, 0.010},  // 8473 unknowns: eta 1.331 %
+    {130009, 0.012, 0.010, 0.010, 0.010},  // 517 unknowns: rho 1.112 %
+    {130025, 0.010, 0.011, 0.010, 0.010},  // 681 unknowns: eta 1.072 %
+    {130049, 0.016, 0.010, 0.010, 0.010},  // 690 unknowns: rho 1.594 %
+    {130051, 0.010, 0.011, 0.010, 0.010},  // 1114 unknowns: eta 1.033 %
     {130085, 0.010, 0.015, 0.010, 0.010},  // 1566 unknowns: eta 1.495 %
-    {130089, 0.010, 0.012, 0.010, 0.010},  // 710 unknowns: eta 1.155 %
+    {130089, 0.010, 0.012, 0.010, 0.010},  // 766 unknowns: eta 1.171 %
     {130096, 0.014, 0.010, 0.010, 0.010},  // 33 unknowns: rho 1.320 %
     // The second held-out block, judged on the same solver and steps. None lies beyond
     // 2 %; the farthest lie under relief points between electrodes.
     {140009, 0.012, 0.010, 0.010, 0.010},  // 138 unknowns: rho 1.129 %
-    {140012, 0.011, 0.010, 0.010, 0.010},  // 1260 unknowns: rho 1.066 %
-    {140021, 0.010, 0.013, 0.010, 0.010},  // 1061 unknowns: eta 1.229 %
-    {140028, 0.010, 0.016, 0.010, 0.010},  // 2881 unknowns: eta 1.541 %
+    {140012, 0.011, 0.010, 0.010, 0.010},  // 1303 unknowns: rho 1.066 %
+    {140021, 0.010, 0.013, 0.010, 0.010},  // 1161 unknowns: eta 1.229 %
     {140034, 0.010, 0.011, 0.010, 0.010},  // 75 unknowns: eta 1.015 %
     {140061, 0.016, 0.010, 0.010, 0.010},  // 521 unknowns: rho 1.541 %
-    {140067, 0.010, 0.011, 0.013, 0.010},  // 927 unknowns: eta 1.028 %, reciprocity rho 1.207 %
+    {140067, 0.010, 0.010, 0.012, 0.010},  // 1443 unknowns: reciprocity rho 1.199 %
 };
 
 const THeld* HeldOf(uint32_t seed) {
@@ -1604,6 +1594,38 @@ TEST_F(MeshGenerated, StoredValuesOfTheFinerMeshesAreWhatTheSolverComputes) {
                                        << kept.Secondary[at];
     }
   }
+}
+
+// The options divided by two and by four still mesh every stored model as its stored
+// values were solved: each finer mesh has the stored unknowns. A change of the steps
+// that reaches those meshes would leave the stored values another mesh's, and the
+// models judged against them judged against nothing. The system is numbered as a run
+// numbers it; no model is solved.
+TEST_F(MeshGenerated, FinerMeshesOfEveryStoredModelHaveTheirStoredUnknowns) {
+  ASSERT_FALSE(Stored().empty()) << "no stored values in " << FinerMeshesFile;
+  std::string moved;
+  size_t step = OptimisedRun() ? 1 : 25;
+  size_t i = 0;
+  for (const auto& [seed, entry] : Stored()) {
+    if (i++ % step != 0) continue;
+    TModel m = Generate(seed);
+    UseModel(m);
+    for (size_t mesh = 1; mesh < Refinements.size(); ++mesh) {
+      const int32_t kept = entry.Runs[mesh - 1].Unknowns;
+      int32_t live = -1;
+      if (MeshOf(m, Refinements[mesh], m.Relief)) {
+        DC2dBEM::detail::JoinCoincidentNodes(DC2dBEM::Model, DC2dBEM::Nodes);
+        DC2dBEM::detail::NormaliseOrientation(DC2dBEM::Model, DC2dBEM::Nodes);
+        DC2dBEM::BuildReliefNodes();
+        arofintM index;
+        live = DC2dBEM::NumberSystemNodes(index);
+      }
+      if (live != kept)
+        moved += " " + std::to_string(seed) + " (" + MeshNames[mesh] + ": " + std::to_string(kept) + " stored, " +
+                 std::to_string(live) + " now)";
+    }
+  }
+  EXPECT_TRUE(moved.empty()) << "finer meshes that are no longer the stored ones:" << moved;
 }
 
 // Buried electrodes, along a line or down a borehole, beside bodies at any gap from

@@ -729,12 +729,13 @@ TEST_F(MeshRefinement, DefaultOptionsGiveTheValuesOfAMeshFourTimesFiner) {
 // times: no mesh reaches the limit. The options divided by four and by eight of those two wedges
 // are held at how far apart they lie, and fail once they come within a fifth of 1 %.
 // Cut off a centimetre wide, the wedge's top seals the ground along its width, no
-// point is left, and the finer meshes settle again; the default options of that top
-// at 20 and 80 times are held at what they reach, and fail once within 1 %.
+// point is left, and the finer meshes settle again, and the default options hold 1 %
+// of them (at 20 and 80 times they lay 1.4 and 1.1 % off before the steps toward a
+// corner in a film of host stopped where those of the options divided by two do).
 //
 // The meshes are small (at most 2 300 unknowns divided by eight): they are solved
 // live. The options divided by eight run every time where a row is held (the point
-// at 80 and 500 times, the flat top's default at 20 and 80 times); the other rows'
+// at 80 and 500 times); the other rows'
 // settled within a fifth of 1 % when their steps were decided, and run with
 // KV_MESH_ALL_MODELS. Under the sanitizers the point and the flat top of 80 times
 // run, without the options divided by eight.
@@ -761,8 +762,8 @@ TEST_F(MeshRefinement, AWedgeWhoseApexReachesTheGroundGivesTheValuesOfAMeshFourT
                          {1e-3, 80.0},
                          {1e-3, 500.0},
                          {0.0, 5.0, 0.01},
-                         {0.0, 20.0, 0.01, 0.002, 0.002, 0.014},
-                         {0.0, 80.0, 0.01, 0.002, 0.002, 0.011},
+                         {0.0, 20.0, 0.01},
+                         {0.0, 80.0, 0.01},
                          {0.0, 500.0, 0.01}};
   for (const TCase& c : cases) {
     if (!OptimisedRun() && (c.Contrast != 80.0 || c.Apex > 0.0)) continue;
