@@ -121,23 +121,23 @@ constexpr TLayout GroundLayouts[] = {TLayout::Surface,       TLayout::Surface,  
                                      TLayout::Surface,       TLayout::ReliefBetween, TLayout::ReliefBetween,
                                      TLayout::SurfaceAndBuried, TLayout::Borehole};
 // The ground generator's models the mesh was not decided on. The hundred seeds from
-// 130000 were fixed as the held-out block before the solver was last changed (the
-// mirror term of an element's integral near a collocation point on its own line), and
-// their finer meshes were solved, and stored, before anything was judged on them. The
-// hundred from 140000, fixed then as the next block, were solved and stored after
-// that change, before anything was judged on them, and judge it a second time. The
-// blocks before were each held out of the steps before those and decided what came
-// after them: 80000 to 80099 how the steps follow a resistive corner's film of host
+// 150000 were fixed as the held-out block, and their finer meshes solved and stored,
+// before the steps were last changed (toward a corner in a film of host, and beside a
+// polarizable body under one, the default options take the steps of the options
+// divided by two), and nothing was judged on them before that change. The blocks
+// before were each held out of the change before and decided what came after them:
+// 130000 to 130099 (held out of the mirror term of an element's integral near a
+// collocation point on its own line) and 140000 to 140099 (judging it a second time)
+// the last change of the steps, 80000 to 80099 how the steps follow a resistive corner's film of host
 // under relief lines and at polarizable bodies, 90000 to 90099 how they reach a corner
 // standing on the ground, 100000 to 100099 how they follow the corners of mildly
 // resistive bodies in a film of host, 110000 to 110099 how fast they grow away from a
 // corner in a film of host, 120000 to 120099 where the mirror term's integral was
-// found wanting. They are tuning blocks now; the finer meshes of the last four
+// found wanting. They are tuning blocks now; the finer meshes of the last six
 // (GroundTuningBlocks) stay stored. The next change of the solver or the steps is
-// judged on 150000 to 150099: their finer meshes, solved with the solver and the
-// steps of the two blocks above, are stored, and nothing has been judged on them.
-constexpr uint32_t HeldOutBlocks[] = {130000, 140000};
-constexpr uint32_t GroundTuningBlocks[] = {90000, 100000, 110000, 120000};
+// judged on a block drawn from 160000, its finer meshes solved and stored before.
+constexpr uint32_t HeldOutBlocks[] = {150000};
+constexpr uint32_t GroundTuningBlocks[] = {90000, 100000, 110000, 120000, 130000, 140000};
 constexpr int32_t HeldOutModels = 100;
 
 TLayout LayoutOf(uint32_t seed) {
@@ -1406,8 +1406,8 @@ const THeld Held[] = {
     // The block that showed the mirror term's integral wanting. Three lie beyond 2 %,
     // each a polarizable body far more resistive than the host within micrometres of
     // the ground at an electrode: a block of 13 000 ohm m whose corner lies 31 um under
-    // a sloping relief line 1 cm beside an electrode (120028: 3.8 % in resistivity and
-    // 24 % in polarizability, where the options divided by two and four still move the
+    // a sloping relief line 1 cm beside an electrode (120028: 3.5 % in resistivity and
+    // 23 % in polarizability, where the options divided by two and four still move the
     // worst datum by 2 and 1.5 %), a block of 4 000 ohm m whose corner lies 14 um under
     // a sloping relief line at an electrode (120085: polarizability 4.7 %), and a
     // triangle of 338 times the host's resistivity whose flat top lies 82 um under an
@@ -1421,14 +1421,15 @@ const THeld Held[] = {
     {120049, 0.013, 0.010, 0.010, 0.010},  // 124 unknowns: rho 1.263 %
     {120058, 0.010, 0.029, 0.010, 0.010},  // 4460 unknowns: eta 2.820 %
     {120085, 0.010, 0.047, 0.010, 0.010},  // 4744 unknowns: eta 4.677 %
-    // The held-out block, judged once the mirror term's integral was mended. One model
-    // lies beyond 2 %, 130003: a polarizable block of 109 times the host whose top
-    // lies 11 um under the ground 2.8 mm beside an electrode, and a polarizable wedge of
-    // 17 times whose apex lies 31 um under the ground 6.7 mm beside another; its meshes
-    // divided by two and by four still lie 1.2 % apart in polarizability. The next
-    // farthest is a tilted block of 13 times the host's conductivity whose corner stands
-    // on the ground 0.35 m from an electrode beside a block of 30 000 ohm m 2.3 mm down
-    // (130049).
+    // The block held out of the mirror term's integral, which decided how far the
+    // default steps reach toward a corner in a film of host and beside a polarizable body
+    // under one: a polarizable block of 109 times the host whose top lies 11 um under the
+    // ground 2.8 mm beside an electrode, with a polarizable wedge of 17 times whose apex
+    // lies 31 um under the ground 6.7 mm beside another, lay 3.0 % off in polarizability
+    // before (130003; its meshes divided by two and by four still lie 1.2 % apart). The
+    // farthest now is a tilted block of 13 times the host's conductivity whose corner
+    // stands on the ground 0.35 m from an electrode beside a block of 30 000 ohm m
+    // 2.3 mm down (130049).
     {130003, 0.010, 0.014, 0.010, 0.010},  // 8473 unknowns: eta 1.331 %
     {130009, 0.012, 0.010, 0.010, 0.010},  // 517 unknowns: rho 1.112 %
     {130025, 0.010, 0.011, 0.010, 0.010},  // 681 unknowns: eta 1.072 %
@@ -1437,7 +1438,7 @@ const THeld Held[] = {
     {130085, 0.010, 0.015, 0.010, 0.010},  // 1566 unknowns: eta 1.495 %
     {130089, 0.010, 0.012, 0.010, 0.010},  // 766 unknowns: eta 1.171 %
     {130096, 0.014, 0.010, 0.010, 0.010},  // 33 unknowns: rho 1.320 %
-    // The second held-out block, judged on the same solver and steps. None lies beyond
+    // The block held out a second time of the mirror term's integral. None lies beyond
     // 2 %; the farthest lie under relief points between electrodes.
     {140009, 0.012, 0.010, 0.010, 0.010},  // 138 unknowns: rho 1.129 %
     {140012, 0.011, 0.010, 0.010, 0.010},  // 1303 unknowns: rho 1.066 %
@@ -1445,6 +1446,25 @@ const THeld Held[] = {
     {140034, 0.010, 0.011, 0.010, 0.010},  // 75 unknowns: eta 1.015 %
     {140061, 0.016, 0.010, 0.010, 0.010},  // 521 unknowns: rho 1.541 %
     {140067, 0.010, 0.010, 0.012, 0.010},  // 1443 unknowns: reciprocity rho 1.199 %
+    // The held-out block, judged once the steps toward a corner in a film of host and
+    // beside a polarizable body under one were decided, on the 700 models above. None
+    // lies beyond 2 %; twelve lie between 1 and 2 %, the farthest a tilted conductor of
+    // 410 times the host's conductivity whose corner stands on the ground 1.1 m from an
+    // electrode (150058), and two polarizable wedges whose apex lies 15 mm and 7 um
+    // under the ground beside electrodes (150010, 150052), which held 1 % before those
+    // steps (0.98 and 0.66 %).
+    {150003, 0.012, 0.010, 0.010, 0.010},  // 46 unknowns: rho 1.126 %
+    {150009, 0.014, 0.010, 0.011, 0.010},  // 115 unknowns: rho 1.382 %, reciprocity rho 1.001 %
+    {150010, 0.010, 0.012, 0.010, 0.010},  // 268 unknowns: eta 1.195 %
+    {150011, 0.010, 0.011, 0.010, 0.010},  // 107 unknowns: eta 1.003 %
+    {150028, 0.010, 0.014, 0.010, 0.010},  // 370 unknowns: eta 1.335 %
+    {150033, 0.010, 0.011, 0.010, 0.010},  // 876 unknowns: eta 1.051 %
+    {150042, 0.010, 0.012, 0.010, 0.010},  // 1314 unknowns: eta 1.160 %
+    {150052, 0.010, 0.013, 0.010, 0.010},  // 1061 unknowns: eta 1.255 %
+    {150058, 0.017, 0.010, 0.010, 0.010},  // 126 unknowns: rho 1.630 %
+    {150060, 0.012, 0.010, 0.010, 0.010},  // 467 unknowns: rho 1.168 %
+    {150075, 0.012, 0.010, 0.010, 0.010},  // 316 unknowns: rho 1.140 %
+    {150091, 0.010, 0.013, 0.010, 0.010},  // 895 unknowns: eta 1.223 %
 };
 
 const THeld* HeldOf(uint32_t seed) {
@@ -1827,12 +1847,12 @@ namespace {
 // Measures every `step`th model of the hundred from `first` (KV_MESH_ALL_MODELS:
 // all hundred) and judges each against 1 % or its hold. Under the sanitizers the
 // smallest of them runs.
-void JudgeGroundBlock(uint32_t first) {
+void JudgeGroundBlock(uint32_t first, uint32_t step) {
   std::vector<uint32_t> seeds;
   if (const char* one = std::getenv("KV_MESH_SEED")) {
     seeds.push_back(static_cast<uint32_t>(std::strtoul(one, nullptr, 10)));
   } else {
-    const uint32_t step = AllModels() ? 1 : 7;
+    if (AllModels()) step = 1;
     for (uint32_t seed = first; seed < first + HeldOutModels; seed += step) seeds.push_back(seed);
     seeds = RoutineSeeds(seeds);
     if (!OptimisedRun()) {
@@ -1856,10 +1876,10 @@ void JudgeGroundBlock(uint32_t first) {
 
 // JudgeGroundBlock for each block from `firsts`; a replayed seed runs once.
 template <size_t N>
-void JudgeGroundBlocks(const uint32_t (&firsts)[N]) {
+void JudgeGroundBlocks(const uint32_t (&firsts)[N], uint32_t step) {
   for (uint32_t first : firsts) {
     SCOPED_TRACE("the block from " + std::to_string(first));
-    JudgeGroundBlock(first);
+    JudgeGroundBlock(first, step);
     if (std::getenv("KV_MESH_SEED")) break;
   }
 }
@@ -1876,16 +1896,18 @@ void JudgeGroundBlocks(const uint32_t (&firsts)[N]) {
 // but for those too large for a routine run; KV_MESH_ALL_MODELS runs the hundred.
 // Under the sanitizers the smallest of each block's sevenths runs.
 TEST_F(MeshGenerated, ModelsDrawnAfterTheMeshWasDecidedGiveTheValuesOfAFinerMesh) {
-  JudgeGroundBlocks(HeldOutBlocks);
+  JudgeGroundBlocks(HeldOutBlocks, 7);
 }
 
 // The ground generator's blocks that decided how the steps reach a corner standing on
 // the ground, a mildly resistive body's corners under it and how fast they grow away
-// from a corner in a film of host, and the block that showed the mirror term's
-// integral wanting, judged as the held-out block is: they keep what they were tuned
-// to.
+// from a corner in a film of host, the block that showed the mirror term's integral
+// wanting, and the two that decided how far the default steps reach toward a corner in
+// a film of host and beside a polarizable body, judged as the held-out block is: they
+// keep what they were tuned to. Every fifteenth model of a block runs (the layouts
+// still come in turn): six blocks of every seventh took a minute on two processors.
 TEST_F(MeshGenerated, GroundModelsTheMeshWasDecidedOnGiveTheValuesOfAFinerMesh) {
-  JudgeGroundBlocks(GroundTuningBlocks);
+  JudgeGroundBlocks(GroundTuningBlocks, 15);
 }
 
 }  // namespace test_mesh_generated
