@@ -333,11 +333,13 @@ TEST(MemoryEstimateTest, TheEstimateHoldsWhatARunWithReversedPairsTakes) {
     ASSERT_GT(rowsOfPoles, 0) << "no reversed pair needs a receiver row no datum asks for";
     DC2dBEM::ResetState();
   }
-  CheckEstimate(size);
   // With one worker, where the run takes no more than the small buffers beyond the
   // estimate: the body graded toward the electrodes a millimetre above it has some
   // 1300 edges, and the edge terms a sensitivity run holds for its derivative
-  // right-hand sides (40 KB) exceed the small buffers.
+  // right-hand sides (40 KB) exceed the small buffers. The workers' shares beside it
+  // are checked on the other models; here the runs of several workers took half of
+  // the test's 48 s on two processors and check nothing of the reversed pairs that
+  // one worker does not check more closely.
   const TOneProcessor one;
   ASSERT_TRUE(one.Pinned());
   CheckEstimate(size);

@@ -1481,8 +1481,15 @@ bool Printing() { return std::getenv("KV_PRINT_REFINEMENT") != nullptr; }
 // with KV_MESH_ALL_MODELS, as every change of the steps is judged; a replayed seed, a
 // live run and a run that writes the stored values leave none out.
 constexpr int64_t RoutineHalfUnknowns = 6000;
+// Models of smaller finer meshes whose runs still take 15 to 45 s on two processors,
+// left out of a routine run with the larger ones: a surface line with buried electrodes
+// whose default mesh takes 4 175 unknowns beside a polarizable body just under the
+// ground (20052), and two lines of relief points on the electrodes, each solved with
+// its relief line and with a flat one (20037, 20077).
+constexpr uint32_t SlowModels[] = {20037, 20052, 20077};
 bool LeftOutForItsSize(uint32_t seed) {
   if (AllModels() || std::getenv("KV_MESH_SEED") || WritingFolder() || std::getenv("KV_MESH_LIVE")) return false;
+  if (std::find(std::begin(SlowModels), std::end(SlowModels), seed) != std::end(SlowModels)) return true;
   const auto at = Stored().find(seed);
   return at != Stored().end() && at->second.Runs[0].Unknowns > RoutineHalfUnknowns;
 }
@@ -1624,7 +1631,9 @@ TEST_F(MeshGenerated, StoredValuesOfTheFinerMeshesAreWhatTheSolverComputes) {
 TEST_F(MeshGenerated, FinerMeshesOfEveryStoredModelHaveTheirStoredUnknowns) {
   ASSERT_FALSE(Stored().empty()) << "no stored values in " << FinerMeshesFile;
   std::string moved;
-  size_t step = OptimisedRun() ? 1 : 25;
+  // Every third model optimised (a change of the steps that reaches the finer meshes
+  // moves many), every 25th under the sanitizers; KV_MESH_ALL_MODELS meshes all.
+  const size_t step = AllModels() ? 1 : OptimisedRun() ? 3 : 25;
   size_t i = 0;
   for (const auto& [seed, entry] : Stored()) {
     if (i++ % step != 0) continue;
