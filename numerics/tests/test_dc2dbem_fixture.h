@@ -400,6 +400,16 @@ inline bool OptimisedRun() {
 // of the steps is judged, rather than the routine share of them.
 inline bool AllModels() { return std::getenv("KV_MESH_ALL_MODELS") != nullptr; }
 
+// The unknowns of the solver's system for the mesh it holds, numbered as a run numbers
+// them, without solving.
+inline int32_t SystemUnknowns() {
+  DC2dBEM::detail::JoinCoincidentNodes(DC2dBEM::Model, DC2dBEM::Nodes);
+  DC2dBEM::detail::NormaliseOrientation(DC2dBEM::Model, DC2dBEM::Nodes);
+  DC2dBEM::BuildReliefNodes();
+  arofintM index;
+  return DC2dBEM::NumberSystemNodes(index);
+}
+
 // ---------------------------------------------------------------------------
 // Values of finer meshes kept in a file beside the tests, so that a run solves only
 // the default mesh where the finer ones take minutes.

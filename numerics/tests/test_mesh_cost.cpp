@@ -10,16 +10,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "numerics/tests/test_dc2dbem_fixture.h"
 
-// The unknowns of the solver's system for the model it holds.
-int32_t Unknowns() {
-  DC2dBEM::detail::JoinCoincidentNodes(DC2dBEM::Model, DC2dBEM::Nodes);
-  DC2dBEM::detail::NormaliseOrientation(DC2dBEM::Model, DC2dBEM::Nodes);
-  DC2dBEM::BuildReliefNodes();
-  arofintM index;
-  return DC2dBEM::NumberSystemNodes(index);
-}
+namespace {
 
 class MeshCost : public ::testing::Test {
  protected:
@@ -45,7 +38,7 @@ TEST_F(MeshCost, TheBenchmarksModelsTakeNoMoreUnknownsThanTheirBounds) {
       BuildThinLayerProblem(survey, c.Electrodes, 1.0);
     else
       BuildBenchProblem(survey, 10, 2, 0.35, c.Electrodes);
-    const int32_t unknowns = Unknowns();
+    const int32_t unknowns = bemtest::SystemUnknowns();
     std::printf("%s: %d unknowns (at most %d)\n", c.What, unknowns, c.Bound);
     EXPECT_GT(unknowns, 0) << c.What;
     EXPECT_LE(unknowns, c.Bound) << c.What;

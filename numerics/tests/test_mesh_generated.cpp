@@ -1642,13 +1642,7 @@ TEST_F(MeshGenerated, FinerMeshesOfEveryStoredModelHaveTheirStoredUnknowns) {
     for (size_t mesh = 1; mesh < Refinements.size(); ++mesh) {
       const int32_t kept = entry.Runs[mesh - 1].Unknowns;
       int32_t live = -1;
-      if (MeshOf(m, Refinements[mesh], m.Relief)) {
-        DC2dBEM::detail::JoinCoincidentNodes(DC2dBEM::Model, DC2dBEM::Nodes);
-        DC2dBEM::detail::NormaliseOrientation(DC2dBEM::Model, DC2dBEM::Nodes);
-        DC2dBEM::BuildReliefNodes();
-        arofintM index;
-        live = DC2dBEM::NumberSystemNodes(index);
-      }
+      if (MeshOf(m, Refinements[mesh], m.Relief)) live = SystemUnknowns();
       if (live != kept)
         moved += " " + std::to_string(seed) + " (" + MeshNames[mesh] + ": " + std::to_string(kept) + " stored, " +
                  std::to_string(live) + " now)";
