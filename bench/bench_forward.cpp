@@ -87,9 +87,10 @@ void MeshAndUse(TBenchSurvey& survey, AllSpolygon& model, Tnodes& nodes, double 
   settings.StartZStep = spacing / 10.0 * refine;
   for (const TElectrode& e : survey.Electrodes) settings.Electrodes.push_back({e.X, e.Depth});
   settings.HostResistivity = 100.0;
+  // The mesh a run of the program computes on (a small model's on its options halved).
   double offset = 0.0;
   ComputationMesh::TMeshRefusal refusal;
-  if (!ComputationMesh::BuildComputationMesh(bounds, settings, model, nodes, offset, refusal))
+  if (!ComputationMesh::BuildRunComputationMesh(bounds, settings, model, nodes, offset, refusal))
     std::fprintf(stderr, "mesh refused, reason %d\n", static_cast<int>(refusal.Reason));
 
   DC2dBEM::Electrodes = &survey.Electrodes;

@@ -1079,6 +1079,20 @@ bool AlignCloseEdges(const TMeshModel& model, AllSpolygon& polygons, Tnodes& nod
 
 }  // namespace
 
+std::optional<TMeshSettings> HalvedSettings(const TMeshSettings& settings) {
+  const double refinement = Refinement(settings);
+  if (refinement <= 0.5 + 1e-9) return std::nullopt;
+  // Refinement is 1 at the default options up to rounding: those, and coarser ones,
+  // are halved exactly, so that the mesh is the one of the options divided by two.
+  const double share = refinement > 1.0 - 1e-9 ? 0.5 : 0.5 / refinement;
+  TMeshSettings halved = settings;
+  halved.FactorX *= share;
+  halved.StartXStep *= share;
+  halved.FactorZ *= share;
+  halved.StartZStep *= share;
+  return halved;
+}
+
 std::optional<TMeshRefusal> ValidateSettings(const TMeshSettings& s) {
   using TReason = TMeshRefusal::TReason;
   auto bad = [](double v) { return !std::isfinite(v); };
@@ -1132,6 +1146,19 @@ bool BuildComputationMesh(const TMeshModel& model, const TMeshSettings& settings
   nodes = std::move(workNodes);
   meshFrameOffset = offset;
   return true;
+}
+
+std::optional<TMeshSettings> BuildRunComputationMesh(const TMeshModel& model, const TMeshSettings& settings,
+                                                     AllSpolygon& polygons, Tnodes& nodes, double& meshFrameOffset,
+                                                     TMeshRefusal& refusal) {
+  const AllSpolygon drawn = Polygons::CopyAllSpolygon(polygons);
+  const Tnodes drawnNodes = nodes;
+  return BuildRunMesh(settings, [&](const TMeshSettings& options) -> std::optional<size_t> {
+    polygons = Polygons::CopyAllSpolygon(drawn);
+    nodes = drawnNodes;
+    if (!BuildComputationMesh(model, options, polygons, nodes, meshFrameOffset, refusal)) return std::nullopt;
+    return nodes.size();
+  });
 }
 
 bool BuildGravMagMesh(const TMeshModel& model, double meshFrameOffset, AllSpolygon& polygons, Tnodes& nodes,

@@ -3,6 +3,7 @@
 // outward, so that bodies touching the sides or the bottom continue out to it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -75,6 +76,44 @@ struct TMeshRefusal {
   double Value = 0.0;
   int64_t Count = 0;
 };
+
+// A run computes a small model on a finer mesh than its options give: where the
+// options are coarser than the default ones divided by two and the mesh of them
+// halved has fewer than SmallMeshNodes nodes, on that mesh. Halving the steps of a
+// small mesh costs a fraction of a second (a run of 1 500 unknowns takes about half
+// a second on eight processors), and the corners of its bodies, which the steps of
+// the larger meshes resolve only as far as they reach, then lie among the steps of
+// the options divided by two wherever they are.
+inline constexpr size_t SmallMeshNodes = 1500;
+
+// The dividing options made as fine as the default ones divided by two: all four
+// scaled by one share, half of each where they are the default ones or coarser;
+// nothing where they already are at least that fine.
+std::optional<TMeshSettings> HalvedSettings(const TMeshSettings& settings);
+
+// Builds the mesh a run computes on through `build`, which meshes fresh copies of the
+// model with the options it is handed and gives the mesh's node count (nothing when
+// it refuses them). The options of the mesh it leaves built, or nothing when the
+// model is refused at the options given. The mesh of the options halved is kept only
+// while it is small itself, so that no run's mesh jumps past the small ones.
+template <class Build>
+std::optional<TMeshSettings> BuildRunMesh(const TMeshSettings& settings, Build&& build) {
+  const std::optional<size_t> nodes = build(settings);
+  if (!nodes) return std::nullopt;
+  const std::optional<TMeshSettings> halved = *nodes < SmallMeshNodes ? HalvedSettings(settings) : std::nullopt;
+  if (!halved) return settings;
+  const std::optional<size_t> finer = build(*halved);
+  if (finer && *finer < SmallMeshNodes) return halved;
+  build(settings);
+  return settings;
+}
+
+// BuildComputationMesh as a run meshes: a small model on the options halved. The
+// options of the mesh built, or nothing (the model untouched, the reason in
+// `refusal`) when the model is refused at the options given.
+std::optional<TMeshSettings> BuildRunComputationMesh(const TMeshModel& model, const TMeshSettings& settings,
+                                                     AllSpolygon& polygons, Tnodes& nodes, double& meshFrameOffset,
+                                                     TMeshRefusal& refusal);
 
 // Checks the dividing options; nothing when they are sound, else why not.
 std::optional<TMeshRefusal> ValidateSettings(const TMeshSettings& settings);

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "numerics/ComputationMesh.h"
@@ -484,6 +485,8 @@ class TSurvey {
   void ResetMeshDividing();
   // Helpers of the bridge, the start model and the open command.
   ComputationMesh::TMeshSettings MeshSettings() const;
+  std::optional<ComputationMesh::TMeshSettings> BuildRunMesh(AllSpolygon& polygons, Tnodes& nodes,
+                                                             std::string& problem) const;
   bool ProposedValuesValid(const TModelConstructorValues& values, std::string& problems) const;
   void ApplyStartModel(bool newModel);
   bool SingleLevelDisplay() const;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "survey/Survey.h"
@@ -27,6 +28,20 @@ ComputationMesh::TMeshSettings TSurvey::MeshSettings() const {
   return settings;
 }
 
+// Meshes copies of the chart's model as a run computes on them (a small model on the
+// mesh of its options halved). The options of that mesh, or nothing, with the reason
+// in `problem`, when the model is refused.
+std::optional<ComputationMesh::TMeshSettings> TSurvey::BuildRunMesh(AllSpolygon& polygons, Tnodes& nodes,
+                                                                   std::string& problem) const {
+  return ComputationMesh::BuildRunMesh(
+      MeshSettings(), [&](const ComputationMesh::TMeshSettings& settings) -> std::optional<size_t> {
+        polygons = Polygons::CopyAllSpolygon(ModelChart->GetModel());
+        nodes = Polygons::CopyNodes(ModelChart->GetNodes());
+        if (!ModelChart->BuildComputationMesh(settings, Topography, polygons, nodes, problem)) return std::nullopt;
+        return nodes.size();
+      });
+}
+
 bool TSurvey::RunModelling(bool inversion) {
   // A command that reaches here through a running computation's progress steps must
   // not hand the solver another model or survey under the running one: the run is
@@ -48,10 +63,8 @@ bool TSurvey::RunModelling(bool inversion) {
     AllSpolygon polygons;
     Tnodes nodes;
     if (ModelChart) {
-      polygons = Polygons::CopyAllSpolygon(ModelChart->GetModel());
-      nodes = Polygons::CopyNodes(ModelChart->GetNodes());
       std::string problem;
-      if (!ModelChart->BuildComputationMesh(MeshSettings(), Topography, polygons, nodes, problem)) {
+      if (!BuildRunMesh(polygons, nodes, problem)) {
         Message(problem);
         return false;
       }
@@ -82,7 +95,9 @@ bool TSurvey::RunModelling(bool inversion) {
       }
     } const clearPreview{ModelChart.get()};
     // An inversion meshes the chart's model again, with the values it has reached, as
-    // the contrasts it drives move away from those of the model it started from.
+    // the contrasts it drives move away from those of the model it started from. It
+    // meshes as a forward run does (a small model on the options halved), so that its
+    // last calculated data are those of a forward run of its result.
     struct TMeshHook {
       std::function<bool(AllSpolygon&, Tnodes&)> Saved = std::move(DC2dBEM::Hooks.MeshModel);
       ~TMeshHook() { DC2dBEM::Hooks.MeshModel = std::move(Saved); }
@@ -90,10 +105,8 @@ bool TSurvey::RunModelling(bool inversion) {
     DC2dBEM::Hooks.MeshModel = nullptr;
     if (inversion && ModelChart)
       DC2dBEM::Hooks.MeshModel = [this](AllSpolygon& meshPolygons, Tnodes& meshNodes) {
-        meshPolygons = Polygons::CopyAllSpolygon(ModelChart->GetModel());
-        meshNodes = Polygons::CopyNodes(ModelChart->GetNodes());
         std::string unused;
-        return ModelChart->BuildComputationMesh(MeshSettings(), Topography, meshPolygons, meshNodes, unused);
+        return BuildRunMesh(meshPolygons, meshNodes, unused).has_value();
       };
     const bool ran = inversion ? DC2dBEM::Inversion(*Machine) : DC2dBEM::ForwardModel(*Machine);
     // A refused run computed nothing: the calculated data are not offered for saving.
@@ -119,12 +132,12 @@ bool TSurvey::RunModelling(bool inversion) {
 
 void TSurvey::PreviewMesh() {
   if (!ModelComputed || !ModelChart) return;
-  AllSpolygon polygons = Polygons::CopyAllSpolygon(ModelChart->GetModel());
-  Tnodes nodes = Polygons::CopyNodes(ModelChart->GetNodes());
+  AllSpolygon polygons;
+  Tnodes nodes;
   // The options change while the user types them: a mesh that cannot be built shows
   // no preview here, and the next run reports why.
   std::string problem;
-  if (ModelChart->BuildComputationMesh(MeshSettings(), Topography, polygons, nodes, problem))
+  if (BuildRunMesh(polygons, nodes, problem))
     ModelChart->ShowMeshPreview(nodes, false);
   else
     ModelChart->ClearMeshPreview();

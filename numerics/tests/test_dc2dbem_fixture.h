@@ -303,8 +303,11 @@ inline void AddBox(AllSpolygon& model, Tnodes& nodes, double x0, double z0, doub
 
 // Refines the model into the computation mesh with the main window's default
 // dividing options for electrode spacing s, scaled by `refine` (smaller is finer).
+// With `asRun` the mesh is the one a run of the program computes on: a small model's
+// is that of the options halved.
 inline bool MeshModel(AllSpolygon& model, Tnodes& nodes, double left, double right, double bottom, double s,
-                      double refine = 1.0, bool relief = false, const arofcomplexM& reliefLine = {}) {
+                      double refine = 1.0, bool relief = false, const arofcomplexM& reliefLine = {},
+                      bool asRun = false) {
   ComputationMesh::TMeshModel bounds;
   bounds.XMin = left;
   bounds.XMax = right;
@@ -326,6 +329,8 @@ inline bool MeshModel(AllSpolygon& model, Tnodes& nodes, double left, double rig
   settings.HostPolarizability = DC2dBEM::HostPolarizability;
   double offset = 0.0;
   ComputationMesh::TMeshRefusal refusal;
+  if (asRun)
+    return ComputationMesh::BuildRunComputationMesh(bounds, settings, model, nodes, offset, refusal).has_value();
   return ComputationMesh::BuildComputationMesh(bounds, settings, model, nodes, offset, refusal);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "numerics/ComputationMesh.h"
@@ -425,6 +426,97 @@ TEST(BuildComputationMesh, TheDefaultStepsTowardACornerInAFilmStopWhereTheHalved
   }
   const double standard = shortestAt(1.0, 1.0), half = shortestAt(1.0, 2.0);
   EXPECT_NEAR(standard / half, 2.0, 0.1);
+}
+
+// The options a run halves: the default ones and coarser ones exactly, finer ones up
+// to those divided by two; those divided by two and finer stay as they are.
+TEST(BuildComputationMesh, TheOptionsARunHalvesForASmallModel) {
+  const struct {
+    double Divide;   // the options are the default ones divided by this
+    double Share;    // what the run multiplies them by (0: it keeps them)
+  } cases[] = {{0.5, 0.5}, {1.0, 0.5}, {1.5, 0.75}, {1.9, 0.95}, {2.0, 0.0}, {4.0, 0.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Divide);
+    TMeshSettings settings = Defaults();
+    settings.FactorX = settings.FactorZ = 0.2 / c.Divide;
+    settings.StartXStep /= c.Divide;
+    settings.StartZStep /= c.Divide;
+    const std::optional<TMeshSettings> halved = ComputationMesh::HalvedSettings(settings);
+    ASSERT_EQ(halved.has_value(), c.Share > 0.0);
+    if (!halved) continue;
+    EXPECT_DOUBLE_EQ(halved->FactorX, settings.FactorX * c.Share);
+    EXPECT_DOUBLE_EQ(halved->FactorZ, settings.FactorZ * c.Share);
+    EXPECT_DOUBLE_EQ(halved->StartXStep, settings.StartXStep * c.Share);
+    EXPECT_DOUBLE_EQ(halved->StartZStep, settings.StartZStep * c.Share);
+    EXPECT_EQ(halved->HalfSpacing, settings.HalfSpacing);
+  }
+}
+
+// A run computes a model whose mesh of the options halved is small on that mesh, and
+// any other on the mesh of its own options: one to eight blocks just under a line of
+// electrodes give small meshes (90 and 1 332 nodes halved), 24 a large one (2 068 of
+// its own), and twelve lie between, their own mesh small (1 036) and the halved not.
+TEST(BuildComputationMesh, ARunMeshesASmallModelWithItsOptionsHalved) {
+  // The default options of a line of electrodes `spacing` apart, divided by `divide`.
+  int32_t blocks = 0;
+  auto optionsOf = [](double spacing, double divide) {
+    TMeshSettings settings;
+    settings.HalfSpacing = spacing / 2.0;
+    settings.FactorX = settings.FactorZ = 0.2 / divide;
+    settings.StartXStep = 2.0 * spacing / 3.0 / divide;
+    settings.StartZStep = spacing / 10.0 / divide;
+    settings.HostResistivity = 100.0;
+    for (double x = 10.0; x <= 90.0; x += spacing) settings.Electrodes.push_back({x, 0.0});
+    return settings;
+  };
+  auto meshOf = [&blocks](const TMeshSettings& options) {
+    AllSpolygon model;
+    Tnodes nodes;
+    Frame(model, nodes);
+    for (int32_t k = 0; k < blocks; ++k) {
+      const double x = 10.0 + 80.0 * k / blocks;
+      const int32_t a = Node(nodes, x, 0.5), b = Node(nodes, x + 1.0, 0.5), c = Node(nodes, x + 1.0, 2.0),
+                    d = Node(nodes, x, 2.0);
+      model.push_back({Shape({a, b, c, d}, 10.0)});
+    }
+    double offset = 0.0;
+    ComputationMesh::TMeshRefusal refusal;
+    EXPECT_TRUE(ComputationMesh::BuildComputationMesh(Bounds(), options, model, nodes, offset, refusal));
+    return nodes;
+  };
+  bool small = false, large = false, between = false;
+  for (int32_t count : {1, 8, 12, 24}) {
+    SCOPED_TRACE(count);
+    blocks = count;
+    const TMeshSettings options = optionsOf(2.0, 1.0), halvedOptions = optionsOf(2.0, 2.0);
+    const size_t own = meshOf(options).size(), half = meshOf(halvedOptions).size();
+    int32_t builds = 0;
+    Tnodes built;
+    const std::optional<TMeshSettings> used =
+        ComputationMesh::BuildRunMesh(options, [&](const TMeshSettings& o) -> std::optional<size_t> {
+          ++builds;
+          built = meshOf(o);
+          return built.size();
+        });
+    ASSERT_TRUE(used.has_value());
+    const bool halved = half < ComputationMesh::SmallMeshNodes;
+    EXPECT_DOUBLE_EQ(used->StartZStep, halved ? halvedOptions.StartZStep : options.StartZStep);
+    EXPECT_EQ(built.size(), halved ? half : own);
+    // The halved mesh is built only after a small mesh of the options' own, and the own
+    // built again after a halved one that is not small.
+    EXPECT_EQ(builds, own >= ComputationMesh::SmallMeshNodes ? 1 : halved ? 2 : 3);
+    small = small || halved;
+    large = large || own >= ComputationMesh::SmallMeshNodes;
+    between = between || (!halved && own < ComputationMesh::SmallMeshNodes);
+  }
+  EXPECT_TRUE(small && large && between) << "the lines no longer span the three kinds";
+  // A model the options' own mesh refuses is refused, without a halved mesh built.
+  int32_t builds = 0;
+  EXPECT_FALSE(ComputationMesh::BuildRunMesh(Defaults(), [&](const TMeshSettings&) -> std::optional<size_t> {
+                 ++builds;
+                 return std::nullopt;
+               }).has_value());
+  EXPECT_EQ(builds, 1);
 }
 
 // An electrode a few millimetres deep is meshed as the solver takes it: buried (its

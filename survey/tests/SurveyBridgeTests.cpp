@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "survey/tests/SurveyTestUtil.h"
@@ -222,6 +223,47 @@ TEST_F(SurveyBridge, RealLinesOverReliefKeepTheirValuesWhenTheMeshIsRefined) {
     }
     EXPECT_LT(worst, 0.01);
   }
+}
+
+// A run computes a small model on the mesh of its options halved: the default options
+// give the mesh and the values of the options divided by two (672 nodes, where those
+// divided by four give 1 327), and the preview shows that mesh. A conductive block whose
+// corner stands on the ground between two electrodes of a short Wenner line.
+TEST_F(SurveyBridge, ARunComputesASmallModelOnTheMeshOfItsOptionsHalved) {
+  TCapturedSurvey t;
+  ASSERT_EQ(OpenK2d(t.Survey, "s.k2d", SmallWenner), Survey::ReadData);
+  t.Survey.ConstructStartModel(true);
+  Polygon block;
+  for (const complexM& p : {complexM{2.5, 0.0}, complexM{4.5, 0.3}, complexM{4.5, 1.5}, complexM{2.5, 1.5}}) {
+    Tnode n;
+    n.X = p.x;
+    n.Depth = p.z;
+    block.Nodes.push_back(static_cast<int32_t>(t.Chart->Nodes.size()));
+    t.Chart->Nodes.push_back(n);
+  }
+  block.Props[Polygons::PropResistivity] = PropValue(t.Survey.StartResistivity / 20.0);
+  t.Chart->Model.push_back({block});
+  const TSurvey& options = t.Survey;
+  const double factorX = options.FactorX, factorZ = options.FactorZ, startX = options.StartX, startZ = options.StartZ;
+  auto run = [&](double divide) {
+    t.Survey.FactorX = factorX / divide;
+    t.Survey.FactorZ = factorZ / divide;
+    t.Survey.StartX = startX / divide;
+    t.Survey.StartZ = startZ / divide;
+    EXPECT_TRUE(t.Survey.RunModelling(false)) << divide;
+    std::vector<double> values;
+    ForEachReceiver(t.Survey, [&](const osource& src, size_t j) { values.push_back(src.RhoACalc[j]); });
+    return std::pair{DC2dBEM::Nodes.size(), values};
+  };
+  const auto [standardNodes, standard] = run(1.0);
+  const auto [halvedNodes, halved] = run(2.0);
+  ASSERT_LT(halvedNodes, ComputationMesh::SmallMeshNodes);
+  EXPECT_EQ(standardNodes, halvedNodes);
+  EXPECT_EQ(standard, halved);
+  // The preview of a computed model shows the mesh the run computes on.
+  run(1.0);
+  t.Survey.PreviewMesh();
+  EXPECT_EQ(t.Chart->MeshPreviewPoints, halvedNodes);
 }
 
 }  // namespace
