@@ -1450,7 +1450,7 @@ constexpr uint32_t SlowModels[] = {20037, 20052, 20077};
 // (each over an hour on one processor with the options divided by four): a routine run
 // leaves them out until their stored values are written, which KV_MESH_ALL_MODELS
 // solves live.
-constexpr uint32_t UnstoredModels[] = {160014, 160024, 160073};
+constexpr uint32_t UnstoredModels[] = {160014, 160024};
 bool LeftOutForItsSize(uint32_t seed) {
   if (AllModels() || std::getenv("KV_MESH_SEED") || WritingFolder() || std::getenv("KV_MESH_LIVE")) return false;
   if (std::find(std::begin(SlowModels), std::end(SlowModels), seed) != std::end(SlowModels)) return true;
