@@ -1820,7 +1820,8 @@ void JudgeGroundBlock(uint32_t first, uint32_t step) {
   if (const char* one = std::getenv("KV_MESH_SEED")) {
     seeds.push_back(static_cast<uint32_t>(std::strtoul(one, nullptr, 10)));
   } else {
-    if (AllModels()) step = 1;
+    // Under the sanitizers only the block's smallest model runs, chosen from all of it.
+    if (AllModels() || !OptimisedRun()) step = 1;
     for (uint32_t seed = first; seed < first + HeldOutModels; seed += step) seeds.push_back(seed);
     seeds = RoutineSeeds(seeds);
     if (!OptimisedRun()) {
@@ -1862,7 +1863,7 @@ void JudgeGroundBlocks(const uint32_t (&firsts)[N], uint32_t step) {
 // and every datum its reciprocal, within 1 % or what a model of Held is held at. Every
 // seventh model of a block runs, so that the generator's eight layouts come in turn,
 // but for those too large for a routine run; KV_MESH_ALL_MODELS runs the hundred.
-// Under the sanitizers the smallest of each block's sevenths runs.
+// Under the sanitizers the smallest model of each block runs.
 TEST_F(MeshGenerated, ModelsDrawnAfterTheMeshWasDecidedGiveTheValuesOfAFinerMesh) {
   JudgeGroundBlocks(HeldOutBlocks, 7);
 }
