@@ -1446,15 +1446,9 @@ constexpr int64_t RoutineHalfUnknowns = 6000;
 // ground (20052), and two lines of relief points on the electrodes, each solved with
 // its relief line and with a flat one (20037, 20077).
 constexpr uint32_t SlowModels[] = {20037, 20052, 20077};
-// Held-out models whose finer meshes were still being solved when the block was judged
-// (each over an hour on one processor with the options divided by four): a routine run
-// leaves them out until their stored values are written, which KV_MESH_ALL_MODELS
-// solves live.
-constexpr uint32_t UnstoredModels[] = {160014, 160024};
 bool LeftOutForItsSize(uint32_t seed) {
   if (AllModels() || std::getenv("KV_MESH_SEED") || WritingFolder() || std::getenv("KV_MESH_LIVE")) return false;
   if (std::find(std::begin(SlowModels), std::end(SlowModels), seed) != std::end(SlowModels)) return true;
-  if (std::find(std::begin(UnstoredModels), std::end(UnstoredModels), seed) != std::end(UnstoredModels)) return true;
   const auto at = Stored().find(seed);
   return at != Stored().end() && at->second.Runs[0].Unknowns > RoutineHalfUnknowns;
 }
