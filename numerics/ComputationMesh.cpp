@@ -1148,9 +1148,8 @@ bool BuildComputationMesh(const TMeshModel& model, const TMeshSettings& settings
   return true;
 }
 
-std::optional<TMeshSettings> BuildRunComputationMesh(const TMeshModel& model, const TMeshSettings& settings,
-                                                     AllSpolygon& polygons, Tnodes& nodes, double& meshFrameOffset,
-                                                     TMeshRefusal& refusal) {
+bool BuildRunComputationMesh(const TMeshModel& model, const TMeshSettings& settings, AllSpolygon& polygons,
+                             Tnodes& nodes, double& meshFrameOffset, TMeshRefusal& refusal) {
   const AllSpolygon drawn = Polygons::CopyAllSpolygon(polygons);
   const Tnodes drawnNodes = nodes;
   return BuildRunMesh(settings, [&](const TMeshSettings& options) -> std::optional<size_t> {
@@ -1158,7 +1157,7 @@ std::optional<TMeshSettings> BuildRunComputationMesh(const TMeshModel& model, co
     nodes = drawnNodes;
     if (!BuildComputationMesh(model, options, polygons, nodes, meshFrameOffset, refusal)) return std::nullopt;
     return nodes.size();
-  });
+  }).has_value();
 }
 
 bool BuildGravMagMesh(const TMeshModel& model, double meshFrameOffset, AllSpolygon& polygons, Tnodes& nodes,

@@ -108,12 +108,11 @@ std::optional<TMeshSettings> BuildRunMesh(const TMeshSettings& settings, Build&&
   return settings;
 }
 
-// BuildComputationMesh as a run meshes: a small model on the options halved. The
-// options of the mesh built, or nothing (the model untouched, the reason in
-// `refusal`) when the model is refused at the options given.
-std::optional<TMeshSettings> BuildRunComputationMesh(const TMeshModel& model, const TMeshSettings& settings,
-                                                     AllSpolygon& polygons, Tnodes& nodes, double& meshFrameOffset,
-                                                     TMeshRefusal& refusal);
+// BuildComputationMesh as a run meshes: a small model on the options halved. False
+// (the model untouched, the reason in `refusal`) when the model is refused at the
+// options given.
+bool BuildRunComputationMesh(const TMeshModel& model, const TMeshSettings& settings, AllSpolygon& polygons,
+                             Tnodes& nodes, double& meshFrameOffset, TMeshRefusal& refusal);
 
 // Checks the dividing options; nothing when they are sound, else why not.
 std::optional<TMeshRefusal> ValidateSettings(const TMeshSettings& settings);

@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "numerics/ComputationMesh.h"
@@ -485,8 +484,7 @@ class TSurvey {
   void ResetMeshDividing();
   // Helpers of the bridge, the start model and the open command.
   ComputationMesh::TMeshSettings MeshSettings() const;
-  std::optional<ComputationMesh::TMeshSettings> BuildRunMesh(AllSpolygon& polygons, Tnodes& nodes,
-                                                             std::string& problem) const;
+  bool BuildRunMesh(AllSpolygon& polygons, Tnodes& nodes, std::string& problem) const;
   bool ProposedValuesValid(const TModelConstructorValues& values, std::string& problems) const;
   void ApplyStartModel(bool newModel);
   bool SingleLevelDisplay() const;

@@ -29,17 +29,16 @@ ComputationMesh::TMeshSettings TSurvey::MeshSettings() const {
 }
 
 // Meshes copies of the chart's model as a run computes on them (a small model on the
-// mesh of its options halved). The options of that mesh, or nothing, with the reason
-// in `problem`, when the model is refused.
-std::optional<ComputationMesh::TMeshSettings> TSurvey::BuildRunMesh(AllSpolygon& polygons, Tnodes& nodes,
-                                                                   std::string& problem) const {
+// mesh of its options halved). False, with the reason in `problem`, when the model is
+// refused.
+bool TSurvey::BuildRunMesh(AllSpolygon& polygons, Tnodes& nodes, std::string& problem) const {
   return ComputationMesh::BuildRunMesh(
       MeshSettings(), [&](const ComputationMesh::TMeshSettings& settings) -> std::optional<size_t> {
         polygons = Polygons::CopyAllSpolygon(ModelChart->GetModel());
         nodes = Polygons::CopyNodes(ModelChart->GetNodes());
         if (!ModelChart->BuildComputationMesh(settings, Topography, polygons, nodes, problem)) return std::nullopt;
         return nodes.size();
-      });
+      }).has_value();
 }
 
 bool TSurvey::RunModelling(bool inversion) {
@@ -106,7 +105,7 @@ bool TSurvey::RunModelling(bool inversion) {
     if (inversion && ModelChart)
       DC2dBEM::Hooks.MeshModel = [this](AllSpolygon& meshPolygons, Tnodes& meshNodes) {
         std::string unused;
-        return BuildRunMesh(meshPolygons, meshNodes, unused).has_value();
+        return BuildRunMesh(meshPolygons, meshNodes, unused);
       };
     const bool ran = inversion ? DC2dBEM::Inversion(*Machine) : DC2dBEM::ForwardModel(*Machine);
     // A refused run computed nothing: the calculated data are not offered for saving.

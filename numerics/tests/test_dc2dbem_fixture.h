@@ -329,8 +329,7 @@ inline bool MeshModel(AllSpolygon& model, Tnodes& nodes, double left, double rig
   settings.HostPolarizability = DC2dBEM::HostPolarizability;
   double offset = 0.0;
   ComputationMesh::TMeshRefusal refusal;
-  if (asRun)
-    return ComputationMesh::BuildRunComputationMesh(bounds, settings, model, nodes, offset, refusal).has_value();
+  if (asRun) return ComputationMesh::BuildRunComputationMesh(bounds, settings, model, nodes, offset, refusal);
   return ComputationMesh::BuildComputationMesh(bounds, settings, model, nodes, offset, refusal);
 }
 
