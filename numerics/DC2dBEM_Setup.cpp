@@ -75,9 +75,9 @@ bool JoinCoincidentNodes(AllSpolygon& model, const Tnodes& nodes) {
   // thousands of spacings away, so the nodes span kilometres; a billionth of that
   // joined nodes a few micrometres apart on the two edges of a body's sharp corner,
   // and the corner's bend was lost. It is not below every element the mesh makes:
-  // toward a point where a body touches the ground, and toward a corner a hair under
-  // it, the steps shrink to a billionth of the half spacing, which on a long line lies
-  // below this tolerance. The nodes of those steps that fall within it of each other
+  // toward a point where a body touches the ground the steps shrink to a billionth of
+  // the half spacing (ContactShare in ComputationMesh.cpp), which lies below this
+  // tolerance once the mesh spans more than a thousand half spacings. The nodes of those steps that fall within it of each other
   // are joined here, so the elements there end at about the tolerance and the finest
   // steps made toward the contact are merged into their neighbours. The computed
   // values, and the stored values the solver tests compare with, are those of the
