@@ -57,6 +57,9 @@ TEST_F(ModelFileRulesTest, TheModelConstructorKeepsTheModelWhereANewReliefWouldR
   Seam.AnswerMessage(mrOk);
   f.Newmodel2->Click();
 
+  // The model first: a refit made anyway would leave the body to be dropped on reading.
+  EXPECT_EQ(chart.ModelStateText(), before);
+  EXPECT_EQ(BodiesReadBack(chart), 2u);
   const std::vector<std::string> messages = MessagesOf(Seam);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].rfind("Model constructor: The model was not fitted to the new bounds and relief: body 1, "
@@ -67,8 +70,6 @@ TEST_F(ModelFileRulesTest, TheModelConstructorKeepsTheModelWhereANewReliefWouldR
   EXPECT_NE(messages[0].find(" lies outside the model or above the ground. Move or delete that body first."),
             std::string::npos)
       << messages[0];
-  EXPECT_EQ(chart.ModelStateText(), before);
-  EXPECT_EQ(BodiesReadBack(chart), 2u);
 }
 
 }  // namespace
