@@ -29,8 +29,8 @@ TModelBounds TPolygonChartAdapter::GetModelBounds() const {
   return {FChart.XMin, FChart.XMax, FChart.ZMin, FChart.ZMax};
 }
 
-void TPolygonChartAdapter::SetModelBounds(bool Keep, const TModelBounds& Bounds) {
-  FChart.SetModelBounds(Keep, Bounds.Left, Bounds.Right, Bounds.Top, Bounds.Bottom);
+std::string TPolygonChartAdapter::SetModelBounds(bool Keep, const TModelBounds& Bounds) {
+  return FChart.SetModelBounds(Keep, Bounds.Left, Bounds.Right, Bounds.Top, Bounds.Bottom);
 }
 
 void TPolygonChartAdapter::SetRelief(const arofcomplexM& Relief) { FChart.SetRelief(Relief); }

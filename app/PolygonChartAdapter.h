@@ -21,7 +21,7 @@ class TPolygonChartAdapter : public TSurveyModelChart {
   const AllSpolygon& GetModel() const override;
   const Tnodes& GetNodes() const override;
   TModelBounds GetModelBounds() const override;
-  void SetModelBounds(bool Keep, const TModelBounds& Bounds) override;
+  std::string SetModelBounds(bool Keep, const TModelBounds& Bounds) override;
   void SetRelief(const arofcomplexM& Relief) override;
   void NewModel(const arofcomplexM& Relief, bool ReliefFlag, const TModelBounds& Bounds) override;
   bool BuildComputationMesh(const ComputationMesh::TMeshSettings& Settings, const arofcomplexM& Relief,

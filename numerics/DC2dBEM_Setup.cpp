@@ -71,12 +71,17 @@ bool JoinCoincidentNodes(AllSpolygon& model, const Tnodes& nodes) {
     minZ = std::min(minZ, n.Depth);
     maxZ = std::max(maxZ, n.Depth);
   }
-  // Far above the rounding of a coordinate, far below any element length. The mesh's
-  // frame stands thousands of spacings away, so the nodes span kilometres; a billionth
-  // of that joined nodes a few micrometres apart on the two edges of a body's sharp
-  // corner, and the corner's bend was lost. A millionth of a millionth still lies a
-  // thousand times above the rounding of the largest coordinate, and below the
-  // shortest element the mesh makes.
+  // A thousand times the rounding of the largest coordinate. The mesh's frame stands
+  // thousands of spacings away, so the nodes span kilometres; a billionth of that
+  // joined nodes a few micrometres apart on the two edges of a body's sharp corner,
+  // and the corner's bend was lost. It is not below every element the mesh makes:
+  // toward a point where a body touches the ground the steps shrink to a billionth of
+  // the half spacing (ContactShare in ComputationMesh.cpp), which lies below this
+  // tolerance once the mesh spans more than a thousand half spacings. The nodes of
+  // those steps that fall within it of each other are joined here, so the elements
+  // there end at about the tolerance and the finest steps made toward the contact are
+  // merged into their neighbours. The computed values, and the stored values the
+  // solver tests compare with, are those of the mesh so joined.
   const double tolerance = 1e-12 * std::hypot(maxX - minX, maxZ - minZ);
   std::vector<int32_t> order;
   for (size_t k = 4; k < count; ++k) order.push_back(static_cast<int32_t>(k));

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -228,9 +229,30 @@ bool SplitSharedNode(int32_t node, int32_t body, AllSpolygon& model, Tnodes& nod
 // ---- Polygon editing (Polygons_Edit.cpp) ----
 bool CheckNewPolygonPoint(const arofcomplexM& points, const AllSpolygon& model, const Tnodes& nodes,
                           bool closing);
-// Refuses also an outline that crosses itself, leaves the model or covers a body it
-// touches; nothing changed then.
-bool AddPolygon(const arofcomplexM& outline, AllSpolygon& model, Tnodes& nodes);
+// A part of a model that breaks a rule the editor keeps: the body and polygon (as
+// numbered before anything was removed), the rule and what it met. The layer that
+// shows it words it.
+struct TUnsoundPart {
+  enum class TRule {
+    TooFewNodes,       // Count nodes, fewer than 3
+    NodeTwice,         // the outline runs through Node twice
+    CrossesItself,     // the outline crosses itself
+    NodeOutside,       // Node lies outside the model or above the ground
+    NoArea,            // the polygon has no area
+    OverlapsOrLeaves,  // the body overlaps another body or reaches out of the model
+  };
+  int32_t Body = 0;
+  int32_t Polygon = 0;
+  TRule Rule = TRule::TooFewNodes;
+  int32_t Count = 0;  // TooFewNodes: the number of nodes
+  int32_t Node = -1;  // NodeTwice, NodeOutside: the node
+};
+// Refuses also an outline whose body would break a rule of a model (BodyFault: one
+// that crosses itself, has no area, leaves the model or covers a body it touches);
+// nothing changed then, and fault, when given, says which rule (an outline that
+// crosses another body counts as an overlap).
+bool AddPolygon(const arofcomplexM& outline, AllSpolygon& model, Tnodes& nodes,
+                std::optional<TUnsoundPart>* fault = nullptr);
 // Refuses, nothing changed, a walk that finds no way on or never reaches the end node,
 // drawn points outside the model; refuses a pinched or flat result and one that covers
 // another polygon or reaches out of the frame.
@@ -263,24 +285,12 @@ void SubPolygonShape(int32_t body, int32_t polygon, const AllSpolygon& model, ar
                      arofintM& polygons, arofintM& bodies);
 
 // ---- Soundness of a model from outside (Polygons_Edit.cpp) ----
-// A part of a model that breaks a rule the editor keeps: the body and polygon (as
-// numbered before anything was removed), the rule and what it met. The layer that
-// shows it words it.
-struct TUnsoundPart {
-  enum class TRule {
-    TooFewNodes,       // Count nodes, fewer than 3
-    NodeTwice,         // the outline runs through Node twice
-    CrossesItself,     // the outline crosses itself
-    NodeOutside,       // Node lies outside the model or above the ground
-    NoArea,            // the polygon has no area
-    OverlapsOrLeaves,  // the body overlaps another body or reaches out of the model
-  };
-  int32_t Body = 0;
-  int32_t Polygon = 0;
-  TRule Rule = TRule::TooFewNodes;
-  int32_t Count = 0;  // TooFewNodes: the number of nodes
-  int32_t Node = -1;  // NodeTwice, NodeOutside: the node
-};
+// The first rule of a model that the body breaks: its polygons in order (at least
+// three nodes, no node twice, an outline that does not cross itself, every node inside
+// the model and not above the ground, an area), then an overlap with another body of
+// `model` or with the frame's outside. Nothing when it keeps them all. The part's Body
+// is `body`. The polygons must have the orientation NormalizeModelOrientation gives.
+std::optional<TUnsoundPart> BodyFault(int32_t body, const AllSpolygon& model, const Tnodes& nodes);
 // Removes every body (body 0 aside) one of whose polygons breaks a rule the editor
 // keeps while drawing and moving: at least three nodes, no node twice, an outline
 // that does not cross itself, every node inside the model and not above the ground,

@@ -110,25 +110,35 @@ bool CheckNewPolygonPoint(const arofcomplexM& points, const AllSpolygon& model, 
   return true;
 }
 
+std::optional<TUnsoundPart> BodyFault(int32_t body, const AllSpolygon& model, const Tnodes& nodes) {
+  if (!ValidBody(model, body)) return std::nullopt;
+  std::optional<TUnsoundPart> fault;
+  const SPolygon& polygons = model[static_cast<size_t>(body)];
+  for (size_t p = 0; p < polygons.size() && !fault; ++p) {
+    fault = PolygonFault(polygons[p].Nodes, model, nodes);
+    if (fault) fault->Polygon = static_cast<int32_t>(p);
+  }
+  if (!fault && BodyOverlapsOrLeavesModel(body, model, nodes)) {
+    fault = TUnsoundPart{};
+    fault->Rule = TUnsoundPart::TRule::OverlapsOrLeaves;
+  }
+  if (fault) fault->Body = body;
+  return fault;
+}
+
 std::vector<TUnsoundPart> RemoveUnsoundBodies(AllSpolygon& model, Tnodes& nodes) {
   std::vector<TUnsoundPart> removed;
   if (model.empty()) return removed;
   AllSpolygon kept;
   kept.push_back(std::move(model[0]));
+  // Each body is judged among the bodies kept before it: of two that overlap, the
+  // later one goes.
   for (size_t b = 1; b < model.size(); ++b) {
-    std::optional<TUnsoundPart> fault;
-    for (size_t p = 0; p < model[b].size() && !fault; ++p) {
-      fault = PolygonFault(model[b][p].Nodes, kept, nodes);
-      if (fault) fault->Polygon = static_cast<int32_t>(p);
-    }
-    if (!fault) {
-      kept.push_back(std::move(model[b]));
-      if (!BodyOverlapsOrLeavesModel(static_cast<int32_t>(kept.size()) - 1, kept, nodes)) continue;
-      model[b] = std::move(kept.back());
-      kept.pop_back();
-      fault = TUnsoundPart{};
-      fault->Rule = TUnsoundPart::TRule::OverlapsOrLeaves;
-    }
+    kept.push_back(std::move(model[b]));
+    std::optional<TUnsoundPart> fault = BodyFault(static_cast<int32_t>(kept.size()) - 1, kept, nodes);
+    if (!fault) continue;
+    model[b] = std::move(kept.back());
+    kept.pop_back();
     fault->Body = static_cast<int32_t>(b);
     removed.push_back(*fault);
   }
@@ -148,14 +158,26 @@ std::vector<TUnsoundPart> RemoveUnsoundBodies(AllSpolygon& model, Tnodes& nodes)
   return removed;
 }
 
-bool AddPolygon(const arofcomplexM& outline, AllSpolygon& model, Tnodes& nodes) {
-  if (outline.size() < 3) return false;
+bool AddPolygon(const arofcomplexM& outline, AllSpolygon& model, Tnodes& nodes, std::optional<TUnsoundPart>* fault) {
+  if (fault) fault->reset();
+  if (outline.size() < 3) {
+    if (fault) {
+      *fault = TUnsoundPart{};
+      (*fault)->Body = static_cast<int32_t>(model.size());
+      (*fault)->Count = static_cast<int32_t>(outline.size());
+    }
+    return false;
+  }
   arofcomplexM points = outline;
   NormalizeOrientation(points);
-  if (OutlineConflicts(points, model, nodes)) return false;
-  // The closing edge is never checked against the drawing itself while drawing.
-  if (OutlineCrossesItself(points)) return false;
-  if (AnyOutsideModel(points, 0, points.size(), model, nodes)) return false;
+  if (OutlineConflicts(points, model, nodes)) {
+    if (fault) {
+      *fault = TUnsoundPart{};
+      (*fault)->Body = static_cast<int32_t>(model.size());
+      (*fault)->Rule = TUnsoundPart::TRule::OverlapsOrLeaves;
+    }
+    return false;
+  }
 
   Polygon polygon;
   for (const complexM& p : points) {
@@ -167,11 +189,15 @@ bool AddPolygon(const arofcomplexM& outline, AllSpolygon& model, Tnodes& nodes) 
   }
   CopyDefaultBodyProperties(polygon);
   model.push_back(SPolygon{std::move(polygon)});
-  // An outline drawn through a node of a body can wrap round it with no crossing and
-  // no node strictly inside.
-  if (BodyOverlapsOrLeavesModel(static_cast<int32_t>(model.size()) - 1, model, nodes)) {
+  // The body is held to the rules a model file is read by: the closing edge was never
+  // checked against the drawing, three points on one line enclose no area, and an
+  // outline drawn through a node of a body can wrap round it with no crossing and no
+  // node strictly inside.
+  std::optional<TUnsoundPart> broken = BodyFault(static_cast<int32_t>(model.size()) - 1, model, nodes);
+  if (broken) {
     model.pop_back();
     nodes.resize(nodes.size() - points.size());
+    if (fault) *fault = broken;
     return false;
   }
   return true;

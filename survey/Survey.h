@@ -56,8 +56,10 @@ class TSurveyModelChart {
   virtual const Tnodes& GetNodes() const = 0;
   virtual TModelBounds GetModelBounds() const = 0;
   // New bounds, never cutting interior nodes; unless keep is set the existing model is
-  // refitted to them. Both axes follow and the chart redraws.
-  virtual void SetModelBounds(bool keep, const TModelBounds& bounds) = 0;
+  // refitted to them. Both axes follow and the chart redraws. A refit after which the
+  // model would not open whole from its file is not made: the result says why (empty
+  // when the bounds were set).
+  virtual std::string SetModelBounds(bool keep, const TModelBounds& bounds) = 0;
   // Replaces the chart's relief by the relief points (x, elevation); with two or more
   // points the chart keeps every elevation as its depth below the highest point.
   virtual void SetRelief(const arofcomplexM& relief) = 0;

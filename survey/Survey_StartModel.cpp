@@ -38,8 +38,11 @@ void TSurvey::ApplyStartModel(bool newModel) {
   if (!ModelChart) return;
   ModelChart->SetHostValues(StartResistivity, StartPolarizability);
   ModelChart->SetRelief(Topography);
-  ModelChart->SetModelBounds(newModel, {v.StartX, v.EndX, 0.0, v.MaximalDepth});
-  if (newModel) ModelChart->NewModel(Topography, Topography.size() >= 3, ModelChart->GetModelBounds());
+  const std::string refused = ModelChart->SetModelBounds(newModel, {v.StartX, v.EndX, 0.0, v.MaximalDepth});
+  if (newModel)
+    ModelChart->NewModel(Topography, Topography.size() >= 3, ModelChart->GetModelBounds());
+  else if (!refused.empty())
+    Message("Model constructor: " + refused);
 }
 
 void TSurvey::ConstructStartModel(bool newModel) {

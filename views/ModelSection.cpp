@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "platform/rtl/FileStore.h"
 #include "platform/rtl/SysUtils.h"
@@ -368,6 +369,30 @@ std::string UnsoundPartText(const Polygons::TUnsoundPart& part) {
   return {};
 }
 
+namespace {
+
+// Reads the section whose header stands at lines[header] into read and leaves out the
+// bodies that break the rules of a model, returning them. Throws TSectionError for a
+// damaged section.
+std::vector<Polygons::TUnsoundPart> ReadSectionAt(const arofstrM& lines, size_t header, TModelSection& read) {
+  TSectionReader r(lines, header + 1);
+  ReadHead(r, read);
+  ReadNodes(r, read);
+  ReadBodies(r, read);
+  if (SysUtils::Trim(r.Next("end line")) != SectionEnd) r.Fail(std::string("\"") + SectionEnd + "\" expected");
+  Polygons::NormalizeModelOrientation(read.ModelPolygons, read.ModelNodes);
+  // A hand-edited body the editor would not have let through is not computed: it is
+  // left out, and the user is told which and why.
+  return Polygons::RemoveUnsoundBodies(read.ModelPolygons, read.ModelNodes);
+}
+
+}  // namespace
+
+std::string UnsoundPartLine(const Polygons::TUnsoundPart& part) {
+  return "body " + std::to_string(part.Body) + ", polygon " + std::to_string(part.Polygon) + ": " +
+         UnsoundPartText(part);
+}
+
 TReadResult ParseSection(const arofstrM& lines, const std::string& fileName, TModelSection& section,
                          std::string& message) {
   size_t header = 0;
@@ -375,30 +400,34 @@ TReadResult ParseSection(const arofstrM& lines, const std::string& fileName, TMo
   if (header + 1 >= lines.size()) return TReadResult::NoSection;
 
   TModelSection read;
-  TSectionReader r(lines, header + 1);
+  std::vector<Polygons::TUnsoundPart> unsound;
   try {
-    ReadHead(r, read);
-    ReadNodes(r, read);
-    ReadBodies(r, read);
-    if (SysUtils::Trim(r.Next("end line")) != SectionEnd)
-      r.Fail(std::string("\"") + SectionEnd + "\" expected");
+    unsound = ReadSectionAt(lines, header, read);
   } catch (const TSectionError& e) {
     message = "The model section of the file " + Quoted(fileName) + " is damaged (line " +
               std::to_string(e.Line) + ": " + e.Text + "). The model was not read.";
     return TReadResult::Refused;
   }
-  Polygons::NormalizeModelOrientation(read.ModelPolygons, read.ModelNodes);
-  // A hand-edited body the editor would not have let through is not computed: it is
-  // left out, and the user is told which and why.
-  const std::vector<Polygons::TUnsoundPart> unsound = Polygons::RemoveUnsoundBodies(read.ModelPolygons, read.ModelNodes);
   if (!unsound.empty()) {
     message = "The model in the file " + Quoted(fileName) +
               " holds bodies that break the rules of a model; they were left out and the rest of the model was read:";
-    for (const Polygons::TUnsoundPart& part : unsound)
-      message += "\nbody " + std::to_string(part.Body) + ", polygon " + std::to_string(part.Polygon) + ": " + UnsoundPartText(part) + ".";
+    for (const Polygons::TUnsoundPart& part : unsound) message += "\n" + UnsoundPartLine(part) + ".";
   }
   section = std::move(read);
   return TReadResult::Read;
+}
+
+std::string SectionBreach(const TModelSection& section, bool* damaged) {
+  const arofstrM lines = Supermath2d::SplitLines(SectionText(section));
+  TModelSection read;
+  if (damaged) *damaged = false;
+  try {
+    const std::vector<Polygons::TUnsoundPart> unsound = ReadSectionAt(lines, 0, read);
+    return unsound.empty() ? std::string() : UnsoundPartLine(unsound.front());
+  } catch (const TSectionError& e) {
+    if (damaged) *damaged = true;
+    return "line " + std::to_string(e.Line) + " of its model section: " + e.Text;
+  }
 }
 
 TReadResult ReadSectionFile(const std::string& fileName, TModelSection& section, std::string& message) {

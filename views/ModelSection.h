@@ -64,6 +64,15 @@ TReadResult ReadSectionFile(const std::string& fileName, TModelSection& section,
                             std::string& message);
 // The rule a left-out part breaks, in the words of the message ("it has no area").
 std::string UnsoundPartText(const Polygons::TUnsoundPart& part);
+// The part and its rule as the message lists it: "body 1, polygon 0: it has no area".
+std::string UnsoundPartLine(const Polygons::TUnsoundPart& part);
+// Why the section, written as SectionText writes it and read back as ParseSection
+// reads it, would not come back whole: the first body the reader would leave out
+// ("body 1, polygon 0: it has no area"), or the damage it would refuse the section
+// for (damaged, when given, is then set). Empty when the reader gives back every body.
+// The one check that every path which makes or changes a model holds it to, so that
+// what is saved opens whole.
+std::string SectionBreach(const TModelSection& section, bool* damaged = nullptr);
 // The same over lines already read (UTF-8 text, line ends removed); fileName only
 // serves the message.
 TReadResult ParseSection(const arofstrM& lines, const std::string& fileName,

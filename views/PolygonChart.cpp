@@ -259,8 +259,13 @@ void TPolygonChart::ApplyBoundsToAxes() {
 }
 
 void TPolygonChart::AxisPopupRescale(TObject*) {
-  SetModelBounds(false, BottomAxis()->GetMinimum(), BottomAxis()->GetMaximum(), LeftAxis()->GetMinimum(),
-                 LeftAxis()->GetMaximum());
+  const std::string refused = SetModelBounds(false, BottomAxis()->GetMinimum(), BottomAxis()->GetMaximum(),
+                                             LeftAxis()->GetMinimum(), LeftAxis()->GetMaximum());
+  if (!refused.empty()) {
+    // The axes showed the requested range; they go back to the bounds kept.
+    ApplyBoundsToAxes();
+    ReportRefusal(refused);
+  }
   UpdateAxisScales();
 }
 

@@ -95,6 +95,8 @@ class TPolygonModelEditor {
   double XMin = 0.0, XMax = 1000.0, ZMin = 0.0, ZMax = 100.0;
   bool HasRelief = false;
   arofcomplexM Relief;
+  // The relief the frame was last built on: a refit that is not made gives it back.
+  arofcomplexM FrameRelief;
   bool MoveUnconstrained = false;
   bool UndoTopDropped = false;
   TColor HighlightPenColor = 0;
@@ -115,8 +117,10 @@ class TPolygonModelEditor {
   // (x, elevation) pairs become depths below the highest point (two or more points).
   void SetRelief(const arofcomplexM& ReliefPoints);
   // The top bound never changes; new bounds never cut interior nodes. Without Keep the
-  // model is refitted to them.
-  void SetModelBounds(bool Keep, double AXMin, double AXMax, double AZMin, double AZMax);
+  // model is refitted to them, unless the refitted model would not open whole from its
+  // file: then model and bounds stay as they were and the result says why (empty when
+  // the bounds were set).
+  std::string SetModelBounds(bool Keep, double AXMin, double AXMax, double AZMin, double AZMax);
   void RedrawModel();
   void AddShape(int32_t Body, int32_t PolygonIndex);
   void StyleShape(int32_t Body, int32_t PolygonIndex, int32_t Shape);
@@ -187,6 +191,11 @@ class TPolygonModelEditor {
   // The same text without the ids of the chart's shapes, which a redraw renumbers: two
   // states of the model are the same model exactly when these texts are equal.
   std::string ModelStateText() const;
+  // Why the model as it stands would not open whole from a file it is saved to: the
+  // first body the file's reader would leave out and its rule ("body 1, polygon 0: it
+  // has no area"). Empty when every body would come back.
+  // Damaged is set when the reader would refuse the whole section rather than a body.
+  std::string ModelBreach(bool* Damaged = nullptr) const;
   // Reads the model section; the model is replaced only when the whole section can be
   // read. False with an empty Message: the file holds no section; false with a
   // Message: the section was refused; true with a Message: bodies that break the
@@ -233,6 +242,10 @@ class TPolygonModelEditor {
   // Shapes of every polygon of the body, looked up by id.
   void RefreshBodyShapes(int32_t Body);
   void RestoreHighlight();
+  // Tells the main window why a change was not made (OnEditRefused); an empty text
+  // takes a refusal told before back.
+  void ReportRefusal(const std::string& Reason);
+  bool RefusalShown = false;
 
  private:
   void NodeHover(double X, double Z, bool BorderClears);
@@ -253,8 +266,12 @@ class TPolygonModelEditor {
   bool MergeNodeInto(int32_t NodeA, int32_t NodeB, std::string& Refusal);
   // The node a right click at the cursor picks as the second node: within 3 pixels.
   int32_t SecondCouplingNode(double X, double Z) const;
-  void ReportRefusal(const std::string& Reason);
-  bool RefusalShown = false;
+  // Holds an operation's result (Done) to the rules of the model's file: true when the
+  // operation was done and the model as it now stands would open whole from a file it
+  // is saved to. Where the model breaks a rule, the refusal, "Not done: " and the
+  // reader's reason, goes to EditRefusal, which the click tells once it is handled.
+  bool Holds(bool Done);
+  std::string EditRefusal;
   complexM NodePoint(int32_t Node) const;
   void SelectShapesUsing(const arofintM& Nodes, int32_t Body);
 

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "views/ModelSection.h"
 #include "views/PolygonChartEditor.h"
 
 namespace {
@@ -51,6 +53,7 @@ void TPolygonModelEditor::CursorMoved(int32_t PixelX, int32_t PixelY, double X, 
 
 void TPolygonModelEditor::ButtonPressed(TMouseButton Button) {
   if (!HasModel) return;
+  EditRefusal.clear();
   if (Button == TMouseButton::mbLeft) {
     EditStep(ModelEditMode, false, CursorX, CursorZ, false);
   } else if (Button == TMouseButton::mbRight) {
@@ -61,7 +64,18 @@ void TPolygonModelEditor::ButtonPressed(TMouseButton Button) {
       DoChangeModel();
     }
   }
+  // Told after the step has cleared its selection, which takes back an older refusal.
+  if (!EditRefusal.empty()) ReportRefusal(EditRefusal);
   ShowFeedback();
+}
+
+bool TPolygonModelEditor::Holds(bool Done) {
+  bool damaged = false;
+  const std::string breach = ModelBreach(&damaged);
+  // An operation that refused may leave its attempt in the model until the working
+  // copy is restored: a body rule that attempt breaks is the reason for the refusal.
+  if (!breach.empty() && EditRefusal.empty() && !(damaged && !Done)) EditRefusal = "Not done: " + breach + ".";
+  return Done && breach.empty();
 }
 
 void TPolygonModelEditor::RestoreHighlight() {
@@ -584,7 +598,15 @@ bool TPolygonModelEditor::StepMovePolygon(int32_t Mode, bool Move, double X, dou
 // ---------------------------------------------------------------- operations
 
 bool TPolygonModelEditor::AddDrawnPolygon() {
-  if (!Polygons::AddPolygon(DrawnOutline, ModelPolygons, ModelNodes)) return false;
+  std::optional<Polygons::TUnsoundPart> fault;
+  if (!Polygons::AddPolygon(DrawnOutline, ModelPolygons, ModelNodes, &fault)) {
+    if (fault) EditRefusal = "Not done: " + ModelSection::UnsoundPartLine(*fault) + ".";
+    return false;
+  }
+  if (!Holds(true)) {
+    RestoreBackup();
+    return false;
+  }
   const auto body = static_cast<int32_t>(ModelPolygons.size()) - 1;
   AddShape(body, static_cast<int32_t>(ModelPolygons.back().size()) - 1);
   return true;
@@ -618,6 +640,7 @@ bool TPolygonModelEditor::AddDrawnSubPolygon(int32_t NodeA, int32_t NodeB, arofc
                                        XMin);
     }
   }
+  result = Holds(result);
   if (!result) RestoreBackup();
   RedrawModel();
   return result;
@@ -625,26 +648,30 @@ bool TPolygonModelEditor::AddDrawnSubPolygon(int32_t NodeA, int32_t NodeB, arofc
 
 bool TPolygonModelEditor::DividePolygonAt(int32_t NodeA, int32_t NodeB, int32_t Body) {
   int32_t shapeId = -1;
-  if (!Polygons::DividePolygon(NodeA, NodeB, Body, shapeId, ModelNodes, ModelPolygons)) {
+  const bool divided = Polygons::DividePolygon(NodeA, NodeB, Body, shapeId, ModelNodes, ModelPolygons);
+  if (divided)
+    for (int32_t n : {NodeA, NodeB})
+      ModelNodes[static_cast<size_t>(n)].Border =
+          Polygons::BorderCodeOf(n, ModelPolygons, ModelNodes, ZMax, ZMin, XMax, XMin);
+  if (!Holds(divided)) {
     RestoreBackup();
     return false;
   }
-  for (int32_t n : {NodeA, NodeB})
-    ModelNodes[static_cast<size_t>(n)].Border =
-        Polygons::BorderCodeOf(n, ModelPolygons, ModelNodes, ZMax, ZMin, XMax, XMin);
   RedrawModel();
   return true;
 }
 
 bool TPolygonModelEditor::SplitNodeAt(int32_t Node, int32_t Body) {
-  if (!Polygons::SplitSharedNode(Node, Body, ModelPolygons, ModelNodes)) return false;
+  const bool split = Holds(Polygons::SplitSharedNode(Node, Body, ModelPolygons, ModelNodes));
+  if (!split) RestoreBackup();
   RedrawModel();
-  return true;
+  return split;
 }
 
 bool TPolygonModelEditor::DeleteNodeAt(int32_t Node, int32_t Body) {
-  if (!Polygons::DeleteNode(Node, Body, ModelPolygons, ModelNodes)) {
+  if (!Holds(Polygons::DeleteNode(Node, Body, ModelPolygons, ModelNodes))) {
     RestoreBackup();
+    RedrawModel();
     return false;
   }
   RedrawModel();
@@ -761,18 +788,27 @@ bool TPolygonModelEditor::MergeNodeInto(int32_t NodeA, int32_t NodeB, std::strin
   if (NodeA < NodeB) --NodeB;
   ModelNodes[static_cast<size_t>(NodeB)].Border =
       Polygons::BorderCodeOf(NodeB, ModelPolygons, ModelNodes, ZMax, ZMin, XMax, XMin);
+  if (const std::string breach = ModelBreach(); !breach.empty()) {
+    Refusal = breach;
+    return false;
+  }
   return true;
 }
 
 bool TPolygonModelEditor::InsertNodeAt(int32_t NodeA, int32_t NodeB, const complexM& Cursor, int32_t Body) {
-  if (!NewNodeOnEdge(NodeA, NodeB, Body, Cursor.x, Cursor.z)) return false;
+  if (!Holds(NewNodeOnEdge(NodeA, NodeB, Body, Cursor.x, Cursor.z))) {
+    RestoreBackup();
+    RedrawModel();
+    return false;
+  }
   RefreshBodyShapes(Body);
   return true;
 }
 
 bool TPolygonModelEditor::DeleteSubPolygonAt(int32_t PolygonIndex, int32_t Body) {
-  if (!Polygons::DeleteSubPolygon(PolygonIndex, Body, ModelPolygons, ModelNodes)) {
+  if (!Holds(Polygons::DeleteSubPolygon(PolygonIndex, Body, ModelPolygons, ModelNodes))) {
     RestoreBackup();
+    RedrawModel();
     return false;
   }
   RedrawModel();
@@ -780,13 +816,14 @@ bool TPolygonModelEditor::DeleteSubPolygonAt(int32_t PolygonIndex, int32_t Body)
 }
 
 bool TPolygonModelEditor::UncoupleSubPolygonAt(int32_t PolygonIndex, int32_t Body) {
-  if (!Polygons::UncoupleSubPolygon(PolygonIndex, Body, ModelPolygons, ModelNodes)) return false;
+  const bool uncoupled = Holds(Polygons::UncoupleSubPolygon(PolygonIndex, Body, ModelPolygons, ModelNodes));
+  if (!uncoupled) RestoreBackup();
   RedrawModel();
-  return true;
+  return uncoupled;
 }
 
 bool TPolygonModelEditor::AcceptMovedNodes(const arofintM& Nodes, int32_t Body, int32_t CheckMode) {
-  if (Polygons::CheckMovedNodes(Nodes, Body, ModelPolygons, ModelNodes, CheckMode)) return true;
+  if (Holds(Polygons::CheckMovedNodes(Nodes, Body, ModelPolygons, ModelNodes, CheckMode))) return true;
   RestoreBackup();
   RefreshBodyShapes(Body);
   // Shapes of other bodies sharing the moved nodes spring back as well.

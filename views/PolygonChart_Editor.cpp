@@ -72,6 +72,7 @@ void TPolygonModelEditor::NewModel(const arofcomplexM& ReliefPoints, bool Relief
   Tnodes nodes;
   SPolygon body;
   Polygons::BuildStartModel(nodes, body, Relief, XMin, XMax, ZMin, ZMax, HasRelief);
+  FrameRelief = Relief;
   ModelNodes = Polygons::CopyNodes(nodes);
   ModelPolygons = {Polygons::CopySPolygon(body)};
   HasModel = true;
@@ -85,7 +86,7 @@ void TPolygonModelEditor::NewModel(const arofcomplexM& ReliefPoints, bool Relief
   UpdateAxisScales();
 }
 
-void TPolygonModelEditor::SetModelBounds(bool Keep, double AXMin, double AXMax, double AZMin, double AZMax) {
+std::string TPolygonModelEditor::SetModelBounds(bool Keep, double AXMin, double AXMax, double AZMin, double AZMax) {
   (void)AZMin;  // the top of the model stays where it is
   double minX = 0.0, maxX = 0.0, maxDepth = 0.0;
   Polygons::InteriorExtent(ModelNodes, minX, maxX, maxDepth);
@@ -95,16 +96,30 @@ void TPolygonModelEditor::SetModelBounds(bool Keep, double AXMin, double AXMax, 
   // Bounds that are no numbers or leave no room would turn the frame inside out.
   if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(bottom) || !(left < right) ||
       !(ZMin < bottom))
-    return;
-  if (!Keep && HasModel)
+    return {};
+  if (!Keep && HasModel) {
+    AllSpolygon polygons = Polygons::CopyAllSpolygon(ModelPolygons);
+    Tnodes nodes = Polygons::CopyNodes(ModelNodes);
     Polygons::RefitModel(Relief, HasRelief, ModelPolygons, ModelNodes, ZMax, ZMin, XMax, XMin, bottom, ZMin, right,
                          left);
+    // A new ground can rise over a body or cut it: the model would then open without
+    // that body, so it keeps its frame and bounds, and the caller is told why.
+    if (const std::string breach = ModelBreach(); !breach.empty()) {
+      ModelPolygons = std::move(polygons);
+      ModelNodes = std::move(nodes);
+      Relief = FrameRelief;
+      return "The model was not fitted to the new bounds and relief: " + breach +
+             ". Move or delete that body first.";
+    }
+  }
+  if (!Keep && HasModel) FrameRelief = Relief;
   XMin = left;
   XMax = right;
   ZMax = bottom;
   ApplyBoundsToAxes();
   Polygons::MoveBorderNodes(ModelNodes, ZMax, ZMin, XMax, XMin);
   RedrawModel();
+  return {};
 }
 
 bool TPolygonModelEditor::ShapeLabel(const Polygon& P, std::string& Text) const {
@@ -420,6 +435,10 @@ bool TPolygonModelEditor::WriteModel(const std::string& FileName, int32_t LinesT
 
 std::string TPolygonModelEditor::ModelSectionText() const { return ModelSection::SectionText(SectionOf(*this)); }
 
+std::string TPolygonModelEditor::ModelBreach(bool* Damaged) const {
+  return ModelSection::SectionBreach(SectionOf(*this), Damaged);
+}
+
 std::string TPolygonModelEditor::ModelStateText() const {
   ModelSection::TModelSection s = SectionOf(*this);
   for (SPolygon& body : s.ModelPolygons)
@@ -440,6 +459,7 @@ bool TPolygonModelEditor::ReadModel(const std::string& FileName, std::string& Me
   ZMax = s.ZMax;
   HasRelief = s.HasRelief;
   Relief = std::move(s.Relief);
+  FrameRelief = Relief;
   ModelNodes = std::move(s.ModelNodes);
   ModelPolygons = std::move(s.ModelPolygons);
   HasModel = true;

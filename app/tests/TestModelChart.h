@@ -26,7 +26,10 @@ class TTestModelChart : public TSurveyModelChart {
   const AllSpolygon& GetModel() const override { return FModel; }
   const Tnodes& GetNodes() const override { return FNodes; }
   TModelBounds GetModelBounds() const override { return FBounds; }
-  void SetModelBounds(bool, const TModelBounds& Bounds) override { FBounds = Bounds; }
+  std::string SetModelBounds(bool, const TModelBounds& Bounds) override {
+    FBounds = Bounds;
+    return {};
+  }
   void SetRelief(const arofcomplexM&) override {}
   void NewModel(const arofcomplexM& Relief, bool, const TModelBounds& Bounds) override {
     FBounds = Bounds;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -454,20 +455,29 @@ TEST(AddPolygon, StoresPositiveOutlinesAfterAllNodes) {
   EXPECT_FALSE(IsNodePolygonNegative(e.model[1][0].Nodes, e.nodes));
   EXPECT_EQ(e.model[1][0].Props[PropResistivity].AsDouble(), 10.0);
 
+  // Each refusal names the rule a model file's reader would have left the body out by.
+  using TRule = TUnsoundPart::TRule;
   struct Case {
     const char* what;
     arofcomplexM outline;
+    TRule rule;
   } refused[] = {
-      {"two points", {{60, 10}, {70, 10}}},
-      {"around a body", {{10, 5}, {50, 5}, {50, 40}, {10, 40}}},
-      {"inside a body", {{25, 15}, {35, 15}, {30, 25}}},
-      {"closing edge crosses the outline", {{60, 10}, {80, 30}, {80, 10}, {60, 30}}},
-      {"partly above the ground", {{60, 10}, {80, 10}, {70, -5}}},
+      {"two points", {{60, 10}, {70, 10}}, TRule::TooFewNodes},
+      {"around a body", {{10, 5}, {50, 5}, {50, 40}, {10, 40}}, TRule::OverlapsOrLeaves},
+      {"inside a body", {{25, 15}, {35, 15}, {30, 25}}, TRule::OverlapsOrLeaves},
+      {"closing edge crosses the outline", {{60, 10}, {80, 30}, {80, 10}, {60, 30}}, TRule::CrossesItself},
+      {"partly above the ground", {{60, 10}, {80, 10}, {70, -5}}, TRule::NodeOutside},
+      {"three points on one line", {{60.5, 3.3}, {62.05, 3.3}, {63.6, 3.3}}, TRule::NoArea},
+      {"a sliver of no area up to rounding", {{60, 10}, {80, 10 + 1e-13}, {70, 10}}, TRule::NoArea},
   };
   for (const Case& c : refused) {
-    EXPECT_FALSE(AddPolygon(c.outline, e.model, e.nodes)) << c.what;
+    std::optional<TUnsoundPart> fault;
+    EXPECT_FALSE(AddPolygon(c.outline, e.model, e.nodes, &fault)) << c.what;
     EXPECT_EQ(e.model.size(), 2u) << c.what;
     EXPECT_EQ(e.nodes.size(), 8u) << c.what;
+    ASSERT_TRUE(fault.has_value()) << c.what;
+    EXPECT_EQ(fault->Rule, c.rule) << c.what;
+    EXPECT_EQ(fault->Body, 2) << c.what;
   }
 }
 

@@ -104,16 +104,17 @@ class TFakeModelChart : public TSurveyModelChart {
   const AllSpolygon& GetModel() const override { return Model; }
   const Tnodes& GetNodes() const override { return Nodes; }
   TModelBounds GetModelBounds() const override { return Bounds; }
-  void SetModelBounds(bool keep, const TModelBounds& b) override {
+  std::string SetModelBounds(bool keep, const TModelBounds& b) override {
     BoundsKeepFlags.push_back(keep);
     const TModelBounds old = Bounds;
     Bounds = b;
-    if (keep || Model.empty()) return;
+    if (keep || Model.empty()) return {};
     if (ReliefFlag)
       Polygons::RefitModel(Relief, true, Model, Nodes, old.Bottom, old.Top, old.Right, old.Left, b.Bottom, b.Top,
                            b.Right, b.Left);
     else
       Polygons::MoveBorderNodes(Nodes, b.Bottom, b.Top, b.Right, b.Left);
+    return {};
   }
   void SetRelief(const arofcomplexM& relief) override {
     Relief = relief;
