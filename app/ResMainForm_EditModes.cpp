@@ -3,13 +3,10 @@
 // window previews, and the model chart's pop-up menu.
 
 #include <algorithm>
-#include <filesystem>
-#include <optional>
 
 #include "app/ResMainForm.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/UserSeam.h"
 #include "chart/series/PlotPrevi.h"
 #include "platform/ui/StdCtrls.h"
 #include "views/PolygonChart.h"
@@ -168,40 +165,21 @@ void TMainForm::Equalscale1Click(TObject*) {
 
 void TMainForm::Printpreview2Click(TObject*) { PlotPrevi::ShowChartPreview(this, PolygonChart1); }
 
-namespace {
-
-// Asks for the name of the model's picture. The picture is a metafile, so the
-// typed extension is replaced by ".emf" ("model pic.png" becomes "model
-// pic.emf", one typed as ".EMF" stays): the file dialog's own completion would
-// append it instead ("model pic.png.emf"), so the dialog is shown through the
-// seam here, and the replace question names the file that will be written.
-// No shows the dialog again with that name. None when the person cancels.
-std::optional<std::string> AskMetafileName() {
-  TFileDialogRequest request;
-  request.Kind = TFileDialogKind::Save;
-  request.Filters = Dialogs::ParseFilter("Meta files [*.emf]|*.emf");
-  request.OverwritePrompt = true;
-  for (;;) {
-    const std::optional<TFileDialogResult> result = UserSeam::Current().FileDialog(request);
-    if (!result || result->Files.empty() || result->Files.front().empty()) return std::nullopt;
-    const std::string fileName = SysUtils::EnsureFileExt(result->Files.front(), ".emf");
-    std::error_code ec;
-    if (!std::filesystem::exists(fileName, ec) ||
-        Dialogs::MessageDlg(Dialogs::ReplaceQuestion(fileName), TMsgDlgType::mtWarning,
-                            {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0, TMsgDlgBtn::mbNo) == mrYes)
-      return fileName;
-    request.FileName = fileName;
-    request.InitialDir = std::filesystem::path(fileName).parent_path().string();
-  }
-}
-
-}  // namespace
-
 void TMainForm::Savepicture1Click(TObject*) {
-  const std::optional<std::string> fileName = AskMetafileName();
-  if (!fileName) return;
+  std::string fileName;
+  {
+    // The picture is a metafile: ".emf" takes the place of a typed extension
+    // ("model pic.png" is written as "model pic.emf"), and the replace question
+    // names that file.
+    TSaveDialog dialog(this);
+    dialog.Filter = "Meta files [*.emf]|*.emf";
+    dialog.Options.Include(TOpenOption::ofOverwritePrompt);
+    dialog.ReplaceTypedExt = true;
+    if (!dialog.Execute() || dialog.FileName.empty()) return;
+    fileName = dialog.FileName;
+  }
   std::string problem;
-  if (!PolygonChart1->TrySaveMetafile(true, *fileName, PolygonChart1->PanelRect(), problem))
+  if (!PolygonChart1->TrySaveMetafile(true, fileName, PolygonChart1->PanelRect(), problem))
     Dialogs::ShowMessage(problem);
 }
 

@@ -604,7 +604,8 @@ void TPseudoSection2d::PopupClick(TObject* Sender) {
       TSaveDialog dialog(this);
       dialog.Filter = "Meta files [*.emf]|*.emf";
       dialog.Options.Include(TOpenOption::ofOverwritePrompt);
-      // The dialog keeps the typed name and appends the type's extension where needed.
+      // The picture is a metafile whatever extension was typed: ".emf" takes its place.
+      dialog.ReplaceTypedExt = true;
       if (dialog.Execute() && !chart->SavePicture(dialog.FileName)) return;
       break;
     }
@@ -613,6 +614,8 @@ void TPseudoSection2d::PopupClick(TObject* Sender) {
       dialog.Filter = "XYZ files [*.dat]|*.dat";
       // An XYZ export named like the field data file must not replace it unasked.
       dialog.Options.Include(TOpenOption::ofOverwritePrompt);
+      // The node table is written as ".dat" in place of a typed extension.
+      dialog.ReplaceTypedExt = true;
       if (dialog.Execute() && !chart->SaveXYZ(dialog.FileName)) return;
       break;
     }

@@ -354,6 +354,136 @@ TEST_F(SaveDialogsAskTest, TheModelPictureIsWrittenWithTheMetafileExtensionInPla
   }
 }
 
+// The four commands that write one kind of file (a section's picture and XYZ
+// table, a series' points, the model's picture) put their type's extension in
+// place of a typed one and give it to a name without one; one typed as the type's
+// own stays. The replace question names the file about to be written: No keeps
+// it byte for byte and shows the dialog again with that name, Yes replaces it,
+// and a file under the typed name is never touched.
+TEST_F(SaveDialogsAskTest, OneKindCommandsWriteTheTypesExtensionInPlaceOfTheTypedOne) {
+  TMainForm& f = OpenForm();
+  f.SetBounds(0, 0, 900, 700);
+  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  ASSERT_TRUE(f.Survey.ModelComputed);
+  TPseudoSection2d& section = *f.PseudoSection2d1;
+  ASSERT_NE(section.StationSeries, nullptr);
+  // Run queues the answers of the command's dialogs (through Answers) and runs it.
+  using TRun = std::function<void(const std::function<void()>& Answers)>;
+  const auto sectionItem = [&](int Index) -> TRun {
+    return [&, Index](const std::function<void()>& Answers) {
+      Answers();
+      section.PopupClick(section.PopupMenu->Items()->GetItem(Index));
+    };
+  };
+  const struct {
+    const char* Command;
+    const char* Extension;
+    size_t MagicAt;  // the written kind's signature and where it stands
+    const char* Magic;
+    TRun Run;
+  } commands[] = {
+      {"section: Save picture", ".emf", 40, " EMF", sectionItem(5)},
+      {"section: Save XYZ file", ".dat", 0, "X -Y  Z\r\n", sectionItem(6)},
+      {"section series: Save (points)", ".txt", 0, "X\tY\r\n",
+       [&](const std::function<void()>& Answers) {
+         Seam.AnswerPopupItem("Save");
+         Answers();
+         section.SeriesPopup(section.StationSeries);
+       }},
+      {"model: Save picture", ".emf", 40, " EMF",
+       [&](const std::function<void()>& Answers) {
+         Answers();
+         f.Savepicture1Click(nullptr);
+       }},
+  };
+  // The name typed, and the name written with "*" for the command's extension.
+  const struct {
+    const char* Typed;
+    const char* Written;
+  } names[] = {
+      {"x.png", "x*"},
+      {"x", "x*"},
+      {"x.PNG", "x*"},
+      {"profile.txt", "profile*"},
+      {"a.b.txt", "a.b*"},
+      {"Profil \xC3\xBC Nr 2 \xC3\xA9t\xC3\xA9.png", "Profil \xC3\xBC Nr 2 \xC3\xA9t\xC3\xA9*"},
+      {"my.dir/line", "my.dir/line*"},
+  };
+  const fs::path folder = Dir / "my.dir";
+  // Every file below Dir but the folder, by its path from Dir.
+  const auto files = [&] {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(Dir))
+      if (entry.path() != folder) found.push_back(fs::relative(entry.path(), Dir).string());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  for (const auto& command : commands) {
+    for (const auto& name : names) {
+      const std::string typed = name.Typed;
+      std::string written = name.Written;
+      written.replace(written.find('*'), 1, command.Extension);
+      SCOPED_TRACE(std::string(command.Command) + ": " + typed + " -> " + written);
+      const auto isWrittenKind = [&] {
+        const std::string bytes = Contents(Dir / written), magic = command.Magic;
+        return bytes.size() >= command.MagicAt + magic.size() && bytes.compare(command.MagicAt, magic.size(), magic) == 0;
+      };
+      const auto clean = [&] {
+        for (const std::string& old : Names(Dir)) fs::remove_all(Dir / old);
+        fs::create_directories(folder);
+      };
+
+      // A new file: written under its type's extension, nothing asked.
+      clean();
+      size_t asked = Seam.Prompts().size();
+      command.Run([&] { Seam.AnswerFileDialog(TFileDialogResult{{(Dir / typed).string()}, 1}); });
+      EXPECT_EQ(Seam.Pending(), 0u);
+      EXPECT_EQ(files(), std::vector<std::string>{written});
+      EXPECT_TRUE(isWrittenKind());
+      for (size_t i = asked; i < Seam.Prompts().size(); ++i)
+        EXPECT_NE(Seam.Prompts()[i].Kind, TPromptKind::Message) << Seam.Prompts()[i].Text;
+
+      // The file to be written exists, and so does one under the typed name.
+      clean();
+      std::string error;
+      for (const std::string& existing : {typed, written})
+        ASSERT_TRUE(FileStore::WriteFileAtomic((Dir / existing).string(), UsersBytes, error)) << error;
+      const std::vector<std::string> before = files();
+      for (TModalResult answer : {mrNo, mrYes}) {
+        Again.reset();
+        asked = Seam.Prompts().size();
+        command.Run([&] {
+          Seam.AnswerFileDialog(TFileDialogResult{{(Dir / typed).string()}, 1});
+          Seam.AnswerMessage(answer);
+          if (answer == mrNo)
+            Seam.AnswerFileDialog([this](const TFileDialogRequest& Request) -> std::optional<TFileDialogResult> {
+              Again = Request;
+              return std::nullopt;
+            });
+        });
+        EXPECT_EQ(Seam.Pending(), 0u);
+        const std::vector<TPromptRecord>& prompts = Seam.Prompts();
+        size_t question = asked;
+        while (question < prompts.size() && prompts[question].Kind != TPromptKind::Message) ++question;
+        ASSERT_LT(question, prompts.size()) << "no replace question";
+        EXPECT_EQ(prompts[question].Text, fs::path(written).filename().string() + " already exists. Replace it?");
+        EXPECT_EQ(prompts[question].DefaultResult, mrNo);
+        EXPECT_EQ(files(), before) << "a file was written beside the user's";
+        if (typed != written) {
+          EXPECT_TRUE(Contents(Dir / typed) == UsersBytes) << "the typed name's file was touched";
+        }
+        if (answer == mrNo) {
+          ASSERT_TRUE(Again) << "No did not show the dialog again";
+          EXPECT_EQ(Again->FileName, (Dir / written).string());
+          EXPECT_TRUE(Contents(Dir / written) == UsersBytes) << "No replaced the file";
+        } else {
+          EXPECT_TRUE(isWrittenKind()) << "Yes did not replace the file";
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace SaveDialogsAskTest

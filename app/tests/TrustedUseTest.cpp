@@ -141,12 +141,12 @@ TEST_F(TrustedUseTest, TypedExtensionWinsOverTheTypeBox) {
   ASSERT_TRUE(FileStore::ReadFile((Dir / "test.k2d").string(), text));
   EXPECT_NE(text.find('\n'), std::string::npos);
 
-  // A data section's "Save picture" offers metafiles only: a typed ".png" is kept
-  // and the metafile extension appended.
+  // A data section's "Save picture" offers metafiles only: the metafile extension
+  // takes the place of a typed ".png".
   Seam.AnswerFileDialog(TFileDialogResult{{(Dir / "obs.png").string()}, 1});
   f.PseudoSection2d1->PopupClick(f.PseudoSection2d1->PopupMenu->Items()->GetItem(5));
-  EXPECT_TRUE(fs::exists(Dir / "obs.png.emf"));
-  EXPECT_FALSE(fs::exists(Dir / "obs.emf"));
+  EXPECT_TRUE(fs::exists(Dir / "obs.emf"));
+  EXPECT_FALSE(fs::exists(Dir / "obs.png.emf"));
 }
 
 TEST_F(TrustedUseTest, CommandLineFileOpensAsFileOpenDoes) {

@@ -157,11 +157,12 @@ void TCustomChart::SaveClickedSeries() {
   if (!s) return;
   std::string fileName;
   {
-    // The dialog keeps the typed name and appends ".txt" to a name without it, and
-    // asks before the points replace a file that exists.
+    // The points are a text table: ".txt" replaces a typed extension or is added to
+    // a name without one, and the dialog asks before that file is replaced.
     TSaveDialog dialog(this);
     dialog.Filter = "Text files|*.txt";
     dialog.Options.Include(TOpenOption::ofOverwritePrompt);
+    dialog.ReplaceTypedExt = true;
     if (!dialog.Execute()) return;
     fileName = dialog.FileName;
   }

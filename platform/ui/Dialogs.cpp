@@ -137,7 +137,7 @@ std::vector<std::string> PatternExtensions(const std::string& Patterns, bool& An
 
 std::string Dialogs::ResolveSaveName(const std::string& Name,
                                      const std::vector<std::pair<std::string, std::string>>& Filters,
-                                     int& FilterIndex) {
+                                     int& FilterIndex, bool ReplaceTyped) {
   if (Name.empty() || FilterIndex < 1 || FilterIndex > static_cast<int>(Filters.size())) return Name;
   const std::string typed = SysUtils::LowerCase(SysUtils::ExtractFileExt(Name));
   bool any = false;
@@ -155,6 +155,7 @@ std::string Dialogs::ResolveSaveName(const std::string& Name,
       }
     }
   if (chosen.empty()) return Name;
+  if (ReplaceTyped && hasExt) return SysUtils::ChangeFileExt(Name, chosen.front());
   // A name ending in "." gets the extension without a second dot.
   return (Name.back() == '.' ? Name.substr(0, Name.size() - 1) : Name) + chosen.front();
 }
@@ -242,7 +243,7 @@ bool TOpenDialog::Execute() {
     for (const std::string& f : result->Files) {
       // A save names one file: the typed extension and the chosen type are made to agree.
       if (request.Kind == TFileDialogKind::Save && !request.Filters.empty())
-        FFiles->Add(Dialogs::ResolveSaveName(f, request.Filters, chosenIndex));
+        FFiles->Add(Dialogs::ResolveSaveName(f, request.Filters, chosenIndex, ReplaceTypedExt));
       else
         FFiles->Add(Dialogs::ApplyDefaultExt(f, DefaultExt));
     }

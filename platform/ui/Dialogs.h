@@ -44,6 +44,10 @@ class TOpenDialog : public TCommonDialog {
   std::string InitialDir;
   // Appended (with ".") to a chosen name that has no extension.
   std::string DefaultExt;
+  // A save names a file of the chosen type: its extension replaces a typed one
+  // that no offered type has ("x.png" under "*.emf" is "x.emf"), where by default
+  // it is appended ("x.png.emf"). The replace question names that file.
+  bool ReplaceTypedExt = false;
   TOpenOptions Options = {TOpenOption::ofHideReadOnly, TOpenOption::ofEnableSizing};
   TOpenOptionsEx OptionsEx;
   // All chosen names (one unless ofAllowMultiSelect).
@@ -154,9 +158,10 @@ std::string ApplyDefaultExt(const std::string& Name, const std::string& DefaultE
 // chosen type is kept; one whose extension belongs to another type of Filters
 // (the first such type) keeps its name and selects that type in FilterIndex;
 // otherwise the chosen type's extension is appended ("name.txt" under "*.dat"
-// becomes "name.txt.dat"), so an extension the person typed is never replaced.
+// becomes "name.txt.dat"), so an extension the person typed is never replaced,
+// or with ReplaceTyped takes the typed extension's place ("name.dat").
 std::string ResolveSaveName(const std::string& Name, const std::vector<std::pair<std::string, std::string>>& Filters,
-                            int& FilterIndex);
+                            int& FilterIndex, bool ReplaceTyped = false);
 // Custom colour lines "ColorA=..." to colours and back (16 entries; white where unreadable).
 std::vector<TColor> CustomColorsFromLines(const TStringList& Lines);
 void CustomColorsToLines(const std::vector<TColor>& Colors, TStringList& Lines);

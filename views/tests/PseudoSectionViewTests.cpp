@@ -281,19 +281,23 @@ TEST_F(PseudoSectionViewTest, MenuCommandsThroughTheSeam) {
   EXPECT_EQ(setups, 1);
   EXPECT_EQ(View->Levels.size(), 5u);
 
+  // The node table's extension takes the place of the typed one.
   const std::string xyz = Dir + "/profile.txt";
-  std::remove((Dir + "/profile.txt.dat").c_str());
+  std::remove((Dir + "/profile.dat").c_str());
   command("Save XYZ file", [&] { seam.AnswerFileDialog(TFileDialogResult{{xyz}, 1}); });
-  const std::string table = ReadFile(Dir + "/profile.txt.dat");
+  EXPECT_FALSE(std::filesystem::exists(xyz));
+  EXPECT_FALSE(std::filesystem::exists(xyz + ".dat"));
+  const std::string table = ReadFile(Dir + "/profile.dat");
   ASSERT_EQ(table.substr(0, 9), "X -Y  Z\r\n");
   EXPECT_EQ(table.substr(9, 71), Contouring::XyzNumber(View->Nodes[1].x) + " " +
                                      Contouring::XyzNumber(-View->Nodes[1].y) + " " +
                                      Contouring::XyzNumber(View->Nodes[1].value));
 
-  // The typed extension is kept and the metafile's appended.
-  std::remove((Dir + "/section.wmf.emf").c_str());
+  // So does the metafile's.
+  std::remove((Dir + "/section.emf").c_str());
   command("Save picture", [&] { seam.AnswerFileDialog(TFileDialogResult{{Dir + "/section.wmf"}, 1}); });
-  const std::string emf = ReadFile(Dir + "/section.wmf.emf");
+  EXPECT_FALSE(std::filesystem::exists(Dir + "/section.wmf.emf"));
+  const std::string emf = ReadFile(Dir + "/section.emf");
   ASSERT_GT(emf.size(), 44u);
   EXPECT_EQ(emf.substr(40, 4), std::string(" EMF"));  // the header's signature
   // An extension of the type typed in capitals is kept as typed.

@@ -121,12 +121,12 @@ TEST_F(ChartMenuTest, AxisFixKeepsTheLimitsAndStopsFollowingTheData) {
 
 TEST_F(ChartMenuTest, SaveWritesTheAxisScaledPointTableUnderTheTypedName) {
   Chart->LeftAxis()->LabelOffset = -100;
-  // The typed name is kept, case included; only a name that is not a text file's
-  // gets ".txt" appended, never swapped in for the typed extension.
+  // A text file's name is kept, case included; ".txt" takes the place of another
+  // typed extension and is given to a name without one.
   const struct {
     const char* Typed;
     const char* Written;
-  } cases[] = {{"points", "points.txt"}, {"points.csv", "points.csv.txt"}, {"Points.TXT", "Points.TXT"}};
+  } cases[] = {{"points", "points.txt"}, {"points.csv", "points.txt"}, {"Points.TXT", "Points.TXT"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Typed);
     const std::string dir = TempDir() + "/save-points";

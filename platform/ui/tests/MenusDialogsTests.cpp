@@ -241,26 +241,37 @@ TEST_F(DialogsTest, OverwritePromptAsksAboutTheReturnedNameAndNoShowsTheDialogAg
   std::remove(existing.c_str());
 }
 
+// By default a typed extension is never replaced; a dialog that names a file of
+// its type (ReplaceTyped) puts the type's extension in place of one no type has.
 TEST_F(DialogsTest, SaveNameKeepsTheTypedExtension) {
   const auto filters = Dialogs::ParseFilter("Project|*.k2d|Res2dInv|*.dat|Pictures|*.bmp;*.png|All|*.*");
   const struct {
     const char* Typed;
     int Selected;
+    bool ReplaceTyped;
     const char* Name;
     int Index;
   } cases[] = {
-      {"test.k2d", 2, "test.k2d", 1},    // another offered type: that type
-      {"shot.PNG", 1, "shot.PNG", 3},    // any case, any pattern of a type
-      {"name.txt", 2, "name.txt.dat", 2},  // no type takes it: appended, not swapped
-      {"plain", 3, "plain.bmp", 3},      // the type's first extension
-      {"dot.", 1, "dot.k2d", 1},
-      {"data.dat", 2, "data.dat", 2},
-      {"any.xyz", 4, "any.xyz", 4},      // a type that takes every name keeps it
-      {"/d/x.y/plain", 1, "/d/x.y/plain.k2d", 1},
+      {"test.k2d", 2, false, "test.k2d", 1},    // another offered type: that type
+      {"shot.PNG", 1, false, "shot.PNG", 3},    // any case, any pattern of a type
+      {"name.txt", 2, false, "name.txt.dat", 2},  // no type takes it: appended, not swapped
+      {"plain", 3, false, "plain.bmp", 3},      // the type's first extension
+      {"dot.", 1, false, "dot.k2d", 1},
+      {"data.dat", 2, false, "data.dat", 2},
+      {"any.xyz", 4, false, "any.xyz", 4},      // a type that takes every name keeps it
+      {"/d/x.y/plain", 1, false, "/d/x.y/plain.k2d", 1},
+      {"name.txt", 2, true, "name.dat", 2},     // no type takes it: swapped
+      {"a.b.TXT", 1, true, "a.b.k2d", 1},
+      {"shot.PNG", 1, true, "shot.PNG", 3},     // another offered type still chooses it
+      {"Data.DAT", 2, true, "Data.DAT", 2},
+      {"plain", 3, true, "plain.bmp", 3},
+      {"dot.", 1, true, "dot.k2d", 1},
+      {"/d/x.y/plain", 2, true, "/d/x.y/plain.dat", 2},
+      {"any.xyz", 4, true, "any.xyz", 4},
   };
   for (const auto& c : cases) {
     int index = c.Selected;
-    EXPECT_EQ(Dialogs::ResolveSaveName(c.Typed, filters, index), c.Name) << c.Typed;
+    EXPECT_EQ(Dialogs::ResolveSaveName(c.Typed, filters, index, c.ReplaceTyped), c.Name) << c.Typed;
     EXPECT_EQ(index, c.Index) << c.Typed;
   }
 }
