@@ -3,6 +3,7 @@
 // the conversion of the station levels and the sort by position.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "survey/GravMag.h"
 #include "survey/Survey.h"
@@ -20,11 +21,31 @@ bool Within(double v, double limit) { return std::isfinite(v) && v != NoValue &&
 // A value of the file that can be physical (the no-value mark is none).
 bool PhysicalValue(TQuantity quantity, double v) { return v != NoValue && SurveyValues::Physical(quantity, v); }
 
-// The first token of the line written as a number no double holds; empty when none.
-std::string NonFiniteToken(const std::string& line) {
-  for (const std::string& token : SurveyText::Tokens(line))
-    if (SurveyValues::NonFiniteToken(token)) return token;
+// The first values of a line of a block, one of each quantity, or why the line
+// gives none: they stand in its first tokens, each a finite number within the
+// limits of its quantity. A line of fewer tokens, or without any number (a
+// caption), is passed over with an empty reason and no values; a number that no
+// double holds anywhere on the line makes it no line of the block either.
+std::string BlockValues(const std::string& line, std::initializer_list<TQuantity> quantities, arofdoubleM& values) {
+  values.clear();
+  const arofstrM tokens = SurveyText::Tokens(line);
+  for (const std::string& token : tokens)
+    if (SurveyValues::NonFiniteToken(token)) return SurveyText::ShortToken(token) + " is no finite number";
+  if (tokens.size() < quantities.size() || SurveyText::Numbers(line).empty()) return {};
+  for (const TQuantity quantity : quantities) {
+    const size_t k = values.size();
+    if (std::string why = SurveyValues::TokenProblem(tokens[k], false); !why.empty()) return why;
+    values.push_back(Supermath2d::StrToFloatChecked(tokens[k], false, 0, 0));
+    if (!PhysicalValue(quantity, values.back())) return SurveyValues::Describe(quantity, values.back());
+  }
   return {};
+}
+
+// The lines of a block that were skipped, said once: how many and the first.
+void NoteSkipped(const SurveyValues::TSkippedLines& skipped, const char* singular, const char* plural,
+                 const std::string& block, const char* as, arofstrM& messages) {
+  if (skipped.Count > 0)
+    messages.push_back(SurveyValues::SkippedText(skipped.Count, singular, plural, block, skipped.First(), as));
 }
 
 std::string LineText(size_t index) { return "line " + std::to_string(index + 1); }
@@ -51,24 +72,17 @@ bool ReadGravMagBlock(const arofstrM& lines, const char* word, ttdata& records, 
   const size_t end = FindLine(lines, start + 1, "end_d", word);
   ttdata read;
   const TQuantity value = std::string(word) == "mag" ? TQuantity::Magnetic : TQuantity::Gravity;
+  SurveyValues::TSkippedLines skipped;
+  arofdoubleM v;
   for (size_t i = start + 1; i < end; ++i) {
-    if (const std::string token = NonFiniteToken(lines[i]); !token.empty()) {
-      messages.push_back(LineText(i) + " of the " + word + " block: " + token + " is no finite number; the line is skipped.");
+    if (const std::string why = BlockValues(lines[i], {TQuantity::Position, value, TQuantity::Position}, v);
+        !why.empty()) {
+      skipped.Add(i + 1, why);
       continue;
     }
-    const arofdoubleM v = SurveyText::Numbers(lines[i]);
-    if (v.size() < 3) continue;
-    if (!PhysicalValue(TQuantity::Position, v[0]) || !PhysicalValue(value, v[1]) || !PhysicalValue(TQuantity::Position, v[2])) {
-      const bool position = PhysicalValue(TQuantity::Position, v[0]) && PhysicalValue(TQuantity::Position, v[2]);
-      messages.push_back(LineText(i) + " of the " + word + " block: " +
-                         (position ? SurveyValues::Describe(value, v[1])
-                                   : SurveyValues::Describe(TQuantity::Position,
-                                                            PhysicalValue(TQuantity::Position, v[0]) ? v[2] : v[0])) +
-                         "; the line is skipped.");
-      continue;
-    }
-    read.push_back({v[0], v[1], 0.0, v[2], v[2]});
+    if (!v.empty()) read.push_back({v[0], v[1], 0.0, v[2], v[2]});
   }
+  NoteSkipped(skipped, "station line", "station lines", "the " + std::string(word) + " block", "stations", messages);
   if (read.empty()) return false;
   records = std::move(read);
   return true;
@@ -118,25 +132,21 @@ bool ReadGravMagTopo(const arofstrM& lines, arofcomplexM& points, bool& levelsBe
     return false;
   }
   arofcomplexM read;
+  SurveyValues::TSkippedLines skipped;
+  arofdoubleM v;
   for (size_t i = start + 1; i < end; ++i) {
-    if (const std::string token = NonFiniteToken(lines[i]); !token.empty()) {
-      messages.push_back(LineText(i) + " of the topography block: " + token + " is no finite number; the line is skipped.");
+    if (const std::string why = BlockValues(lines[i], {TQuantity::Position, TQuantity::Position}, v); !why.empty()) {
+      skipped.Add(i + 1, why);
       continue;
     }
-    const arofdoubleM v = SurveyText::Numbers(lines[i]);
-    if (v.size() < 2) continue;
-    if (!PhysicalValue(TQuantity::Position, v[0]) || !PhysicalValue(TQuantity::Position, v[1])) {
-      messages.push_back(LineText(i) + " of the topography block: " +
-                         SurveyValues::Describe(TQuantity::Position, PhysicalValue(TQuantity::Position, v[0]) ? v[1] : v[0]) +
-                         "; the line is skipped.");
-      continue;
-    }
+    if (v.empty()) continue;
     if (std::any_of(read.begin(), read.end(), [&](const complexM& p) { return p.x == v[0]; })) {
       messages.push_back(TwoElevations + Supermath2d::FloatToStrDec(0, 0, v[0]));
       continue;
     }
     read.push_back({v[0], v[1]});
   }
+  NoteSkipped(skipped, "line", "lines", "the topography block", "relief points", messages);
   if (read.empty()) return false;
   std::stable_sort(read.begin(), read.end(), [](const complexM& a, const complexM& b) { return a.x < b.x; });
   points = std::move(read);
@@ -179,6 +189,10 @@ bool TGravMag::ReadGravMagFile(const std::string& fileName) {
   std::string error;
   if (!SurveyText::ReadLines(fileName, lines, error)) {
     Message("The file " + fileName + " cannot be read: " + error + ".");
+    return false;
+  }
+  if (lines.empty()) {
+    Message("The file " + fileName + " is empty.");
     return false;
   }
   return ReadGravMagLines(lines);
