@@ -75,6 +75,7 @@ const TCase Cases[] = {
     {&K2d, "0 6 2 4 -111.16 1", "apparent resistivity -111.16 is negative"},
     {&K2d, "0 6 2 4 nan 1", "nan is no finite number"},
     {&K2d, "0 6 2 4 1e13 1", "apparent resistivity 1e+13 is beyond 1e+12 ohm m"},
+    {&K2d, "0 6 2 1e9223372036854775807 111.16 1", "1e9223372036854775807 is no finite number"},
     {&K2d, "* * 2 4 111.16 1", "no current electrode"},
     // An absent electrode is no position: a pole-dipole line is no pair at one point.
     {&K2d, "0 * 2 4 111.16 1", ""},
