@@ -3,7 +3,6 @@
 // the conversion of the station levels and the sort by position.
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 #include "survey/GravMag.h"
 #include "survey/Survey.h"
@@ -18,28 +17,6 @@ using SurveyValues::TQuantity;
 constexpr double MaxFieldIntensity = 1e6;
 
 bool Within(double v, double limit) { return std::isfinite(v) && v != NoValue && std::fabs(v) <= limit; }
-// A value of the file that can be physical (the no-value mark is none).
-bool PhysicalValue(TQuantity quantity, double v) { return v != NoValue && SurveyValues::Physical(quantity, v); }
-
-// The first values of a line of a block, one of each quantity, or why the line
-// gives none: they stand in its first tokens, each a finite number within the
-// limits of its quantity. A line of fewer tokens, or without any number (a
-// caption), is passed over with an empty reason and no values; a number that no
-// double holds anywhere on the line makes it no line of the block either.
-std::string BlockValues(const std::string& line, std::initializer_list<TQuantity> quantities, arofdoubleM& values) {
-  values.clear();
-  const arofstrM tokens = SurveyText::Tokens(line);
-  for (const std::string& token : tokens)
-    if (SurveyValues::NonFiniteToken(token)) return SurveyText::ShortToken(token) + " is no finite number";
-  if (tokens.size() < quantities.size() || SurveyText::Numbers(line).empty()) return {};
-  for (const TQuantity quantity : quantities) {
-    const size_t k = values.size();
-    if (std::string why = SurveyValues::TokenProblem(tokens[k], false); !why.empty()) return why;
-    values.push_back(Supermath2d::StrToFloatChecked(tokens[k], false, 0, 0));
-    if (!PhysicalValue(quantity, values.back())) return SurveyValues::Describe(quantity, values.back());
-  }
-  return {};
-}
 
 // The lines of a block that were skipped, said once: how many and the first.
 void NoteSkipped(const SurveyValues::TSkippedLines& skipped, const char* singular, const char* plural,
@@ -75,8 +52,9 @@ bool ReadGravMagBlock(const arofstrM& lines, const char* word, ttdata& records, 
   SurveyValues::TSkippedLines skipped;
   arofdoubleM v;
   for (size_t i = start + 1; i < end; ++i) {
-    if (const std::string why = BlockValues(lines[i], {TQuantity::Position, value, TQuantity::Position}, v);
-        !why.empty()) {
+    const std::string why =
+        SurveyValues::LeadingValues(lines[i], {TQuantity::Position, value, TQuantity::Position}, v);
+    if (!why.empty()) {
       skipped.Add(i + 1, why);
       continue;
     }
@@ -135,7 +113,8 @@ bool ReadGravMagTopo(const arofstrM& lines, arofcomplexM& points, bool& levelsBe
   SurveyValues::TSkippedLines skipped;
   arofdoubleM v;
   for (size_t i = start + 1; i < end; ++i) {
-    if (const std::string why = BlockValues(lines[i], {TQuantity::Position, TQuantity::Position}, v); !why.empty()) {
+    const std::string why = SurveyValues::LeadingValues(lines[i], {TQuantity::Position, TQuantity::Position}, v);
+    if (!why.empty()) {
       skipped.Add(i + 1, why);
       continue;
     }

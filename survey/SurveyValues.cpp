@@ -75,6 +75,30 @@ std::string TokenProblem(std::string_view token, bool markAllowed) {
   return "\"" + SurveyText::ShortToken(token) + "\" is no number";
 }
 
+std::string LeadingValues(std::string_view line, std::initializer_list<TQuantity> quantities,
+                          std::vector<double>& values) {
+  values.clear();
+  std::vector<std::string_view> tokens;
+  SurveyText::TokenViews(line, tokens);
+  bool anyNumber = false;
+  for (const std::string_view token : tokens) {
+    if (NonFiniteToken(token)) return SurveyText::ShortToken(token) + " is no finite number";
+    double value = 0.0;
+    anyNumber = anyNumber || SysUtils::TryTextToFloat(std::string(token), value, SysUtils::TNumberText::ntFile);
+  }
+  if (tokens.size() < quantities.size() || !anyNumber) return {};
+  for (const TQuantity quantity : quantities) {
+    const std::string_view token = tokens[values.size()];
+    if (std::string why = TokenProblem(token, false); !why.empty()) return why;
+    double value = 0.0;
+    SysUtils::TryTextToFloat(std::string(token), value, SysUtils::TNumberText::ntFile);
+    values.push_back(value);
+    if (value == Supermath2d::NoValue) return "\"" + SurveyText::ShortToken(token) + "\" is the no-value mark";
+    if (!Physical(quantity, value)) return Describe(quantity, value);
+  }
+  return {};
+}
+
 namespace {
 
 using Supermath2d::NoValue;

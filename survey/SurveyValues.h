@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,15 @@ bool NonFiniteToken(std::string_view token);
 // number", "nan is no finite number". Empty for a number, and for the no-value
 // mark where markAllowed (a file that writes an absent electrode or value as "*").
 std::string TokenProblem(std::string_view token, bool markAllowed);
+
+// The values a line of columns gives (a station: position, value and level; a
+// relief point: x and elevation), one of each quantity from its first tokens, or
+// why the line gives none: a token there that is no number, a value that is not
+// physical, a number that no double holds anywhere on the line. A line of fewer
+// tokens than quantities, or without any number (a caption), gives no values and
+// no reason: it is passed over.
+std::string LeadingValues(std::string_view line, std::initializer_list<TQuantity> quantities,
+                          std::vector<double>& values);
 
 // Watches the measurement rows of a file for a spread: whether some measurement
 // has its electrodes apart (x, and y where the rows give it).

@@ -159,16 +159,16 @@ size_t ReadTopography(const TLines& lines, size_t topoLine, TK2dContent& k) {
   if (slopeSignLine.find('^') != std::string_view::npos) k.TopoSlopeDistances = true;
   // The x of every point kept: a later point at a known x is left out.
   std::unordered_set<double> known;
+  arofdoubleM p;
   for (; i < lines.size(); ++i) {
     if (ContainsLowered(lines[i], "model")) return i + 1;
-    const arofdoubleM p = SurveyText::Numbers(std::string(lines[i]));
-    if (p.size() < 2) continue;
-    if (!PhysicalPosition(p[0]) || !PhysicalPosition(p[1])) {
-      k.Skipped.Add(i + 1, "the relief point's " + SurveyValues::Describe(SurveyValues::TQuantity::Position,
-                                                                          PhysicalPosition(p[0]) ? p[1] : p[0]));
+    using SurveyValues::TQuantity;
+    if (const std::string why = SurveyValues::LeadingValues(lines[i], {TQuantity::Position, TQuantity::Position}, p);
+        !why.empty()) {
+      k.Skipped.Add(i + 1, "relief point: " + why);
       continue;
     }
-    if (known.insert(p[0]).second) k.Topography.push_back({p[0], p[1]});
+    if (!p.empty() && known.insert(p[0]).second) k.Topography.push_back({p[0], p[1]});
   }
   return i;
 }

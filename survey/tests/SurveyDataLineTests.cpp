@@ -294,6 +294,7 @@ TEST(SurveyDataLines, StationLinesAreCheckedAlike) {
       {"3e7 1.5 0", "position 3e+07 is beyond 1e+07 m"},
       {"10 1.5 2e8", "position 2e+08 is beyond 1e+07 m"},
       {"10 1.5 abc", "\"abc\" is no number"},
+      {"123456789 1.5 0", "\"123456789\" is the no-value mark"},
       {"10 1.5", ""},
       {"position gravity level", ""},
   };
@@ -319,6 +320,19 @@ TEST(SurveyDataLines, StationLinesAreCheckedAlike) {
   EXPECT_EQ(points, (arofcomplexM{{0, 100}, {20, 95}}));
   EXPECT_EQ(messages, arofstrM{"2 lines of the topography block could not be read as relief points and were skipped "
                                "(the first: line 3 (\"abc\" is no number))."});
+}
+
+// The relief lines of a project file are read as the relief lines of a gravity and
+// magnetic file: x and elevation from the first two tokens; a line that does not
+// give them is skipped and counted with the data lines.
+TEST(SurveyDataLines, ReliefLinesOfAProjectAreCheckedAlike) {
+  TCapturedSurvey t;
+  const std::string text = "C1 C2 P1 P2 ro_a\n0 6 2 4 100\n2 8 4 6 110\ntopo\n0 100\nabc 95\n10 nan\n20\n30 1e9\n40 90\n";
+  ASSERT_EQ(t.Survey.ReadSurveyFile(WriteText("relief.k2d", text)), Survey::ReadData) << t.Survey.ReadProblem;
+  EXPECT_EQ(t.Survey.MeasurementRows.size(), 2u);
+  EXPECT_EQ(t.Survey.Topography, (arofcomplexM{{0, 100}, {40, 90}}));
+  EXPECT_EQ(t.Survey.SkippedDataLines, 3);
+  EXPECT_EQ(t.Survey.FirstSkippedLine, "line 6 (relief point: \"abc\" is no number)");
 }
 
 // An empty gravity and magnetic file says so.
