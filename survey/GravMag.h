@@ -53,14 +53,18 @@ struct TMagField {
 // ---- Reading (on the lines of a file) ----
 // The stations of the block opened by a line holding "start_d" and word ("grav" or
 // "mag"), in file order. False when there is no such block or it holds no station;
-// records then stay as they were. Lines whose first three numbers are out of range
-// are skipped with a message naming the line.
+// records then stay as they were. A station line gives position, value and level
+// in its first three tokens; a line whose first three tokens are not finite numbers
+// within their limits is skipped, and one message tells how many were and the
+// first of them. A line of fewer tokens or without any number (a caption) is
+// passed over.
 bool ReadGravMagBlock(const arofstrM& lines, const char* word, ttdata& records, arofstrM& messages);
 // The last line with four numbers inside "start_config" .. "end_config". False when
 // the block is missing, not closed, has no such line or its values are out of range
 // (the field is then unchanged).
 bool ReadGravMagConfig(const arofstrM& lines, TMagField& field, arofstrM& messages);
-// The points (x, elevation) of "start_topo" .. "end_topo", sorted by x; a repeated
+// The points (x, elevation) of "start_topo" .. "end_topo", sorted by x, each from
+// the first two tokens of its line (checked as the station lines are); a repeated
 // x is refused with TwoElevations. levelsBelowGround: the opening line holds "#"
 // (false without a block). False when the block is missing, not closed or empty.
 bool ReadGravMagTopo(const arofstrM& lines, arofcomplexM& points, bool& levelsBelowGround, arofstrM& messages);

@@ -17,14 +17,12 @@ using SurveyValues::TQuantity;
 constexpr double MaxFieldIntensity = 1e6;
 
 bool Within(double v, double limit) { return std::isfinite(v) && v != NoValue && std::fabs(v) <= limit; }
-// A value of the file that can be physical (the no-value mark is none).
-bool PhysicalValue(TQuantity quantity, double v) { return v != NoValue && SurveyValues::Physical(quantity, v); }
 
-// The first token of the line written as a number no double holds; empty when none.
-std::string NonFiniteToken(const std::string& line) {
-  for (const std::string& token : SurveyText::Tokens(line))
-    if (SurveyValues::NonFiniteToken(token)) return token;
-  return {};
+// The lines of a block that were skipped, said once: how many and the first.
+void NoteSkipped(const SurveyValues::TSkippedLines& skipped, const char* singular, const char* plural,
+                 const std::string& block, const char* as, arofstrM& messages) {
+  if (skipped.Count > 0)
+    messages.push_back(SurveyValues::SkippedText(skipped.Count, singular, plural, block, skipped.First(), as));
 }
 
 std::string LineText(size_t index) { return "line " + std::to_string(index + 1); }
@@ -51,24 +49,18 @@ bool ReadGravMagBlock(const arofstrM& lines, const char* word, ttdata& records, 
   const size_t end = FindLine(lines, start + 1, "end_d", word);
   ttdata read;
   const TQuantity value = std::string(word) == "mag" ? TQuantity::Magnetic : TQuantity::Gravity;
+  SurveyValues::TSkippedLines skipped;
+  arofdoubleM v;
   for (size_t i = start + 1; i < end; ++i) {
-    if (const std::string token = NonFiniteToken(lines[i]); !token.empty()) {
-      messages.push_back(LineText(i) + " of the " + word + " block: " + token + " is no finite number; the line is skipped.");
+    const std::string why =
+        SurveyValues::LeadingValues(lines[i], {TQuantity::Position, value, TQuantity::Position}, v);
+    if (!why.empty()) {
+      skipped.Add(i + 1, why);
       continue;
     }
-    const arofdoubleM v = SurveyText::Numbers(lines[i]);
-    if (v.size() < 3) continue;
-    if (!PhysicalValue(TQuantity::Position, v[0]) || !PhysicalValue(value, v[1]) || !PhysicalValue(TQuantity::Position, v[2])) {
-      const bool position = PhysicalValue(TQuantity::Position, v[0]) && PhysicalValue(TQuantity::Position, v[2]);
-      messages.push_back(LineText(i) + " of the " + word + " block: " +
-                         (position ? SurveyValues::Describe(value, v[1])
-                                   : SurveyValues::Describe(TQuantity::Position,
-                                                            PhysicalValue(TQuantity::Position, v[0]) ? v[2] : v[0])) +
-                         "; the line is skipped.");
-      continue;
-    }
-    read.push_back({v[0], v[1], 0.0, v[2], v[2]});
+    if (!v.empty()) read.push_back({v[0], v[1], 0.0, v[2], v[2]});
   }
+  NoteSkipped(skipped, "station line", "station lines", "the " + std::string(word) + " block", "stations", messages);
   if (read.empty()) return false;
   records = std::move(read);
   return true;
@@ -118,25 +110,22 @@ bool ReadGravMagTopo(const arofstrM& lines, arofcomplexM& points, bool& levelsBe
     return false;
   }
   arofcomplexM read;
+  SurveyValues::TSkippedLines skipped;
+  arofdoubleM v;
   for (size_t i = start + 1; i < end; ++i) {
-    if (const std::string token = NonFiniteToken(lines[i]); !token.empty()) {
-      messages.push_back(LineText(i) + " of the topography block: " + token + " is no finite number; the line is skipped.");
+    const std::string why = SurveyValues::LeadingValues(lines[i], {TQuantity::Position, TQuantity::Position}, v);
+    if (!why.empty()) {
+      skipped.Add(i + 1, why);
       continue;
     }
-    const arofdoubleM v = SurveyText::Numbers(lines[i]);
-    if (v.size() < 2) continue;
-    if (!PhysicalValue(TQuantity::Position, v[0]) || !PhysicalValue(TQuantity::Position, v[1])) {
-      messages.push_back(LineText(i) + " of the topography block: " +
-                         SurveyValues::Describe(TQuantity::Position, PhysicalValue(TQuantity::Position, v[0]) ? v[1] : v[0]) +
-                         "; the line is skipped.");
-      continue;
-    }
+    if (v.empty()) continue;
     if (std::any_of(read.begin(), read.end(), [&](const complexM& p) { return p.x == v[0]; })) {
       messages.push_back(TwoElevations + Supermath2d::FloatToStrDec(0, 0, v[0]));
       continue;
     }
     read.push_back({v[0], v[1]});
   }
+  NoteSkipped(skipped, "line", "lines", "the topography block", "relief points", messages);
   if (read.empty()) return false;
   std::stable_sort(read.begin(), read.end(), [](const complexM& a, const complexM& b) { return a.x < b.x; });
   points = std::move(read);
@@ -179,6 +168,10 @@ bool TGravMag::ReadGravMagFile(const std::string& fileName) {
   std::string error;
   if (!SurveyText::ReadLines(fileName, lines, error)) {
     Message("The file " + fileName + " cannot be read: " + error + ".");
+    return false;
+  }
+  if (lines.empty()) {
+    Message("The file " + fileName + " is empty.");
     return false;
   }
   return ReadGravMagLines(lines);

@@ -343,11 +343,13 @@ class TSurvey {
   int32_t DefaultLevelCount = 3;
 
   // ---- Read statistics of the last data file read ----
-  // Data lines that were skipped: too few values for the columns the file names, or
-  // (Res2dInv general array) an electrode count other than 2, 3 or 4.
+  // Data lines that were skipped because they give no measurement a survey can have
+  // made (SurveyValues::MeasurementProblem, too few values for the columns the file
+  // names, a Res2dInv general-array electrode count other than 2, 3 or 4).
   int32_t SkippedDataLines = 0;
-  // Where the last file read was refused ("line 17: expected 4 numbers, found 3"),
-  // and the first data line it skipped ("line 9 (2 numbers)"); empty when unknown.
+  // Where the last file read was refused ("line 4: the number of data lines -5 is not
+  // within 1 to 20, the lines after the header"), and the first data line in the file
+  // that was skipped ("line 9 (2 of 3 numbers)"); empty when unknown.
   std::string ReadProblem;
   std::string FirstSkippedLine;
   // Parts of the last file read that the reader passed over, each with its line

@@ -87,6 +87,20 @@ std::string ShortToken(std::string_view token) {
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
+std::string FileEnds(size_t lineCount, const std::string& rest) {
+  if (lineCount == 0) return "the file is empty";
+  return "the file ends after line " + std::to_string(lineCount) + rest;
+}
+
+std::string QuotedLine(const std::string& line) {
+  std::vector<std::string_view> tokens;
+  TokenViews(line, tokens);
+  if (tokens.empty()) return "an empty line";
+  const char* first = tokens.front().data();
+  const std::string_view text(first, static_cast<size_t>(tokens.back().data() + tokens.back().size() - first));
+  return "\"" + ShortToken(text) + "\"";
+}
+
 std::string ChangeExtension(const std::string& fileName, const char* ext) {
   return std::filesystem::path(fileName).replace_extension(ext).string();
 }

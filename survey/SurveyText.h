@@ -38,6 +38,13 @@ std::string LowerCase(std::string text);
 // place of the rest when there is more (a line of a million digits stays readable).
 std::string ShortToken(std::string_view token);
 bool Contains(const std::string& text, const char* part);
+// Where a reader tells that a file of lineCount lines ends before what it needs:
+// "the file is empty" when it has no line, else "the file ends after line N"
+// followed by rest ("; line 3 should give the array type").
+std::string FileEnds(size_t lineCount, const std::string& rest);
+// A line as a message quotes it when it holds no number where one belongs:
+// "\"abc\"" (shortened), or "an empty line".
+std::string QuotedLine(const std::string& line);
 // The file name with its extension replaced (ext with its point).
 std::string ChangeExtension(const std::string& fileName, const char* ext);
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "survey/Survey.h"
 #include "survey/SurveyText.h"
@@ -38,9 +39,9 @@ struct TAmpContent {
   std::array<int32_t, AmpColumnCount> Column;
   ararofdoubleM Rows;
   bool HasIPData = false;
-  int32_t SkippedLines = 0;
-  std::string FirstSkipped;  // "line N (...)" of the first skipped data line
-  std::string Problem;       // why the file was refused, with its line
+  SurveyValues::TSkippedLines Skipped;
+  SurveyValues::TSpreadWatch Spread;
+  std::string Problem;  // why the file was refused, with its line
   TAmpContent() { Column.fill(-1); }
   bool Has(int c) const { return Column[static_cast<size_t>(c)] >= 0; }
 };
@@ -52,11 +53,38 @@ double ColumnValue(const arofstrM& tokens, const TAmpContent& a, int column) {
   return Supermath2d::StrToFloatChecked(tokens[static_cast<size_t>(i)], false, 0, 0);
 }
 
+// Why the row of a data line is no measurement; empty when it is one. A position,
+// resistivity or chargeability that does not convert is no value only when it is
+// the no-value mark; a number that no double holds anywhere on the line makes the
+// line no measurement either.
+std::string RowProblem(const arofstrM& tokens, TAmpContent& a, arofdoubleM& row) {
+  static constexpr std::pair<int, int> Read[] = {{ampA, colC1}, {ampB, colC2},       {ampM, colP1},
+                                                 {ampN, colP2}, {ampRhoA, colRhoA}, {ampEtaA, colEtaA}};
+  row.assign(RowColumns, NoValue);
+  for (const auto& [column, into] : Read) {
+    if (!a.Has(column)) continue;
+    const std::string& token = tokens[static_cast<size_t>(a.Column[static_cast<size_t>(column)])];
+    double& value = row[static_cast<size_t>(into)];
+    value = Supermath2d::StrToFloatChecked(token, false, 0, 0);
+    if (value == NoValue)
+      if (std::string why = SurveyValues::TokenProblem(token, true); !why.empty()) return why;
+  }
+  for (const std::string& token : tokens)
+    if (SurveyValues::NonFiniteToken(token)) return SurveyText::ShortToken(token) + " is no finite number";
+  row[colWeight] = 1.0;
+  if (a.HasIPData) {
+    const double t0 = ColumnValue(tokens, a, ampTime0), tn = ColumnValue(tokens, a, ampTimeN);
+    if (row[colEtaA] != NoValue && t0 != NoValue && tn != NoValue && tn != t0)
+      row[colEtaA] = row[colEtaA] / std::abs(tn - t0) / 10;
+  }
+  return SurveyValues::MeasurementProblem(row, &a.Spread);
+}
+
 bool ParseAmp(const arofstrM& lines, TAmpContent& a) {
   size_t i = 0;
   while (i < lines.size() && !SurveyText::Contains(SurveyText::LowerCase(lines[i]), "a(x)")) ++i;
   if (i == lines.size()) {
-    a.Problem = "no header line with the column A(x)";
+    a.Problem = lines.empty() ? "the file is empty" : "no header line with the column A(x)";
     return false;
   }
   const arofstrM header = SurveyText::Tokens(JoinHeaderWords(lines[i]));
@@ -78,46 +106,22 @@ bool ParseAmp(const arofstrM& lines, TAmpContent& a) {
     const arofstrM tokens = SurveyText::Tokens(lines[i]);
     if (tokens.empty()) continue;
     if (static_cast<int32_t>(tokens.size()) < needed) {
-      if (a.SkippedLines++ == 0)
-        a.FirstSkipped = "line " + std::to_string(i + 1) + " (" + std::to_string(tokens.size()) + " of " +
-                         std::to_string(needed) + " columns)";
+      a.Skipped.Add(i + 1, std::to_string(tokens.size()) + " of " + std::to_string(needed) + " columns");
       continue;
     }
-    arofdoubleM row(RowColumns, NoValue);
-    row[colC1] = ColumnValue(tokens, a, ampA);
-    row[colC2] = ColumnValue(tokens, a, ampB);
-    row[colP1] = ColumnValue(tokens, a, ampM);
-    row[colP2] = ColumnValue(tokens, a, ampN);
-    row[colRhoA] = ColumnValue(tokens, a, ampRhoA);
-    row[colWeight] = 1.0;
-    if (a.HasIPData) {
-      row[colEtaA] = ColumnValue(tokens, a, ampEtaA);
-      const double t0 = ColumnValue(tokens, a, ampTime0), tn = ColumnValue(tokens, a, ampTimeN);
-      if (row[colEtaA] != NoValue && t0 != NoValue && tn != NoValue && tn != t0)
-        row[colEtaA] = row[colEtaA] / std::abs(tn - t0) / 10;
-    }
-    std::string nonPhysical;
-    for (int c : {colC1, colC2, colP1, colP2, colRhoA, colEtaA}) {
-      const auto quantity = c == colRhoA   ? SurveyValues::TQuantity::Resistivity
-                            : c == colEtaA ? SurveyValues::TQuantity::Polarizability
-                                           : SurveyValues::TQuantity::Position;
-      if (nonPhysical.empty() && !SurveyValues::Physical(quantity, row[static_cast<size_t>(c)]))
-        nonPhysical = SurveyValues::Describe(quantity, row[static_cast<size_t>(c)]);
-    }
-    for (const std::string& token : tokens)
-      if (nonPhysical.empty() && SurveyValues::NonFiniteToken(token)) nonPhysical = SurveyText::ShortToken(token) + " is no finite number";
-    if (!nonPhysical.empty()) {
-      if (a.SkippedLines++ == 0) a.FirstSkipped = "line " + std::to_string(i + 1) + " (" + nonPhysical + ")";
+    arofdoubleM row;
+    if (const std::string why = RowProblem(tokens, a, row); !why.empty()) {
+      a.Skipped.Add(i + 1, why);
       continue;
     }
-    const bool unusable = (row[colC1] == NoValue && row[colC2] == NoValue) ||
-                          (row[colP1] == NoValue && row[colP2] == NoValue) || row[colRhoA] == NoValue ||
-                          row[colRhoA] < 0;
-    if (!unusable) a.Rows.push_back(std::move(row));
+    a.Rows.push_back(std::move(row));
+  }
+  if (const std::string spread = a.Spread.Problem(); !spread.empty()) {
+    a.Problem = spread;
+    return false;
   }
   if (a.Rows.empty()) {
-    a.Problem = a.SkippedLines > 0 ? "no data line gives a measurement (the first skipped: " + a.FirstSkipped + ")"
-                                   : "no data line gives a measurement";
+    a.Problem = SurveyValues::NoMeasurementText(a.Skipped);
     return false;
   }
   return true;
@@ -137,15 +141,11 @@ int32_t TSurvey::ReadAmpFile(const std::string& fileName) {
     ReadProblem = a.Problem;
     return ReadError;
   }
-  if (const std::string spread = SurveyValues::NoSpreadProblem(a.Rows); !spread.empty()) {
-    ReadProblem = spread;
-    return ReadError;
-  }
   MeasurementRows = std::move(a.Rows);
   HasIPData = a.HasIPData;
   Topography.clear();
-  SkippedDataLines = a.SkippedLines;
-  FirstSkippedLine = a.FirstSkipped;
+  SkippedDataLines = a.Skipped.Count;
+  FirstSkippedLine = a.Skipped.First();
   StartResistivity = 0.0;
   DataFileName = fileName;
   return ReadData;

@@ -36,9 +36,9 @@ struct TK2dContent {
   ararofdoubleM Rows;
   arofdoubleM ExtraNodes;
   arofcomplexM Topography;
-  int32_t SkippedLines = 0;
-  std::string FirstSkipped;  // "line N (...)" of the first skipped data line
-  std::string Problem;       // why the file was refused, with its line
+  SurveyValues::TSkippedLines Skipped;
+  SurveyValues::TSpreadWatch Spread;
+  std::string Problem;  // why the file was refused, with its line
 
   TK2dContent() { Position.fill(-1); }
   bool Named(int column) const { return Position[column] >= 0; }
@@ -114,44 +114,25 @@ double TokenValue(std::string_view token) {
   return Supermath2d::StrToFloatChecked(std::string(token), false, 0, 0);
 }
 
-SurveyValues::TQuantity QuantityOf(int column) {
-  using SurveyValues::TQuantity;
-  switch (column) {
-    case colRhoA: return TQuantity::Resistivity;
-    case colRes: return TQuantity::Resistance;
-    case colWeight: return TQuantity::Weight;
-    case colEtaA: return TQuantity::Polarizability;
-    default: return TQuantity::Position;
-  }
-}
-
-// A measurement row of the data line, or an empty row when the line is dropped;
-// a line with a value that cannot be physical is dropped with the value in nonPhysical.
-arofdoubleM DataRow(const TLines& tokens, const TK2dContent& k, std::string& nonPhysical) {
-  arofdoubleM row(RowColumns, NoValue);
-  nonPhysical.clear();
+// Why the row of a data line is no measurement; empty when it is one. A token that
+// does not convert is no value only when it is the no-value mark: letters where a
+// number stands make the line no measurement. A row with an apparent resistivity
+// of 0 or a resistance of exactly 0 is no measurement of this file either.
+std::string RowProblem(const TLines& tokens, TK2dContent& k, arofdoubleM& row) {
+  row.assign(RowColumns, NoValue);
   for (int c = 0; c < RowColumns; ++c) {
     if (k.Named(c)) {
       const std::string_view token = tokens[static_cast<size_t>(k.Position[c])];
       row[c] = TokenValue(token);
-      if (SurveyValues::NonFiniteToken(token)) {
-        nonPhysical = SurveyText::ShortToken(token) + " is no finite number";
-        return {};
-      }
-      if (!SurveyValues::Physical(QuantityOf(c), row[c])) {
-        nonPhysical = SurveyValues::Describe(QuantityOf(c), row[c]);
-        return {};
-      }
+      if (row[c] == NoValue)
+        if (std::string why = SurveyValues::TokenProblem(token, true); !why.empty()) return why;
     } else if (c >= colC1y) {
       row[c] = 0.0;
     }
   }
-  const bool dropped = (row[colC1] == NoValue && row[colC2] == NoValue) ||
-                       (row[colP1] == NoValue && row[colP2] == NoValue) ||
-                       (row[colRhoA] == NoValue && row[colRes] == NoValue) || row[colRhoA] <= 0 ||
-                       row[colRes] == 0;
-  if (dropped) row.clear();
-  return row;
+  if (row[colRhoA] == 0) return "apparent resistivity 0";
+  if (row[colRes] == 0) return "resistance 0";
+  return SurveyValues::MeasurementProblem(row, &k.Spread);
 }
 
 bool PhysicalPosition(double v) {
@@ -178,17 +159,16 @@ size_t ReadTopography(const TLines& lines, size_t topoLine, TK2dContent& k) {
   if (slopeSignLine.find('^') != std::string_view::npos) k.TopoSlopeDistances = true;
   // The x of every point kept: a later point at a known x is left out.
   std::unordered_set<double> known;
+  arofdoubleM p;
   for (; i < lines.size(); ++i) {
     if (ContainsLowered(lines[i], "model")) return i + 1;
-    const arofdoubleM p = SurveyText::Numbers(std::string(lines[i]));
-    if (p.size() < 2) continue;
-    if (!PhysicalPosition(p[0]) || !PhysicalPosition(p[1])) {
-      if (k.SkippedLines++ == 0)
-        k.FirstSkipped = LineText(i) + " (the relief point's " +
-                         SurveyValues::Describe(SurveyValues::TQuantity::Position, PhysicalPosition(p[0]) ? p[1] : p[0]) + ")";
+    using SurveyValues::TQuantity;
+    if (const std::string why = SurveyValues::LeadingValues(lines[i], {TQuantity::Position, TQuantity::Position}, p);
+        !why.empty()) {
+      k.Skipped.Add(i + 1, "relief point: " + why);
       continue;
     }
-    if (known.insert(p[0]).second) k.Topography.push_back({p[0], p[1]});
+    if (!p.empty() && known.insert(p[0]).second) k.Topography.push_back({p[0], p[1]});
   }
   return i;
 }
@@ -202,7 +182,7 @@ bool ParseK2d(const TLines& lines, TK2dContent& k) {
     if (tokens.size() >= 3) break;
   }
   if (i == lines.size()) {
-    k.Problem = "no header line naming the columns (C1 C2 P1 P2 ro_a res ...)";
+    k.Problem = lines.empty() ? "the file is empty" : "no header line naming the columns (C1 C2 P1 P2 ro_a res ...)";
     return false;
   }
   ApplyHeader(SurveyText::Tokens(std::string(lines[i])), k);
@@ -223,8 +203,8 @@ bool ParseK2d(const TLines& lines, TK2dContent& k) {
     if (line.find("***") != std::string_view::npos) {
       const arofdoubleM node = SurveyText::Numbers(std::string(line));
       if (!node.empty() && PhysicalPosition(node[0])) k.ExtraNodes.push_back(node[0]);
-      if (!node.empty() && !PhysicalPosition(node[0]) && k.SkippedLines++ == 0)
-        k.FirstSkipped = LineText(i) + " (the node's " + SurveyValues::Describe(SurveyValues::TQuantity::Position, node[0]) + ")";
+      if (!node.empty() && !PhysicalPosition(node[0]))
+        k.Skipped.Add(i + 1, "the node's " + SurveyValues::Describe(SurveyValues::TQuantity::Position, node[0]));
       continue;
     }
     SurveyText::TokenViews(line, tokens);
@@ -232,15 +212,15 @@ bool ParseK2d(const TLines& lines, TK2dContent& k) {
     // A line that does not reach every column the header names is no measurement
     // (also one with as many tokens as named columns when the header has others between).
     if (static_cast<int32_t>(tokens.size()) <= k.HighestPosition) {
-      if (k.SkippedLines++ == 0)
-        k.FirstSkipped = LineText(i) + " (" + std::to_string(tokens.size()) + " of " +
-                         std::to_string(k.HighestPosition + 1) + " columns)";
+      k.Skipped.Add(i + 1, std::to_string(tokens.size()) + " of " + std::to_string(k.HighestPosition + 1) + " columns");
       continue;
     }
-    std::string nonPhysical;
-    arofdoubleM row = DataRow(tokens, k, nonPhysical);
-    if (!nonPhysical.empty() && k.SkippedLines++ == 0) k.FirstSkipped = LineText(i) + " (" + nonPhysical + ")";
-    if (!row.empty()) k.Rows.push_back(std::move(row));
+    arofdoubleM row;
+    if (const std::string why = RowProblem(tokens, k, row); !why.empty()) {
+      k.Skipped.Add(i + 1, why);
+      continue;
+    }
+    k.Rows.push_back(std::move(row));
   }
   return true;
 }
@@ -260,7 +240,7 @@ int32_t TSurvey::ReadSurveyFile(const std::string& fileName) {
     return ReadError;
   }
   // Refused before the model section reaches the chart.
-  if (const std::string spread = SurveyValues::NoSpreadProblem(k.Rows); !spread.empty()) {
+  if (const std::string spread = k.Spread.Problem(); !spread.empty()) {
     ReadProblem = spread;
     return ReadError;
   }
@@ -278,8 +258,7 @@ int32_t TSurvey::ReadSurveyFile(const std::string& fileName) {
     result = ReadDataAndModel;
   }
   if (result == ReadError) {
-    ReadProblem = k.SkippedLines > 0 ? "no data line gives a measurement (the first skipped: " + k.FirstSkipped + ")"
-                                     : "no data line gives a measurement";
+    ReadProblem = SurveyValues::NoMeasurementText(k.Skipped);
     return ReadError;
   }
 
@@ -295,8 +274,8 @@ int32_t TSurvey::ReadSurveyFile(const std::string& fileName) {
   TopoSlopeDistances = k.TopoSlopeDistances;
   ReferenceX = k.ReferenceX;
   ReferenceChainage = k.ReferenceChainage;
-  SkippedDataLines = k.SkippedLines;
-  FirstSkippedLine = k.FirstSkipped;
+  SkippedDataLines = k.Skipped.Count;
+  FirstSkippedLine = k.Skipped.First();
   DataFileName = fileName;
   StartResistivity = startResistivity;
   StartPolarizability = startPolarizability;

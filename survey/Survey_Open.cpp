@@ -6,6 +6,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "survey/Survey.h"
 #include "survey/SurveyText.h"
+#include "survey/SurveyValues.h"
 
 namespace Survey {
 
@@ -144,10 +145,8 @@ void TSurvey::OpenData(const std::string& fileName) {
     Message(text + ".");
   }
   if (SkippedDataLines > 0)
-    Message(std::to_string(SkippedDataLines) + (SkippedDataLines == 1 ? " data line" : " data lines") + " of \"" +
-            FileNameOnly(fileName) + "\" could not be read as measurements and " +
-            (SkippedDataLines == 1 ? "was" : "were") + " skipped" +
-            (FirstSkippedLine.empty() ? std::string(".") : " (the first: " + FirstSkippedLine + ")."));
+    Message(SurveyValues::SkippedText(SkippedDataLines, "data line", "data lines", "\"" + FileNameOnly(fileName) + "\"",
+                                      FirstSkippedLine));
 
   HasObservedData = true;
   // A new file is saved as a project beside it first: the kind of an earlier export

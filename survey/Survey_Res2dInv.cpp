@@ -51,6 +51,15 @@ class TLineReader {
   }
   // The 1-based number of the line read last.
   size_t LineNumber() const { return FPos; }
+  size_t Count() const { return FLines.size(); }
+  // Lines after the line read last.
+  size_t Remaining() const { return FPos < FLines.size() ? FLines.size() - FPos : 0; }
+  // A problem of the line read last, with its place: "line 7: what"; past the
+  // end of the file, where the file ends ("the file ends after line 6; what").
+  std::string Problem(const std::string& what) const {
+    if (!Ended()) return "line " + std::to_string(FPos) + ": " + what;
+    return SurveyText::FileEnds(FLines.size(), "; " + what);
+  }
 
  private:
   const arofstrM& FLines;
@@ -76,12 +85,14 @@ arofdoubleM LineNumbers(std::string line) {
   return SurveyText::Numbers(line);
 }
 
-// The first token of a data line written as a number no double holds ("nan",
-// "inf", "1e400"); empty when there is none.
-std::string NonFiniteToken(std::string line) {
+// Why a data line holds something other than numbers: the first token (a comma
+// separates numbers) that is none, said as SurveyValues::TokenProblem says it.
+std::string TokenProblem(std::string line) {
   std::replace(line.begin(), line.end(), ',', ' ');
-  for (const std::string& token : SurveyText::Tokens(line))
-    if (SurveyValues::NonFiniteToken(token)) return token;
+  std::vector<std::string_view> tokens;
+  SurveyText::TokenViews(line, tokens);
+  for (const std::string_view token : tokens)
+    if (std::string why = SurveyValues::TokenProblem(token, false); !why.empty()) return why;
   return {};
 }
 
@@ -150,13 +161,13 @@ struct TRes2dInvContent {
   double ReferenceX = NoValue;
   double ReferenceChainage = 0.0;
   bool TopoSlopeDistances = false;
-  int32_t SkippedLines = 0;
+  SurveyValues::TSkippedLines Skipped;
+  SurveyValues::TSpreadWatch Spread;
   // "Error estimate for data present": every data line carries error columns
   // after its value (and its IP value), which the program does not use.
   bool ErrorEstimates = false;
-  // Where the file was refused or its first line was skipped: "line 17: ...".
+  // Where the file was refused: "line 17: ...".
   std::string Problem;
-  std::string FirstSkipped;
   // What the reader passed over: "line 620: ... not read".
   arofstrM Notes;
 };
@@ -198,49 +209,39 @@ TPositions ConventionalPositions(int32_t type, bool midPoint, double x, double a
 
 bool KnownArrayType(int32_t type) { return (type >= 1 && type <= 7) || type == 11; }
 
-// The first value of the row that cannot be physical, described; empty when all can.
-// The polarizability is checked once it is converted into %.
-std::string NonPhysicalValue(const arofdoubleM& row) {
-  using SurveyValues::TQuantity;
-  for (int e = colC1; e <= colP2; ++e)
-    if (!SurveyValues::Physical(TQuantity::Position, row[static_cast<size_t>(e)]))
-      return SurveyValues::Describe(TQuantity::Position, row[static_cast<size_t>(e)]);
-  const std::pair<int, TQuantity> values[] = {
-      {colRhoA, TQuantity::Resistivity}, {colRes, TQuantity::Resistance}};
-  for (const auto& [column, quantity] : values)
-    if (!SurveyValues::Physical(quantity, row[static_cast<size_t>(column)]))
-      return SurveyValues::Describe(quantity, row[static_cast<size_t>(column)]);
-  // A resistance may carry a sign; an apparent resistivity below 0 is no measurement
-  // the program can show (its logarithm, its colour), and no other value stands for it.
-  if (row[colRhoA] != NoValue && row[colRhoA] < 0) return "apparent resistivity " + ExactText(row[colRhoA]) + " is negative";
-  return {};
-}
-
-// The row of one data line; an empty row when the line cannot give a measurement.
-arofdoubleM DataRow(const arofdoubleM& w, TRes2dInvContent& c) {
-  arofdoubleM row(Res2dInvColumns, NoValue);
+// The row of one data line, or why the line has none: too few numbers for its
+// array, an electrode count of a general-array line other than 2, 3 or 4, an
+// elevation that cannot be physical. The rest of the row is left to the check of
+// every reader (SurveyValues::MeasurementProblem).
+std::string DataRow(const arofdoubleM& w, const TRes2dInvContent& c, arofdoubleM& row) {
+  row.assign(Res2dInvColumns, NoValue);
   const size_t ipNumbers = c.IPFlag ? 1 : 0;
+  auto tooFew = [&](size_t needed) {
+    return std::to_string(w.size()) + " of " + std::to_string(needed) + " numbers";
+  };
+  if (w.empty()) return "an empty line";
   size_t valueIndex = 0;
   if (c.ArrayType == 11) {
-    const int32_t k = w.empty() ? 0 : static_cast<int32_t>(std::nearbyint(std::clamp(w[0], -1e9, 1e9)));
+    const int32_t k = static_cast<int32_t>(std::nearbyint(std::clamp(w[0], -1e9, 1e9)));
     // The electrodes a line of k electrodes names, in the order of its pairs.
     static const std::array<std::array<int, 4>, 3> ElectrodesOf = {{
         {colC1, colP1, -1, -1}, {colC1, colP1, colP2, -1}, {colC1, colC2, colP1, colP2}}};
-    if (k < 2 || k > 4) return {};
+    if (k < 2 || k > 4) return "the electrode count " + ExactText(w[0]) + " is not 2, 3 or 4";
     valueIndex = 1 + 2 * static_cast<size_t>(k);
-    if (w.size() < valueIndex + 1 + ipNumbers) return {};
+    if (w.size() < valueIndex + 1 + ipNumbers) return tooFew(valueIndex + 1 + ipNumbers);
     for (int32_t e = 0; e < k; ++e) {
       const double x = w[1 + 2 * static_cast<size_t>(e)];
       const double z = w[2 + 2 * static_cast<size_t>(e)];
       row[static_cast<size_t>(ElectrodesOf[static_cast<size_t>(k) - 2][static_cast<size_t>(e)])] = x;
-      if (!SurveyValues::Physical(SurveyValues::TQuantity::Position, z)) return {};
-      AddUniquePoint(c.Elevations, {x, z}, 1e-5);
+      if (!SurveyValues::Physical(SurveyValues::TQuantity::Position, z))
+        return "elevation " + ExactText(z) + " is beyond " +
+               ExactText(SurveyValues::Limit(SurveyValues::TQuantity::Position)) + " m";
     }
     row[c.MeasurementType == 1 ? colRes : colRhoA] = w[valueIndex];
   } else {
     const bool hasLevel = c.ArrayType == 3 || c.ArrayType == 6 || c.ArrayType == 7;
     valueIndex = hasLevel ? 3 : 2;
-    if (w.size() < valueIndex + 1 + ipNumbers) return {};
+    if (w.size() < valueIndex + 1 + ipNumbers) return tooFew(valueIndex + 1 + ipNumbers);
     const TPositions p = ConventionalPositions(c.ArrayType, c.LocationType != 0, w[0], w[1], hasLevel ? w[2] : 0.0);
     for (int e = 0; e < 4; ++e) row[static_cast<size_t>(colC1 + e)] = p[static_cast<size_t>(e)];
     row[colRhoA] = w[valueIndex];
@@ -248,22 +249,25 @@ arofdoubleM DataRow(const arofdoubleM& w, TRes2dInvContent& c) {
   row[colWeight] = 1.0;
   // With error columns the IP value follows the value; without, it ends the line.
   if (c.IPFlag) row[colEtaA] = c.ErrorEstimates ? w[valueIndex + 1] : w.back();
-  const bool unusable = (row[colC1] == NoValue && row[colC2] == NoValue) ||
-                        (row[colP1] == NoValue && row[colP2] == NoValue) ||
-                        (row[colRhoA] == NoValue && row[colRes] == NoValue);
-  if (unusable) return {};
-  return row;
+  return {};
 }
 
-void ReadIPHeader(TLineReader& r, TRes2dInvContent& c) {
-  const std::string quantity = SurveyText::LowerCase(r.Next());
+// The (x, elevation) pairs of a general-array line that was read, for the relief.
+void AddElevations(const arofdoubleM& w, TRes2dInvContent& c) {
+  const auto k = static_cast<size_t>(std::nearbyint(w[0]));
+  for (size_t e = 0; e < k; ++e) AddUniquePoint(c.Elevations, {w[1 + 2 * e], w[2 + 2 * e]}, 1e-5);
+}
+
+// The IP quantity, its unit and the two times of the IP header.
+void ApplyIPHeader(const std::string& quantityLine, const std::string& unit, std::string times,
+                   TRes2dInvContent& c) {
+  const std::string quantity = SurveyText::LowerCase(quantityLine);
   if (SurveyText::Contains(quantity, "percent") && SurveyText::Contains(quantity, "effect"))
     c.IPKind = TIPKind::FrequencyEffect;
   if (SurveyText::Contains(quantity, "metal") && SurveyText::Contains(quantity, "factor"))
     c.IPKind = TIPKind::MetalFactor;
   if (SurveyText::Contains(quantity, "chargeability")) c.IPKind = TIPKind::Chargeability;
-  c.IPUnit = r.Next();
-  std::string times = r.Next();
+  c.IPUnit = unit;
   if (const size_t comma = times.find(','); comma != std::string::npos) times[comma] = ' ';
   const arofdoubleM t = SurveyText::Numbers(times);
   if (t.size() >= 2) {
@@ -277,7 +281,7 @@ void ReadIPHeader(TLineReader& r, TRes2dInvContent& c) {
 // the first electrode's point are missing.
 bool ReadTopographySection(TLineReader& r, TRes2dInvContent& c) {
   auto refuse = [&](const std::string& what) {
-    c.Problem = "line " + std::to_string(r.LineNumber()) + ": " + what;
+    c.Problem = r.Problem(what);
     return false;
   };
   std::string flagLine = r.Next();
@@ -285,8 +289,17 @@ bool ReadTopographySection(TLineReader& r, TRes2dInvContent& c) {
   if (FirstNumber(flagLine) == NoValue && !SurveyText::Tokens(flagLine).empty()) flagLine = r.Next();
   const int32_t flag = WholeNumber(flagLine, 0);
   if (flag == 1 || flag == 2) {
-    const int32_t count = WholeNumber(r.Next(), -1);
-    if (count < 0) return refuse("expected the number of topography points");
+    const std::string& countLine = r.Next();
+    const double number = FirstNumber(countLine);
+    if (r.Ended() || number == NoValue)
+      return refuse("expected the number of topography points" +
+                    (r.Ended() ? std::string() : ", found " + SurveyText::QuotedLine(countLine)));
+    // A count is blamed on its own line when the file cannot hold that many points.
+    const size_t room = r.Remaining();
+    if (!(number >= 0 && number <= static_cast<double>(room)))
+      return refuse("the number of topography points " + ExactText(number) + " is not within 0 to " +
+                    std::to_string(room) + ", the lines after it");
+    const auto count = static_cast<int32_t>(std::nearbyint(number));
     for (int32_t i = 0; i < count; ++i) {
       const std::string& line = r.Next();
       if (r.Ended()) return refuse("the file ends before its " + std::to_string(count) + " topography points");
@@ -380,9 +393,7 @@ void DropNonPhysicalPolarizability(TRes2dInvContent& c) {
   for (size_t i = 0; i < c.Rows.size(); ++i) {
     const double eta = c.Rows[i][colEtaA];
     if (!SurveyValues::Physical(SurveyValues::TQuantity::Polarizability, eta)) {
-      if (c.SkippedLines++ == 0)
-        c.FirstSkipped = "line " + std::to_string(c.RowLines[i]) + " (" +
-                         SurveyValues::Describe(SurveyValues::TQuantity::Polarizability, eta) + ")";
+      c.Skipped.Add(c.RowLines[i], SurveyValues::Describe(SurveyValues::TQuantity::Polarizability, eta));
       continue;
     }
     if (kept != i) {
@@ -393,16 +404,6 @@ void DropNonPhysicalPolarizability(TRes2dInvContent& c) {
   }
   c.Rows.resize(kept);
   c.RowLines.resize(kept);
-}
-
-// The optional error-estimate block between the IP header and the data: its
-// caption, the caption of the error type and the error type.
-void ReadErrorEstimateHeader(TLineReader& r, TRes2dInvContent& c) {
-  if (!SurveyText::Contains(SurveyText::LowerCase(r.Peek()), "error estimate")) return;
-  r.Next();
-  r.Next();
-  r.Next();
-  c.ErrorEstimates = true;
 }
 
 // Notes a skipped run of lines: the first line's number and text (its first 60
@@ -433,80 +434,170 @@ void NoteUnreadLines(TLineReader& r, const arofstrM& lines, TRes2dInvContent& c)
   }
 }
 
-// Reads the file into c; false when it is refused.
-bool ParseRes2dInv(const arofstrM& lines, TRes2dInvContent& c) {
-  TLineReader r(lines);
-  auto refuse = [&](const std::string& what) {
-    c.Problem = "line " + std::to_string(r.LineNumber()) + ": " + what;
-    return false;
-  };
-  r.Next();  // title
-  // A file written with a decimal comma would be read as other numbers altogether.
-  const std::string& spacing = r.Next();  // unit electrode spacing: one number
-  if (const std::string comma = DecimalCommaToken(spacing); !comma.empty() && DecimalCommaNumbers(spacing).size() == 1)
-    return refuse(DecimalCommaProblem(comma));
-  c.ArrayType = WholeNumber(r.Next(), 0);
-  if (c.ArrayType == 11) {
-    r.Next();  // sub-array type
-    r.Next();  // caption of the measurement type
-    c.MeasurementType = WholeNumber(r.Next(), 0);
-  }
-  int32_t dataLines = 0;
-  if (c.ArrayType == 2) {
-    std::string line = r.Next();
-    const std::string lower = SurveyText::LowerCase(line);
-    if (SurveyText::Contains(lower, "remote") || SurveyText::Contains(lower, "p2") || SurveyText::Contains(lower, "c2")) {
-      // The positions of the remote electrodes are not read: the model keeps
-      // them at infinity, which the user must know when the file gives them.
-      const size_t first = r.LineNumber();
-      const std::string caption = line;
-      while (!r.Ended() && LineNumbers(line).size() != 1) line = r.Next();
-      if (r.LineNumber() > first)
-        NoteSkippedLines(first, caption, r.LineNumber() - first - 1, "; the remote electrodes are taken at infinity", c);
-    }
-    dataLines = WholeNumber(line, 0);
-  } else {
-    dataLines = WholeNumber(r.Next(), 0);
-  }
-  if (!KnownArrayType(c.ArrayType)) {
-    c.Problem = "line 3: the array type " + std::to_string(c.ArrayType) + " is not one of 1 to 7 and 11";
+// The number of data lines of the header, read with the whole header, checked on
+// its own line (countLine): a whole number from 1 to the lines the file holds after
+// its header.
+bool CheckDataLineCount(double count, size_t countLine, const TLineReader& r, TRes2dInvContent& c) {
+  const size_t room = r.Remaining();
+  if (count >= 1 && count <= static_cast<double>(room)) return true;
+  if (count >= 1 && room == 0) {
+    c.Problem = SurveyText::FileEnds(r.Count(), "; line " + std::to_string(r.Count() + 1) + " should give the first of the " +
+                                                    ExactText(count) + " data lines");
     return false;
   }
+  c.Problem = "line " + std::to_string(countLine) + ": the number of data lines " + ExactText(count) + " is not " +
+              (room > 0 ? "within 1 to " + std::to_string(room) + ", the lines after the header" : std::string("1 or more"));
+  return false;
+}
 
-  c.LocationType = WholeNumber(r.Next(), 1);
-  c.IPFlag = FirstNumber(r.Next()) != 0.0;
-  if (c.IPFlag) ReadIPHeader(r, c);
-  ReadErrorEstimateHeader(r, c);
-
+// The data lines: each a row or a line skipped with its reason.
+bool ReadDataLines(TLineReader& r, int32_t dataLines, TRes2dInvContent& c) {
   for (int32_t i = 0; i < dataLines; ++i) {
     const std::string& line = r.Next();
-    // A file that ends before its data lines is damaged.
-    if (r.Ended())
-      return refuse("the file ends after " + std::to_string(i) + " of its " + std::to_string(dataLines) + " data lines");
-    if (const std::string comma = DecimalCommaToken(line); !comma.empty() && DecimalCommaLine(line, c))
-      return refuse(DecimalCommaProblem(comma));
+    // The count was checked against the lines the file holds.
+    if (r.Ended()) {
+      c.Problem = r.Problem("expected data line " + std::to_string(i + 1) + " of " + std::to_string(dataLines));
+      return false;
+    }
+    if (const std::string comma = DecimalCommaToken(line); !comma.empty() && DecimalCommaLine(line, c)) {
+      c.Problem = r.Problem(DecimalCommaProblem(comma));
+      return false;
+    }
     const arofdoubleM numbers = LineNumbers(line);
-    const std::string nonFinite = NonFiniteToken(line);
-    arofdoubleM row = nonFinite.empty() ? DataRow(numbers, c) : arofdoubleM{};
-    std::string nonPhysical = row.empty() ? std::string() : NonPhysicalValue(row);
-    if (row.empty() || !nonPhysical.empty()) {
-      if (!nonFinite.empty()) nonPhysical = SurveyText::ShortToken(nonFinite) + " is no finite number";
-      if (c.SkippedLines++ == 0)
-        c.FirstSkipped = "line " + std::to_string(r.LineNumber()) + " (" +
-                         (nonPhysical.empty() ? std::to_string(numbers.size()) + " numbers" : nonPhysical) + ")";
+    arofdoubleM row;
+    std::string why = TokenProblem(line);
+    if (why.empty()) why = DataRow(numbers, c, row);
+    if (why.empty()) {
+      // The polarizability is checked once it is converted into %.
+      const double eta = row[colEtaA];
+      row[colEtaA] = NoValue;
+      why = SurveyValues::MeasurementProblem(row, &c.Spread);
+      row[colEtaA] = eta;
+    }
+    if (!why.empty()) {
+      c.Skipped.Add(r.LineNumber(), why);
       continue;
     }
+    if (c.ArrayType == 11) AddElevations(numbers, c);
     c.RowLines.push_back(r.LineNumber());
     for (int e = colC1; e <= colP2; ++e)
       if (row[static_cast<size_t>(e)] != NoValue)
         c.SmallestPosition = std::min(c.SmallestPosition, row[static_cast<size_t>(e)]);
     c.Rows.push_back(std::move(row));
   }
-  if (c.Rows.empty()) return refuse("no data line gives a measurement");
-  if (const std::string spread = SurveyValues::NoSpreadProblem(c.Rows); !spread.empty()) {
+  if (const std::string spread = c.Spread.Problem(); !spread.empty()) {
     c.Problem = spread;
     return false;
   }
+  if (c.Rows.empty()) {
+    c.Problem = SurveyValues::NoMeasurementText(c.Skipped);
+    return false;
+  }
+  return true;
+}
+
+// The next line of the header; nullptr, with the line the file lacks and what it
+// should give, when the file ends before it.
+const std::string* HeaderLine(TLineReader& r, const char* what, TRes2dInvContent& c) {
+  const std::string& line = r.Next();
+  if (!r.Ended()) return &line;
+  c.Problem = SurveyText::FileEnds(r.Count(), "; line " + std::to_string(r.Count() + 1) + " should give " + what);
+  return nullptr;
+}
+
+bool Refuse(const TLineReader& r, const std::string& what, TRes2dInvContent& c) {
+  c.Problem = r.Problem(what);
+  return false;
+}
+
+// The header up to the number of data lines: title, unit electrode spacing, array
+// type and, for the general array, the type of measurement. The line of the count
+// (after the remote electrodes' lines of a pole-pole file) is given in countLine.
+bool ReadArrayHeader(TLineReader& r, TRes2dInvContent& c, const std::string*& countLine) {
+  if (!HeaderLine(r, "the title", c)) return false;
+  // A file written with a decimal comma would be read as other numbers altogether.
+  const std::string* spacing = HeaderLine(r, "the unit electrode spacing", c);
+  if (!spacing) return false;
+  if (const std::string comma = DecimalCommaToken(*spacing); !comma.empty() && DecimalCommaNumbers(*spacing).size() == 1)
+    return Refuse(r, DecimalCommaProblem(comma), c);
+  const std::string* typeLine = HeaderLine(r, "the array type (1 to 7 or 11)", c);
+  if (!typeLine) return false;
+  const double type = FirstNumber(*typeLine);
+  if (type == NoValue)
+    return Refuse(r, "expected the array type (1 to 7 or 11), found " + SurveyText::QuotedLine(*typeLine), c);
+  c.ArrayType = WholeNumber(*typeLine, 0);
+  if (!KnownArrayType(c.ArrayType)) return Refuse(r, "the array type " + ExactText(type) + " is not one of 1 to 7 and 11", c);
+  if (c.ArrayType == 11) {
+    if (!HeaderLine(r, "the sub-array type", c) || !HeaderLine(r, "the caption of the type of measurement", c)) return false;
+    const std::string* measurement = HeaderLine(r, "the type of measurement (0 or 1)", c);
+    if (!measurement) return false;
+    const double m = FirstNumber(*measurement);
+    if (m != 0 && m != 1)
+      return Refuse(r,
+                    m == NoValue ? "expected the type of measurement, 0 (apparent resistivity) or 1 (resistance), found " +
+                                       SurveyText::QuotedLine(*measurement)
+                                 : "the type of measurement " + ExactText(m) +
+                                       " is not 0 (apparent resistivity) or 1 (resistance)",
+                    c);
+    c.MeasurementType = static_cast<int32_t>(m);
+  }
+  countLine = HeaderLine(r, "the number of data lines", c);
+  if (!countLine) return false;
+  const std::string lower = SurveyText::LowerCase(*countLine);
+  if (c.ArrayType == 2 &&
+      (SurveyText::Contains(lower, "remote") || SurveyText::Contains(lower, "p2") || SurveyText::Contains(lower, "c2"))) {
+    // The positions of the remote electrodes are not read: the model keeps
+    // them at infinity, which the user must know when the file gives them.
+    const size_t first = r.LineNumber();
+    const std::string caption = *countLine;
+    while (countLine && LineNumbers(*countLine).size() != 1)
+      countLine = HeaderLine(r, "the number of data lines after the remote electrodes", c);
+    if (!countLine) return false;
+    if (r.LineNumber() > first)
+      NoteSkippedLines(first, caption, r.LineNumber() - first - 1, "; the remote electrodes are taken at infinity", c);
+  }
+  return true;
+}
+
+// The header after the number of data lines: x-location type, IP flag, the IP
+// header and the optional error-estimate block (its caption, the caption of the
+// error type and the error type).
+bool ReadDataHeader(TLineReader& r, TRes2dInvContent& c) {
+  const std::string* location = HeaderLine(r, "the x-location type", c);
+  if (!location) return false;
+  c.LocationType = WholeNumber(*location, 1);
+  const std::string* ipFlag = HeaderLine(r, "the IP flag", c);
+  if (!ipFlag) return false;
+  c.IPFlag = FirstNumber(*ipFlag) != 0.0;
+  if (c.IPFlag) {
+    const std::string* quantity = HeaderLine(r, "the IP quantity", c);
+    const std::string* unit = quantity ? HeaderLine(r, "the IP unit", c) : nullptr;
+    const std::string* times = unit ? HeaderLine(r, "the two IP times", c) : nullptr;
+    if (!times) return false;
+    ApplyIPHeader(*quantity, *unit, *times, c);
+  }
+  if (SurveyText::Contains(SurveyText::LowerCase(r.Peek()), "error estimate")) {
+    r.Next();
+    if (!HeaderLine(r, "the caption of the type of error estimate", c) || !HeaderLine(r, "the type of error estimate", c))
+      return false;
+    c.ErrorEstimates = true;
+  }
+  return true;
+}
+
+// Reads the file into c; false when it is refused.
+bool ParseRes2dInv(const arofstrM& lines, TRes2dInvContent& c) {
+  TLineReader r(lines);
+  const std::string* countLine = nullptr;
+  if (!ReadArrayHeader(r, c, countLine)) return false;
+  const size_t countAt = r.LineNumber();
+  const double count = FirstNumber(*countLine);
+  if (count == NoValue) return Refuse(r, "expected the number of data lines, found " + SurveyText::QuotedLine(*countLine), c);
+  if (!ReadDataHeader(r, c)) return false;
+  // The count is checked once the lines after the header are known.
+  const double rounded = std::abs(count) <= 1e9 ? std::nearbyint(count) : count;
+  if (!CheckDataLineCount(rounded, countAt, r, c)) return false;
+  if (!ReadDataLines(r, static_cast<int32_t>(rounded), c)) return false;
   if (!ReadTopographySection(r, c)) return false;
   SkipFixedRegions(r);
   // The closing 0; a caption there opens a block that is not read.
@@ -515,12 +606,15 @@ bool ParseRes2dInv(const arofstrM& lines, TRes2dInvContent& c) {
     r.Back();
   } else {
     const double last = FirstNumber(closing);
-    if (last != NoValue && last > 0) return refuse("expected 0 at the end of the file");
+    if (last != NoValue && last > 0) return Refuse(r, "expected 0 at the end of the file", c);
   }
   NoteUnreadLines(r, lines, c);
   if (c.IPFlag) ConvertIP(c);
   DropNonPhysicalPolarizability(c);
-  if (c.Rows.empty()) return refuse("no data line gives a measurement");
+  if (c.Rows.empty()) {
+    c.Problem = SurveyValues::NoMeasurementText(c.Skipped);
+    return false;
+  }
   return true;
 }
 
@@ -541,7 +635,7 @@ int32_t TSurvey::ReadRes2dInvFile(const std::string& fileName) {
     ReadProblem = c.Problem;
     return ReadError;
   }
-  FirstSkippedLine = c.FirstSkipped;
+  FirstSkippedLine = c.Skipped.First();
   ReadNotes = std::move(c.Notes);
   if (c.ErrorEstimates) Message("The error estimates of \"" + fileName + "\" are not used.");
   MeasurementRows = std::move(c.Rows);
@@ -552,7 +646,7 @@ int32_t TSurvey::ReadRes2dInvFile(const std::string& fileName) {
     ReferenceChainage = c.ReferenceChainage;
   }
   if (c.TopoSlopeDistances) TopoSlopeDistances = true;
-  SkippedDataLines = c.SkippedLines;
+  SkippedDataLines = c.Skipped.Count;
   DataFileName = fileName;
   // As after every other reader, the analysis proposes start values from these data.
   StartResistivity = 0.0;

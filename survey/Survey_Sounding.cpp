@@ -97,51 +97,79 @@ int32_t TSurvey::ConvertSoundingFile(const std::string& fileName) {
       std::nearbyint(ask("Set maximal spacing number", Supermath2d::FloatToStrDec(0, 0, count), first, count));
 
   arofcomplexM soundings;
-  int32_t skipped = 0;  // soundings and values that cannot be physical
+  // Measurements of the chosen spacings that are left out, with the line that gave them.
+  SurveyValues::TSkippedLines skipped;
+  auto chosen = [&](size_t t) { return static_cast<double>(t) >= first && static_cast<double>(t) <= last; };
   size_t i = spacings.NextLine;
   for (;;) {
     while (i < lines.size() && !SurveyText::Contains(lines[i], "{")) ++i;
     if (i >= lines.size()) break;
     i += 2;  // the "{" line and the line after it
+    const size_t placeLine = i;
     const arofdoubleM place = i < lines.size() ? SurveyText::Numbers(lines[i]) : arofdoubleM{};
     ++i;
-    const double x = place.empty() || !SurveyValues::Physical(SurveyValues::TQuantity::Position, place[0] * scale)
-                         ? NoValue
-                         : place[0] * scale;
-    if (!place.empty() && x == NoValue) ++skipped;
+    double x = place.empty() ? NoValue : place[0] * scale;
+    std::string placeProblem;
+    if (place.empty())
+      placeProblem = "no position of the sounding: " +
+                     (placeLine < lines.size() ? SurveyText::QuotedLine(lines[placeLine]) : std::string("the file ends"));
+    else if (!SurveyValues::Physical(SurveyValues::TQuantity::Position, x))
+      placeProblem = "the sounding's " + SurveyValues::Describe(SurveyValues::TQuantity::Position, x);
+    if (!placeProblem.empty()) x = NoValue;
     if (x != NoValue) soundings.push_back({x, place.size() > 1 ? place[1] : 0.0});
     // Each block has its own values: a block without a resistivity line gives none.
     arofstrM rhoTokens, etaTokens;
+    size_t rhoLine = 0, etaLine = 0;
     for (; i < lines.size(); ++i) {
       const std::string lower = SurveyText::LowerCase(lines[i]);
-      if (SurveyText::Contains(lower, "ro_a")) rhoTokens = SurveyText::Tokens(lines[i]);
-      if (withEta && SurveyText::Contains(lower, "eta_a")) etaTokens = SurveyText::Tokens(lines[i]);
+      if (SurveyText::Contains(lower, "ro_a")) {
+        rhoTokens = SurveyText::Tokens(lines[i]);
+        rhoLine = i + 1;
+      }
+      if (withEta && SurveyText::Contains(lower, "eta_a")) {
+        etaTokens = SurveyText::Tokens(lines[i]);
+        etaLine = i + 1;
+      }
       if (SurveyText::Contains(lower, "}")) break;
     }
-    if (x == NoValue) continue;
+    const bool withOwnEta = withEta && etaTokens.size() == rhoTokens.size();
     for (size_t t = 1; t < rhoTokens.size(); ++t) {
-      const auto j = static_cast<double>(t);
-      const double rho = Supermath2d::StrToFloatChecked(rhoTokens[t], false, 0, 0);
-      if (rho == NoValue || j < first || j > last || t > spacings.HalfAB.size()) {
-        if (SurveyValues::NonFiniteToken(rhoTokens[t])) ++skipped;
+      // Spacings outside the chosen range are left out by the user's choice, and a
+      // value written as the no-value mark is no measurement.
+      if (!chosen(t) || t > spacings.HalfAB.size() || rhoTokens[t] == SurveyValues::NoValueMark) continue;
+      if (!placeProblem.empty()) {
+        skipped.Add(placeLine + 1, placeProblem);
         continue;
       }
-      const double eta = withEta && etaTokens.size() == rhoTokens.size()
-                             ? Supermath2d::StrToFloatChecked(etaTokens[t], false, 0, 0)
-                             : NoValue;
-      if (!SurveyValues::Physical(SurveyValues::TQuantity::Resistivity, rho) ||
-          !SurveyValues::Physical(SurveyValues::TQuantity::Polarizability, eta) ||
-          (withEta && etaTokens.size() == rhoTokens.size() && SurveyValues::NonFiniteToken(etaTokens[t]))) {
-        ++skipped;
+      if (std::string why = SurveyValues::TokenProblem(rhoTokens[t], true); !why.empty()) {
+        skipped.Add(rhoLine, why);
+        continue;
+      }
+      const std::string etaToken = withOwnEta ? etaTokens[t] : std::string(SurveyValues::NoValueMark);
+      if (std::string why = SurveyValues::TokenProblem(etaToken, true); !why.empty()) {
+        skipped.Add(etaLine, why);
         continue;
       }
       const double halfAB = spacings.HalfAB[t - 1], halfMN = spacings.MN[t - 1] / 2;
       // The potential electrodes go to the current-electrode columns and the other way round.
-      text += PositionText(x - halfMN) + " " + PositionText(x + halfMN) + " " + PositionText(x - halfAB) + " " +
-              PositionText(x + halfAB) + " " + rhoTokens[t];
+      const std::string positions[4] = {PositionText(x - halfMN), PositionText(x + halfMN), PositionText(x - halfAB),
+                                        PositionText(x + halfAB)};
+      // The measurement is checked as the k2d reader will read it: positions that
+      // the written text puts at one point are at one point.
+      arofdoubleM row(Survey::RowColumns, NoValue);
+      for (int e = 0; e < 4; ++e)
+        row[static_cast<size_t>(Survey::colC1 + e)] = Supermath2d::StrToFloatChecked(positions[e], false, 0, 0);
+      row[Survey::colRhoA] = Supermath2d::StrToFloatChecked(rhoTokens[t], false, 0, 0);
+      row[Survey::colEtaA] = Supermath2d::StrToFloatChecked(etaToken, false, 0, 0);
+      if (std::string why = SurveyValues::MeasurementProblem(row); !why.empty()) {
+        const bool etaAtFault = !SurveyValues::Physical(SurveyValues::TQuantity::Polarizability, row[Survey::colEtaA]);
+        skipped.Add(etaAtFault ? etaLine : rhoLine, why);
+        continue;
+      }
+      text += positions[0] + " " + positions[1] + " " + positions[2] + " " + positions[3] + " " + rhoTokens[t];
       // Without a polarizability of its own the line still carries the column, so that
       // the k2d reader keeps its resistivity ("*" reads as no value).
-      if (withEta) text += " " + (etaTokens.size() == rhoTokens.size() ? etaTokens[t] : std::string("*"));
+      if (withEta) text += " " + etaToken;
       text += eol;
     }
   }
@@ -153,9 +181,8 @@ int32_t TSurvey::ConvertSoundingFile(const std::string& fileName) {
     Message(SurveyText::CannotWrite(outName, error));
     return Survey::ReadError;
   }
-  if (skipped > 0)
-    Message(std::to_string(skipped) + " position(s) or value(s) of \"" + fileName +
-            "\" cannot be physical (not finite, or beyond the limits of a survey) and were left out.");
+  if (skipped.Count > 0)
+    Message(SurveyValues::SkippedText(skipped.Count, "value", "values", "\"" + fileName + "\"", skipped.First()));
   Message(Survey::ConversionComplete);
   return Survey::ReadError;
 }

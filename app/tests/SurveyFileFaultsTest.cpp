@@ -159,6 +159,39 @@ TEST_F(SurveyFileFaultsTest, ASurveyWithoutSpreadIsRefusedAndTheEarlierOneStays)
   }
 }
 
+// The project file of the issue: the example survey with four electrodes at one
+// point, a current pair at one point and letters for a position. The window says
+// once how many lines were skipped and names the first; the data drawn and the
+// misfit are those of the good lines alone, as without the three lines.
+TEST_F(SurveyFileFaultsTest, ImpossibleDataLinesOfAProjectAreSkippedNamedAndLeftOutOfTheMisfit) {
+  std::string example;
+  ASSERT_TRUE(FileStore::ReadFile(AppTest::ExampleFile("wenner.k2d"), example));
+  const size_t afterHeader = example.find('\n') + 1;
+  const std::string damaged = (Dir / "damaged.k2d").string();
+  std::ofstream(damaged, std::ios::binary) << example.substr(0, afterHeader) << "4 4 4 4 111.97 1\n6 6 2 4 111.16 1\n"
+                                           << example.substr(afterHeader) << "0 six 2 4 111.16 1\n";
+  TMainForm& f = OpenForm();
+  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  const std::string misfit = f.GetStatusText(3);
+  const ararofdoubleM rows = f.Survey.MeasurementRows;
+  ASSERT_NE(misfit.find("Misfit "), std::string::npos) << misfit;
+  const size_t before = Seam.Prompts().size();
+  Seam.AnswerFileDialog(TFileDialogResult{{damaged}, 1});
+  Seam.AnswerMessage(mrOk);
+  AppTest::AcceptModelConstructor(Seam);
+  f.Openfile1->Click();
+  std::vector<std::string> said;
+  for (size_t i = before; i < Seam.Prompts().size(); ++i)
+    if (Seam.Prompts()[i].Kind == TPromptKind::Message) said.push_back(Seam.Prompts()[i].Text);
+  EXPECT_EQ(said, std::vector<std::string>{"3 data lines of \"damaged.k2d\" could not be read as measurements and were "
+                                           "skipped (the first: line 2 (all electrodes stand at one point (x = 4)))."});
+  EXPECT_EQ(f.GetCaption(), "KelmVev2Er [damaged.k2d]");
+  EXPECT_EQ(f.Survey.MeasurementRows, rows);
+  // The first run may add a note on its wavenumbers; the misfit is the same.
+  auto percent = [](const std::string& text) { return text.substr(0, text.find('%') + 1); };
+  EXPECT_EQ(percent(f.GetStatusText(3)), percent(misfit));
+}
+
 // A data line holding a number of ten million digits: the file is read, the line
 // is skipped, and the message quotes the number's first 40 digits and "…".
 TEST_F(SurveyFileFaultsTest, ANumberOfTenMillionDigitsIsQuotedShort) {

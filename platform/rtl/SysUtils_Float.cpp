@@ -1,6 +1,7 @@
 // Real numbers to text and back, independent of the C locale.
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -429,8 +430,10 @@ bool BeyondRangeIsTiny(const std::string& Norm) {
   if (e != std::string::npos) {
     const char* from = Norm.data() + e + 1;
     if (*from == '+') ++from;
-    // An exponent with more digits than a long long holds decides alone.
+    // An exponent with more digits than a long long holds decides alone, and so does
+    // one that the count of digits before the point could not move across 0.
     if (std::from_chars(from, Norm.data() + Norm.size(), exponent).ec != std::errc()) return *from == '-';
+    if (exponent > LLONG_MAX / 2 || exponent < LLONG_MIN / 2) return exponent < 0;
   }
   const size_t point = std::min(mantissa.find('.'), mantissa.size());
   const size_t first = mantissa.find_first_of("123456789");

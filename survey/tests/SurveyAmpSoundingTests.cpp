@@ -43,10 +43,10 @@ TEST(SurveyAmpRead, PoleDipoleDropsAndSkips) {
   const std::string text =
       "A(x)  M(x)  N(x)  App.R\n"
       "0  10  20  100\n"
-      "0  10  20  -5\n"       // negative resistivity: dropped
-      "x  y  20  100\n"       // no current electrode: dropped
-      "0  10  20  abc\n"      // no resistivity: dropped
-      "0  10\n"               // too short: skipped and counted
+      "0  10  20  -5\n"       // negative resistivity: skipped
+      "x  y  20  100\n"       // letters for the electrodes: skipped
+      "0  10  20  abc\n"      // no resistivity: skipped
+      "0  10\n"               // too short: skipped
       "\n"
       "5  15  25  110\n";
   ASSERT_EQ(t.Survey.ReadAmpFile(WriteText("pd.amp", text)), Survey::ReadData);
@@ -54,7 +54,9 @@ TEST(SurveyAmpRead, PoleDipoleDropsAndSkips) {
   EXPECT_EQ(t.Survey.MeasurementRows[0][Survey::colC2], NoValue);
   EXPECT_EQ(t.Survey.MeasurementRows[1][Survey::colP2], 25);
   EXPECT_FALSE(t.Survey.HasIPData);
-  EXPECT_EQ(t.Survey.SkippedDataLines, 1);
+  // Every line that gives no measurement is counted, and the first is named.
+  EXPECT_EQ(t.Survey.SkippedDataLines, 4);
+  EXPECT_EQ(t.Survey.FirstSkippedLine, "line 3 (apparent resistivity -5 is negative)");
 }
 
 TEST(SurveyAmpRead, RefusedFiles) {
@@ -76,6 +78,12 @@ TEST(SurveyAmpRead, RefusedFiles) {
 
 // ---------------------------------------------------------------------------------
 // Sounding files (qlf)
+
+// What the conversion says of the one value of SoundingFile that is no number.
+std::string LettersLeftOut(const std::string& qlf) {
+  return "1 value of \"" + qlf + "\" could not be read as measurements and was skipped (the first: line 13 (\"x\" is no "
+         "number)).";
+}
 
 std::string SoundingFile(const char* mnLine) {
   return std::string("Sounding line\n") + "1.5 2 3 5\n" + mnLine +
@@ -115,7 +123,7 @@ TEST(SurveySoundingConversion, WritesTheSoundingsAsMeasurementsWithTheirRelief) 
             "125 100\r\n"
             "200 105.50\r\n"
             "300 110\r\n");
-  EXPECT_EQ(t.Messages, std::vector<std::string>{Survey::ConversionComplete});
+  EXPECT_EQ(t.Messages, (std::vector<std::string>{LettersLeftOut(qlf), Survey::ConversionComplete}));
   EXPECT_TRUE(t.Survey.MeasurementRows.empty());  // nothing is loaded
 }
 
@@ -187,7 +195,7 @@ TEST(SurveySoundingConversion, AnEarlierFileStaysUntilTheConversionIsWritten) {
       EXPECT_EQ(t.Messages[0], SurveyText::CannotWrite(k2d, std::strerror(EFBIG)));
     } else {
       EXPECT_EQ(ReadText(k2d).substr(0, 24), "c1 c2 p1 p2 ro_a eta_a\r\n");
-      EXPECT_EQ(t.Messages, std::vector<std::string>{Survey::ConversionComplete});
+      EXPECT_EQ(t.Messages, (std::vector<std::string>{LettersLeftOut(qlf), Survey::ConversionComplete}));
     }
   }
 }
@@ -227,7 +235,7 @@ TEST(SurveySoundingConversion, AnExistingFileIsReplacedOnlyOnYes) {
     }
     if (replaced) {
       EXPECT_EQ(ReadText(k2d).substr(0, 24), "c1 c2 p1 p2 ro_a eta_a\r\n");
-      EXPECT_EQ(t.Messages, std::vector<std::string>{Survey::ConversionComplete});
+      EXPECT_EQ(t.Messages, (std::vector<std::string>{LettersLeftOut(qlf), Survey::ConversionComplete}));
     } else {
       EXPECT_EQ(ReadText(k2d), old);
       EXPECT_EQ(t.Messages, c.WriteProtected ? std::vector<std::string>{"Cannot write the file \"" + k2d +

@@ -73,9 +73,12 @@ TEST(SurveyFileFaults, SoundingConversionLeavesOutValuesThatCannotBePhysical) {
             "9.50 10.50 8.50 11.50 10 1\r\n"
             "topo\r\n"
             "10 100\r\n");
+  // Three values of the first sounding and the four of the second, whose position
+  // cannot be physical.
   ASSERT_EQ(t.Messages.size(), 2u);
-  EXPECT_EQ(t.Messages[0], "4 position(s) or value(s) of \"" + qlf +
-                               "\" cannot be physical (not finite, or beyond the limits of a survey) and were left out.");
+  EXPECT_EQ(t.Messages[0], "7 values of \"" + qlf +
+                               "\" could not be read as measurements and were skipped (the first: line 7 (apparent "
+                               "resistivity 1e+308 is beyond 1e+12 ohm m)).");
   EXPECT_EQ(t.Messages[1], Survey::ConversionComplete);
 }
 
@@ -121,7 +124,7 @@ TEST(SurveyFileFaults, TheSharedCheckKnowsNumbersNoDoubleHolds) {
 }
 
 // Gravity and magnetic stations with values that cannot be physical are skipped,
-// each with a message naming its line.
+// told once with their count and the first line.
 TEST(SurveyFileFaults, GravityAndMagneticStationsAreHeldToTheSharedLimits) {
   const arofstrM lines = {"start_d grav", "0 1.5 0", "10 nan 0", "20 1e308 0", "3e7 2 0", "30 2.5 0", "end_d grav"};
   ttdata stations;
@@ -129,12 +132,8 @@ TEST(SurveyFileFaults, GravityAndMagneticStationsAreHeldToTheSharedLimits) {
   ASSERT_TRUE(GravMag::ReadGravMagBlock(lines, "grav", stations, messages));
   ASSERT_EQ(stations.size(), 2u);
   EXPECT_EQ(stations[1].Position, 30);
-  ASSERT_EQ(messages.size(), 3u);
-  EXPECT_EQ(messages[0], "line 3 of the grav block: nan is no finite number; the line is skipped.");
-  EXPECT_NE(messages[1].find("line 4 of the grav block: gravity value 1e+308 is beyond"), std::string::npos)
-      << messages[1];
-  EXPECT_NE(messages[2].find("line 5 of the grav block: position 3e+07 is beyond"), std::string::npos)
-      << messages[2];
+  EXPECT_EQ(messages, arofstrM{"3 station lines of the grav block could not be read as stations and were skipped "
+                                "(the first: line 3 (nan is no finite number))."});
 }
 
 // A block after the end of what the Res2dInv reader reads is noted once, with its

@@ -88,11 +88,11 @@ TEST(SurveyK2dRead, RowRulesDropAndKeep) {
   TCapturedSurvey t;
   const std::string text =
       "C1 C2 P1 P2 ro_a res\n"
-      "0 30 10 20 -5 1\n"      // RhoA negative: dropped
-      "0 30 10 20 100 0\n"     // Res zero: dropped
+      "0 30 10 20 -5 1\n"      // RhoA negative: skipped
+      "0 30 10 20 100 0\n"     // Res zero: skipped
       "0 30 10 20 * 2,1\n"     // RhoA absent, Res with a comma: kept
-      "* * 10 20 100 1\n"      // no current electrode: dropped
-      "0 30 * * 100 1\n"       // no potential electrode: dropped
+      "* * 10 20 100 1\n"      // no current electrode: skipped
+      "0 30 * * 100 1\n"       // no potential electrode: skipped
       "0 30 10 20\n"           // short line: skipped
       "*** 12.5\n"             // extra node; rows go on after it
       "0 * 10 20 50 1\n";      // C2 at infinity: kept
@@ -103,7 +103,9 @@ TEST(SurveyK2dRead, RowRulesDropAndKeep) {
   EXPECT_EQ(rows[0][Survey::colRes], 2.1);
   EXPECT_EQ(rows[1][Survey::colC2], NoValue);
   EXPECT_EQ(t.Survey.ExtraNodes, arofdoubleM{12.5});
-  EXPECT_EQ(t.Survey.SkippedDataLines, 1);
+  // Every line that gives no measurement is counted, and the first is named.
+  EXPECT_EQ(t.Survey.SkippedDataLines, 5);
+  EXPECT_EQ(t.Survey.FirstSkippedLine, "line 2 (apparent resistivity -5 is negative)");
 }
 
 // A line that has as many tokens as the header names columns but not as many as the
@@ -122,8 +124,8 @@ TEST(SurveyK2dRead, LineShorterThanHighestHeaderPositionIsSkipped) {
 
 // Plain decimals and every other spelling of a value come out as the general number
 // reader gives them: correctly rounded, the sign of zero kept, the comma read as a
-// point, and NoValue for a token that is no number. A number that no weight can be
-// (beyond 1e6, or beyond any double) skips its line, which is counted.
+// point. A number that no weight can be (beyond 1e6, or beyond any double) and a
+// token that is no number (no value is only "*") skip their line, which is counted.
 TEST(SurveyK2dRead, ValueTokensReadLikeTheNumberReader) {
   struct Case {
     const char* token;
@@ -144,9 +146,10 @@ TEST(SurveyK2dRead, ValueTokensReadLikeTheNumberReader) {
       {".", 0, true},
       {"2.5e-400", 0, true},
       {"1e999", NoValue, false},
-      {"-", NoValue, true},
-      {"12a", NoValue, true},
-      {"--1", NoValue, true},
+      {"-", NoValue, false},
+      {"12a", NoValue, false},
+      {"--1", NoValue, false},
+      {"*", NoValue, true},
   };
   std::string text = "C1 C2 P1 P2 ro_a weight\n";
   for (const Case& c : cases) text += std::string("0 30 10 20 100 ") + c.token + "\n";
@@ -162,7 +165,7 @@ TEST(SurveyK2dRead, ValueTokensReadLikeTheNumberReader) {
     EXPECT_EQ(read, Supermath2d::StrToFloatChecked(c.token, false, 0, 0)) << c.token;
   }
   EXPECT_EQ(t.Survey.MeasurementRows.size(), row);
-  EXPECT_EQ(t.Survey.SkippedDataLines, 3);
+  EXPECT_EQ(t.Survey.SkippedDataLines, 6);
   EXPECT_EQ(t.Survey.FirstSkippedLine, "line 7 (weight 9007199254740992 is beyond 1e+06)");
 }
 

@@ -241,15 +241,16 @@ TEST(SurveyRes2dInvRead, RefusedFilesLeaveTheSurveyAsItWas) {
     const char* where;
   } cases[] = {
       {"array type 8", ConventionalFile(8, 0, "0 1 100"), "line 3: the array type 8"},
-      {"no data lines", "t\n1\n1\n0\n0\n0\n0\n0\n0\n", "line 6: no data line"},
-      {"every line unusable", "t\n1\n1\n1\n0\n0\n0 1\n0\n0\n0\n", "line 7: no data line"},
+      {"no data lines", "t\n1\n1\n0\n0\n0\n0\n0\n0\n", "line 4: the number of data lines 0 is not within 1 to 3"},
+      {"every line unusable", "t\n1\n1\n1\n0\n0\n0 1\n0\n0\n0\n",
+       "no data line gives a measurement (the first skipped: line 7 (2 of 3 numbers))"},
       {"a number above 0 at the end", "t\n1\n1\n1\n0\n0\n0 1 100\n0\n0\n3\n", "line 10: expected 0"},
-      {"file ends within the data", "t\n1\n1\n3\n0\n0\n0 1 100\n", "after 1 of its 3 data lines"},
+      {"file ends within the data", "t\n1\n1\n3\n0\n0\n0 1 100\n", "line 4: the number of data lines 3 is not within 1 to 1"},
       {"first-electrode index outside the relief", "t\n1\n1\n1\n0\n0\n0 1 100\n1\n2\n0 1\n3 2\n5\n0\n0\n",
        "line 12: expected the topography point of the first electrode"},
       {"relief line of one number", "t\n1\n1\n1\n0\n0\n0 1 100\n2\n2\n0 1\n3\n0\n0\n",
        "line 11: expected a topography point"},
-      {"empty file", "", "the array type 0"},
+      {"empty file", "", "the file is empty"},
   };
   for (const Case& c : cases) {
     TCapturedSurvey t;
