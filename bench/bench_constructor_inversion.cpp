@@ -66,9 +66,10 @@ class TBenchChart : public TSurveyModelChart {
   const AllSpolygon& GetModel() const override { return Model; }
   const Tnodes& GetNodes() const override { return Nodes; }
   TModelBounds GetModelBounds() const override { return Bounds; }
-  void SetModelBounds(bool keep, const TModelBounds& b) override {
+  std::string SetModelBounds(bool keep, const TModelBounds& b) override {
     Bounds = b;
     if (!keep && !Model.empty()) Polygons::MoveBorderNodes(Nodes, b.Bottom, b.Top, b.Right, b.Left);
+    return {};
   }
   void SetRelief(const arofcomplexM& relief) override { Relief = relief; }
   void NewModel(const arofcomplexM&, bool reliefOn, const TModelBounds& b) override {
