@@ -143,8 +143,8 @@ class TMainForm : public TForm {
   // file its curve over the lower data section.
   void Importdata1Click(TObject* Sender);
   // Reads a point file into ImportPoints; false (ImportPoints unchanged) when
-  // it holds fewer than two points.
-  bool Openimportfile(const std::string& FileName);
+  // it holds fewer than two points. Skipped names the points refused, with their lines.
+  bool Openimportfile(const std::string& FileName, arofstrM& Skipped);
   // "Remove import": every picture overlay and the curve go.
   void RemoveImports();
   // Keeps the overlay curve's look in the settings file.

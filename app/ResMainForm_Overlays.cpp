@@ -43,6 +43,13 @@ class [[nodiscard]] TBorrowedDialog {
   int FFilterIndex;
 };
 
+// The points a point file could not give, one line each below the message.
+std::string SkippedPointsText(const arofstrM& Skipped) {
+  std::string text;
+  for (const std::string& line : Skipped) text += "\n" + line;
+  return text;
+}
+
 void StyleImportCurve(TLineSeries& Series) {
   TSeriesPointer* pointer = Series.Pointer();
   pointer->SetVisible(true);
@@ -66,8 +73,8 @@ void StyleImportCurve(TLineSeries& Series) {
 
 }  // namespace
 
-bool TMainForm::Openimportfile(const std::string& FileName) {
-  return Overlays::ReadPointOverlay(FileName, ImportPoints);
+bool TMainForm::Openimportfile(const std::string& FileName, arofstrM& Skipped) {
+  return Overlays::ReadPointOverlay(FileName, ImportPoints, Skipped);
 }
 
 void TMainForm::StoreImportLook() {
@@ -158,9 +165,11 @@ void TMainForm::Importdata1Click(TObject*) {
     ImportImageTools.emplace_back(tool);
     PolygonChart1->Invalidate();
   } else if (ext.find("dat") != std::string::npos) {
-    if (!Openimportfile(fileName)) {
+    arofstrM skipped;
+    if (!Openimportfile(fileName, skipped)) {
       Dialogs::ShowMessage(SysUtils::ExtractFileName(fileName) +
-                           ": fewer than two points (x and y per line); nothing was imported.");
+                           ": fewer than two points (x and y per line); nothing was imported." +
+                           SkippedPointsText(skipped));
       return;
     }
     if (ImportSeries) {
@@ -181,6 +190,9 @@ void TMainForm::Importdata1Click(TObject*) {
     series->SetLabel(series->Count() - 1, SysUtils::ExtractFileName(fileName));
     ImportSeries = series;
     ShowImportCurve();
+    if (!skipped.empty())
+      Dialogs::ShowMessage(SysUtils::ExtractFileName(fileName) + ": the curve was imported without these points:" +
+                           SkippedPointsText(skipped));
     TellSettingsReadFailures();
     TellSettingsWriteFailures();
   }

@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "platform/rtl/FileStore.h"
+#include "platform/rtl/SysUtils.h"
 #include "survey/SurveyText.h"
+#include "survey/SurveyValues.h"
 
 namespace Overlays {
 
@@ -38,6 +40,47 @@ std::string FirstTwoLines(const std::string& Text, std::string& Second) {
   return first;
 }
 
+using SurveyValues::TQuantity;
+
+// A position as the survey readers take one: finite and within their limit (a
+// value equal to the survey files' no-value mark is a number like any other here).
+bool Position(double Value) { return std::fabs(Value) <= SurveyValues::Limit(TQuantity::Position); }
+
+// "position 1e+308 is beyond 1e+07 m", as the survey readers word it; here every
+// value is a number (the survey files' no-value mark included), so it is written out.
+std::string Beyond(double Value) {
+  return "position " + SysUtils::RoundTripText(Value) + " is beyond " +
+         SysUtils::RoundTripText(SurveyValues::Limit(TQuantity::Position)) + " m";
+}
+
+// The first token of the line written as a number that no double holds; empty when none.
+std::string NonFiniteToken(const std::string& Line) {
+  for (const std::string& token : SurveyText::Tokens(Line))
+    if (SurveyValues::NonFiniteToken(token)) return token;
+  return {};
+}
+
+// The first two tokens of a point line that are written as numbers, a number no
+// double holds among them as a non-finite value: x and y; fewer than two, false.
+bool PointTokens(const std::string& Line, double& X, double& Y, std::string& NonFinite) {
+  NonFinite.clear();
+  double values[2];
+  int found = 0;
+  for (const std::string& token : SurveyText::Tokens(Line)) {
+    double v = 0.0;
+    if (SysUtils::TryTextToFloat(token, v, SysUtils::TNumberText::ntFile)) {
+      values[found++] = v;
+    } else if (SurveyValues::NonFiniteToken(token)) {
+      if (NonFinite.empty()) NonFinite = token;
+      values[found++] = HUGE_VAL;
+    }
+    if (found == 2) break;
+  }
+  X = values[0];
+  Y = values[1];
+  return found == 2;
+}
+
 std::string Trimmed(const std::string& Text) {
   const size_t first = Text.find_first_not_of(" \t");
   if (first == std::string::npos) return {};
@@ -68,17 +111,23 @@ bool ParsePictureOverlay(const std::string& SecFile, const std::string& Text, TP
   std::string second;
   const std::string picture = LocatePicture(SecFile, FirstTwoLines(Text, second));
   if (picture.empty()) return false;
+  const std::string name = FileNamePart(SecFile);
+  if (const std::string token = NonFiniteToken(second); !token.empty()) {
+    Problem = name + ", line 2: the picture's corner " + SurveyText::ShortToken(token) + " is no finite number";
+    return false;
+  }
   arofdoubleM corners;
   Supermath2d::ParseDoubles(second, 0, corners);
-  const std::string name = FileNamePart(SecFile);
   if (corners.size() != 4) {
     Problem = name + ", line 2: expected four numbers x1 y1 x2 y2 of the picture's corners, found " +
               std::to_string(corners.size());
     return false;
   }
+  // A corner the survey readers would not take as a position places the picture
+  // where no chart can show it.
   for (double v : corners)
-    if (!std::isfinite(v)) {
-      Problem = name + ", line 2: the picture's corners must be finite numbers";
+    if (!Position(v)) {
+      Problem = name + ", line 2: the picture's corner " + Beyond(v);
       return false;
     }
   if (corners[0] == corners[2] || corners[1] == corners[3]) {
@@ -99,24 +148,42 @@ bool ReadPictureOverlay(const std::string& SecFile, TPictureOverlay& Overlay, st
   return ParsePictureOverlay(SecFile, text, Overlay, Problem);
 }
 
-bool ParsePointOverlay(const std::string& Text, arofcomplexM& Points) {
+bool ParsePointOverlay(const std::string& Text, arofcomplexM& Points, arofstrM& Skipped) {
+  constexpr size_t Named = 10;
   arofcomplexM points;
-  arofdoubleM values;
-  for (const std::string& line : Supermath2d::SplitLines(Text)) {
-    Supermath2d::ParseDoubles(line, 0, values);
-    if (values.size() < 2 || !std::isfinite(values[0]) || !std::isfinite(values[1])) continue;
-    points.push_back({values[0], values[1]});
+  arofstrM skipped;
+  size_t unnamed = 0;
+  const arofstrM lines = Supermath2d::SplitLines(Text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    double x = 0.0, y = 0.0;
+    std::string nonFinite;
+    if (!PointTokens(lines[i], x, y, nonFinite)) continue;
+    if (nonFinite.empty() && Position(x) && Position(y)) {
+      points.push_back({x, y});
+      continue;
+    }
+    // A file of a million such lines is told in a few.
+    if (skipped.size() == Named) {
+      ++unnamed;
+      continue;
+    }
+    const std::string why = nonFinite.empty() ? Beyond(Position(x) ? y : x)
+                                              : SurveyText::ShortToken(nonFinite) + " is no finite number";
+    skipped.push_back("line " + std::to_string(i + 1) + ": " + why + "; the point is skipped.");
   }
+  if (unnamed > 0) skipped.push_back("(" + std::to_string(unnamed) + " more points skipped)");
+  Skipped = std::move(skipped);
   // Fewer than two points make no curve: the previous one stays.
   if (points.size() < 2) return false;
   Points = std::move(points);
   return true;
 }
 
-bool ReadPointOverlay(const std::string& FileName, arofcomplexM& Points) {
+bool ReadPointOverlay(const std::string& FileName, arofcomplexM& Points, arofstrM& Skipped) {
+  Skipped.clear();
   std::string text;
   if (!Supermath2d::ReadFileBytes(FileName, text)) return false;
-  return ParsePointOverlay(text, Points);
+  return ParsePointOverlay(text, Points, Skipped);
 }
 
 }  // namespace Overlays

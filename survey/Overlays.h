@@ -23,18 +23,22 @@ std::string LocatePicture(const std::string& SecFile, const std::string& Picture
 
 // Reads a sec file: line 1 the picture path, line 2 exactly four numbers x1 y1
 // x2 y2; further lines are ignored. True with Overlay filled when the picture
-// exists and the corners span an area. False with Problem empty when the picture
-// is not found (nothing to say), else with Problem naming what is wrong.
+// exists and the corners are positions the survey readers take (finite, within
+// their limit) spanning an area. False with Problem empty when the picture is
+// not found (nothing to say), else with Problem naming what is wrong.
 bool ReadPictureOverlay(const std::string& SecFile, TPictureOverlay& Overlay, std::string& Problem);
 // The same on the file's text (SecFile places relative paths).
 bool ParsePictureOverlay(const std::string& SecFile, const std::string& Text, TPictureOverlay& Overlay,
                          std::string& Problem);
 
 // Reads a point file: x and y as the first two numbers of each line (blanks or
-// tabs between them, "," accepted as decimal sign); other lines are skipped.
-// True with Points replaced when it holds at least two points; otherwise Points
-// stay as they were.
-bool ReadPointOverlay(const std::string& FileName, arofcomplexM& Points);
-bool ParsePointOverlay(const std::string& Text, arofcomplexM& Points);
+// tabs between them, "," accepted as decimal sign); lines with fewer than two
+// numbers are skipped. A point written as a number no double holds ("nan",
+// "1e999") or lying beyond the survey readers' position limit is skipped and
+// named in Skipped with its line (the first ten; then how many more). True
+// with Points replaced when it holds at least two points; otherwise Points stay
+// as they were.
+bool ReadPointOverlay(const std::string& FileName, arofcomplexM& Points, arofstrM& Skipped);
+bool ParsePointOverlay(const std::string& Text, arofcomplexM& Points, arofstrM& Skipped);
 
 }  // namespace Overlays

@@ -178,6 +178,42 @@ TEST_F(OverlaysAppTest, BadSecFilesAddNothing) {
   EXPECT_NE(f.OpenDialog1->Filter, "Import data|*.dat;*.sec");
 }
 
+// Corners or points far from everything (1e308 m, nan) would place a picture or a
+// curve where no chart can show it: refused, and the line named.
+TEST_F(OverlaysAppTest, FarCornersAreRefusedAndFarPointsSkippedWithTheirLine) {
+  TMainForm& f = OpenWenner();
+  const size_t seriesBefore = f.PolygonChart1->SeriesCount();
+  TwoColourPicture("good.bmp");
+  struct TCase {
+    std::string Name, Text, Told;
+  };
+  const TCase pictures[] = {
+      {"far.sec", "good.bmp\n-1e308 -1e308 1e308 1e308\n",
+       "far.sec, line 2: the picture's corner position -1e+308 is beyond 1e+07 m"},
+      {"nan.sec", "good.bmp\r\n0 nan 10 10\r\n", "nan.sec, line 2: the picture's corner nan is no finite number"},
+  };
+  for (const TCase& c : pictures) {
+    SCOPED_TRACE(c.Name);
+    Import(f, Write(c.Name, c.Text), true);
+    EXPECT_EQ(Seam.Prompts().back().Text, c.Told);
+    EXPECT_TRUE(f.ImportImageTools.empty());
+    EXPECT_EQ(f.PolygonChart1->SeriesCount(), seriesBefore);
+  }
+  Import(f, Write("far.dat", "0 10\n1e308 20\n5 20\n-inf 3\n"), true);
+  EXPECT_EQ(Seam.Prompts().back().Text,
+            "far.dat: the curve was imported without these points:\n"
+            "line 2: position 1e+308 is beyond 1e+07 m; the point is skipped.\n"
+            "line 4: -inf is no finite number; the point is skipped.");
+  ASSERT_TRUE(f.ImportSeries);
+  EXPECT_EQ(f.ImportSeries->Count(), 2);
+  EXPECT_EQ(f.ImportPoints, (arofcomplexM{{0, 10}, {5, 20}}));
+  Import(f, Write("one.dat", "0 10\n1e308 20\n"), true);
+  EXPECT_EQ(Seam.Prompts().back().Text,
+            "one.dat: fewer than two points (x and y per line); nothing was imported.\n"
+            "line 2: position 1e+308 is beyond 1e+07 m; the point is skipped.");
+  EXPECT_EQ(f.ImportSeries->Count(), 2);
+}
+
 // A chart file as the picture of a sec file, with the points of its first series
 // damaged: the picture is placed with what could be read, the other series keeps its
 // points, and the user hears the chart reader's reason.

@@ -225,13 +225,16 @@ void TPlotCanvas::BevelFrame(TRect& Rect, TColor TopColor, TColor BottomColor, i
 
 namespace {
 TPoint ToDevice(TDeviceContext* DC, TPoint P) { return DC ? DC->LPtoDP(P) : P; }
+// A clip region needs no pixel beyond the surface: made within it, a shape
+// reaching far beyond costs no more than one inside.
+TRect Surface(TDeviceContext* DC) { return TRect(0, 0, DC->Backend().Width(), DC->Backend().Height()); }
 }  // namespace
 
 void TPlotCanvas::ClipRoundRect(const TRect& Rect, int32_t CornerSize) {
   TDeviceContext* DC = GetDC();
   if (DC == nullptr) return;
   const TPoint a = ToDevice(DC, Rect.TopLeft()), b = ToDevice(DC, Rect.BottomRight());
-  const TRegion region = TRegion::CreateRoundRectRgn(a.X, a.Y, b.X, b.Y, CornerSize, CornerSize);
+  const TRegion region = TRegion::CreateRoundRectRgn(a.X, a.Y, b.X, b.Y, CornerSize, CornerSize, Surface(DC));
   SelectClipRegion(DC, &region);
 }
 
@@ -239,7 +242,7 @@ void TPlotCanvas::ClipEllipse(const TRect& Rect, bool Exclude) {
   TDeviceContext* DC = GetDC();
   if (DC == nullptr) return;
   const TPoint a = ToDevice(DC, Rect.TopLeft()), b = ToDevice(DC, Rect.BottomRight());
-  const TRegion region = TRegion::CreateEllipticRgn(a.X, a.Y, b.X, b.Y);
+  const TRegion region = TRegion::CreateEllipticRgn(a.X, a.Y, b.X, b.Y, Surface(DC));
   if (Exclude)
     DC->ExtSelectClipRgn(&region, RGN_XOR);
   else
@@ -250,9 +253,7 @@ void TPlotCanvas::ClipPolygon(std::span<const TPoint> Points, int32_t NumPoints)
   TDeviceContext* DC = GetDC();
   if (DC == nullptr) return;
   const size_t n = std::min<size_t>(Points.size(), static_cast<size_t>(std::max(NumPoints, 0)));
-  std::vector<TPoint> device(Points.begin(), Points.begin() + static_cast<std::ptrdiff_t>(n));
-  DC->LPtoDP(device.data(), static_cast<int>(device.size()));
-  const TRegion region = TRegion::CreatePolygonRgn(device, ALTERNATE);
+  const TRegion region = DC->PolygonClipRgn(Points.data(), static_cast<int>(n), ALTERNATE);
   SelectClipRegion(DC, &region);
 }
 

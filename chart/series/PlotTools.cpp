@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include "chart/engine/Chart.h"
@@ -121,6 +122,13 @@ void TChartImageTool::DrawRotated(TCanvas3D& Canvas, const TRect& Bounds, double
     }
 }
 
+bool TChartImageTool::CacheHolds(const TCustomAxisPanel& Chart) const {
+  const int64_t w = std::llabs(int64_t(ImageRect.Right) - ImageRect.Left);
+  const int64_t h = std::llabs(int64_t(ImageRect.Top) - ImageRect.Bottom);
+  const int64_t chart = int64_t(std::max(Chart.GetWidth(), 1)) * std::max(Chart.GetHeight(), 1);
+  return w * h <= std::max<int64_t>(4 * chart, int64_t(1) << 20);
+}
+
 void TChartImageTool::RefreshCache(bool SizeChanged) {
   if (!CacheMetafile || !dynamic_cast<const TMetafile*>(FPicture->GetGraphic())) return;
   if (!FPictureChanged && !SizeChanged) return;
@@ -134,6 +142,22 @@ void TChartImageTool::RefreshCache(bool SizeChanged) {
   FPictureChanged = false;
 }
 
+void TChartImageTool::DrawCachedMetafile(TCanvas3D& Canvas, const TRect& Rect, bool CacheHolds) {
+  if (CacheHolds) {
+    Canvas.StretchGraphic(Rect, FWorkBitmap.get());
+    return;
+  }
+  // Too large for the work bitmap: the metafile straight onto the chart, over
+  // the white the bitmap would have shown; the clip keeps both to what is seen.
+  if (TDeviceContext* dc = Canvas.GetDC()) {
+    TLogBrush white;
+    white.Style = BS_SOLID;
+    white.Color = clWhite;
+    dc->FillRect(NormalizeRect(Rect), white);
+  }
+  Canvas.StretchGraphic(Rect, FPicture->GetGraphic());
+}
+
 void TChartImageTool::Draw(TCustomAxisPanel& Chart) {
   TCanvas3D& canvas = *Chart.Canvas();
   const TRect old = ImageRect;
@@ -142,7 +166,8 @@ void TChartImageTool::Draw(TCustomAxisPanel& Chart) {
                            (ImageRect.Top - ImageRect.Bottom) != (old.Top - old.Bottom);
   double radians = 0, scale = 1;
   const bool rotate = Angle != 0 && CalcRotation(radians, scale);
-  RefreshCache(sizeChanged);
+  const bool cacheHolds = CacheHolds(Chart);
+  if (cacheHolds) RefreshCache(sizeChanged);
   if (sizeChanged && OnImageResize) OnImageResize(this);
   if (sizeChanged && OnImageResizeBeforeDraw) OnImageResizeBeforeDraw(this);
   if (OnImageBeforeDraw) OnImageBeforeDraw(this);
@@ -167,7 +192,7 @@ void TChartImageTool::Draw(TCustomAxisPanel& Chart) {
       if (Chart.GetView3D() && !Chart.View3DOptions()->GetOrthogonal())
         canvas.DrawGraphic3D(ImageRect, graphic, depth);
       else if (CacheMetafile && dynamic_cast<const TMetafile*>(graphic))
-        canvas.StretchGraphic(canvas.RectTo2D(ImageRect, 0), FWorkBitmap.get());
+        DrawCachedMetafile(canvas, canvas.RectTo2D(ImageRect, 0), cacheHolds);
       else if (rotate)
         DrawRotated(canvas, TRect(0, 0, Chart.GetWidth(), Chart.GetHeight()), radians, scale);
       else if (Angle == 0)

@@ -76,7 +76,13 @@ private:
   // false when the rotation cannot be computed.
   bool CalcRotation(double& Radians, double& Scale) const;
   void DrawRotated(TCanvas3D& Canvas, const TRect& Bounds, double Radians, double Scale);
+  // Whether the work bitmap may take the rectangle's size: no more pixels than
+  // a few charts of this size, so that a rectangle reaching far beyond the
+  // chart never sizes a bitmap.
+  bool CacheHolds(const TCustomAxisPanel& Chart) const;
   void RefreshCache(bool SizeChanged);
+  // The metafile as the work bitmap shows it (over white, at the rectangle's size).
+  void DrawCachedMetafile(TCanvas3D& Canvas, const TRect& Rect, bool CacheHolds);
   void Draw(TCustomAxisPanel& Chart);
 
   std::unique_ptr<TPicture> FPicture;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 std::string Graphics::OutOfMemoryText(int32_t W, int32_t H) {
@@ -258,18 +259,24 @@ void TBitmap::Draw(TCanvas& Canvas, const TRect& R) const {
   }
   // Transparent drawing leaves the pixels of the transparent colour alone.
   const uint32_t key = BitmapPixels::ToRgb(GetTransparentColor());
-  const int32_t w = R.Width(), h = R.Height();
+  const int64_t w = std::llabs(int64_t(R.Right) - R.Left), h = std::llabs(int64_t(R.Bottom) - R.Top);
   if (w == 0 || h == 0) return;
+  const int64_t left = std::min(R.Left, R.Right), top = std::min(R.Top, R.Bottom);
   TRect clip;
   dc->GetClipBox(clip);
-  for (int32_t y = 0; y < std::abs(h); ++y) {
-    const int32_t sy = int32_t(int64_t(y) * GetHeight() / std::abs(h));
-    const int32_t py = std::min(R.Top, R.Bottom) + y;
-    if (py < clip.Top || py >= clip.Bottom) continue;
-    for (int32_t x = 0; x < std::abs(w); ++x) {
-      const int32_t sx = int32_t(int64_t(x) * GetWidth() / std::abs(w));
+  // Only the rows the clip shows and its columns (with a margin for the rounding
+  // of a mapping; each pixel is still checked where it is set) are walked: a
+  // picture reaching far beyond the clip costs what the clip holds.
+  const int64_t yFrom = std::max<int64_t>(0, clip.Top - top), yTo = std::min<int64_t>(h, clip.Bottom - top);
+  const int64_t xFrom = std::max<int64_t>(0, int64_t(clip.Left) - 2 - left);
+  const int64_t xTo = std::min<int64_t>(w, int64_t(clip.Right) + 2 - left);
+  for (int64_t y = yFrom; y < yTo; ++y) {
+    const int32_t sy = int32_t(y * GetHeight() / h);
+    const int32_t py = int32_t(top + y);
+    for (int64_t x = xFrom; x < xTo; ++x) {
+      const int32_t sx = int32_t(x * GetWidth() / w);
       const uint32_t v = d_->Image.pixel(sx, sy) & 0xFFFFFF;
-      if (v != key) dc->SetPixel(std::min(R.Left, R.Right) + x, py, BitmapPixels::FromRgb(v));
+      if (v != key) dc->SetPixel(int32_t(left + x), py, BitmapPixels::FromRgb(v));
     }
   }
 }

@@ -1006,6 +1006,17 @@ bool TDeviceContext::PtVisible(int32_t X, int32_t Y) const {
   return !d_->State.HasClip || d_->State.Clip.PtInRegion(p.X, p.Y);
 }
 
+TRegion TDeviceContext::PolygonClipRgn(const TPoint* Points, int Count, int FillMode) const {
+  if (Points == nullptr || Count < 3) return TRegion();
+  std::vector<TPointF> figure;
+  figure.reserve(size_t(Count));
+  for (int i = 0; i < Count; ++i) {
+    const TPointF p = d_->DevF(Points[i].X, Points[i].Y);
+    figure.push_back({std::nearbyint(p.X), std::nearbyint(p.Y)});
+  }
+  return RegionFromFigures({figure}, FillMode, TRect(0, 0, d_->Backend->Width(), d_->Backend->Height()));
+}
+
 // ---- saved states ----
 int TDeviceContext::SaveDC() {
   d_->Saved.push_back(d_->Snapshot());
@@ -1186,7 +1197,10 @@ TRegion TDeviceContext::PathToRegion() {
 }
 bool TDeviceContext::SelectClipPath(int Mode) {
   if (!d_->PathValid) return false;
-  const TRegion r = PathToRegion();
+  // Only the surface can be drawn on: a path reaching far beyond costs no more than one inside.
+  const TRegion r = RegionFromFigures(FillFigures(d_->Path), d_->State.PolyFillMode,
+                                      TRect(0, 0, d_->Backend->Width(), d_->Backend->Height()));
+  AbortPath();
   return ExtSelectClipRgn(&r, Mode) != RGN_ERROR;
 }
 

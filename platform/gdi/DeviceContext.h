@@ -439,6 +439,12 @@ public:
   // 1 and the clip in Rgn when there is one, 0 when there is none.
   int GetClipRgn(TRegion& Rgn) const;
   bool PtVisible(int32_t X, int32_t Y) const;
+  // The pixels of the surface inside a logical polygon under the fill mode, in
+  // device units, for a clip. The corners are mapped to whole pixels as real
+  // numbers, not limited to the device range, and only the surface's rows are
+  // scanned: a polygon reaching far beyond keeps its edges and costs what the
+  // surface holds.
+  TRegion PolygonClipRgn(const TPoint* Points, int Count, int FillMode) const;
 
   // ---- saved states ----
   int SaveDC();                 // answers the new level

@@ -51,11 +51,35 @@ TRegion TRegion::FromRects(const std::vector<TRect>& Rects) {
   return r;
 }
 
+namespace {
+
+// Region pixels stay within the device coordinate range, where the width of a
+// span still fits an integer.
+constexpr int32_t kRegionLimit = 1 << 29;
+const TRect kRegionRange{-kRegionLimit, -kRegionLimit, kRegionLimit, kRegionLimit};
+
+TRect Within(const TRect& Bounds) {
+  return {std::clamp(Bounds.Left, -kRegionLimit, kRegionLimit), std::clamp(Bounds.Top, -kRegionLimit, kRegionLimit),
+          std::clamp(Bounds.Right, -kRegionLimit, kRegionLimit),
+          std::clamp(Bounds.Bottom, -kRegionLimit, kRegionLimit)};
+}
+
+}  // namespace
+
 TRegion RegionFromFigures(const std::vector<std::vector<TPointF>>& Figures, int FillMode) {
+  return RegionFromFigures(Figures, FillMode, kRegionRange);
+}
+
+TRegion RegionFromFigures(const std::vector<std::vector<TPointF>>& Figures, int FillMode, const TRect& Bounds) {
+  const TRect b = Within(Bounds);
   std::vector<QRect> rects;
-  Scan::Polygons(Figures, FillMode, INT32_MIN / 2, INT32_MAX / 2, [&](int32_t y, int32_t x0, int32_t x1) {
+  // Only the rows within the bounds are scanned and each span is cut to them:
+  // a shape reaching far beyond costs what the bounds hold.
+  Scan::Polygons(Figures, FillMode, b.Top, b.Bottom, [&](int32_t y, int32_t x0, int32_t x1) {
+    x0 = std::max(x0, b.Left);
+    x1 = std::min(x1, b.Right);
     // Rows arrive in order; spans within a row are sorted and disjoint.
-    rects.emplace_back(x0, y, x1 - x0, 1);
+    if (x0 < x1) rects.emplace_back(x0, y, x1 - x0, 1);
   });
   TRegion r;
   if (!rects.empty()) {
@@ -85,32 +109,44 @@ TRegion RegionFromFigures(const std::vector<std::vector<TPointF>>& Figures, int 
   return r;
 }
 
-TRegion TRegion::CreateEllipticRgn(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) {
+namespace {
+
+// The part of a region made pixel by pixel that lies within Bounds (none given: all of it).
+TRegion Cut(TRegion Region, const TRect* Bounds) {
+  if (Bounds) Region.CombineWith(TRegion::CreateRectRgnIndirect(*Bounds), RGN_AND);
+  return Region;
+}
+
+TRegion FiguresWithin(const std::vector<std::vector<TPointF>>& Figures, int FillMode, const TRect* Bounds) {
+  return Bounds ? RegionFromFigures(Figures, FillMode, *Bounds) : RegionFromFigures(Figures, FillMode);
+}
+
+TRegion EllipticRgn(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, const TRect* Bounds) {
   if (Left > Right) std::swap(Left, Right);
   if (Top > Bottom) std::swap(Top, Bottom);
   // The pixels of a filled ellipse drawn without a pen: one less in each direction.
   const int64_t w = int64_t(Right) - Left - 1, h = int64_t(Bottom) - Top - 1;
   if (w < 1 || h < 1) return TRegion();
   if (w > Scan::kPixelEllipseMax || h > Scan::kPixelEllipseMax)
-    return RegionFromFigures({Scan::EllipsePoints(Left, Top, Right - 1, Bottom - 1, 0, 2 * M_PI)}, ALTERNATE);
+    return FiguresWithin({Scan::EllipsePoints(Left, Top, Right - 1, Bottom - 1, 0, 2 * M_PI)}, ALTERNATE, Bounds);
   const Scan::TEllipseColumns e = Scan::EllipseColumns(int32_t(w), int32_t(h));
   QRegion q;
   for (int32_t j = 0; j < int32_t(w); ++j)
     q += QRect(Left + j, Top + e.Start[size_t(j)], 1, int32_t(h) - 2 * e.Start[size_t(j)]);
   TRegion r;
   r.impl().rgn = q;
-  return r;
+  return Cut(std::move(r), Bounds);
 }
 
-TRegion TRegion::CreateRoundRectRgn(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, int32_t CornerWidth,
-                                    int32_t CornerHeight) {
+TRegion RoundRectRgn(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, int32_t CornerWidth,
+                     int32_t CornerHeight, const TRect* Bounds) {
   if (Left > Right) std::swap(Left, Right);
   if (Top > Bottom) std::swap(Top, Bottom);
   const int64_t w = int64_t(Right) - Left - 1, h = int64_t(Bottom) - Top - 1;
   if (w < 1 || h < 1) return TRegion();
   if (w > Scan::kPixelEllipseMax || h > Scan::kPixelEllipseMax)
-    return RegionFromFigures({RoundRectFigure(Left, Top, Right - 1, Bottom - 1, CornerWidth, CornerHeight)},
-                             ALTERNATE);
+    return FiguresWithin({RoundRectFigure(Left, Top, Right - 1, Bottom - 1, CornerWidth, CornerHeight)}, ALTERNATE,
+                         Bounds);
   // The pixels of the round rectangle filled without a pen, as drawn.
   const Scan::TEllipseColumns e =
       Scan::RoundRectColumns(int32_t(w), int32_t(h), std::abs(CornerWidth), std::abs(CornerHeight));
@@ -119,7 +155,27 @@ TRegion TRegion::CreateRoundRectRgn(int32_t Left, int32_t Top, int32_t Right, in
     q += QRect(Left + j, Top + e.Start[size_t(j)], 1, int32_t(h) - 2 * e.Start[size_t(j)]);
   TRegion r;
   r.impl().rgn = q;
-  return r;
+  return Cut(std::move(r), Bounds);
+}
+
+}  // namespace
+
+TRegion TRegion::CreateEllipticRgn(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) {
+  return EllipticRgn(Left, Top, Right, Bottom, nullptr);
+}
+
+TRegion TRegion::CreateEllipticRgn(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, const TRect& Bounds) {
+  return EllipticRgn(Left, Top, Right, Bottom, &Bounds);
+}
+
+TRegion TRegion::CreateRoundRectRgn(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, int32_t CornerWidth,
+                                    int32_t CornerHeight) {
+  return RoundRectRgn(Left, Top, Right, Bottom, CornerWidth, CornerHeight, nullptr);
+}
+
+TRegion TRegion::CreateRoundRectRgn(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, int32_t CornerWidth,
+                                    int32_t CornerHeight, const TRect& Bounds) {
+  return RoundRectRgn(Left, Top, Right, Bottom, CornerWidth, CornerHeight, &Bounds);
 }
 
 TRegion TRegion::CreatePolygonRgn(const TPoint* Points, int Count, int FillMode) {

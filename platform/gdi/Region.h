@@ -45,6 +45,12 @@ public:
   // Pixels whose centres lie inside the polygon under the given fill mode.
   static TRegion CreatePolygonRgn(const TPoint* Points, int Count, int FillMode);
   static TRegion CreatePolygonRgn(const std::vector<TPoint>& Points, int FillMode);
+  // The pixels of the ellipse or round rectangle that lie within Bounds: a clip
+  // needs none beyond the surface it clips, and the region then costs what
+  // Bounds holds however far the shape reaches.
+  static TRegion CreateEllipticRgn(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, const TRect& Bounds);
+  static TRegion CreateRoundRectRgn(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom,
+                                    int32_t CornerWidth, int32_t CornerHeight, const TRect& Bounds);
   // Region from rows of sorted, non-overlapping spans (used by paths).
   static TRegion FromRects(const std::vector<TRect>& Rects);
 

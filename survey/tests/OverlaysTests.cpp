@@ -104,6 +104,72 @@ TEST_F(OverlaysTest, CornersMustBeFourFiniteNumbersSpanningAnArea) {
   EXPECT_DOUBLE_EQ(overlay.Y2, 40.0);
 }
 
+TEST_F(OverlaysTest, CornersThatAreNoPositionsAreRefusedWithTheirLine) {
+  Write(Dir / "p.bmp", "x");
+  struct TCase {
+    std::string Line;
+    std::string Problem;  // empty: read
+  };
+  const TCase cases[] = {
+      {"-1e308 -1e308 1e308 1e308", "a.sec, line 2: the picture's corner position -1e+308 is beyond 1e+07 m"},
+      {"0 0 1e8 5", "a.sec, line 2: the picture's corner position 1e+08 is beyond 1e+07 m"},
+      {"0 -10000000,5 10 5", "a.sec, line 2: the picture's corner position -10000000.5 is beyond 1e+07 m"},
+      // The no-value mark of a survey file is no corner either.
+      {"0 0 123456789 5", "a.sec, line 2: the picture's corner position 123456789 is beyond 1e+07 m"},
+      {"nan nan nan nan", "a.sec, line 2: the picture's corner nan is no finite number"},
+      {"0 0 10 NaN", "a.sec, line 2: the picture's corner NaN is no finite number"},
+      {"0 -inf 10 5", "a.sec, line 2: the picture's corner -inf is no finite number"},
+      {"0 0 1e999 5", "a.sec, line 2: the picture's corner 1e999 is no finite number"},
+      {"0 0 10 5 Infinity", "a.sec, line 2: the picture's corner Infinity is no finite number"},
+      {"-1e7 -1e7 1e7 1e7", ""},
+      {"-10 0 110,5 40", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Line);
+    const std::string sec = Write(Dir / "a.sec", "p.bmp\n" + c.Line + "\n");
+    Overlays::TPictureOverlay overlay;
+    std::string problem;
+    EXPECT_EQ(Overlays::ReadPictureOverlay(sec, overlay, problem), c.Problem.empty());
+    EXPECT_EQ(problem, c.Problem);
+  }
+}
+
+TEST_F(OverlaysTest, PointsThatAreNoPositionsAreSkippedAndNamedWithTheirLine) {
+  const std::string text =
+      "0 0\n"
+      "1e308 5\n"
+      "2 nan 7\n"
+      "3 4 nan\n"
+      "5 -1e8\n"
+      "-inf 1\n"
+      "label 1e999 2\n"
+      "1e7 -1e7\n";
+  arofcomplexM points = {{9, 9}};
+  arofstrM skipped = {"from before"};
+  ASSERT_TRUE(Overlays::ReadPointOverlay(Write(Dir / "p.dat", text), points, skipped));
+  // A third column is no part of a point: "3 4 nan" is the point (3, 4).
+  EXPECT_EQ(points, (arofcomplexM{{0, 0}, {3, 4}, {1e7, -1e7}}));
+  EXPECT_EQ(skipped, (arofstrM{"line 2: position 1e+308 is beyond 1e+07 m; the point is skipped.",
+                               "line 3: nan is no finite number; the point is skipped.",
+                               "line 5: position -1e+08 is beyond 1e+07 m; the point is skipped.",
+                               "line 6: -inf is no finite number; the point is skipped.",
+                               "line 7: 1e999 is no finite number; the point is skipped."}));
+  // Too few points left: the old curve stays, and the refused points are still named.
+  points = {{9, 9}};
+  EXPECT_FALSE(Overlays::ParsePointOverlay("1 2\n1e308 3\n", points, skipped));
+  EXPECT_EQ(points, (arofcomplexM{{9, 9}}));
+  EXPECT_EQ(skipped, (arofstrM{"line 2: position 1e+308 is beyond 1e+07 m; the point is skipped."}));
+  // Many such lines are told in a few: the first ten, then how many more.
+  std::string many = "1 2\n3 4\n";
+  for (int i = 0; i < 1000; ++i) many += "5 1e9\n";
+  ASSERT_TRUE(Overlays::ParsePointOverlay(many, points, skipped));
+  EXPECT_EQ(points, (arofcomplexM{{1, 2}, {3, 4}}));
+  ASSERT_EQ(skipped.size(), 11u);
+  EXPECT_EQ(skipped[0], "line 3: position 1e+09 is beyond 1e+07 m; the point is skipped.");
+  EXPECT_EQ(skipped[9], "line 12: position 1e+09 is beyond 1e+07 m; the point is skipped.");
+  EXPECT_EQ(skipped[10], "(990 more points skipped)");
+}
+
 TEST_F(OverlaysTest, PointFileReadsTwoNumbersPerLineAndKeepsTheOldPointsWhenTooShort) {
   struct TCase {
     std::string Text;
@@ -122,11 +188,14 @@ TEST_F(OverlaysTest, PointFileReadsTwoNumbersPerLineAndKeepsTheOldPointsWhenTooS
     const arofcomplexM before = {{9, 9}, {8, 8}};
     arofcomplexM points = before;
     const std::string file = Write(Dir / "p.dat", c.Text);
-    EXPECT_EQ(Overlays::ReadPointOverlay(file, points), !c.Points.empty());
+    arofstrM skipped;
+    EXPECT_EQ(Overlays::ReadPointOverlay(file, points, skipped), !c.Points.empty());
     EXPECT_EQ(points, c.Points.empty() ? before : c.Points);
+    EXPECT_TRUE(skipped.empty());
   }
   arofcomplexM points = {{9, 9}};
-  EXPECT_FALSE(Overlays::ReadPointOverlay((Dir / "none.dat").string(), points));
+  arofstrM skipped;
+  EXPECT_FALSE(Overlays::ReadPointOverlay((Dir / "none.dat").string(), points, skipped));
   EXPECT_EQ(points, (arofcomplexM{{9, 9}}));
 }
 
@@ -141,7 +210,8 @@ TEST_F(OverlaysTest, DamagedFilesAreRefusedWithoutHarm) {
     std::string problem;
     EXPECT_FALSE(Overlays::ParsePictureOverlay((Dir / "d.sec").string(), text, overlay, problem));
     arofcomplexM points;
-    Overlays::ParsePointOverlay(text, points);
+    arofstrM skipped;
+    Overlays::ParsePointOverlay(text, points, skipped);
     for (const complexM& p : points) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.z));
   }
 }

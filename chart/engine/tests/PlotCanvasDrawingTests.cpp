@@ -1,6 +1,9 @@
 #include "CanvasFixture.h"
 
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace PlotCanvasDrawingTests {
 
@@ -146,6 +149,58 @@ TEST_F(DrawingTest, ExclusiveEllipseCutsAHoleEndedByOneUnclip) {
   Canvas->FillRect(TRect(0, 0, 100, 100));
   EXPECT_EQ(Px(50, 50), clRed);
   EXPECT_EQ(Px(2, 2), clRed);
+}
+
+// A clip reaching a thousand million pixels beyond the bitmap lets through the
+// pixels of the same shape cut by hand near the bitmap (an ellipse: the pixels
+// it fills): its edges keep their slopes, however far its corners lie.
+TEST_F(DrawingTest, FarClipsPassThePixelsOfTheirShapeCutByHand) {
+  using TShape = std::function<void(RecordingCanvas&)>;
+  const auto polygon = [](std::vector<TPoint> Points) {
+    return [Points](RecordingCanvas& C) { C.ClipPolygon(Points, static_cast<int32_t>(Points.size())); };
+  };
+  constexpr int32_t N = 1000000000, M = 500000000;
+  const TRect farEllipse(-N, 50, N, 50 + 2 * N);
+  struct TCase {
+    const char* Name;
+    TShape Far, Near;
+  };
+  const TCase cases[] = {
+      // Sides of slope 1/2 from (60, 40), cut where they pass x = 260 and x = -140
+      // (row centres meet them at whole pixels).
+      {"widening triangle", polygon({{60, 40}, {60 + 2 * N, 40 + N}, {60 - 2 * N, 40 + N}}),
+       polygon({{60, 40}, {260, 140}, {-140, 140}})},
+      // Sides of slope 4 from (50, 0), cut at the depth 200 (row centres meet
+      // them at eighths of a pixel, never at a half that rounding could tip).
+      {"narrow wedge", polygon({{50, 0}, {50 + M, 4 * M}, {50 - M, 4 * M}}),
+       polygon({{50, 0}, {100, 200}, {0, 200}})},
+      // Wider than the device range on both sides, its edges at y = 25 -+ 5x/N and 65 +- 5x/N.
+      {"band across", polygon({{-N, 30}, {N, 20}, {N, 70}, {-N, 60}}),
+       polygon({{-N / 5, 26}, {N / 5, 24}, {N / 5, 66}, {-N / 5, 64}})},
+      {"ellipse", [&](RecordingCanvas& C) { C.ClipEllipse(farEllipse); },
+       [&](RecordingCanvas& C) {
+         C.Pen->SetStyle(psClear);
+         C.Brush->SetColor(clRed);
+         C.EllipseRect(farEllipse);
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<TBitmap> pictures[2];
+    for (int way = 0; way < 2; ++way) {
+      Reset(120, 90);
+      (way == 0 ? c.Far : c.Near)(*Canvas);
+      if (ClipDepth() > 0) {
+        Clear(clRed);
+        Canvas->Unclip();
+      }
+      pictures[way] = std::move(Bitmap);
+    }
+    Bitmap = std::move(pictures[1]);
+    EXPECT_GT(CountNot(clWhite), 120 * 10);
+    EXPECT_GT(CountNot(clRed), 120 * 10);
+    EXPECT_TRUE(SamePixels(*pictures[0], *Bitmap));
+  }
 }
 
 TEST_F(DrawingTest, ConvexHullOfAProjectedBoxIsItsSilhouette) {

@@ -3,6 +3,7 @@
 #include "chart/series/PlotTools.h"
 #include "chart/series/Series.h"
 #include "chart/series/tests/SeriesChartFixture.h"
+#include "platform/gdi/Metafile.h"
 
 namespace ImageToolTests {
 
@@ -107,6 +108,42 @@ TEST_F(ImageToolTest, RotationThatCannotBeComputedIsSkipped) {
   Draw();
   EXPECT_EQ(At(50, 75), Green);
   EXPECT_NE(At(50, 25), Green);
+}
+
+// The work bitmap of a metafile takes the picture's size: a picture reaching far
+// beyond the chart is drawn straight, over white, as the cache would show it.
+TEST_F(ImageToolTest, CachedMetafileShowsWhatTheUncachedOneShowsNearAndFar) {
+  TMetafile picture(64, 48);
+  {
+    TMetafileCanvas canvas(picture);
+    canvas.Pen->SetStyle(psClear);
+    const TColor colours[4] = {clRed, Green, clBlue, clYellow};
+    for (int q = 0; q < 4; ++q) {
+      canvas.Brush->SetColor(colours[q]);
+      canvas.Rectangle((q % 2) * 32, (q / 2) * 24, (q % 2) * 32 + 33, (q / 2) * 24 + 25);
+    }
+  }
+  Tool->Picture()->SetGraphic(&picture);
+  for (const double far : {0.0, 1e9}) {
+    SCOPED_TRACE(far);
+    Extent->Clear();
+    Extent->AppendPoint(10 - far, 5 - far);
+    Extent->AppendPoint(90 + far, 45 + far);
+    Tool->CacheMetafile = true;
+    Draw();
+    TBitmap cached;
+    cached.Assign(Bitmap);
+    Tool->CacheMetafile = false;
+    Draw();
+    int differences = 0, coloured = 0;
+    for (int32_t y = 0; y < H; ++y)
+      for (int32_t x = 0; x < W; ++x) {
+        differences += Px(x, y) != (cached.GetPixelColor(x, y) & 0xFFFFFF);
+        coloured += Px(x, y) != clWhite;
+      }
+    EXPECT_EQ(differences, 0);
+    EXPECT_GT(coloured, W * H / 4);
+  }
 }
 
 TEST_F(ImageToolTest, FreedSeriesLeavesTheToolUnbound) {

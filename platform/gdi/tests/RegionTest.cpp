@@ -63,6 +63,18 @@ TEST_F(PictureTest, PolygonRegionCoversWhatTheNullPenPolygonFills) {
   EXPECT_TRUE(TRegion::CreatePolygonRgn(star.data(), 2, ALTERNATE).IsEmpty());
 }
 
+TEST(Region, PolygonReachingBeyondTheDeviceRangeKeepsThePartWithinIt) {
+  // Spans wider than an integer holds: the region keeps what lies within the
+  // device coordinate range, its middle included.
+  const int32_t far = 2100000000;
+  const TRegion band = TRegion::CreatePolygonRgn({{-far, 3}, {far, 3}, {far, 9}, {-far, 9}}, ALTERNATE);
+  EXPECT_TRUE(band.PtInRegion(0, 5));
+  EXPECT_TRUE(band.PtInRegion(-1000000, 8));
+  EXPECT_FALSE(band.PtInRegion(0, 9));
+  EXPECT_EQ(band.GetRgnBox(), Rect(-(1 << 29), 3, 1 << 29, 9));
+  EXPECT_EQ(band.Complexity(), SIMPLEREGION);
+}
+
 TEST_F(PictureTest, FontsAndPensScaleWithTheMapping) {
   c->Font->SetName("Arial");
   c->Font->SetHeight(-20);
