@@ -546,6 +546,11 @@ TEST_F(SettingsTest, EachDamagedStoredChartSettingKeepsItsDefaultAndIsToldWithIt
        "Axis Grid pen part 6 (Width) -8 is outside 0..2147483647"},
       {"negative pointer size of a series", {0, "KelmVev2er_stser_serie", "ser_Point"}, look({{48, "-8"}}),
        "Series style field 48: -8 is not between 1 and 2147483647."},
+      {"negative pen width of a series", {0, "KelmVev2er_wl1_serie", "ser_Line"}, look({{42, "255&0&0&1&0&4&-8"}}),
+       "Series style field 42: pen part 6 (Width) -8 is outside 0..2147483647."},
+      {"series font size of letters", {0, "KelmVev2er_elec_serie", "ser_Point"},
+       look({{29, "1^0^-11^0^x^96^0^0^50$0$0$536870911$65535$0$16777215$0^0000^Arial"}}),
+       "Series style field 29: font part 4 (Size) \"x\" is not an integer."},
       {"stored axis text of letters", {HKEY_CLASSES_ROOT, axisTexts, "graphaxis00"}, look({{49, "abc"}}),
        "Axis Minimum \"abc\" is not a finite number"},
       {"stored axis text 1e308", {HKEY_CLASSES_ROOT, axisTexts, "pseudoaxis"}, look({{50, "1e308"}}),
@@ -604,8 +609,9 @@ TEST_F(SettingsTest, EachDamagedStoredChartSettingKeepsItsDefaultAndIsToldWithIt
     const size_t before = Seam.Prompts().size();
     TMainForm& f = OpenForm();
     ASSERT_TRUE(AppTest::RunUntil([&] { return !f.Timer1->GetEnabled(); }));
-    ASSERT_EQ(Seam.Prompts().size(), before + 1);
-    const std::string told = Seam.Prompts().back().Text;
+    // One box, whatever else a row gets wrong, so that every row is judged.
+    EXPECT_EQ(Seam.Prompts().size(), before + 1);
+    const std::string told = Seam.Prompts().size() > before ? Seam.Prompts().back().Text : std::string();
     EXPECT_EQ(told.rfind("The stored look of a chart series or axis could not be read; it keeps its default look.", 0),
               0u)
         << told;
@@ -615,8 +621,9 @@ TEST_F(SettingsTest, EachDamagedStoredChartSettingKeepsItsDefaultAndIsToldWithIt
     EXPECT_NE(at, std::string::npos) << told;
     EXPECT_EQ(told.find(c.Entry.Place(), at + 1), std::string::npos) << told;
     EXPECT_NE(told.find(c.Reason, at), std::string::npos) << told;
+    const size_t shown = Seam.Prompts().size();
     f.TellSettingsReadFailures();
-    EXPECT_EQ(Seam.Prompts().size(), before + 1);
+    EXPECT_EQ(Seam.Prompts().size(), shown);
     ASSERT_TRUE(QueryClose());
     CloseForm();
     EXPECT_EQ(c.Entry.Read(), defaultText);

@@ -737,9 +737,13 @@ constexpr double MostStoredValue = 1e300;
 // Minimum above the Maximum, or a fixed Minimum of a logarithmic axis at or below 0.
 // What AxisFromText itself refuses is left to it.
 void CheckStoredAxisText(const std::string& Text);
-// Why a font text the program stored is damaged where FontFromText would pass over
-// it in silence (a part missing or no integer, a choice out of range, style letters
-// other than 0 and 1, no name), or empty when it is whole.
+// Why an element text the program stored is damaged where its reader would pass
+// over it in silence (a part missing or no integer, a choice out of range; for a
+// font also style letters other than 0 and 1 or no name), or empty when it is whole.
+std::string StoredPenProblem(const std::string& Text);
+std::string StoredBrushProblem(const std::string& Text);
+std::string StoredGradientProblem(const std::string& Text);
+std::string StoredShadowProblem(const std::string& Text);
 std::string StoredFontProblem(const std::string& Text);
 void CopyFontByText(const TPlotFont& Source, std::unique_ptr<TPlotFont>& Target);
 

@@ -449,8 +449,8 @@ const char* const AxisFieldNames[AxisFieldCount] = {
   throw AxisException("Axis " + Why + ": the axis text is refused.");
 }
 
-// The parts of an element text (pen, font, gradient) the tolerant element readers
-// would pass over in silence: a part that is no integer, a missing part, or a
+// The parts of an element text (pen, brush, shadow, gradient, font) the tolerant
+// element readers would pass over in silence: a part that is no integer, a missing part, or a
 // choice outside its range.
 struct TElementPart {
   const char* Name;
@@ -464,6 +464,12 @@ constexpr TElementPart PenParts[] = {{"Color", -AnyInt - 1, AnyInt},
                                      {"Style", 0, static_cast<int32_t>(TPenStyle::psAlternate)},
                                      {"Mode", 0, static_cast<int32_t>(TPenMode::pmNotXor)},
                                      {"Width", 0, AnyInt}};
+constexpr TElementPart BrushParts[] = {{"Color", -AnyInt - 1, AnyInt}, {"Style", 0, AnyInt}};
+constexpr TElementPart ShadowParts[] = {{"Size", -AnyInt - 1, AnyInt},
+                                        {"Color", -AnyInt - 1, AnyInt},
+                                        {"HorizSize", -AnyInt - 1, AnyInt},
+                                        {"Transparency", 0, 100},
+                                        {"VertSize", -AnyInt - 1, AnyInt}};
 constexpr TElementPart GradientParts[] = {{"Balance", -AnyInt - 1, AnyInt},
                                           {"Direction", 0, static_cast<int32_t>(gdDiagonalDown)},
                                           {"RadialX", -AnyInt - 1, AnyInt},
@@ -497,10 +503,6 @@ std::string StoredPartsProblem(const std::string& Element, const std::vector<std
   return {};
 }
 
-std::string StoredPenProblem(const std::string& Text) {
-  return StoredPartsProblem("pen", SplitFields(Text, '&'), PenParts);
-}
-
 enum class TAxisFieldKind { Integer, Choice, Pen, Font, Real, Caption };
 
 TAxisFieldKind AxisFieldKind(size_t i) {
@@ -516,6 +518,22 @@ TAxisFieldKind AxisFieldKind(size_t i) {
 int32_t HighestChoice(size_t i) { return i == 16 ? static_cast<int32_t>(talText) : 1; }
 
 }  // namespace
+
+std::string StoredPenProblem(const std::string& Text) {
+  return StoredPartsProblem("pen", SplitFields(Text, '&'), PenParts);
+}
+
+std::string StoredBrushProblem(const std::string& Text) {
+  return StoredPartsProblem("brush", SplitFields(Text, '#'), BrushParts);
+}
+
+std::string StoredGradientProblem(const std::string& Text) {
+  return StoredPartsProblem("gradient", SplitFields(Text, '$'), GradientParts);
+}
+
+std::string StoredShadowProblem(const std::string& Text) {
+  return StoredPartsProblem("shadow", SplitFields(Text, '@'), ShadowParts);
+}
 
 std::string StoredFontProblem(const std::string& Text) {
   const auto parts = SplitFields(Text, '^');
@@ -573,8 +591,8 @@ void CheckStoredAxisText(const std::string& Text) {
   const double minimum = real[49], maximum = real[50];
   if (minimum > maximum)
     RefuseStoredAxisText("Minimum " + RealToText(minimum) + " is above Maximum " + RealToText(maximum));
-  // A fixed minimum is the first value a logarithmic scale shows; the tolerant
-  // reader would take it and the axis would drop it for the data's.
+  // A logarithmic scale has no place for 0 or below: a fixed minimum there cannot
+  // be what the program stored.
   const bool fixedMinimum = integer[0] == 0 && integer[43] == 0;
   if (integer[17] != 0 && fixedMinimum && !(minimum > 0))
     RefuseStoredAxisText("Minimum " + RealToText(minimum) +
