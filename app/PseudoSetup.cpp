@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/DialogFields.h"
+#include "chart/engine/PlotEngine.h"
 #include "chart/series/PlotEdiFont.h"
 #include "controls/DFSClrBn.h"
 #include "controls/abcbtn.h"
@@ -169,9 +170,28 @@ bool TPseudosetupForm::StoreToSection(std::string& Problem) {
   // Limits in use must span a range: any other text would stretch the colour
   // scale to the no-value marker. Limits not in use are kept as typed.
   double minimum = LimitValue(*PSExtMin, view->ExtMin), maximum = LimitValue(*PSExtMax, view->ExtMax);
+  // The settings store takes no limit beyond this, typed or kept.
+  const struct {
+    const char* Field;
+    const TEdit* Edit;
+    double Value;
+  } limits[] = {{"Minimum", PSExtMin, minimum}, {"Maximum", PSExtMax, maximum}};
+  for (const auto& limit : limits)
+    if (limit.Value != Supermath2d::NoValue && !(std::fabs(limit.Value) <= PlotEngine::MostStoredValue)) {
+      const std::string most = SysUtils::FloatToStr(PlotEngine::MostStoredValue);
+      Problem = std::string(limit.Field) + ": \"" + limit.Edit->GetText() + "\" is not allowed; enter a number from -" +
+                most + " to " + most + ".";
+      return false;
+    }
   if (PSuseExternal->GetChecked()) {
     if (minimum == Supermath2d::NoValue) {
       Problem = "Minimum: \"" + PSExtMin->GetText() + "\" is not allowed; enter a number below the maximum.";
+      return false;
+    }
+    // A logarithmic scale starts above 0; the section would drop a lower limit for the data's.
+    if (view->LogScale && !(minimum > 0.0)) {
+      Problem = "Minimum: \"" + PSExtMin->GetText() +
+                "\" is not allowed on the logarithmic scale; enter a number above 0.";
       return false;
     }
     if (maximum == Supermath2d::NoValue || !(maximum > minimum)) {

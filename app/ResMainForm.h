@@ -281,7 +281,11 @@ class TMainForm : public TForm {
   std::string aa(const std::string& Text);
   void prepaxises();
   void SaveAxisTexts(const std::string& Name);
+  // A stored text that is damaged keeps its default and is noted for
+  // Chart::TakeFormatReadFailures.
   void LoadAxisTexts(const std::string& Name);
+  // Why the stored text of an axis-text slot cannot be taken, or empty.
+  std::string StoredAxisTextProblem(int Slot, const std::string& Text);
   // The text of the point under the cursor of a section, in status panel 1.
   void psmm(TPseudoSection2d* Section);
   void Chart1MouseMove(TCustomChart* Sender, TShiftState Shift, int32_t X, int32_t Y);
@@ -642,7 +646,8 @@ class TMainForm : public TForm {
   double FProgress = 0.0;  // the gauge's accumulator
   // Settings write failures noted and not yet told, and those told in this session.
   std::vector<std::string> FUntoldWriteFailures, FToldWriteFailures;
-  // Stored chart looks already told of as unreadable in this session.
+  // Stored chart looks already told of as unreadable in this session, each as its
+  // file and entry on two lines.
   std::vector<std::string> FToldReadFailures;
   // What the response of the model depends on, at the last computation.
   std::vector<double> FComputedModel;

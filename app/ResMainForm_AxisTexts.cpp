@@ -10,6 +10,7 @@
 #include "chart/series/Series.h"
 #include "numerics/Polygons.h"
 #include "platform/rtl/Registry.h"
+#include "views/ContourLevels.h"
 #include "views/Multigraphics.h"
 #include "views/PolygonChart.h"
 #include "views/PseudoSection2d.h"
@@ -300,16 +301,47 @@ void TMainForm::SaveAxisTexts(const std::string& Name) {
   }
 }
 
+std::string TMainForm::StoredAxisTextProblem(int Slot, const std::string& Text) {
+  const auto slot = static_cast<size_t>(Slot);
+  if (Text.empty() || slot >= 18) return {};  // the model colour-bar texts are kept, never applied
+  if (slot >= 10) {
+    TPseudoSectionSettings settings = PseudoSection2d1->Settings();
+    std::string message;
+    return ContourLevels::SettingsFromStr(Text, settings, message) ? std::string() : message;
+  }
+  if (!FScratchAxis) {
+    FScratchAxis = TChartAxis::CreateCustom(*PseudoSection2d1);
+    FScratchAxis->SetVisible(false);
+  }
+  try {
+    PlotEngine::CheckStoredAxisText(Text);
+    // What the reader itself refuses, as it would refuse it on the section's axis.
+    PlotEngine::AxisFromText(*FScratchAxis, Text, true);
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return {};
+}
+
 void TMainForm::LoadAxisTexts(const std::string& Name) {
   try {
     TRegistry reg;
     reg.SetRootKey(HKEY_CLASSES_ROOT);
     if (!reg.OpenKeyReadOnly(AxisTextsKey(Name)) || !reg.ValueExists("modelcb11")) return;
     // Read completely before anything is taken, so that a bad store changes nothing.
+    // A damaged text keeps its default and is told once the window shows.
     std::array<std::string, AxisTextCount> texts = AxisTexts;
-    for (const TStoredSlot& s : StoredSlots)
-      if (reg.ValueExists(s.Name)) texts[static_cast<size_t>(s.Slot)] = reg.ReadString(s.Name);
+    std::vector<std::pair<std::string, std::string>> damaged;
+    for (const TStoredSlot& s : StoredSlots) {
+      if (!reg.ValueExists(s.Name)) continue;
+      std::string text = reg.ReadString(s.Name);
+      if (std::string problem = StoredAxisTextProblem(s.Slot, text); !problem.empty())
+        damaged.emplace_back(s.Name, std::move(problem));
+      else
+        texts[static_cast<size_t>(s.Slot)] = std::move(text);
+    }
     AxisTexts = texts;
+    for (const auto& [value, problem] : damaged) Chart::NoteStoreReadFailure(reg, value, problem);
   } catch (const Exception&) {
     // An unreadable store keeps the defaults.
   }

@@ -235,17 +235,28 @@ void TMainForm::TellSettingsWriteFailures() {
 }
 
 void TMainForm::TellSettingsReadFailures() {
-  std::vector<std::string> untold;
-  for (std::string& failure : Chart::TakeFormatReadFailures())
-    if (std::find(FToldReadFailures.begin(), FToldReadFailures.end(), failure) == FToldReadFailures.end() &&
-        std::find(untold.begin(), untold.end(), failure) == untold.end())
-      untold.push_back(std::move(failure));
+  // Each damaged entry once, even when two charts read it, and never again in this session.
+  std::vector<Chart::TSettingsReadFailure> untold;
+  for (Chart::TSettingsReadFailure& failure : Chart::TakeFormatReadFailures()) {
+    const std::string told = failure.File + "\n" + failure.Entry;
+    if (std::find(FToldReadFailures.begin(), FToldReadFailures.end(), told) != FToldReadFailures.end()) continue;
+    FToldReadFailures.push_back(told);
+    untold.push_back(std::move(failure));
+  }
   if (untold.empty()) return;
-  std::string text = "The stored look of a chart series or axis could not be read; it keeps its default look.\n"
-                     "Settings file: " + Chart::SettingsFileName() + "\n";
-  for (const std::string& line : untold) text += "\n" + line;
-  // Told before the box waits: a command the box lets run must not tell it again.
-  FToldReadFailures.insert(FToldReadFailures.end(), untold.begin(), untold.end());
+  // The entries under the file that holds them, the files in the order first met.
+  std::string text = "The stored look of a chart series or axis could not be read; it keeps its default look.";
+  std::vector<std::string> files;
+  for (const Chart::TSettingsReadFailure& f : untold)
+    if (std::find(files.begin(), files.end(), f.File) == files.end()) files.push_back(f.File);
+  for (const std::string& file : files) {
+    text += "\nSettings file: " + file + "\n";
+    for (const Chart::TSettingsReadFailure& f : untold)
+      if (f.File == file) text += "\n" + f.Entry;
+    text += "\n";
+  }
+  text.pop_back();
+  // Told before the box waits (above): a command the box lets run must not tell it again.
   Dialogs::MessageDlg(text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
 }
 

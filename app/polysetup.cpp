@@ -10,6 +10,7 @@
 #include "controls/abcbtn.h"
 #include "controls/abcexctl.h"
 #include "platform/ui/Dialogs.h"
+#include "views/ModelSection.h"
 #include "views/PolygonChart.h"
 #include "platform/rtl/FreeGuard.h"
 
@@ -60,7 +61,7 @@ TPolysetupForm::TPolysetupForm(TComponent* AOwner) : TForm(AOwner) {
     spin->SetParent(GroupBox1);
     spin->SetBounds(118, top + 6, 56, 21);
     spin->MinValue = 0;
-    spin->MaxValue = 100;
+    spin->MaxValue = ModelSection::MostChartMargin;
     *margins[i] = spin;
   }
 

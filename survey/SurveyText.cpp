@@ -1,6 +1,7 @@
 #include "survey/SurveyText.h"
 
 #include "platform/rtl/FileStore.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
 #include <cctype>
@@ -74,16 +75,7 @@ std::string LowerCase(std::string text) {
   return text;
 }
 
-std::string ShortToken(std::string_view token) {
-  constexpr size_t Shown = 40;
-  size_t characters = 0;
-  for (size_t i = 0; i < token.size(); ++i) {
-    // A character starts at every byte that does not continue a UTF-8 sequence.
-    if ((static_cast<unsigned char>(token[i]) & 0xC0) == 0x80) continue;
-    if (characters++ == Shown) return std::string(token.substr(0, i)) + "\u2026";
-  }
-  return std::string(token);
-}
+std::string ShortToken(std::string_view token) { return SysUtils::ShortToken(token); }
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 

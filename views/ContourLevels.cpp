@@ -9,6 +9,7 @@
 #include <numeric>
 
 #include "chart/engine/PlotCanvas.h"
+#include "chart/engine/PlotEngine.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/gdi/Pixels.h"
 
@@ -380,13 +381,13 @@ bool SettingsFromStr(const std::string& line, TPseudoSectionSettings& settings, 
     if (!t.empty()) tokens.push_back(std::move(t));
   if (tokens.empty()) return false;
   if (tokens.size() < 18) {
-    message = "The pseudo-section settings \"" + line + "\" hold " + std::to_string(tokens.size()) +
-              " fields; 18 are needed. They were not applied.";
+    message = "The pseudo-section settings \"" + SysUtils::ShortToken(line) + "\" hold " +
+              std::to_string(tokens.size()) + " fields; 18 are needed. They were not applied.";
     return false;
   }
   const auto bad = [&](size_t i, const std::string& allowed) {
-    message = "The pseudo-section settings field " + std::to_string(i) + " (" + Names[i] + ") is \"" + tokens[i] +
-              "\"; " + allowed + " is allowed. The settings were not applied.";
+    message = "The pseudo-section settings field " + std::to_string(i) + " (" + Names[i] + ") is \"" +
+              SysUtils::ShortToken(tokens[i]) + "\"; " + allowed + " is allowed. The settings were not applied.";
     return false;
   };
   int32_t ints[16];
@@ -409,8 +410,17 @@ bool SettingsFromStr(const std::string& line, TPseudoSectionSettings& settings, 
     const double v = Supermath2d::StrToFloatChecked(tokens[i], true, 0.0, 0.0);
     // The no-value number itself stands for no limit, as "*" is written.
     if ((v == NoValue && tokens[i] != "123456789") || !std::isfinite(v)) return bad(i, "a number or \"*\"");
+    if (std::fabs(v) > PlotEngine::MostStoredValue) return bad(i, "a number within \u00b11e300 or \"*\"");
     limits[i - 16] = v;
   }
+  // Limits in use span the colour scale: reversed ones, or a logarithmic scale from 0
+  // or below, would be dropped for the data's limits without a word.
+  const bool inUse = (ints[11] & 0xFF) != 0, logScale = (ints[13] & 0xFF) != 0;
+  const double extMax = limits[0], extMin = limits[1];
+  if (inUse && extMin != NoValue && extMax != NoValue && extMin > extMax)
+    return bad(17, "with user limits (UseExternal 1) a minimum not above ExtMax " + PlotEngine::RealToText(extMax));
+  if (inUse && logScale && extMin != NoValue && !(extMin > 0.0))
+    return bad(17, "with user limits on a logarithmic scale (UseExternal 1, LogScale 1) a minimum above 0");
   TPseudoSectionSettings& s = settings;
   s.MinContour = ints[0];
   s.MaxContour = ints[1];

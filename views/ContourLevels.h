@@ -113,10 +113,12 @@ arofdoubleM NudgedValues(const arofdoubleM& values, const arofdoubleM& levels);
 std::string SettingsToStr(const TPseudoSectionSettings& settings);
 // Reads a settings line into settings. Fields 0 .. 15 must be integers within 32 bits
 // (a decimal point is rounded, halves to even; a flag is the lowest byte), LevNum
-// 1 .. 1000, and each limit a number or "*". A "*" leaves that limit as settings
-// holds it; when the larger of the two limits is then no value, both become no value.
-// Anything else, or fewer than eighteen fields, changes nothing: false, with the
-// reason in message (empty for an empty line).
+// 1 .. 1000, and each limit a number within PlotEngine::MostStoredValue or "*". A "*"
+// leaves that limit as settings holds it; when the larger of the two limits is then no
+// value, both become no value. Limits in use (UseExternal) must not be reversed, and on
+// a logarithmic scale the minimum must lie above 0. Anything else, or fewer than
+// eighteen fields, changes nothing: false, with the reason in message (empty for an
+// empty line).
 bool SettingsFromStr(const std::string& line, TPseudoSectionSettings& settings, std::string& message);
 
 // ---- Colour bar layout (what PaintColorBar draws, in pixels) ----

@@ -293,8 +293,15 @@ bool ChartSettingsFromStr(const std::string& text, TChartSettings& settings, std
   TChartSettings read;
   for (size_t i = 0; i < read.Values.size(); ++i)
     if (!SysUtils::TryStrToInt(tokens[i], read.Values[i])) {
-      message = "Chart setting " + std::to_string(i + 1) + " " + Quoted(tokens[i]) +
+      message = "Chart setting " + std::to_string(i + 1) + " " + Quoted(SysUtils::ShortToken(tokens[i])) +
                 " is not a whole number; the settings were ignored.";
+      return false;
+    }
+  // Settings 5 to 8 are the margins, in the range the set-up dialog takes.
+  for (size_t i = 4; i < 8; ++i)
+    if (read.Values[i] < 0 || read.Values[i] > MostChartMargin) {
+      message = "Chart setting " + std::to_string(i + 1) + " (a margin) " + Quoted(tokens[i]) + " is outside 0.." +
+                std::to_string(MostChartMargin) + "; the settings were ignored.";
       return false;
     }
   read.FontText = tokens[8];

@@ -96,11 +96,14 @@ struct TChartSettings {
   std::array<int32_t, 8> Values{};
   std::string FontText;
 };
+// The largest margin of the model chart, as its set-up dialog takes them.
+constexpr int32_t MostChartMargin = 100;
 // " v0 v1 ... v7 font": each value preceded by one blank.
 std::string ChartSettingsToStr(const TChartSettings& settings);
 // Reads a settings line. An empty line gives false with an empty message (nothing to
-// apply); a line with fewer than nine fields or a value that is no integer gives false
-// with the reason in message, so that nothing of it is applied.
+// apply); a line with fewer than nine fields, a value that is no integer or a margin
+// (values 4 to 7) outside 0..MostChartMargin gives false with the reason in message, so
+// that nothing of it is applied.
 bool ChartSettingsFromStr(const std::string& text, TChartSettings& settings, std::string& message);
 
 }  // namespace ModelSection

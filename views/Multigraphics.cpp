@@ -4,12 +4,12 @@
 #include <cmath>
 #include <random>
 
+#include "chart/engine/Chart.h"
 #include "chart/engine/PlotEngine_AxisPanel.h"
 #include "chart/engine/PlotEngine_Marks.h"
 #include "chart/series/Series.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 
 KV_CLASS_IMPL(multigraph, TObject) {}
@@ -119,19 +119,19 @@ bool multigraph::SettingsFromStr(const std::string& line, std::string& message) 
   for (std::string& t : all)
     if (!t.empty()) tokens.push_back(std::move(t));
   if (tokens.size() < 12) {
-    message = "The graphics settings \"" + line + "\" hold " + std::to_string(tokens.size()) +
+    message = "The graphics settings \"" + SysUtils::ShortToken(line) + "\" hold " + std::to_string(tokens.size()) +
               " values; 12 integers are needed. They were not applied.";
     return false;
   }
   int32_t v[12];
   for (size_t i = 0; i < 12; ++i)
     if (!SysUtils::TryStrToInt(tokens[i], v[i])) {
-      message = std::string("The graphics setting ") + SettingNames[i] + " is \"" + tokens[i] +
+      message = std::string("The graphics setting ") + SettingNames[i] + " is \"" + SysUtils::ShortToken(tokens[i]) +
                 "\"; an integer is allowed. The settings were not applied.";
       return false;
     }
   if (v[11] < 0 || v[11] > 2) {
-    message = "The graphics setting ColorMode is " + tokens[11] +
+    message = "The graphics setting ColorMode is " + SysUtils::ShortToken(tokens[11]) +
               "; 0 (Interpolate), 1 (Constant) or 2 (Random) is allowed. The settings were not applied.";
     return false;
   }
@@ -174,16 +174,17 @@ void multigraph::LoadSettings(const std::string& prefix) {
   if (!reg.OpenKey(RegistryKey(prefix), true))
     throw ERegistryException("Failed to open the registry key " + RegistryKey(prefix));
   if (!reg.ValueExists("mgparams")) return;
+  // A damaged value keeps the default and is told with the other settings the
+  // window could not read, once it shows.
   std::string message;
   if (!SettingsFromStr(reg.ReadString("mgparams"), message)) {
-    if (!message.empty()) Dialogs::ShowMessage(message);
+    if (!message.empty()) Chart::NoteStoreReadFailure(reg, "mgparams", message);
     return;
   }
   if (!reg.ValueExists("seroptions")) return;
   const std::string stored = reg.ReadString("seroptions");
   if (const std::string problem = CurveTemplateProblem(stored); !problem.empty()) {
-    Dialogs::ShowMessage("The stored look of the curves (" + RegistryKey(prefix) +
-                         ", seroptions) could not be read; the curves keep their default look.\n" + problem);
+    Chart::NoteStoreReadFailure(reg, "seroptions", problem);
     return;
   }
   SeriesTemplate = stored;

@@ -59,7 +59,7 @@ public:
   void SaveSettings(const std::string& prefix) const;
   // Reads them when "mgparams" exists and holds a usable line; the template then
   // follows when "seroptions" exists. A bad line, or a template the curves
-  // cannot take, is told in a message box and keeps the default.
+  // cannot take, keeps the default and is noted for Chart::TakeFormatReadFailures.
   void LoadSettings(const std::string& prefix);
 
   // CurveColors for CurveCount curves by ColorMode.

@@ -395,9 +395,18 @@ std::string TPolygonChart::SettingsToStr() const {
 }
 
 bool TPolygonChart::SettingsFromStr(const std::string& Text) {
-  ModelSection::TChartSettings s;
   std::string message;
-  if (!ModelSection::ChartSettingsFromStr(Text, s, message)) return false;
+  return SettingsFromStr(Text, message);
+}
+
+bool TPolygonChart::SettingsFromStr(const std::string& Text, std::string& Message) {
+  ModelSection::TChartSettings s;
+  if (!ModelSection::ChartSettingsFromStr(Text, s, Message)) return false;
+  // The font reader would pass over a damaged part in silence.
+  if (const std::string problem = PlotEngine::StoredFontProblem(s.FontText); !problem.empty()) {
+    Message = "Chart setting 9 (the label font): " + problem + "; the settings were ignored.";
+    return false;
+  }
   NodeColorFree = s.Values[0];
   NodeColorFixed = s.Values[1];
   NodeColorInternal = s.Values[2];
@@ -428,6 +437,10 @@ void TPolygonChart::SaveSettings(const std::string& KeyPrefix) {
 void TPolygonChart::LoadSettings(const std::string& KeyPrefix) {
   TRegistry reg;
   reg.SetRootKey(HKEY_CURRENT_USER);
-  if (reg.OpenKeyReadOnly(PolygonChart::SettingsKey(KeyPrefix)) && reg.ValueExists("params"))
-    SettingsFromStr(reg.ReadString("params"));
+  if (!reg.OpenKeyReadOnly(PolygonChart::SettingsKey(KeyPrefix)) || !reg.ValueExists("params")) return;
+  // A damaged line keeps the chart's settings and is told with the others the
+  // window could not read, once it shows.
+  std::string message;
+  if (!SettingsFromStr(reg.ReadString("params"), message) && !message.empty())
+    Chart::NoteStoreReadFailure(reg, "params", message);
 }

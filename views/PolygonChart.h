@@ -42,10 +42,13 @@ class TPolygonChart : public TChart, public TPolygonModelEditor {
 
   // ---- settings ----
   std::string SettingsToStr() const;
-  // A text with too few or bad fields is ignored as a whole (false).
+  // A text with too few or bad fields, or with a damaged font text, is ignored as a
+  // whole (false), with the reason in Message.
   bool SettingsFromStr(const std::string& Text);
+  bool SettingsFromStr(const std::string& Text, std::string& Message);
   void RestoreDefaultSettings();
   // Stored per user under "\Software\" + prefix + "_" + program name + "_polychart".
+  // A damaged stored line is ignored and noted for Chart::TakeFormatReadFailures.
   void SaveSettings(const std::string& KeyPrefix);
   void LoadSettings(const std::string& KeyPrefix);
 

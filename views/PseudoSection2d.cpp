@@ -499,7 +499,17 @@ void TPseudoSection2d::LoadSettings(const std::string& prefix) {
   reg.SetRootKey(HKEY_CURRENT_USER);
   if (!reg.OpenKey(PseudoSection2d::RegistryKey(prefix), true))
     throw ERegistryException("Failed to open the registry key " + PseudoSection2d::RegistryKey(prefix));
-  if (reg.ValueExists("params")) SettingsFromStr(reg.ReadString("params"));
+  if (!reg.ValueExists("params")) return;
+  // A damaged line keeps the view's settings and is told with the others the
+  // window could not read, once it shows.
+  TPseudoSectionSettings s = Settings();
+  std::string message;
+  if (!ContourLevels::SettingsFromStr(reg.ReadString("params"), s, message)) {
+    if (!message.empty()) Chart::NoteStoreReadFailure(reg, "params", message);
+    return;
+  }
+  ApplySettings(s);
+  BuildLevels();
 }
 
 TSize PseudoSection2d::PictureSizeFor(int32_t screenWidth, int32_t screenHeight) {

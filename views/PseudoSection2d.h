@@ -147,6 +147,7 @@ public:
   // nothing and is told in a message box; an empty one is ignored.
   bool SettingsFromStr(const std::string& line);
   void SaveSettings(const std::string& prefix) const;
+  // A damaged stored line changes nothing and is noted for Chart::TakeFormatReadFailures.
   void LoadSettings(const std::string& prefix);
   TPseudoSectionSettings Settings() const;
   void ApplySettings(const TPseudoSectionSettings& settings);

@@ -4,10 +4,12 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "app/tests/AppTestSupport.h"
 #include "chart/editors/PlotEditPro.h"
@@ -256,6 +258,50 @@ TEST_F(OverlaysAppTest, AChartPictureWithDamagedSeriesDataIsPlacedAndTheDamageIs
   EXPECT_EQ(read.GetSeries(1)->GetTitle(), "second");
   ASSERT_EQ(read.GetSeries(1)->Count(), 3);
   EXPECT_DOUBLE_EQ(read.GetSeries(1)->YValues()->GetValue(2), 9.0);
+}
+
+// A picture of a sec file that its reader refuses: the message names the picture file
+// and gives the reader's reason, and nothing is added.
+TEST_F(OverlaysAppTest, ARefusedPictureIsToldWithItsFile) {
+  TMainForm& f = OpenWenner();
+  std::string chart;
+  {
+    TChart* source = Create<TChart>(nullptr);
+    auto* series = Create<TLineSeries>(source);
+    series->SetParentChart(source);
+    for (double x : {1.0, 2.0, 3.0}) series->AppendPoint(x, x * x);
+    TMemoryStream stream;
+    PlotStore::WritePlotStream(source, stream, true, false);
+    chart = stream.DataString();
+    source->Free();
+  }
+  const std::string bitmap = [] {
+    TBitmap b;
+    b.SetSize(8, 8);
+    std::vector<uint8_t> bytes = b.SaveToBytes();
+    // Width -5, height 0.
+    const uint8_t size[8] = {0xFB, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
+    std::copy(std::begin(size), std::end(size), bytes.begin() + 18);
+    return std::string(bytes.begin(), bytes.end());
+  }();
+  const struct {
+    const char* Picture;
+    std::string Bytes;
+    const char* Reason;
+  } cases[] = {
+      {"cut short.chf", chart.substr(0, chart.size() / 2), "Stream read error: the component stream ends early"},
+      {"no size.bmp", bitmap, "Bitmap picture has an invalid size -5 x 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Picture);
+    const std::string picture = Write(c.Picture, c.Bytes);
+    const size_t prompts = Seam.Prompts().size();
+    Import(f, Write("picture.sec", std::string(c.Picture) + "\n0 0 10 10\n"), true);
+    ASSERT_EQ(Seam.Prompts().size(), prompts + 2);
+    const std::string& told = Seam.Prompts().back().Text;
+    EXPECT_EQ(told.rfind("Cannot read the picture \"" + picture + "\": " + c.Reason, 0), 0u) << told;
+    EXPECT_TRUE(f.ImportImageTools.empty());
+  }
 }
 
 TEST_F(OverlaysAppTest, CurveIsDrawnOnlyInGraphicsPlotAndKeepsItsRestyledLook) {

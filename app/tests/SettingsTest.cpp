@@ -12,6 +12,9 @@
 #include "views/PolygonChart.h"
 #include "views/PseudoSection2d.h"
 
+#include <fstream>
+#include <sstream>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -448,17 +451,204 @@ TEST_F(SettingsTest, ADamagedStoredChartLookKeepsTheDefaultLookAndIsToldOnce) {
   }
 }
 
+// Where a chart keeps a stored setting: a key of the settings file named after the
+// executable, or a value of a key of the settings store.
+struct TStoredEntry {
+  HKEY Root;         // the store's root, or 0 for the settings file
+  std::string Key;   // the store's key path, or the file's section
+  std::string Name;  // the store's value, or the file's key
+
+  std::string Read() const {
+    Registry::ReloadStore();
+    if (!Root) return TIniFile(Chart::SettingsFileName()).ReadString(Key, Name, "");
+    TRegistry reg;
+    reg.SetRootKey(Root);
+    return reg.OpenKeyReadOnly(Key) && reg.ValueExists(Name) ? reg.ReadString(Name) : std::string();
+  }
+  void Write(const std::string& Text) const {
+    if (!Root) {
+      TIniFile(Chart::SettingsFileName()).WriteString(Key, Name, Text);
+    } else {
+      TRegistry reg;
+      reg.SetRootKey(Root);
+      ASSERT_TRUE(reg.OpenKey(Key, false));
+      reg.WriteString(Name, Text);
+    }
+    Registry::ReloadStore();
+  }
+  // The file and the line "[section] name: " that tell of the entry.
+  std::string File() const { return Root ? Registry::StoreFileName() : Chart::SettingsFileName(); }
+  std::string Place() const {
+    std::string section = Key;
+    if (Root) {
+      TRegistry reg;
+      reg.SetRootKey(Root);
+      if (reg.OpenKeyReadOnly(Key)) section = reg.CurrentPath();
+    }
+    return "\n[" + section + "] " + Name + ": ";
+  }
+};
+
+// A blank-separated settings line with some of its fields replaced.
+std::string WithFields(const std::string& Line, const std::vector<std::pair<size_t, std::string>>& Fields) {
+  std::vector<std::string> tokens;
+  std::istringstream in(Line);
+  for (std::string t; in >> t;) tokens.push_back(t);
+  for (const auto& [i, v] : Fields)
+    if (i < tokens.size()) tokens[i] = v;
+  std::string text;
+  for (const std::string& t : tokens) text += " " + t;
+  return text;
+}
+
+std::string WithLookFields(const std::string& Text, const std::vector<std::pair<size_t, std::string>>& Fields) {
+  std::vector<std::string> f = LookFields(Text);
+  for (const auto& [i, v] : Fields)
+    if (i < f.size()) f[i] = v;
+  return JoinLook(f);
+}
+
+// Every stored chart setting the program reads keeps its default when it is damaged:
+// letters, NaN, 1e308, a logarithmic scale from -5, reversed limits, a negative size.
+// The user is told once, in the one box of damaged chart settings, with the file that
+// holds the entry and the entry's place and reason, and the close writes the default
+// over it.
+TEST_F(SettingsTest, EachDamagedStoredChartSettingKeepsItsDefaultAndIsToldWithItsPlace) {
+  const std::string exe = Multigraphics::ExecutableFileName();
+  const std::string axisTexts = "\\Software\\KelmVev2er_allaxises_" + exe + "_difparams";
+  const std::string colourBar = PseudoSection2d::RegistryKey("KelmVev2er_ps");
+  const std::string graph = multigraph::RegistryKey("KelmVev2er_mg_o");
+  const std::string model = PolygonChart::SettingsKey("KelmVev2er_plgnch");
+  using TFields = std::vector<std::pair<size_t, std::string>>;
+  const auto look = [](TFields F) { return [F](const std::string& T) { return WithLookFields(T, F); }; };
+  const auto line = [](TFields F) { return [F](const std::string& T) { return WithFields(T, F); }; };
+  struct TCase {
+    const char* Name;
+    TStoredEntry Entry;
+    std::function<std::string(const std::string&)> Damage;
+    const char* Reason;
+  };
+  const TCase cases[] = {
+      {"axis limit of letters", {0, "ps_axi_axes", "left"}, look({{49, "abc"}}),
+       "Axis Minimum \"abc\" is not a finite number"},
+      {"axis limit NaN", {0, "pc_axi_axes", "bottom"}, look({{50, "nan"}}),
+       "Axis Maximum \"nan\" is not a finite number"},
+      {"axis limit 1e308", {0, "ps_axi_axes", "right"}, look({{50, "1e308"}}),
+       "Axis Maximum 1e+308 is outside -1e+300..1e+300"},
+      {"logarithmic axis from -5", {0, "pc_axi_axes", "left"},
+       look({{0, "0"}, {17, "1"}, {43, "0"}, {49, "-5"}, {50, "100"}}),
+       "Axis Minimum -5 of a logarithmic axis with a fixed minimum is not above 0"},
+      {"reversed axis limits", {0, "ps_axi_axes", "bottom"}, look({{49, "10"}, {50, "5"}}),
+       "Axis Minimum 10 is above Maximum 5"},
+      {"axis count of letters", {0, "pc_axi_axes", "top"}, look({{21, "x"}}),
+       "Axis MinorTickCount \"x\" is not an integer"},
+      {"negative pen width of an axis", {0, "ps_axi_axes", "left"}, look({{2, "8421504&0&0&0&2&4&-8"}}),
+       "Axis Grid pen part 6 (Width) -8 is outside 0..2147483647"},
+      {"negative pointer size of a series", {0, "KelmVev2er_stser_serie", "ser_Point"}, look({{48, "-8"}}),
+       "Series style field 48: -8 is not between 1 and 2147483647."},
+      {"negative pen width of a series", {0, "KelmVev2er_wl1_serie", "ser_Line"}, look({{42, "255&0&0&1&0&4&-8"}}),
+       "Series style field 42: pen part 6 (Width) -8 is outside 0..2147483647."},
+      {"series font size of letters", {0, "KelmVev2er_elec_serie", "ser_Point"},
+       look({{29, "1^0^-11^0^x^96^0^0^50$0$0$536870911$65535$0$16777215$0^0000^Arial"}}),
+       "Series style field 29: font part 4 (Size) \"x\" is not an integer."},
+      {"stored axis text of letters", {HKEY_CLASSES_ROOT, axisTexts, "graphaxis00"}, look({{49, "abc"}}),
+       "Axis Minimum \"abc\" is not a finite number"},
+      {"stored axis text 1e308", {HKEY_CLASSES_ROOT, axisTexts, "pseudoaxis"}, look({{50, "1e308"}}),
+       "Axis Maximum 1e+308 is outside"},
+      {"colour-bar limit NaN", {HKEY_CLASSES_ROOT, axisTexts, "graphcb00"}, line({{17, "nan"}}),
+       "field 17 (ExtMin) is \"nan\"; a number or \"*\" is allowed"},
+      {"colour-bar limit 1e308", {HKEY_CLASSES_ROOT, axisTexts, "graphcb01"}, line({{16, "1e308"}, {17, "1"}}),
+       "field 16 (ExtMax) is \"1e308\"; a number within"},
+      {"colour-bar log scale from -5", {HKEY_CLASSES_ROOT, axisTexts, "graphcb10"},
+       line({{11, "1"}, {13, "1"}, {16, "100"}, {17, "-5"}}),
+       "field 17 (ExtMin) is \"-5\"; with user limits on a logarithmic scale (UseExternal 1, LogScale 1) a minimum "
+       "above 0 is allowed"},
+      {"reversed colour-bar limits", {HKEY_CLASSES_ROOT, axisTexts, "graphcb11"},
+       line({{11, "1"}, {16, "10"}, {17, "500"}}),
+       "field 17 (ExtMin) is \"500\"; with user limits (UseExternal 1) a minimum not above ExtMax 10 is allowed"},
+      {"section limit of letters", {HKEY_CURRENT_USER, colourBar, "params"}, line({{16, "abc"}}),
+       "field 16 (ExtMax) is \"abc\"; a number or \"*\" is allowed"},
+      {"section log scale from -5", {HKEY_CURRENT_USER, colourBar, "params"},
+       line({{11, "1"}, {13, "1"}, {16, "300"}, {17, "-5"}}), "field 17 (ExtMin) is \"-5\"; with user limits on a"},
+      {"reversed section limits", {HKEY_CURRENT_USER, colourBar, "params"},
+       line({{11, "1"}, {16, "3"}, {17, "30"}}), "field 17 (ExtMin) is \"30\"; with user limits (UseExternal 1)"},
+      {"section limit 1e308", {HKEY_CURRENT_USER, colourBar, "params"}, line({{17, "-1e308"}}),
+       "field 17 (ExtMin) is \"-1e308\"; a number within"},
+      {"graph colour mode out of range", {HKEY_CLASSES_ROOT, graph, "mgparams"}, line({{11, "7"}}),
+       "The graphics setting ColorMode is 7; 0 (Interpolate), 1 (Constant) or 2 (Random) is allowed."},
+      {"graph colour of letters", {HKEY_CLASSES_ROOT, graph, "mgparams"}, line({{0, "red"}}),
+       "The graphics setting MinColor is \"red\"; an integer is allowed."},
+      {"negative model chart margin", {HKEY_CURRENT_USER, model, "params"}, line({{4, "-8"}}),
+       "Chart setting 5 (a margin) \"-8\" is outside 0..100"},
+      {"model chart font size of letters", {HKEY_CURRENT_USER, model, "params"},
+       line({{8, "1^0^-9^0^abc^96^0^0^50$0$0$536870911$65535$0$16777215$0^0000^small*fonts"}}),
+       "Chart setting 9 (the label font): font part 4 (Size) \"abc\" is not an integer"},
+  };
+  // What a start and a close without damage leave in the store: the defaults.
+  AppTest::ClearProgramSettings();
+  for (int run = 0; run < 2; ++run) {
+    OpenForm();
+    ASSERT_TRUE(QueryClose());
+    CloseForm();
+  }
+  Registry::ReloadStore();
+  const std::string clean = [] {
+    std::ifstream store(Registry::StoreFileName(), std::ios::binary), file(Chart::SettingsFileName(), std::ios::binary);
+    std::ostringstream both;
+    both << store.rdbuf() << file.rdbuf();
+    return both.str();
+  }();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string defaultText = c.Entry.Read();
+    ASSERT_FALSE(defaultText.empty());
+    const std::string damaged = c.Damage(defaultText);
+    ASSERT_NE(damaged, defaultText);
+    c.Entry.Write(damaged);
+    Seam.AnswerMessage(mrOk);
+    const size_t before = Seam.Prompts().size();
+    TMainForm& f = OpenForm();
+    ASSERT_TRUE(AppTest::RunUntil([&] { return !f.Timer1->GetEnabled(); }));
+    // One box, whatever else a row gets wrong, so that every row is judged.
+    EXPECT_EQ(Seam.Prompts().size(), before + 1);
+    const std::string told = Seam.Prompts().size() > before ? Seam.Prompts().back().Text : std::string();
+    EXPECT_EQ(told.rfind("The stored look of a chart series or axis could not be read; it keeps its default look.", 0),
+              0u)
+        << told;
+    EXPECT_NE(told.find("Settings file: " + c.Entry.File() + "\n"), std::string::npos) << told;
+    // Once, even where two charts read the entry.
+    const size_t at = told.find(c.Entry.Place());
+    EXPECT_NE(at, std::string::npos) << told;
+    EXPECT_EQ(told.find(c.Entry.Place(), at + 1), std::string::npos) << told;
+    EXPECT_NE(told.find(c.Reason, at), std::string::npos) << told;
+    const size_t shown = Seam.Prompts().size();
+    f.TellSettingsReadFailures();
+    EXPECT_EQ(Seam.Prompts().size(), shown);
+    ASSERT_TRUE(QueryClose());
+    CloseForm();
+    EXPECT_EQ(c.Entry.Read(), defaultText);
+  }
+  // Nothing else changed: every entry is back as a start without damage leaves it.
+  Registry::ReloadStore();
+  std::ifstream store(Registry::StoreFileName(), std::ios::binary), file(Chart::SettingsFileName(), std::ios::binary);
+  std::ostringstream both;
+  both << store.rdbuf() << file.rdbuf();
+  EXPECT_EQ(both.str(), clean);
+}
+
 // The stored look of the graph curves is tried when it is read: a damaged one is
-// told there and the curves keep their default look, so that drawing them later
-// does not fail.
+// told with the other damaged chart settings once the window shows, and the curves
+// keep their default look, so that drawing them later does not fail.
 TEST_F(SettingsTest, ADamagedStoredCurveLookKeepsTheDefaultCurveLook) {
   const std::string defaultLook = OpenForm().CalculatedRhoGraph->SeriesTemplate;
   ASSERT_TRUE(QueryClose());
   CloseForm();
+  std::string section;
   {
     TRegistry reg;
     reg.SetRootKey(HKEY_CLASSES_ROOT);
     ASSERT_TRUE(reg.OpenKey(multigraph::RegistryKey("KelmVev2er_mg_t"), false));
+    section = reg.CurrentPath();
     std::vector<std::string> fields = LookFields(defaultLook);
     fields[5] = "abc";
     reg.WriteString("seroptions", JoinLook(fields));
@@ -466,11 +656,14 @@ TEST_F(SettingsTest, ADamagedStoredCurveLookKeepsTheDefaultCurveLook) {
   Seam.AnswerMessage(mrOk);
   const size_t before = Seam.Prompts().size();
   TMainForm& f = OpenForm();
+  ASSERT_TRUE(AppTest::RunUntil([&] { return !f.Timer1->GetEnabled(); }));
   ASSERT_EQ(Seam.Prompts().size(), before + 1);
   const std::string& told = Seam.Prompts().back().Text;
-  EXPECT_NE(told.find("seroptions"), std::string::npos) << told;
-  EXPECT_NE(told.find("could not be read; the curves keep their default look.\n'abc' is not a valid integer value"),
-            std::string::npos)
+  EXPECT_EQ(told.rfind("The stored look of a chart series or axis could not be read; it keeps its default look.", 0),
+            0u)
+      << told;
+  EXPECT_NE(told.find("Settings file: " + Registry::StoreFileName()), std::string::npos) << told;
+  EXPECT_NE(told.find("\n[" + section + "] seroptions: 'abc' is not a valid integer value"), std::string::npos)
       << told;
   EXPECT_EQ(f.CalculatedRhoGraph->SeriesTemplate, defaultLook);
   f.CalculatedRhoGraph->CurveCount = 2;

@@ -205,6 +205,48 @@ TEST_F(ContourSetupTest, BadUserLimitsKeepTheDialogOpenAndStoreNothing) {
   }
 }
 
+// The dialog refuses the limits the stored settings refuse: beyond 1e300 whether in
+// use or not, and a minimum of 0 or below in use on the logarithmic scale, which the
+// section would drop for the data's limits.
+TEST_F(ContourSetupTest, LimitsTheSectionCannotUseAreRefusedAtApply) {
+  struct TCase {
+    bool Use, Log;
+    const char *Minimum, *Maximum, *Message;
+  };
+  const TCase cases[] = {
+      {true, false, "1", "1e308", "Maximum: \"1e308\" is not allowed; enter a number from -1E300 to 1E300."},
+      {false, false, "-1e301", "5", "Minimum: \"-1e301\" is not allowed; enter a number from -1E300 to 1E300."},
+      {true, true, "-5", "180", "Minimum: \"-5\" is not allowed on the logarithmic scale; enter a number above 0."},
+      {true, true, "0", "180", "Minimum: \"0\" is not allowed on the logarithmic scale; enter a number above 0."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Message);
+    View->UseExternal = false;
+    View->LogScale = c.Log;
+    const std::string before = View->SettingsToStr();
+    Dialog->LoadFromSection(*View);
+    Dialog->PSuseExternal->SetChecked(c.Use);
+    Dialog->PSExtMin->SetText(c.Minimum);
+    Dialog->PSExtMax->SetText(c.Maximum);
+    Seam.AnswerMessage(mrOk);
+    Dialog->abcPicBtn3->Click();
+    ASSERT_FALSE(Seam.Prompts().empty());
+    EXPECT_EQ(Seam.Prompts().back().Text, c.Message);
+    EXPECT_EQ(Dialog->GetModalResult(), mrNone);
+    EXPECT_EQ(View->SettingsToStr(), before);
+    EXPECT_TRUE(View->Calls.empty());
+  }
+  // On a linear scale a negative minimum is a limit like any other.
+  View->LogScale = false;
+  Dialog->LoadFromSection(*View);
+  Dialog->PSuseExternal->SetChecked(true);
+  Dialog->PSExtMin->SetText("-5");
+  Dialog->PSExtMax->SetText("180");
+  Dialog->abcPicBtn3->Click();
+  EXPECT_TRUE(View->UseExternal);
+  EXPECT_EQ(View->ExtMin, -5);
+}
+
 TEST_F(ContourSetupTest, StarKeepsALimitAndNoLargerLimitUnsetsBoth) {
   constexpr double NoValue = Supermath2d::NoValue;
   const struct {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chart/series/PlotStore.h"
+#include "platform/gdi/ImageFiles.h"
 #include "platform/gdi/PictureFormats.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -95,10 +96,8 @@ std::vector<uint8_t> TChartImage::SaveToBytes() const {
 }
 
 void TChartImage::LoadFromFile(const std::string& FileName) {
-  TMemoryStream stream;
-  stream.LoadFromFile(FileName);
-  const std::string bytes = stream.DataString();
-  LoadFromBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  const std::vector<uint8_t> data = ImageFiles::ReadFileBytes(FileName);
+  ImageFiles::NamingFile(FileName, [&] { LoadFromBytes(data); });
 }
 
 void TChartImage::SaveToFile(const std::string& FileName) const {

@@ -18,6 +18,7 @@ class TCustomChartLegend;
 class TPopupMenu;
 class TForm;
 class TMenuItem;
+class TRegistry;
 
 // ============================================================================
 // Positioned shapes, legend
@@ -686,10 +687,21 @@ void SaveSeriesFormat(TCustomAxisPanel* Chart, const std::string& Name, TChartSe
 // noted for TakeFormatReadFailures.
 void LoadAxesFormat(TCustomAxisPanel* Chart, const std::string& Name);
 void LoadSeriesFormat(TCustomAxisPanel* Chart, const std::string& Name, TChartSeries* Series);
-// The stored looks the loads above could not read since the last call, each
-// as "[section] key: reason", in the order met; the list is emptied (Initialize
-// empties it too).
-std::vector<std::string> TakeFormatReadFailures();
+// A stored setting of a chart or view that could not be read, and so keeps its
+// default: the file that holds it, and the entry as "[section] key: reason".
+struct TSettingsReadFailure {
+  std::string File;
+  std::string Entry;
+  bool operator==(const TSettingsReadFailure&) const = default;
+};
+// Notes a damaged entry of a settings file (an INI file: Section and Key) or of the
+// settings store (the key Store has open and its value Name) for TakeFormatReadFailures.
+void NoteFormatReadFailure(const std::string& File, const std::string& Section, const std::string& Key,
+                           const std::string& Reason);
+void NoteStoreReadFailure(const TRegistry& Store, const std::string& Name, const std::string& Reason);
+// The entries noted since the last call, in the order met; the list is emptied
+// (Initialize empties it too).
+std::vector<TSettingsReadFailure> TakeFormatReadFailures();
 // While set, LoadAxesFormat and LoadSeriesFormat read nothing: the program sets
 // it once its charts have their looks, so that later loads do not undo changes
 // the user made since. Initialize clears it.

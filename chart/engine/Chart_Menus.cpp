@@ -249,30 +249,40 @@ bool FormatLoadingSuspended = false;
 
 namespace {
 
-std::vector<std::string> FormatReadFailures;
-
-// A damaged stored look leaves the axis or series as it was (its reader applies
-// nothing before the whole text has been read) and is noted with its place.
-void NoteFormatReadFailure(const std::string& Section, const std::string& Key, const Exception& Error) {
-  FormatReadFailures.push_back("[" + Section + "] " + Key + ": " + Error.Message());
-}
+std::vector<TSettingsReadFailure> FormatReadFailures;
 
 }  // namespace
 
-std::vector<std::string> TakeFormatReadFailures() { return std::exchange(FormatReadFailures, {}); }
+// A damaged stored setting leaves its chart or view as it was (the readers apply
+// nothing before the whole text has been read) and is noted with its place.
+void NoteFormatReadFailure(const std::string& File, const std::string& Section, const std::string& Key,
+                           const std::string& Reason) {
+  FormatReadFailures.push_back({File, "[" + Section + "] " + Key + ": " + Reason});
+}
+
+// The store file shows each key as a section named by its full path.
+void NoteStoreReadFailure(const TRegistry& Store, const std::string& Name, const std::string& Reason) {
+  NoteFormatReadFailure(Registry::StoreFileName(), Store.CurrentPath(), Name, Reason);
+}
+
+std::vector<TSettingsReadFailure> TakeFormatReadFailures() { return std::exchange(FormatReadFailures, {}); }
 
 void LoadAxesFormat(TCustomAxisPanel* Chart, const std::string& Name) {
   if (!Chart || FormatLoadingSuspended) return;
-  TIniFile ini(SettingsFileName());
+  const std::string file = SettingsFileName();
+  TIniFile ini(file);
   const std::string section = Name + "_axes";
   for (const AxisKey& k : AxisKeys) {
     TChartAxis* axis = (Chart->*k.Axis)();
     const std::string text = ini.ReadString(section, k.Key, "");
     if (!text.empty()) {
       try {
+        // A text the program wrote holds every field: one it cannot read is damage,
+        // which the tolerant reader alone would pass over.
+        PlotEngine::CheckStoredAxisText(text);
         PlotEngine::AxisFromText(*axis, text, false);
       } catch (const Exception& e) {
-        NoteFormatReadFailure(section, k.Key, e);
+        NoteFormatReadFailure(file, section, k.Key, e.Message());
       }
     }
     axis->SetAutomatic(true);
@@ -287,12 +297,13 @@ void SaveSeriesFormat(TCustomAxisPanel* /*Chart*/, const std::string& Name, TCha
 
 void LoadSeriesFormat(TCustomAxisPanel* /*Chart*/, const std::string& Name, TChartSeries* Series) {
   if (!Series || !PlotEngine::SeriesFromText || FormatLoadingSuspended) return;
-  TIniFile ini(SettingsFileName());
+  const std::string file = SettingsFileName();
+  TIniFile ini(file);
   const std::string section = Name + "_serie", key = SeriesKey(Series);
   try {
     PlotEngine::SeriesFromText(Series, ini.ReadString(section, key, ""));
   } catch (const Exception& e) {
-    NoteFormatReadFailure(section, key, e);
+    NoteFormatReadFailure(file, section, key, e.Message());
   }
 }
 

@@ -726,6 +726,25 @@ std::unique_ptr<TPlotShadow> ShadowFromText(const std::string& Text);
 // Applies Text to Axis; every field is parsed and checked before any is
 // applied, so a bad text raises and leaves the axis as it was.
 void AxisFromText(TChartAxis& Axis, const std::string& Text, bool WithPlacement);
+// The largest magnitude of a real a stored setting may give a chart (axis
+// limits, steps, colour-scale limits): differences and logarithms of such values
+// stay finite, and the axis drawing passes over scales beyond it.
+constexpr double MostStoredValue = 1e300;
+// Raises AxisException naming the field, what it holds and what is allowed when an
+// axis text the program stored is damaged where AxisFromText would pass over it in
+// silence: a field missing or not a number (NaN and infinities included), a real
+// beyond MostStoredValue, a choice or a pen or font part out of its range, a
+// Minimum above the Maximum, or a fixed Minimum of a logarithmic axis at or below 0.
+// What AxisFromText itself refuses is left to it.
+void CheckStoredAxisText(const std::string& Text);
+// Why an element text the program stored is damaged where its reader would pass
+// over it in silence (a part missing or no integer, a choice out of range; for a
+// font also style letters other than 0 and 1 or no name), or empty when it is whole.
+std::string StoredPenProblem(const std::string& Text);
+std::string StoredBrushProblem(const std::string& Text);
+std::string StoredGradientProblem(const std::string& Text);
+std::string StoredShadowProblem(const std::string& Text);
+std::string StoredFontProblem(const std::string& Text);
 void CopyFontByText(const TPlotFont& Source, std::unique_ptr<TPlotFont>& Target);
 
 // ---- axis labels ----

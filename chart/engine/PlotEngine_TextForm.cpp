@@ -7,6 +7,7 @@
 // instead of shifting the fields behind it.
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "chart/engine/PlotConst.h"
@@ -429,7 +430,174 @@ void CheckAxisValues(const TChartAxis& Axis, const TAxisTextValues& V) {
   }
 }
 
+// ---- stored axis texts ---------------------------------------------------------
+
+const char* const AxisFieldNames[AxisFieldCount] = {
+    "Automatic",        "Axis",            "Grid",            "GridCentered",     "Inverted",
+    "Horizontal",       "OtherSide",       "Labels",          "LabelsAlign",      "LabelsAngle",
+    "LabelsExponent",   "LabelsFont",      "LabelsMultiLine", "LabelsOnAxis",     "LabelsSeparation",
+    "LabelsSize",       "LabelStyle",      "Logarithmic",     "MaximumOffset",    "MinimumOffset",
+    "MinorGrid",        "MinorTickCount",  "MinorTickLength", "MinorTicks",       "StartPosition",
+    "EndPosition",      "PositionPercent", "PositionUnits",   "RoundFirstLabel",  "TickInnerLength",
+    "TickLength",       "Ticks",           "TicksInner",      "TickOnLabelsOnly", "TitleAngle",
+    "TitleFont",        "TitleVisible",    "TitleSize",       "Visible",          "LinLogDecShift",
+    "RoundedLimits",    "MinDecEnabled",   "MinDecValue",     "AutomaticMinimum", "AutomaticMaximum",
+    "LogarithmicBase",  "Increment",       "FixedMinimum",    "FixedMaximum",     "Minimum",
+    "Maximum",          "LogLabelFormat",  "UseFixedLimits",  "TitleCaption"};
+
+[[noreturn]] void RefuseStoredAxisText(const std::string& Why) {
+  throw AxisException("Axis " + Why + ": the axis text is refused.");
+}
+
+// The parts of an element text (pen, brush, shadow, gradient, font) the tolerant
+// element readers would pass over in silence: a part that is no integer, a missing part, or a
+// choice outside its range.
+struct TElementPart {
+  const char* Name;
+  int32_t Low, High;
+};
+constexpr int32_t AnyInt = std::numeric_limits<int32_t>::max();
+constexpr TElementPart PenParts[] = {{"Color", -AnyInt - 1, AnyInt},
+                                     {"SmallDots", -AnyInt - 1, AnyInt},
+                                     {"EndStyle", 0, static_cast<int32_t>(esFlat)},
+                                     {"Visible", -AnyInt - 1, AnyInt},
+                                     {"Style", 0, static_cast<int32_t>(TPenStyle::psAlternate)},
+                                     {"Mode", 0, static_cast<int32_t>(TPenMode::pmNotXor)},
+                                     {"Width", 0, AnyInt}};
+constexpr TElementPart BrushParts[] = {{"Color", -AnyInt - 1, AnyInt}, {"Style", 0, AnyInt}};
+constexpr TElementPart ShadowParts[] = {{"Size", -AnyInt - 1, AnyInt},
+                                        {"Color", -AnyInt - 1, AnyInt},
+                                        {"HorizSize", -AnyInt - 1, AnyInt},
+                                        {"Transparency", 0, 100},
+                                        {"VertSize", -AnyInt - 1, AnyInt}};
+constexpr TElementPart GradientParts[] = {{"Balance", -AnyInt - 1, AnyInt},
+                                          {"Direction", 0, static_cast<int32_t>(gdDiagonalDown)},
+                                          {"RadialX", -AnyInt - 1, AnyInt},
+                                          {"MidColor", -AnyInt - 1, AnyInt},
+                                          {"EndColor", -AnyInt - 1, AnyInt},
+                                          {"RadialY", -AnyInt - 1, AnyInt},
+                                          {"StartColor", -AnyInt - 1, AnyInt},
+                                          {"Visible", -AnyInt - 1, AnyInt}};
+// The font's integer parts 0..7; part 8 is its gradient, 9 its style letters, 10 its name.
+constexpr TElementPart FontParts[] = {{"Charset", 0, 255},
+                                      {"Color", -AnyInt - 1, AnyInt},
+                                      {"Height", -AnyInt - 1, AnyInt},
+                                      {"InterCharSize", -AnyInt - 1, AnyInt},
+                                      {"Size", -AnyInt - 1, AnyInt},
+                                      {"PixelsPerInch", 1, AnyInt},
+                                      {"", -AnyInt - 1, AnyInt},
+                                      {"Pitch", 0, static_cast<int32_t>(TFontPitch::fpFixed)}};
+
+template <size_t N>
+std::string StoredPartsProblem(const std::string& Element, const std::vector<std::string>& Parts,
+                               const TElementPart (&Spec)[N]) {
+  for (size_t i = 0; i < N; ++i) {
+    if (i >= Parts.size()) return Element + " text ends before part " + IntText(int64_t(i));
+    const std::string at =
+        Element + " part " + IntText(int64_t(i)) + (*Spec[i].Name ? std::string(" (") + Spec[i].Name + ")" : "");
+    const auto v = ParseInt(Parts[i]);
+    if (!v) return at + " \"" + SysUtils::ShortToken(Parts[i]) + "\" is not an integer";
+    if (*v < Spec[i].Low || *v > Spec[i].High)
+      return at + " " + IntText(*v) + " is outside " + IntText(Spec[i].Low) + ".." + IntText(Spec[i].High);
+  }
+  return {};
+}
+
+enum class TAxisFieldKind { Integer, Choice, Pen, Font, Real, Caption };
+
+TAxisFieldKind AxisFieldKind(size_t i) {
+  switch (i) {
+    case 1: case 2: case 20: case 23: case 31: case 32: return TAxisFieldKind::Pen;
+    case 11: case 35: return TAxisFieldKind::Font;
+    case 8: case 16: case 27: return TAxisFieldKind::Choice;
+    case 53: return TAxisFieldKind::Caption;
+    default: return IsRealField(i) ? TAxisFieldKind::Real : TAxisFieldKind::Integer;
+  }
+}
+
+int32_t HighestChoice(size_t i) { return i == 16 ? static_cast<int32_t>(talText) : 1; }
+
 }  // namespace
+
+std::string StoredPenProblem(const std::string& Text) {
+  return StoredPartsProblem("pen", SplitFields(Text, '&'), PenParts);
+}
+
+std::string StoredBrushProblem(const std::string& Text) {
+  return StoredPartsProblem("brush", SplitFields(Text, '#'), BrushParts);
+}
+
+std::string StoredGradientProblem(const std::string& Text) {
+  return StoredPartsProblem("gradient", SplitFields(Text, '$'), GradientParts);
+}
+
+std::string StoredShadowProblem(const std::string& Text) {
+  return StoredPartsProblem("shadow", SplitFields(Text, '@'), ShadowParts);
+}
+
+std::string StoredFontProblem(const std::string& Text) {
+  const auto parts = SplitFields(Text, '^');
+  if (std::string problem = StoredPartsProblem("font", parts, FontParts); !problem.empty()) return problem;
+  if (parts.size() < 11) return "font text ends before part " + IntText(int64_t(parts.size()));
+  if (std::string problem = StoredPartsProblem("font gradient", SplitFields(parts[8], '$'), GradientParts);
+      !problem.empty())
+    return problem;
+  if (parts[9].size() != 4 || parts[9].find_first_not_of("01") != std::string::npos)
+    return "font part 9 (Style) \"" + SysUtils::ShortToken(parts[9]) + "\" is not four letters 0 or 1";
+  if (parts[10].empty()) return "font part 10 (Name) is empty";
+  return {};
+}
+
+void CheckStoredAxisText(const std::string& Text) {
+  const auto F = SplitFields(Text, '~');
+  // Every field but the title caption, which an axis without one leaves empty at the end.
+  if (F.size() < AxisFieldCount - 1)
+    RefuseStoredAxisText("text ends before field " + IntText(int64_t(F.size())) + " (" + AxisFieldNames[F.size()] +
+                         ")");
+  double real[AxisFieldCount] = {};
+  int32_t integer[AxisFieldCount] = {};
+  for (size_t i = 0; i + 1 < AxisFieldCount; ++i) {
+    const std::string name = AxisFieldNames[i];
+    switch (AxisFieldKind(i)) {
+      case TAxisFieldKind::Pen:
+      case TAxisFieldKind::Font: {
+        const std::string problem = AxisFieldKind(i) == TAxisFieldKind::Pen ? StoredPenProblem(F[i])
+                                                                             : StoredFontProblem(F[i]);
+        if (!problem.empty()) RefuseStoredAxisText(name + " " + problem);
+        break;
+      }
+      case TAxisFieldKind::Caption: break;
+      case TAxisFieldKind::Real: {
+        const auto v = ParseReal(F[i]);
+        if (!v || !std::isfinite(*v))
+          RefuseStoredAxisText(name + " \"" + SysUtils::ShortToken(F[i]) + "\" is not a finite number");
+        if (std::fabs(*v) > MostStoredValue)
+          RefuseStoredAxisText(name + " " + RealToText(*v) + " is outside " + RealToText(-MostStoredValue) + ".." +
+                               RealToText(MostStoredValue));
+        real[i] = *v;
+        break;
+      }
+      case TAxisFieldKind::Integer:
+      case TAxisFieldKind::Choice: {
+        const auto v = ParseInt(F[i]);
+        if (!v) RefuseStoredAxisText(name + " \"" + SysUtils::ShortToken(F[i]) + "\" is not an integer");
+        if (AxisFieldKind(i) == TAxisFieldKind::Choice && (*v < 0 || *v > HighestChoice(i)))
+          RefuseStoredAxisText(name + " " + IntText(*v) + " is outside 0.." + IntText(HighestChoice(i)));
+        integer[i] = *v;
+        break;
+      }
+    }
+  }
+  const double minimum = real[49], maximum = real[50];
+  if (minimum > maximum)
+    RefuseStoredAxisText("Minimum " + RealToText(minimum) + " is above Maximum " + RealToText(maximum));
+  // A logarithmic scale has no place for 0 or below: a fixed minimum there cannot
+  // be what the program stored.
+  const bool fixedMinimum = integer[0] == 0 && integer[43] == 0;
+  if (integer[17] != 0 && fixedMinimum && !(minimum > 0))
+    RefuseStoredAxisText("Minimum " + RealToText(minimum) +
+                         " of a logarithmic axis with a fixed minimum is not above 0");
+}
 
 void AxisFromText(TChartAxis& Axis, const std::string& Text, bool WithPlacement) {
   if (Text.find_first_not_of(" \t") == std::string::npos) return;

@@ -71,12 +71,32 @@ public:
     if (Index >= F.size()) throw ChartException("Series style text ends before field " + Int(Index) + ".");
     return F[Index];
   }
-  std::unique_ptr<TChartPen> Pen(size_t Index) const { return PlotEngine::PenFromText(Text(Index)); }
-  std::unique_ptr<TChartBrush> Brush(size_t Index) const { return PlotEngine::BrushFromText(Text(Index)); }
-  std::unique_ptr<TPlotGradient> Gradient(size_t Index) const { return PlotEngine::GradientFromText(Text(Index)); }
+  // The element readers pass over a damaged part in silence: it is refused here.
+  std::unique_ptr<TChartPen> Pen(size_t Index) const {
+    return PlotEngine::PenFromText(Element(Index, PlotEngine::StoredPenProblem));
+  }
+  std::unique_ptr<TChartBrush> Brush(size_t Index) const {
+    return PlotEngine::BrushFromText(Element(Index, PlotEngine::StoredBrushProblem));
+  }
+  std::unique_ptr<TPlotGradient> Gradient(size_t Index) const {
+    return PlotEngine::GradientFromText(Element(Index, PlotEngine::StoredGradientProblem));
+  }
+  std::unique_ptr<TPlotFont> Font(size_t Index) const {
+    return PlotEngine::FontFromText(Element(Index, PlotEngine::StoredFontProblem));
+  }
+  std::unique_ptr<TPlotShadow> Shadow(size_t Index) const {
+    return PlotEngine::ShadowFromText(Element(Index, PlotEngine::StoredShadowProblem));
+  }
   size_t Count() const { return F.size(); }
 
 private:
+  const std::string& Element(size_t Index, std::string (*Problem)(const std::string&)) const {
+    const std::string& text = Text(Index);
+    if (const std::string problem = Problem(text); !problem.empty())
+      throw ChartException("Series style field " + Int(Index) + ": " + problem + ".");
+    return text;
+  }
+
   const std::vector<std::string>& F;
 };
 
@@ -167,7 +187,7 @@ TStyleValues ParseStyle(const TParsedText& P, TClassPart Part) {
   v.MarksBrush = P.Brush(26);
   v.Clip = P.Flag(27);
   v.MarksColor = P.Number(28);
-  v.Font = PlotEngine::FontFromText(P.Text(29));
+  v.Font = P.Font(29);
   v.MarksPen = P.Pen(36);  // field 30 holds the same pen
   P.Pen(30);
   v.MarksGradient = P.Gradient(31);
@@ -176,7 +196,7 @@ TStyleValues ParseStyle(const TParsedText& P, TClassPart Part) {
   v.MarksStyle = static_cast<TSeriesMarksStyle>(P.Ranged(34, 0, 9));
   v.MarksVisible = P.Flag(35);
   v.MarksTransparency = P.Ranged(37, 0, 100);
-  v.Shadow = PlotEngine::ShadowFromText(P.Text(38));
+  v.Shadow = P.Shadow(38);
   v.OnePoint = P.Flag(39);
   v.Transparent = P.Flag(40);
   size_t k = 0;

@@ -328,7 +328,10 @@ std::vector<uint8_t> TBitmap::SaveToBytes() const {
   return ImageFiles::WriteBmp(ToRaw(d_->Image, d_->Format == pf32bit), bits, d_->Palette);
 }
 
-void TBitmap::LoadFromFile(const std::string& FileName) { LoadFromBytes(ImageFiles::ReadFileBytes(FileName)); }
+void TBitmap::LoadFromFile(const std::string& FileName) {
+  const std::vector<uint8_t> data = ImageFiles::ReadFileBytes(FileName);
+  ImageFiles::NamingFile(FileName, [&] { LoadFromBytes(data); });
+}
 void TBitmap::SaveToFile(const std::string& FileName) const { ImageFiles::WriteFileBytes(FileName, SaveToBytes()); }
 
 std::unique_ptr<TGraphic> TBitmap::Clone() const {
@@ -357,7 +360,10 @@ std::vector<uint8_t> TPngImage::SaveToBytes() const {
   if (GetEmpty()) throw EInvalidGraphic("An empty picture cannot be saved");
   return ImageFiles::WritePng(ToRaw(Image(), GetPixelFormat() == pf32bit));
 }
-void TPngImage::LoadFromFile(const std::string& FileName) { LoadFromBytes(ImageFiles::ReadFileBytes(FileName)); }
+void TPngImage::LoadFromFile(const std::string& FileName) {
+  const std::vector<uint8_t> data = ImageFiles::ReadFileBytes(FileName);
+  ImageFiles::NamingFile(FileName, [&] { LoadFromBytes(data); });
+}
 void TPngImage::SaveToFile(const std::string& FileName) const { ImageFiles::WriteFileBytes(FileName, SaveToBytes()); }
 std::unique_ptr<TGraphic> TPngImage::Clone() const {
   auto b = std::make_unique<TPngImage>();
@@ -372,7 +378,10 @@ std::vector<uint8_t> TJPEGImage::SaveToBytes() const {
   if (GetEmpty()) throw EInvalidGraphic("An empty picture cannot be saved");
   return ImageFiles::WriteJpeg(ToRaw(Image(), false), CompressionQuality);
 }
-void TJPEGImage::LoadFromFile(const std::string& FileName) { LoadFromBytes(ImageFiles::ReadFileBytes(FileName)); }
+void TJPEGImage::LoadFromFile(const std::string& FileName) {
+  const std::vector<uint8_t> data = ImageFiles::ReadFileBytes(FileName);
+  ImageFiles::NamingFile(FileName, [&] { LoadFromBytes(data); });
+}
 void TJPEGImage::SaveToFile(const std::string& FileName) const { ImageFiles::WriteFileBytes(FileName, SaveToBytes()); }
 std::unique_ptr<TGraphic> TJPEGImage::Clone() const {
   auto b = std::make_unique<TJPEGImage>();
@@ -403,7 +412,8 @@ void TPicture::LoadFromFile(const std::string& FileName) {
       if (!g) throw EInvalidGraphic("Unknown picture file format in \"" + FileName + "\"");
       break;
   }
-  g->LoadFromBytes(data);  // the current picture stays when reading fails
+  // The current picture stays when reading fails.
+  ImageFiles::NamingFile(FileName, [&] { g->LoadFromBytes(data); });
   SetGraphic(std::move(g));
 }
 

@@ -192,7 +192,10 @@ std::vector<uint8_t> TIcon::SaveToBytes() const {
   return out;
 }
 
-void TIcon::LoadFromFile(const std::string& FileName) { LoadFromBytes(ImageFiles::ReadFileBytes(FileName)); }
+void TIcon::LoadFromFile(const std::string& FileName) {
+  const std::vector<uint8_t> data = ImageFiles::ReadFileBytes(FileName);
+  ImageFiles::NamingFile(FileName, [&] { LoadFromBytes(data); });
+}
 
 void TIcon::SaveToFile(const std::string& FileName) const { ImageFiles::WriteFileBytes(FileName, SaveToBytes()); }
 

@@ -693,6 +693,15 @@ std::vector<uint8_t> ReadFileBytes(const std::string& FileName) {
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
+void NamingFile(const std::string& FileName, const std::function<void()>& Read) {
+  try {
+    Read();
+  } catch (Exception& e) {
+    e.SetMessage("Cannot read the picture \"" + FileName + "\": " + e.Message());
+    throw;
+  }
+}
+
 void WriteFileBytes(const std::string& FileName, const std::vector<uint8_t>& Data) {
   std::string error;
   const std::string_view bytes(reinterpret_cast<const char*>(Data.data()), Data.size());

@@ -4,6 +4,7 @@
 // naming the problem; nothing is returned half-read.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ std::vector<uint8_t> WriteJpeg(const TRawImage& Image, int Quality);
 TRawImage ReadImage(const std::vector<uint8_t>& Data);
 
 std::vector<uint8_t> ReadFileBytes(const std::string& FileName);
+// Runs Read, which reads a picture from the bytes of FileName: a refusal leaves with
+// the file named before the reader's reason ("Cannot read the picture "<file>":
+// <reason>") and keeps its exception class.
+void NamingFile(const std::string& FileName, const std::function<void()>& Read);
 // Throws EFileWriteError (platform/rtl/FileStore.h) with the system's reason when the file cannot be written.
 void WriteFileBytes(const std::string& FileName, const std::vector<uint8_t>& Data);
 

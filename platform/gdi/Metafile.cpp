@@ -875,7 +875,8 @@ void TMetafile::LoadFromBytes(const std::vector<uint8_t>& Data) {
 }
 
 void TMetafile::LoadFromFile(const std::string& FileName) {
-  LoadFromBytes(ImageFiles::ReadFileBytes(FileName));
+  const std::vector<uint8_t> data = ImageFiles::ReadFileBytes(FileName);
+  ImageFiles::NamingFile(FileName, [&] { LoadFromBytes(data); });
 }
 
 void TMetafile::SaveToFile(const std::string& FileName) const {

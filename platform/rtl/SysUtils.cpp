@@ -227,6 +227,17 @@ std::string TrimRight(std::string_view s) {
 
 std::string Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
 
+std::string ShortToken(std::string_view token) {
+  constexpr size_t Shown = 40;
+  size_t characters = 0;
+  for (size_t i = 0; i < token.size(); ++i) {
+    // A character starts at every byte that does not continue a UTF-8 sequence.
+    if ((static_cast<unsigned char>(token[i]) & 0xC0) == 0x80) continue;
+    if (characters++ == Shown) return std::string(token.substr(0, i)) + "\u2026";
+  }
+  return std::string(token);
+}
+
 std::string UpperCase(std::string_view s) {
   std::string r(s);
   for (char& c : r) c = AsciiUpper(c);

@@ -224,6 +224,9 @@ double StrToFloatDef(std::string_view s, double def, const TFormatSettings& fs);
 std::string Trim(std::string_view s);  // removes characters <= ' ' at both ends
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
+// A token or a line as a message quotes it: its first 40 characters, and "…" in
+// place of the rest when there is more (a line of a million digits stays readable).
+std::string ShortToken(std::string_view token);
 std::string UpperCase(std::string_view s);  // ASCII letters only
 std::string LowerCase(std::string_view s);
 std::string AnsiUpperCase(std::string_view s);  // every UTF-8 letter

@@ -349,6 +349,49 @@ TEST(ContourSettingsLine, MalformedLinesChangeNothing) {
   }
 }
 
+// Limits a stored line may not give: beyond the largest stored value, reversed while
+// in use, or a logarithmic scale from 0 or below while in use. Each is refused with
+// the field and what is allowed, and changes nothing.
+TEST(ContourSettingsLine, LimitsTheViewWouldDropAreRefusedWithTheirField) {
+  const std::string colours = " 255 16711680 16711680 255 65535 32768 15 25 70 1 20";
+  const struct {
+    const char* Flags;  // UseExternal LinesVisible LogScale ColorBarVisible GridVisible
+    const char* Limits;  // ExtMax ExtMin
+    const char* Field;
+    const char* Allowed;
+  } cases[] = {
+      {" 0 1 0 1 1 ", "1e308 *", "field 16 (ExtMax) is \"1e308\"", "a number within"},
+      {" 0 1 0 1 1 ", "* -1e301", "field 17 (ExtMin) is \"-1e301\"", "a number within"},
+      {" 0 1 0 1 1 ", "nan *", "field 16 (ExtMax) is \"nan\"", "a number or \"*\""},
+      {" 0 1 0 1 1 ", "inf *", "field 16 (ExtMax) is \"inf\"", "a number or \"*\""},
+      {" 0 1 0 1 1 ", "100 abc", "field 17 (ExtMin) is \"abc\"", "a number or \"*\""},
+      {" 1 1 0 1 1 ", "10 500", "field 17 (ExtMin) is \"500\"", "a minimum not above ExtMax 10"},
+      {" 1 1 1 1 1 ", "100 -5", "field 17 (ExtMin) is \"-5\"", "on a logarithmic scale"},
+      {" 1 1 1 1 1 ", "100 0", "field 17 (ExtMin) is \"0\"", "on a logarithmic scale"},
+  };
+  for (const auto& c : cases) {
+    const std::string line = colours + c.Flags + c.Limits;
+    SCOPED_TRACE(line);
+    TPseudoSectionSettings s;
+    s.LevNum = 9;
+    s.ExtMin = 1;
+    s.ExtMax = 2;
+    std::string message;
+    EXPECT_FALSE(ContourLevels::SettingsFromStr(line, s, message));
+    EXPECT_EQ(message.rfind(std::string("The pseudo-section settings ") + c.Field + "; ", 0), 0u) << message;
+    EXPECT_NE(message.find(c.Allowed), std::string::npos) << message;
+    EXPECT_EQ(s.LevNum, 9);
+    EXPECT_EQ(s.ExtMin, 1);
+    EXPECT_EQ(s.ExtMax, 2);
+  }
+  // The same limits are taken where they do no harm: not in use, or a linear scale.
+  for (const char* line : {" 0 1 0 1 1 10 500", " 0 1 1 1 1 100 -5", " 1 1 0 1 1 100 -5", " 1 1 0 1 1 1e300 -1e300"}) {
+    TPseudoSectionSettings s;
+    std::string message;
+    EXPECT_TRUE(ContourLevels::SettingsFromStr(colours + line, s, message)) << line << ": " << message;
+  }
+}
+
 TEST(ContourLevelLimits, LimitsTypedWhileSwitchedOffAreKept) {
   TSectionContours s;
   s.DataMin = 3;

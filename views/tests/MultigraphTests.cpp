@@ -160,11 +160,16 @@ TEST_F(MultigraphTest, LoadWithoutSettingsLineReadsNothing) {
   EXPECT_EQ(Graph->SeriesTemplate, before);
   EXPECT_EQ(Graph->SettingsToStr(), Graph->DefaultParams);
 
-  reg.WriteString("mgparams", "1 2 3");  // too short: told once, nothing applied
-  seam.AnswerMessage(mrOk);
+  reg.WriteString("mgparams", "1 2 3");  // too short: noted once for the window to tell, nothing applied
+  Chart::TakeFormatReadFailures();
   Graph->LoadSettings("mgonly");
   EXPECT_EQ(Graph->SettingsToStr(), Graph->DefaultParams);
   EXPECT_EQ(Graph->SeriesTemplate, before);
+  const std::vector<Chart::TSettingsReadFailure> noted = Chart::TakeFormatReadFailures();
+  ASSERT_EQ(noted.size(), 1u);
+  EXPECT_EQ(noted[0].File, Registry::StoreFileName());
+  const std::string told = "[" + reg.CurrentPath() + "] mgparams: The graphics settings \"1 2 3\" hold 3 values";
+  EXPECT_EQ(noted[0].Entry.rfind(told, 0), 0u) << noted[0].Entry;
 }
 
 TEST_F(MultigraphTest, SetupGoesThroughTheInstalledDialog) {

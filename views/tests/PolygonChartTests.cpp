@@ -143,6 +143,29 @@ TEST_F(PolygonChartView, SettingsTextIsAppliedWholeOrNotAtAll) {
   EXPECT_EQ(C().SettingsToStr(), before);
 }
 
+// The label font's text is checked whole: the font reader alone would pass over
+// a damaged part and keep whatever the font held.
+TEST_F(PolygonChartView, SettingsWithADamagedFontTextAreIgnoredWhole) {
+  const std::string before = C().SettingsToStr();
+  const std::string colours = " 255 0 32768 8421504 25 70 1 10 ";
+  for (const char* font : {"1^0^-9^0^abc^96^0^0^50$0$0$0$0$0$0$0^0000^small*fonts",
+                           "1^0^-9^0^7^-96^0^0^50$0$0$0$0$0$0$0^0000^small*fonts",
+                           "1^0^-9^0^7^96^0^0^50$0$0$0$0$0$0$0^0000^", "1^0^-9^0^7^96"}) {
+    EXPECT_FALSE(C().SettingsFromStr(colours + font)) << font;
+    EXPECT_EQ(C().SettingsToStr(), before) << font;
+  }
+}
+
+TEST_F(PolygonChartView, AnIgnoredSettingsTextGivesItsReason) {
+  std::string message;
+  const std::string font = "1^0^-9^0^abc^96^0^0^50$0$0$0$0$0$0$0^0000^small*fonts";
+  EXPECT_FALSE(C().SettingsFromStr(" 255 0 32768 8421504 25 70 1 10 " + font, message));
+  EXPECT_EQ(message, "Chart setting 9 (the label font): font part 4 (Size) \"abc\" is not an integer; "
+                     "the settings were ignored.");
+  EXPECT_FALSE(C().SettingsFromStr(" 255 0 32768 8421504 25 70 1", message));
+  EXPECT_EQ(message, "The chart settings hold 7 fields, 9 are needed; they were ignored.");
+}
+
 TEST_F(PolygonChartView, SettingsAreStoredForTheUser) {
   const fs::path dir = fs::temp_directory_path() / ("kv_polychart_" + std::to_string(::getpid()));
   fs::create_directories(dir);

@@ -406,6 +406,21 @@ TEST(ModelSectionRead, PolygonsComeBackWithTheOrientationTheEditorKeeps) {
 
 namespace {
 
+// The margins are those the model chart's set-up dialog takes.
+TEST(ModelSectionText, ChartSettingsWithAMarginOutsideTheDialogsRangeAreRefused) {
+  for (const char* margins : {"-8 70 1 10", "25 101 1 10", "25 70 1 2147483647"}) {
+    TChartSettings kept;
+    kept.Values = {1, 2, 3, 4, 5, 6, 7, 8};
+    std::string message;
+    EXPECT_FALSE(ChartSettingsFromStr(std::string(" 1 2 3 4 ") + margins + " 1^0^-9^0^7^96^0^0^50$0$0$0$0$0$0$0^0000^x",
+                                      kept, message))
+        << margins;
+    EXPECT_NE(message.find("(a margin)"), std::string::npos) << message;
+    EXPECT_NE(message.find("is outside 0..100"), std::string::npos) << message;
+    EXPECT_EQ(kept.Values[4], 5) << margins;
+  }
+}
+
 TEST(ModelSectionText, ChartSettingsAreAppliedWholeOrNotAtAll) {
   TChartSettings s;
   s.Values = {16711680, 0, 32768, 8421504, 25, 70, 1, 10};

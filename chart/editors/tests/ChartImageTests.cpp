@@ -270,4 +270,40 @@ TEST_F(ChartImage, DamagedChartPicturesAreRefusedSafely) {
     EXPECT_EQ(ChartPictureFuzzInput(reinterpret_cast<const uint8_t*>(C.data()), C.size()), 0) << C.size();
 }
 
+// A chart file cut short, read as a picture: the refusal names the file and keeps
+// the chart reader's reason and exception class.
+TEST_F(ChartImage, ARefusedChartPictureNamesItsFile) {
+  TCustomChart* Chart = SampleChart();
+  TMemoryStream Stream;
+  PlotStore::WritePlotStream(Chart, Stream, true, false);
+  Chart->Free();
+  const std::string Good = Stream.DataString();
+  const std::string File = TempFile("cut short.chf");
+  {
+    TMemoryStream Cut;
+    Cut.WriteString(Good.substr(0, Good.size() / 2));
+    Cut.SaveToFile(File);
+  }
+  for (const bool Direct : {false, true}) {
+    SCOPED_TRACE(Direct ? "chart image" : "picture holder");
+    try {
+      if (Direct) {
+        TChartImage Image;
+        Image.LoadFromFile(File);
+      } else {
+        TPicture Picture;
+        Picture.LoadFromFile(File);
+      }
+      ADD_FAILURE() << "read";
+    } catch (const EReadError& E) {
+      EXPECT_EQ(E.Message().rfind("Cannot read the picture \"" + File +
+                                      "\": Stream read error: the component stream ends early",
+                                  0),
+                0u)
+          << E.Message();
+    }
+  }
+  std::filesystem::remove(File);
+}
+
 }  // namespace ChartImageTests

@@ -353,6 +353,86 @@ TEST_F(AxisTextTest, StoreDefaultTextKeepsTheAxisText) {
   EXPECT_EQ(Source.Axis->AxisDefaultText, AxisToText(*Source.Axis));
 }
 
+// What the tolerant reader passes over in silence is damage in a text the program
+// stored itself: the check names the field, what it holds and what is allowed.
+TEST_F(AxisTextTest, StoredTextCheckRefusesWhatTheReaderWouldPassOver) {
+  TChartAxis& A = *Source.Axis;
+  A.SetMinMax(2, 50);
+  const std::string Good = AxisToText(A);
+  const struct {
+    std::vector<std::pair<size_t, std::string>> Fields;
+    const char* Message;
+  } Cases[] = {
+      {{{49, "abc"}}, "Axis Minimum \"abc\" is not a finite number: the axis text is refused."},
+      {{{50, "nan"}}, "Axis Maximum \"nan\" is not a finite number: the axis text is refused."},
+      {{{50, "-inf"}}, "Axis Maximum \"-inf\" is not a finite number: the axis text is refused."},
+      {{{50, "1e400"}}, "Axis Maximum \"1e400\" is not a finite number: the axis text is refused."},
+      {{{50, "1e308"}}, "Axis Maximum 1e+308 is outside -1e+300..1e+300: the axis text is refused."},
+      {{{46, "-1e301"}}, "Axis Increment -1e+301 is outside -1e+300..1e+300: the axis text is refused."},
+      {{{42, ""}}, "Axis MinDecValue \"\" is not a finite number: the axis text is refused."},
+      {{{49, "9"}, {50, "3"}}, "Axis Minimum 9 is above Maximum 3: the axis text is refused."},
+      {{{0, "0"}, {43, "0"}, {17, "1"}, {49, "-5"}},
+       "Axis Minimum -5 of a logarithmic axis with a fixed minimum is not above 0: the axis text is refused."},
+      {{{0, "0"}, {43, "0"}, {17, "1"}, {49, "0"}},
+       "Axis Minimum 0 of a logarithmic axis with a fixed minimum is not above 0: the axis text is refused."},
+      {{{21, "x"}}, "Axis MinorTickCount \"x\" is not an integer: the axis text is refused."},
+      {{{4, ""}}, "Axis Inverted \"\" is not an integer: the axis text is refused."},
+      {{{8, "5"}}, "Axis LabelsAlign 5 is outside 0..1: the axis text is refused."},
+      {{{16, "-1"}}, "Axis LabelStyle -1 is outside 0..4: the axis text is refused."},
+      {{{2, "0&0&0&1&0&4&-8"}}, "Axis Grid pen part 6 (Width) -8 is outside 0..2147483647: the axis text is refused."},
+      {{{31, "0&0&0&1&99&4&1"}}, "Axis Ticks pen part 4 (Style) 99 is outside 0..8: the axis text is refused."},
+      {{{1, "0&0&0"}}, "Axis Axis pen text ends before part 3: the axis text is refused."},
+      {{{11, "1^0^-11^0^x^96^0^0^50$0$0$0$0$0$0$0^0000^Arial"}},
+       "Axis LabelsFont font part 4 (Size) \"x\" is not an integer: the axis text is refused."},
+      {{{35, "1^0^-11^0^8^96^0^0^50$10$0$0$0$0$0$0^0000^Arial"}},
+       "Axis TitleFont font gradient part 1 (Direction) 10 is outside 0..9: the axis text is refused."},
+      {{{35, "1^0^-11^0^8^96^0^0^50$0$0$0$0$0$0$0^0200^Arial"}},
+       "Axis TitleFont font part 9 (Style) \"0200\" is not four letters 0 or 1: the axis text is refused."},
+  };
+  for (const auto& C : Cases) {
+    auto F = Fields(Good, '~');
+    for (const auto& [Index, Value] : C.Fields) F[Index] = Value;
+    try {
+      CheckStoredAxisText(Joined(F, '~'));
+      ADD_FAILURE() << C.Message;
+    } catch (const AxisException& E) {
+      EXPECT_STREQ(E.what(), C.Message);
+    }
+  }
+  auto F = Fields(Good, '~');
+  F.resize(40);
+  EXPECT_THROW(CheckStoredAxisText(Joined(F, '~')), AxisException);
+  // A token of a million characters is quoted short.
+  try {
+    CheckStoredAxisText(WithField(A, 49, std::string(1000000, '7') + "x"));
+    ADD_FAILURE();
+  } catch (const AxisException& E) {
+    EXPECT_LT(std::string(E.what()).size(), 200u);
+  }
+}
+
+TEST_F(AxisTextTest, StoredTextCheckTakesEveryTextTheProgramWrites) {
+  TChartAxis& A = *Source.Axis;
+  CheckStoredAxisText(AxisToText(A));
+  // An automatic logarithmic axis before any data: its limits are 0 and take no part.
+  A.SetLogarithmic(true);
+  CheckStoredAxisText(AxisToText(A));
+  A.SetMinMax(1e-3, 1e12);
+  A.SetInverted(true);
+  A.Title()->SetCaption("Depth below ground");
+  A.LabelsFont()->SetName("Courier New");
+  A.LabelsFont()->SetStyle(TFontStyles{TFontStyle::fsBold});
+  A.Grid()->SetWidth(0);
+  CheckStoredAxisText(AxisToText(A));
+  A.SetLogarithmic(false);
+  A.SetMinMax(-1e300, 1e300);
+  CheckStoredAxisText(AxisToText(A));
+  // The caption may be missing at the end.
+  auto F = Fields(AxisToText(A), '~');
+  F.pop_back();
+  CheckStoredAxisText(Joined(F, '~'));
+}
+
 }  // namespace
 
 }  // namespace PlotEngineTextFormTests

@@ -172,6 +172,41 @@ TEST_F(SeriesTextTest, DamagedTextRaisesAndLeavesTheSeriesAsItWas) {
   EXPECT_EQ(Series::SeriesToText(s), before);
 }
 
+// The pens, brushes, gradients, font and shadow inside a series text are read whole
+// too: a damaged part refuses the text with its field, instead of the element reader
+// passing over it and the rest of the text being applied.
+TEST_F(SeriesTextTest, DamagedElementTextsRefuseTheWholeText) {
+  auto* s = Add<TLineSeries>();
+  const std::string before = Series::SeriesToText(s);
+  const struct {
+    size_t Field;
+    const char* Value;
+    const char* Message;
+  } cases[] = {
+      {4, "0&0&0&1&0&4&-8", "Series style field 4: pen part 6 (Width) -8 is outside 0..2147483647."},
+      {3, "x#0", "Series style field 3: brush part 0 (Color) \"x\" is not an integer."},
+      {17, "0#-1", "Series style field 17: brush part 1 (Style) -1 is outside 0..2147483647."},
+      {22, "50$99$0$0$0$0$0$0", "Series style field 22: gradient part 1 (Direction) 99 is outside 0..9."},
+      {29, "1^0^-11^0^abc^96^0^0^50$0$0$0$0$0$0$0^0000^Arial",
+       "Series style field 29: font part 4 (Size) \"abc\" is not an integer."},
+      {38, "1@8421504@1@200@1", "Series style field 38: shadow part 3 (Transparency) 200 is outside 0..100."},
+      {42, "0&0&0&1", "Series style field 42: pen text ends before part 4."},
+  };
+  for (const auto& c : cases) {
+    auto f = Fields(Series::SeriesToText(Styled()));
+    f[c.Field] = c.Value;
+    std::string text;
+    for (size_t i = 0; i < f.size(); ++i) text += (i ? "~" : "") + f[i];
+    try {
+      Series::SeriesFromText(s, text);
+      ADD_FAILURE() << c.Message;
+    } catch (const ChartException& e) {
+      EXPECT_EQ(e.Message(), c.Message);
+    }
+    EXPECT_EQ(Series::SeriesToText(s), before) << c.Field;
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <unistd.h>
 #include <filesystem>
+#include <functional>
 
 namespace ImageFilesTest {
 
@@ -186,6 +187,51 @@ TEST(ImageFiles, FailedLoadKeepsThePicture) {
   EXPECT_THROW(pic.LoadFromFile(file), EInOutError);
   EXPECT_EQ(pic.GetWidth(), 37);
   EXPECT_EQ(Pixels(*pic.GetBitmap()), Pixels(b));
+}
+
+// A picture file that its reader refuses is named in the refusal, before the reader's
+// reason, whichever class reads it; the exception keeps its class and the holder its
+// picture.
+TEST(ImageFiles, RefusalsOfAPictureFileNameTheFile) {
+  TBitmap good;
+  Paint(good, false);
+  std::vector<uint8_t> bmp = good.SaveToBytes();
+  // Width -5, height 0.
+  for (int i = 0; i < 8; ++i) bmp[18 + i] = 0;
+  bmp[18] = 0xFB, bmp[19] = 0xFF, bmp[20] = 0xFF, bmp[21] = 0xFF;
+  TPngImage png;
+  Paint(png, false);
+  std::vector<uint8_t> pngData = png.SaveToBytes();
+  pngData.resize(pngData.size() / 2);
+  const std::string bmpFile = TempFile("bad size.bmp"), pngFile = TempFile("cut short.png");
+  ImageFiles::WriteFileBytes(bmpFile, bmp);
+  ImageFiles::WriteFileBytes(pngFile, pngData);
+  const std::string sizeReason = "Bitmap picture has an invalid size -5 x 0";
+  const struct {
+    const char* Name;
+    std::function<void()> Load;
+    std::string File, Reason;
+  } cases[] = {
+      {"picture holder", [&] { TPicture p; p.LoadFromFile(bmpFile); }, bmpFile, sizeReason},
+      {"bitmap", [&] { TBitmap b; b.LoadFromFile(bmpFile); }, bmpFile, sizeReason},
+      {"PNG image", [&] { TPngImage p; p.LoadFromFile(pngFile); }, pngFile, "PNG image is not valid"},
+      {"picture holder of a PNG", [&] { TPicture p; p.LoadFromFile(pngFile); }, pngFile, "PNG image is not valid"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    try {
+      c.Load();
+      ADD_FAILURE() << "read";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_EQ(e.Message().rfind("Cannot read the picture \"" + c.File + "\": " + c.Reason, 0), 0u) << e.Message();
+    }
+  }
+  TPicture kept;
+  kept.SetGraphic(&good);
+  EXPECT_THROW(kept.LoadFromFile(bmpFile), EInvalidGraphic);
+  EXPECT_EQ(Pixels(*kept.GetBitmap()), Pixels(good));
+  std::filesystem::remove(bmpFile);
+  std::filesystem::remove(pngFile);
 }
 
 }  // namespace
