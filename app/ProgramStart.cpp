@@ -4,11 +4,13 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/time.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -54,11 +56,46 @@ bool MemoryLimited(unsigned long long& MB) noexcept {
   return true;
 }
 
-// "<Opening><What>." and, under a limit on the address space, that the limit is too small, into
-// Buffer. Allocates nothing, since the memory may be what ran out.
-void FormatWhy(char* Buffer, size_t Size, const char* Opening, const char* What) noexcept {
+// The most of the address space the process has held so far (VmPeak), in bytes; -1 where it cannot
+// be read. Allocates nothing.
+long long PeakAddressSpace() noexcept {
+  const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  char text[4096];
+  ssize_t length = 0;
+  for (ssize_t n; length < ssize_t(sizeof text) - 1 && (n = ::read(fd, text + length, sizeof text - 1 - length)) > 0;)
+    length += n;
+  ::close(fd);
+  text[length < 0 ? 0 : length] = '\0';
+  const char* at = std::strstr(text, "VmPeak:");
+  if (!at) return -1;
+  char* end = nullptr;
+  const long long kB = std::strtoll(at + std::strlen("VmPeak:"), &end, 10);
+  return end == at + std::strlen("VmPeak:") ? -1 : kB * 1024;
+}
+
+// Whether the memory was seen to run short under the limit of LimitBytes: a picture found no room,
+// or the process came within a quarter of the limit (at least 32 MB) of it. A display lost or an
+// error met far below the limit is not blamed on it. Allocates nothing.
+bool MemorySeenShort(unsigned long long LimitBytes) noexcept {
+  if (Graphics::MemoryFoundShort()) return true;
+  const long long peak = PeakAddressSpace();
+  if (peak < 0) return true;
+  const unsigned long long margin = std::max(LimitBytes / 4, 32ULL << 20);
+  return static_cast<unsigned long long>(peak) + margin >= LimitBytes;
+}
+
+// The cause of an end, as far as memory goes: the memory ran out for certain (an allocation failed),
+// or it may have.
+enum class TMemory { RanOut, MayHave };
+
+// "<Opening><What>." and, under a limit on the address space where the memory ran out or was seen
+// to run short, that the limit is too small, into Buffer. Allocates nothing, since the memory may
+// be what ran out.
+void FormatWhy(char* Buffer, size_t Size, const char* Opening, const char* What,
+               TMemory Memory = TMemory::MayHave) noexcept {
   unsigned long long mb = 0;
-  if (MemoryLimited(mb))
+  if (MemoryLimited(mb) && (Memory == TMemory::RanOut || MemorySeenShort(mb * 1000000)))
     std::snprintf(Buffer, Size,
                   "%s%s. The memory limit of %llu MB is too small for it: start the program with a larger limit "
                   "(ulimit -v).\n",
@@ -68,9 +105,9 @@ void FormatWhy(char* Buffer, size_t Size, const char* Opening, const char* What)
 }
 
 // Says FormatWhy on the error output.
-void SayWhy(const char* Opening, const char* What) noexcept {
+void SayWhy(const char* Opening, const char* What, TMemory Memory = TMemory::MayHave) noexcept {
   char text[1024];
-  FormatWhy(text, sizeof text, Opening, What);
+  FormatWhy(text, sizeof text, Opening, What, Memory);
   std::fputs(text, stderr);
   std::fflush(stderr);
 }
@@ -118,7 +155,8 @@ class TToolkitStart {
     FLimited = true;
     FHadNoGlib = qEnvironmentVariableIsSet(NoGlib);
     if (!FHadNoGlib) qputenv(NoGlib, "1");
-    FormatWhy(StuckText, sizeof StuckText, StartFailed, "the windowing toolkit ran out of memory in its start");
+    FormatWhy(StuckText, sizeof StuckText, StartFailed, "the windowing toolkit ran out of memory in its start",
+              TMemory::RanOut);
     LastProcessorTime = ProcessorTime();
     IdleSeconds = 0;
     struct sigaction tick {};
@@ -215,7 +253,7 @@ void InstallTerminateHandler() {
       try {
         std::rethrow_exception(raised);
       } catch (const std::bad_alloc&) {
-        SayWhy(opening, "out of memory");
+        SayWhy(opening, "out of memory", TMemory::RanOut);
       } catch (const std::exception& failure) {
         SayWhy(opening, failure.what());
       } catch (...) {
@@ -281,7 +319,10 @@ int RunProgram(int argc, char** argv, const std::function<void()>& Started) {
 void ReportFailedStart(const std::exception& Failure) noexcept {
   // Said on the error output only: a box needs the memory that ran out, and one that
   // cannot be drawn would leave the program waiting, unseen, for a click.
-  SayWhy(StartFailed, dynamic_cast<const std::bad_alloc*>(&Failure) ? "out of memory" : Failure.what());
+  if (dynamic_cast<const std::bad_alloc*>(&Failure))
+    SayWhy(StartFailed, "out of memory", TMemory::RanOut);
+  else
+    SayWhy(StartFailed, Failure.what());
 }
 
 }  // namespace ProgramStart

@@ -451,6 +451,12 @@ class TProgramStart {
   TProgramStart(const TProgramStart&) = delete;
   TProgramStart& operator=(const TProgramStart&) = delete;
 
+  // Whether the program has said Text on its output so far.
+  bool Said(const std::string& Text) const {
+    std::ifstream in(FHome / "output.txt");
+    return Contains(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), Text);
+  }
+
   // Waits for the program's end; a program that has not ended within Wait (one waiting for ever)
   // is killed.
   TProgramRun Finish(std::chrono::milliseconds Wait = std::chrono::minutes(2)) {
@@ -596,6 +602,24 @@ TEST_F(WholeProgramTest, AStartThatWaitsLongForItsDisplayUnderALimitWithRoomOpen
   const TProgramRun run = TProgramStart(slow.Name(), 400, TSlowDisplay::Environment()).Finish();
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(40));
   EXPECT_TRUE(run.WentOn()) << run.Describe();
+}
+
+// A display that goes away under a limit far above what the session holds (6000 MB, the session at
+// about 200 MB) ends the program with its message, which does not blame the limit: it said "The
+// memory limit of 6000 MB is too small for it" though no memory had run short.
+TEST_F(WholeProgramTest, ADisplayLostFarBelowTheLimitIsNotBlamedOnTheLimit) {
+  auto server = std::make_unique<TDisplay>();
+  if (server->Name().empty()) GTEST_SKIP() << "no X server to take away";
+  TProgramStart start(server->Name(), 6000, {"KV_PROBE_STAY=1"});
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!start.Said("window shown") && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  server.reset();
+  const TProgramRun run = start.Finish();
+  ASSERT_TRUE(run.WindowShown()) << run.Describe();
+  EXPECT_EQ(run.Exit, 1) << run.Describe();
+  EXPECT_TRUE(Contains(run.Output, "The program ends: its connection to the display broke.")) << run.Describe();
+  EXPECT_FALSE(Contains(run.Output, "memory limit")) << run.Describe();
 }
 
 }  // namespace

@@ -59,6 +59,8 @@ constexpr size_t ReserveBytes = 2 * MessageBoxRoom;
 std::atomic<void*> GReserve{nullptr};
 // How many message boxes have it.
 std::atomic<int> GReserveGiven{0};
+// Set once a picture found no room: the memory ran short at least once in this session.
+std::atomic<bool> GMemoryFoundShort{false};
 
 QImage::Format StorageFormat(TPixelFormat f) {
   switch (f) {
@@ -572,11 +574,19 @@ bool Graphics::ToolkitKeepsRoom(int64_t Bytes) {
   // while a box had it painted then, and failed again once the box was answered, whose message
   // then came back for as long as the memory stayed short.
   const int64_t room = Bytes + ToolkitRoom() + (GReserve.load() ? 0 : int64_t(ReserveBytes));
-  return Bytes >= 0 && room > 0 && AddressSpaceFree(room);
+  const bool kept = Bytes >= 0 && room > 0 && AddressSpaceFree(room);
+  if (!kept && Bytes >= 0) GMemoryFoundShort.store(true);
+  return kept;
 }
+
+bool Graphics::MemoryFoundShort() noexcept { return GMemoryFoundShort.load(); }
 
 void Graphics::HoldToolkitReserve() noexcept {
   if (GReserveGiven.load() > 0 || GReserve.load()) return;
+  // Held again only where the toolkit keeps its own room beside it: after a box said with the memory
+  // short, the reserve taken back regardless left the toolkit nothing, and what it did next (a menu
+  // made again, a window resized) found no memory in allocations it does not check.
+  if (!AddressSpaceFree(int64_t(ReserveBytes) + ToolkitRoom())) return;
   void* block = mmap(nullptr, ReserveBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (block == MAP_FAILED) return;
   void* none = nullptr;
@@ -596,6 +606,9 @@ Graphics::TToolkitReserveGiven::~TToolkitReserveGiven() {
 }
 
 QImage Graphics::RequirePixels(QImage Image, int32_t Width, int32_t Height) {
-  if (Image.isNull() && Width > 0 && Height > 0) throw EOutOfMemory(Graphics::OutOfMemoryText(Width, Height));
+  if (Image.isNull() && Width > 0 && Height > 0) {
+    GMemoryFoundShort.store(true);
+    throw EOutOfMemory(Graphics::OutOfMemoryText(Width, Height));
+  }
   return Image;
 }

@@ -466,12 +466,15 @@ std::shared_ptr<const TBrushPattern> PatternFromBitmap(const TBitmap& Bitmap);
 // Whether Bytes more of the address space leave the toolkit that room: the room of a picture of
 // the whole screen (the largest window's own picture) and of a message box beside it.
 bool ToolkitKeepsRoom(int64_t Bytes);
+// Whether a picture of this session found no room for its pixels (ToolkitKeepsRoom refused it, or
+// the toolkit answered it without pixels): the memory was seen to run short.
+bool MemoryFoundShort() noexcept;
 // A reserve of the address space that the program holds from its start and gives to the toolkit
 // while a message box is shown: a message said because the memory ran out found none left for its
 // box (the toolkit's text layout does not check its allocations) and ended the program by a signal.
-// It counts against the room above, held or not. Holding it again after a box fails quietly where the
-// memory is still short; HoldToolkitReserve tries again (the toolkit's events call it), except
-// while a box has it.
+// It counts against the room above, held or not. It is held again after a box only where the toolkit
+// keeps its own room beside it, and not where the memory is still short; HoldToolkitReserve tries
+// again (the toolkit's events call it), except while a box has it.
 void HoldToolkitReserve() noexcept;
 bool ToolkitReserveHeld() noexcept;
 // Gives the reserve to the toolkit for its lifetime (a message box shown), and holds it again after.

@@ -7,7 +7,8 @@
 // times, which makes every picture of the window again, and then closed. It prints what it did on
 // its output: "window shown", the text of each message box it answered, "closing" and the peak of
 // its address space ("peak address space <N> MB"); the exit status
-// is the program's.
+// is the program's. With KV_PROBE_STAY set it takes no step once the window shows the survey: the
+// session stays until something else ends it.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -92,7 +93,7 @@ void Tick(bool& Shown, int& Step) {
   if (!window || !window->isVisible()) return;
   if (!Shown) Say("window shown");
   Shown = true;
-  if (form->Survey.DataFileName.empty()) return;
+  if (form->Survey.DataFileName.empty() || std::getenv("KV_PROBE_STAY")) return;
   // One step at a time, as a person takes them: the next is asked for once the last has returned.
   // On a loaded machine two ticks could otherwise queue two closes, the second run inside the
   // first one's message box, where it can only find the first still going.

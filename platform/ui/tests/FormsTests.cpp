@@ -1,6 +1,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/OwnerDrawItems.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/tests/EventLoop.h"
@@ -551,6 +552,68 @@ TEST_F(FormsTest, AWindowTheMemoryHasNoRoomToPaintSaysSoOnceWhileTheMemoryStaysS
   form->Free();
   if (status == ChildProcess::LimitNotSet) GTEST_SKIP() << "the hard limit on the address space leaves no room for the test";
   EXPECT_EQ(status, 0) << "10 + the number of messages said";
+}
+
+// Once a box said with the memory short is answered, the reserve it had is held again only where
+// that leaves the toolkit its own room: held again regardless, it took the last 8 MB, and the menu
+// bar rebuilt and the window resized after the box (as the main window does after a refused
+// picture) found no memory inside the toolkit, whose allocations are not checked, and the program
+// ended by a signal. In a child process, which the limit and the used-up memory go with.
+TEST_F(FormsTest, AfterABoxSaidWithTheMemoryShortTheToolkitKeepsItsRoom) {
+  if (const std::string why = ChildWithMessageBoxesCannotRun(); !why.empty()) GTEST_SKIP() << why;
+  auto* form = Create<TForm>(nullptr);
+  auto* menu = Create<TMainMenu>(form);
+  form->SetMenu(menu);
+  form->SetBounds(0, 0, 300, 200);
+  form->Show();
+  QWidget* window = form->Handle()->window();
+  ASSERT_TRUE(RunUntil([&] { return window->isVisible(); }, 20000));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(Graphics::ToolkitReserveHeld());
+  const pid_t pid = fork();
+  if (pid == 0) {
+    UserSeam::Install(nullptr);
+    const TBoxAnswerer person;
+    TMessageRequest request;
+    request.Caption = "KelmVev2Er";
+    request.Text = "Out of memory for a bitmap of 1600 x 981.";
+    request.Buttons = {TMsgDlgBtn::mbOK};
+    int status = 0;
+    try {
+      // 2 MB are left beside the reserve: less than the toolkit's room.
+      TAddressSpaceUsedUp usedUp(64 << 20, 2 << 20);
+      if (!usedUp.Limited()) _exit(ChildProcess::LimitNotSet);
+      UserSeam::QtSeam().MessageBox(request);
+      // The toolkit's room: a picture of the whole screen and a message box beside it.
+      const QSize screen = QGuiApplication::primaryScreen()->virtualSize();
+      const size_t room = size_t(screen.width()) * size_t(screen.height()) * 4 + 4000000;
+      void* block = mmap(nullptr, room, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      if (block == MAP_FAILED)
+        status = 6;
+      else
+        munmap(block, room);
+      // What the main window does next: its menu made again and the window resized.
+      for (int round = 0; round < 3; ++round) {
+        menu->Items()->Clear();
+        for (int i = 0; i < 40; ++i) {
+          auto* item = new TMenuItem(menu);
+          item->SetCaption("Command " + std::to_string(round) + "." + std::to_string(i));
+          menu->Items()->Add(item);
+        }
+        window->resize(round % 2 ? QSize(1000, 700) : QSize(1600, 1000));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+      }
+    } catch (...) {
+      _exit(4);
+    }
+    // A window picture that then found no room is said in a box of its own, and the session goes on.
+    _exit(status != 0 ? status : person.Answered() >= 1 ? 0 : 3);
+  }
+  const int status = ChildProcess::WaitFor(pid, std::chrono::minutes(1));
+  form->Free();
+  if (status == ChildProcess::LimitNotSet) GTEST_SKIP() << "the hard limit on the address space leaves no room for the test";
+  EXPECT_EQ(status, 0) << "6: the toolkit was left less than its room; above 128: ended by that signal";
 }
 
 // A message box open on a form that is freed meanwhile (the form released from an event the box's
