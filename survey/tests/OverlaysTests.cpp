@@ -72,7 +72,7 @@ TEST_F(OverlaysTest, PictureIsFoundAtItsPathOrBesideTheSecFile) {
   }
 }
 
-TEST_F(OverlaysTest, CornersMustBeFourFiniteNumbersSpanningAnArea) {
+TEST_F(OverlaysTest, CornersMustBeFourPositionsSpanningAnArea) {
   Write(Dir / "p.bmp", "x");
   struct TCase {
     std::string Line;
@@ -86,6 +86,18 @@ TEST_F(OverlaysTest, CornersMustBeFourFiniteNumbersSpanningAnArea) {
       {"", "a.sec, line 2: expected four numbers x1 y1 x2 y2 of the picture's corners, found 0"},
       {"3 0 3 5", "a.sec, line 2: the picture's corners span no area (x1 = x2 or y1 = y2)"},
       {"0 2 10 2", "a.sec, line 2: the picture's corners span no area (x1 = x2 or y1 = y2)"},
+      // Corners that are no positions: beyond the bound the survey readers set, or no finite number.
+      {"-1e308 -1e308 1e308 1e308", "a.sec, line 2: the picture's corner position -1e+308 is beyond 1e+07 m"},
+      {"0 0 1e8 5", "a.sec, line 2: the picture's corner position 1e+08 is beyond 1e+07 m"},
+      {"0 -10000000,5 10 5", "a.sec, line 2: the picture's corner position -10000000.5 is beyond 1e+07 m"},
+      // The no-value mark of a survey file is no corner either.
+      {"0 0 123456789 5", "a.sec, line 2: the picture's corner position 123456789 is beyond 1e+07 m"},
+      {"nan nan nan nan", "a.sec, line 2: the picture's corner nan is no finite number"},
+      {"0 0 10 NaN", "a.sec, line 2: the picture's corner NaN is no finite number"},
+      {"0 -inf 10 5", "a.sec, line 2: the picture's corner -inf is no finite number"},
+      {"0 0 1e999 5", "a.sec, line 2: the picture's corner 1e999 is no finite number"},
+      {"0 0 10 5 Infinity", "a.sec, line 2: the picture's corner Infinity is no finite number"},
+      {"-1e7 -1e7 1e7 1e7", ""},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Line);
@@ -102,36 +114,6 @@ TEST_F(OverlaysTest, CornersMustBeFourFiniteNumbersSpanningAnArea) {
   EXPECT_DOUBLE_EQ(overlay.Y1, 0.0);
   EXPECT_DOUBLE_EQ(overlay.X2, 110.5);
   EXPECT_DOUBLE_EQ(overlay.Y2, 40.0);
-}
-
-TEST_F(OverlaysTest, CornersThatAreNoPositionsAreRefusedWithTheirLine) {
-  Write(Dir / "p.bmp", "x");
-  struct TCase {
-    std::string Line;
-    std::string Problem;  // empty: read
-  };
-  const TCase cases[] = {
-      {"-1e308 -1e308 1e308 1e308", "a.sec, line 2: the picture's corner position -1e+308 is beyond 1e+07 m"},
-      {"0 0 1e8 5", "a.sec, line 2: the picture's corner position 1e+08 is beyond 1e+07 m"},
-      {"0 -10000000,5 10 5", "a.sec, line 2: the picture's corner position -10000000.5 is beyond 1e+07 m"},
-      // The no-value mark of a survey file is no corner either.
-      {"0 0 123456789 5", "a.sec, line 2: the picture's corner position 123456789 is beyond 1e+07 m"},
-      {"nan nan nan nan", "a.sec, line 2: the picture's corner nan is no finite number"},
-      {"0 0 10 NaN", "a.sec, line 2: the picture's corner NaN is no finite number"},
-      {"0 -inf 10 5", "a.sec, line 2: the picture's corner -inf is no finite number"},
-      {"0 0 1e999 5", "a.sec, line 2: the picture's corner 1e999 is no finite number"},
-      {"0 0 10 5 Infinity", "a.sec, line 2: the picture's corner Infinity is no finite number"},
-      {"-1e7 -1e7 1e7 1e7", ""},
-      {"-10 0 110,5 40", ""},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Line);
-    const std::string sec = Write(Dir / "a.sec", "p.bmp\n" + c.Line + "\n");
-    Overlays::TPictureOverlay overlay;
-    std::string problem;
-    EXPECT_EQ(Overlays::ReadPictureOverlay(sec, overlay, problem), c.Problem.empty());
-    EXPECT_EQ(problem, c.Problem);
-  }
 }
 
 TEST_F(OverlaysTest, PointsThatAreNoPositionsAreSkippedAndNamedWithTheirLine) {
