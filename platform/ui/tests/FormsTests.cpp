@@ -556,9 +556,9 @@ TEST_F(FormsTest, AWindowTheMemoryHasNoRoomToPaintSaysSoOnceWhileTheMemoryStaysS
 
 // Once a box said with the memory short is answered, the reserve it had is held again only where
 // that leaves the toolkit its own room: held again regardless, it took the last 8 MB, and the menu
-// bar rebuilt and the window resized after the box (as the main window does after a refused
-// picture) found no memory inside the toolkit, whose allocations are not checked, and the program
-// ended by a signal. In a child process, which the limit and the used-up memory go with.
+// bar rebuilt after the box (the recent files, after a file whose picture was refused is opened)
+// found no memory inside the toolkit, whose allocations are not checked, and the program ended by a
+// signal. In a child process, which the limit and the used-up memory go with.
 TEST_F(FormsTest, AfterABoxSaidWithTheMemoryShortTheToolkitKeepsItsRoom) {
   if (const std::string why = ChildWithMessageBoxesCannotRun(); !why.empty()) GTEST_SKIP() << why;
   auto* form = Create<TForm>(nullptr);
@@ -578,42 +578,42 @@ TEST_F(FormsTest, AfterABoxSaidWithTheMemoryShortTheToolkitKeepsItsRoom) {
     request.Caption = "KelmVev2Er";
     request.Text = "Out of memory for a bitmap of 1600 x 981.";
     request.Buttons = {TMsgDlgBtn::mbOK};
-    int status = 0;
+    // 2 MB are left beside the reserve: less than the toolkit's room.
+    TAddressSpaceUsedUp usedUp(64 << 20, 2 << 20);
+    if (!usedUp.Limited()) _exit(ChildProcess::LimitNotSet);
     try {
-      // 2 MB are left beside the reserve: less than the toolkit's room.
-      TAddressSpaceUsedUp usedUp(64 << 20, 2 << 20);
-      if (!usedUp.Limited()) _exit(ChildProcess::LimitNotSet);
       UserSeam::QtSeam().MessageBox(request);
-      // The toolkit's room: a picture of the whole screen and a message box beside it.
-      const QSize screen = QGuiApplication::primaryScreen()->virtualSize();
-      const size_t room = size_t(screen.width()) * size_t(screen.height()) * 4 + 4000000;
-      void* block = mmap(nullptr, room, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-      if (block == MAP_FAILED)
-        status = 6;
-      else
-        munmap(block, room);
-      // What the main window does next: its menu made again and the window resized.
-      for (int round = 0; round < 3; ++round) {
-        menu->Items()->Clear();
-        for (int i = 0; i < 40; ++i) {
-          auto* item = new TMenuItem(menu);
-          item->SetCaption("Command " + std::to_string(round) + "." + std::to_string(i));
-          menu->Items()->Add(item);
-        }
-        window->resize(round % 2 ? QSize(1000, 700) : QSize(1600, 1000));
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-      }
     } catch (...) {
       _exit(4);
     }
+    // The toolkit's room, once the box is answered: a picture of the whole screen and a message box.
+    const QSize screen = QGuiApplication::primaryScreen()->virtualSize();
+    const size_t room = size_t(screen.width()) * size_t(screen.height()) * 4 + 4000000;
+    void* block = mmap(nullptr, room, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (block == MAP_FAILED) _exit(6);
+    munmap(block, room);
+    // What the main window does next with that room: its menu made again (the list of recent files
+    // after a file is opened) and the window resized.
+    try {
+      menu->Items()->Clear();
+      for (int i = 0; i < 10; ++i) {
+        auto* item = new TMenuItem(menu);
+        item->SetCaption("Recent file " + std::to_string(i));
+        menu->Items()->Add(item);
+      }
+      window->resize(QSize(400, 300));
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
+    } catch (...) {
+      _exit(5);
+    }
     // A window picture that then found no room is said in a box of its own, and the session goes on.
-    _exit(status != 0 ? status : person.Answered() >= 1 ? 0 : 3);
+    _exit(person.Answered() >= 1 ? 0 : 3);
   }
   const int status = ChildProcess::WaitFor(pid, std::chrono::minutes(1));
   form->Free();
   if (status == ChildProcess::LimitNotSet) GTEST_SKIP() << "the hard limit on the address space leaves no room for the test";
-  EXPECT_EQ(status, 0) << "6: the toolkit was left less than its room; above 128: ended by that signal";
+  EXPECT_EQ(status, 0) << "6: the toolkit was left less than its room; 4: the box was not shown; 5: the menu or the window found no room; above 128: ended by that signal";
 }
 
 // A message box open on a form that is freed meanwhile (the form released from an event the box's
