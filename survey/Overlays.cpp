@@ -64,7 +64,7 @@ std::string NonFiniteToken(const std::string& Line) {
 // double holds among them as a non-finite value: x and y; fewer than two, false.
 bool PointTokens(const std::string& Line, double& X, double& Y, std::string& NonFinite) {
   NonFinite.clear();
-  double values[2];
+  double values[2] = {};
   int found = 0;
   for (const std::string& token : SurveyText::Tokens(Line)) {
     double v = 0.0;
@@ -76,9 +76,10 @@ bool PointTokens(const std::string& Line, double& X, double& Y, std::string& Non
     }
     if (found == 2) break;
   }
+  if (found < 2) return false;
   X = values[0];
   Y = values[1];
-  return found == 2;
+  return true;
 }
 
 std::string Trimmed(const std::string& Text) {

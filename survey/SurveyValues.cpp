@@ -71,7 +71,7 @@ std::string TokenProblem(std::string_view token, bool markAllowed) {
   if (markAllowed && token == NoValueMark) return {};
   if (NonFiniteToken(token)) return SurveyText::ShortToken(token) + " is no finite number";
   double value = 0.0;
-  if (SysUtils::TryTextToFloat(std::string(token), value, SysUtils::TNumberText::ntFile)) return {};
+  if (SysUtils::TryTextToFloat(token, value, SysUtils::TNumberText::ntFile)) return {};
   return "\"" + SurveyText::ShortToken(token) + "\" is no number";
 }
 
@@ -84,14 +84,14 @@ std::string LeadingValues(std::string_view line, std::initializer_list<TQuantity
   for (const std::string_view token : tokens) {
     if (NonFiniteToken(token)) return SurveyText::ShortToken(token) + " is no finite number";
     double value = 0.0;
-    anyNumber = anyNumber || SysUtils::TryTextToFloat(std::string(token), value, SysUtils::TNumberText::ntFile);
+    anyNumber = anyNumber || SysUtils::TryTextToFloat(token, value, SysUtils::TNumberText::ntFile);
   }
   if (tokens.size() < quantities.size() || !anyNumber) return {};
   for (const TQuantity quantity : quantities) {
     const std::string_view token = tokens[values.size()];
     if (std::string why = TokenProblem(token, false); !why.empty()) return why;
     double value = 0.0;
-    SysUtils::TryTextToFloat(std::string(token), value, SysUtils::TNumberText::ntFile);
+    SysUtils::TryTextToFloat(token, value, SysUtils::TNumberText::ntFile);
     values.push_back(value);
     if (value == Supermath2d::NoValue) return "\"" + SurveyText::ShortToken(token) + "\" is the no-value mark";
     if (!Physical(quantity, value)) return Describe(quantity, value);
@@ -209,12 +209,6 @@ std::string TSpreadWatch::Problem() const {
   if (FSpread || !FSeen) return {};
   return "the electrodes of every measurement stand at one place (those of the first at x = " +
          Survey::ExactText(FFirstX) + "): the survey has no spread, and no model can be made for it";
-}
-
-std::string NoSpreadProblem(const std::vector<std::vector<double>>& rows) {
-  TSpreadWatch watch;
-  for (const std::vector<double>& row : rows) watch.See(row);
-  return watch.Problem();
 }
 
 std::string MeasurementProblem(const std::vector<double>& row, TSpreadWatch* spread) {

@@ -67,8 +67,6 @@ class TSpreadWatch {
   bool FSeen = false;  // a row naming an electrode was seen
   double FFirstX = 0.0;  // the first electrode of the first such row
 };
-// The same for a whole table of rows.
-std::string NoSpreadProblem(const std::vector<std::vector<double>>& rows);
 
 // The check of a measurement row (the columns of Survey::Column; a longer row is
 // checked up to its sixteenth column) that every reader applies: empty when a

@@ -261,9 +261,10 @@ class TPolygonModelEditor {
     int32_t EdgeA = -1, EdgeB = -1;
     std::string Refusal;
   };
-  // The coupling itself on the model; a refused one leaves the model as it was.
-  bool TryCouple(int32_t NodeA, int32_t NodeB, const complexM& Cursor, TCoupling& Result);
-  bool MergeNodeInto(int32_t NodeA, int32_t NodeB, std::string& Refusal);
+  // The coupling itself on the model; a refused one leaves the model as it was. Preview: for the
+  // mark that follows the mouse, which checks the rules on the two bodies only.
+  bool TryCouple(int32_t NodeA, int32_t NodeB, const complexM& Cursor, TCoupling& Result, bool Preview = false);
+  bool MergeNodeInto(int32_t NodeA, int32_t NodeB, std::string& Refusal, bool Preview = false);
   // The node a right click at the cursor picks as the second node: within 3 pixels.
   int32_t SecondCouplingNode(double X, double Z) const;
   // Holds an operation's result (Done) to the rules of the model's file: true when the

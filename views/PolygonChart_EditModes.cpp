@@ -462,7 +462,7 @@ bool TPolygonModelEditor::StepCoupleNodes(bool Move, double X, double Z, bool Ri
       AllSpolygon polygons = Polygons::CopyAllSpolygon(ModelPolygons);
       Tnodes nodes = Polygons::CopyNodes(ModelNodes);
       TCoupling coupling;
-      const bool couples = TryCouple(PickNodeA, SecondCouplingNode(X, Z), {X, Z}, coupling);
+      const bool couples = TryCouple(PickNodeA, SecondCouplingNode(X, Z), {X, Z}, coupling, true);
       ModelPolygons = std::move(polygons);
       ModelNodes = std::move(nodes);
       if (!couples)
@@ -541,10 +541,7 @@ bool TPolygonModelEditor::StepAddNode(bool Move, double X, double Z, bool Right)
   PickNodeA = a;
   PickNodeB = b;
   PickBody = body;
-  if (!InsertNodeAt(PickNodeA, PickNodeB, {X, Z}, PickBody)) return false;
-  const auto last = static_cast<int32_t>(ModelNodes.size()) - 1;
-  ModelNodes.back().Border = Polygons::BorderCodeOf(last, ModelPolygons, ModelNodes, ZMax, ZMin, XMax, XMin);
-  return true;
+  return InsertNodeAt(PickNodeA, PickNodeB, {X, Z}, PickBody);
 }
 
 bool TPolygonModelEditor::StepPolygonOperation(int32_t Mode, bool Move, double X, double Z, bool Right) {
@@ -686,7 +683,8 @@ bool TPolygonModelEditor::CoupleNodes(int32_t NodeA, int32_t NodeB, const comple
   return coupled;
 }
 
-bool TPolygonModelEditor::TryCouple(int32_t NodeA, int32_t NodeB, const complexM& Cursor, TCoupling& Result) {
+bool TPolygonModelEditor::TryCouple(int32_t NodeA, int32_t NodeB, const complexM& Cursor, TCoupling& Result,
+                                     bool Preview) {
   Result = {};
   const std::string withItself = "Not coupled: a node cannot be coupled with itself.";
   if (NodeA < 0 || static_cast<size_t>(NodeA) >= ModelNodes.size()) {
@@ -706,7 +704,7 @@ bool TPolygonModelEditor::TryCouple(int32_t NodeA, int32_t NodeB, const complexM
   };
   std::string why;
   if (NodeB >= 0) {
-    if (MergeNodeInto(NodeA, NodeB, why)) {
+    if (MergeNodeInto(NodeA, NodeB, why, Preview)) {
       Result.Onto = NodeB;
       return true;
     }
@@ -743,7 +741,7 @@ bool TPolygonModelEditor::TryCouple(int32_t NodeA, int32_t NodeB, const complexM
     if (NewNodeOnEdge(a, b, body, p.x, p.z)) {
       const auto added = static_cast<int32_t>(ModelNodes.size()) - 1;
       at = NodePoint(added);
-      if (MergeNodeInto(NodeA, added, why)) {
+      if (MergeNodeInto(NodeA, added, why, Preview)) {
         Result.EdgeA = a;
         Result.EdgeB = b;
         return true;
@@ -756,7 +754,7 @@ bool TPolygonModelEditor::TryCouple(int32_t NodeA, int32_t NodeB, const complexM
     Result.Refusal = refusal.empty() ? withItself : refusal;
     return false;
   }
-  if (MergeNodeInto(NodeA, corner, why)) {
+  if (MergeNodeInto(NodeA, corner, why, Preview)) {
     Result.Onto = corner;
     return true;
   }
@@ -765,7 +763,7 @@ bool TPolygonModelEditor::TryCouple(int32_t NodeA, int32_t NodeB, const complexM
   return false;
 }
 
-bool TPolygonModelEditor::MergeNodeInto(int32_t NodeA, int32_t NodeB, std::string& Refusal) {
+bool TPolygonModelEditor::MergeNodeInto(int32_t NodeA, int32_t NodeB, std::string& Refusal, bool Preview) {
   int32_t bodyA = -1, bodyB = -1;
   Polygons::BodyOfNode(NodeA, bodyA, ModelPolygons);
   Polygons::BodyOfNode(NodeB, bodyB, ModelPolygons);
@@ -788,6 +786,15 @@ bool TPolygonModelEditor::MergeNodeInto(int32_t NodeA, int32_t NodeB, std::strin
   if (NodeA < NodeB) --NodeB;
   ModelNodes[static_cast<size_t>(NodeB)].Border =
       Polygons::BorderCodeOf(NodeB, ModelPolygons, ModelNodes, ZMax, ZMin, XMax, XMin);
+  // The mark that follows the mouse asks only whether the two bodies keep the rules; the click
+  // itself reads the whole model back as its file would be read.
+  if (Preview) {
+    for (const int32_t body : {bodyA, bodyB})
+      if (body > 0 && static_cast<size_t>(body) < ModelPolygons.size() &&
+          Polygons::BodyFault(body, ModelPolygons, ModelNodes))
+        return false;
+    return true;
+  }
   if (const std::string breach = ModelBreach(); !breach.empty()) {
     Refusal = breach;
     return false;
@@ -796,7 +803,13 @@ bool TPolygonModelEditor::MergeNodeInto(int32_t NodeA, int32_t NodeB, std::strin
 }
 
 bool TPolygonModelEditor::InsertNodeAt(int32_t NodeA, int32_t NodeB, const complexM& Cursor, int32_t Body) {
-  if (!Holds(NewNodeOnEdge(NodeA, NodeB, Body, Cursor.x, Cursor.z))) {
+  // The new node's border code is part of the model that is checked, as it is of the file.
+  const bool added = NewNodeOnEdge(NodeA, NodeB, Body, Cursor.x, Cursor.z);
+  if (added) {
+    const auto last = static_cast<int32_t>(ModelNodes.size()) - 1;
+    ModelNodes.back().Border = Polygons::BorderCodeOf(last, ModelPolygons, ModelNodes, ZMax, ZMin, XMax, XMin);
+  }
+  if (!Holds(added)) {
     RestoreBackup();
     RedrawModel();
     return false;

@@ -9,6 +9,7 @@
 #include "platform/rtl/Streaming.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -586,9 +587,14 @@ void Graphics::HoldToolkitReserve() noexcept {
   // Held again only where the toolkit keeps its own room beside it: after a box said with the memory
   // short, the reserve taken back regardless left the toolkit nothing, and what it did next (a menu
   // made again, a window resized) found no memory in allocations it does not check.
-  if (!AddressSpaceFree(int64_t(ReserveBytes) + ToolkitRoom())) return;
-  void* block = mmap(nullptr, ReserveBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  // The reserve and that room are asked for at once, and the room given back: one call where the
+  // memory is short, which is when the toolkit's events keep asking.
+  const size_t page = size_t(sysconf(_SC_PAGESIZE));
+  const size_t kept = (ReserveBytes + page - 1) / page * page;
+  const size_t asked = kept + size_t(ToolkitRoom());
+  void* block = mmap(nullptr, asked, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (block == MAP_FAILED) return;
+  munmap(static_cast<char*>(block) + kept, asked - kept);
   void* none = nullptr;
   if (!GReserve.compare_exchange_strong(none, block)) munmap(block, ReserveBytes);
 }
