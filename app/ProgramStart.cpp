@@ -32,6 +32,7 @@
 #include "chart/series/PlotExport.h"
 #include "numerics/Supermath2d.h"
 #include "platform/gdi/Graphics.h"
+#include "platform/rtl/Registry.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Forms.h"
 #include "views/Section2D.h"
@@ -293,6 +294,7 @@ int RunProgram(int argc, char** argv, const std::function<void()>& Started) {
     Supermath2d::SetLocaleDecimalSeparator(FormatSettings.DecimalSeparator);
     Supermath2d::SetSystemColorResolver([](int32_t c) { return ColorToRGB(c); });
     Section2D::RegisterClasses();
+    Registry::FinishInterruptedWrites();
     ResMainForm::MainForm = Application->CreateForm<TMainForm>();
     EditUnit::EditForm = Application->CreateForm<TEditForm>();
     EditUnit::EditForm->Attach(*ResMainForm::MainForm);

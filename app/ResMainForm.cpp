@@ -180,10 +180,10 @@ void TMainForm::CreateDialogsAndTimer() {
   OpenDialog1->Filter = OpenFilter;
   SaveDialog1 = Create<TSaveDialog>(this);
   SaveDialog1->Filter = SaveFilterText;
-  // Every kind of save asks before it replaces an existing file.
+  // Every kind of save asks before it replaces an existing file: the window asks
+  // itself (OnCanClose), since a project replaces its configuration too.
   SaveDialog1->Options = {TOpenOption::ofHideReadOnly, TOpenOption::ofExtensionDifferent,
-                          TOpenOption::ofEnableIncludeNotify, TOpenOption::ofEnableSizing,
-                          TOpenOption::ofOverwritePrompt};
+                          TOpenOption::ofEnableIncludeNotify, TOpenOption::ofEnableSizing};
   // The files a kind writes are checked before the question whether to replace one
   // of them: a write-protected file or a folder that takes no new file is said at
   // once, nothing is replaced, and the dialog comes back for another name.
@@ -193,6 +193,9 @@ void TMainForm::CreateDialogsAndTimer() {
     if (problem.empty()) return;
     Dialogs::ShowMessage(problem);
     Include = false;
+  };
+  SaveDialog1->OnCanClose = [this](TObject*, bool& CanClose) {
+    CanClose = ConfirmReplace(SaveDialog1->FileName, SaveDialog1->FilterIndex);
   };
   OpenDialog2 = Create<TOpenDialog>(this);
   OpenDialog2->Filter = "Carotage|*.crt";

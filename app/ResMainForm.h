@@ -10,8 +10,11 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/ui/Buttons.h"
@@ -21,6 +24,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "app/WellLogs.h"
+#include "platform/rtl/FileStore.h"
 #include "platform/rtl/WeakRef.h"
 #include "survey/GravMag.h"
 #include "survey/Survey.h"
@@ -32,6 +36,7 @@ struct TRunRefusal;
 }  // namespace DC2dBEM
 
 class TabcSBiSplit;
+class TRegistry;
 class TabcScrollingSplitPane;
 class TabcSplash;
 class TChart;
@@ -243,6 +248,8 @@ class TMainForm : public TForm {
   // Program settings in the registry key "\Software\KelmVev2er" (current user).
   void LoadProgramSettings();
   void SaveProgramSettings();
+  // A program setting as the store keeps it.
+  using TSettingValue = std::variant<int32_t, bool, double, std::string>;
   // Writes the one program setting of that name at once (as the close writes it).
   void SaveProgramSetting(const std::string& Name);
   // The "Default" of the program setup.
@@ -448,6 +455,10 @@ class TMainForm : public TForm {
   // The text of a save that did not happen because its data are missing; empty
   // when the kind of file can be written now.
   std::string SaveRefusal(int32_t FilterIndex) const;
+  // Asks before the files a kind of save writes under FileName replace files that
+  // exist, naming each of them, and says when the window's own file changed on disk
+  // since the window opened or saved it; true when nothing is replaced or the answer is Yes.
+  bool ConfirmReplace(const std::string& FileName, int32_t FilterIndex) const;
 
   // -- display filters and advanced switches --
   void Display1Click(TObject* Sender);
@@ -651,6 +662,13 @@ class TMainForm : public TForm {
   std::vector<std::string> FToldReadFailures;
   // What the response of the model depends on, at the last computation.
   std::vector<double> FComputedModel;
+  // Each program setting as the store held it when this window read it or last wrote
+  // it (none: missing, or not a value the window could take).
+  std::map<std::string, std::optional<TSettingValue>> FStoredSettings;
+  // Writes the program setting Name when its value differs from the stored one.
+  void WriteChangedSetting(TRegistry& Reg, const std::string& Name);
+  // The window's file (Survey.DataFileName) on disk as the window last opened or saved it.
+  FileStore::TStamp FDataFileStamp;
   // The model and the data as the last open, creation or save left them.
   std::string FSavedModel;
   std::vector<double> FSavedData;

@@ -87,6 +87,7 @@ bool TMainForm::OpenSurveyFile(const std::string& FileName, bool AddToRecent) {
     SetStatusText(3, misfitBefore);
     return false;
   }
+  FDataFileStamp = FileStore::StampOf(Survey.DataFileName);
   ShowOpenedSurvey();
   // The recent-files list lives in the settings file: one that takes no write keeps
   // the entry for the session and is told of once, after the survey is shown.
@@ -330,6 +331,32 @@ std::string TMainForm::SaveRefusal(int32_t FilterIndex) const {
   return {};
 }
 
+bool TMainForm::ConfirmReplace(const std::string& FileName, int32_t FilterIndex) const {
+  const std::vector<std::string> names = Survey.SaveFileNames(FileName, FilterIndex);
+  std::vector<std::string> existing;
+  std::error_code ec;
+  for (const std::string& name : names)
+    if (std::filesystem::exists(name, ec)) existing.push_back(SysUtils::ExtractFileName(name));
+  if (existing.empty()) return true;
+  std::string question;
+  // Another window (or program) that saved the window's file meanwhile would lose its
+  // save without a word under the usual question.
+  const std::string& main = names.front();
+  if (std::filesystem::exists(main, ec) && SameFile(main, Survey.DataFileName) &&
+      FileStore::StampOf(main) != FDataFileStamp) {
+    question = SysUtils::ExtractFileName(main) + " has changed on disk since it was opened. Replace it";
+    for (const std::string& name : existing)
+      if (name != SysUtils::ExtractFileName(main)) question += " and " + name;
+    question += "?";
+  } else if (existing.size() == 1) {
+    question = Dialogs::ReplaceQuestion(existing.front());
+  } else {
+    question = existing[0] + " and " + existing[1] + " already exist. Replace them?";
+  }
+  return Dialogs::MessageDlg(question, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0,
+                             TMsgDlgBtn::mbNo) == mrYes;
+}
+
 void TMainForm::EndPendingEdit() {
   TPolygonChart& chart = *PolygonChart1;
   if (!chart.HasModel) return;
@@ -395,6 +422,7 @@ bool TMainForm::SaveWork(int32_t OfferedKind) {
     SetCaption(Survey::CaptionPrefix + SysUtils::ExtractFileName(Survey.SaveFileName) + "]");
     Application->Title = GetCaption();
   }
+  if (SameFile(Survey.SaveFileName, Survey.DataFileName)) FDataFileStamp = FileStore::StampOf(Survey.DataFileName);
   WorkSaved(model, data);
   return true;
 }

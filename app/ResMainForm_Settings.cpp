@@ -29,7 +29,7 @@ namespace {
 
 enum class TSettingKind { Integer, Boolean, Float, String };
 
-using TSettingValue = std::variant<int32_t, bool, double, std::string>;
+using TSettingValue = TMainForm::TSettingValue;
 
 struct TSetting {
   const char* Name;
@@ -162,8 +162,9 @@ void TMainForm::LoadProgramSettings() {
     reg.SetRootKey(HKEY_CURRENT_USER);
     if (!reg.OpenKeyReadOnly(ResMainForm::SettingsKey) || !reg.ValueExists("LastPath")) return;
     for (const TSetting& s : Settings()) {
-      if (!s.ReadAtStart) continue;
-      if (const auto value = ReadSetting(reg, s)) s.Set(*this, *value);
+      const auto value = ReadSetting(reg, s);
+      FStoredSettings[s.Name] = value;
+      if (value && s.ReadAtStart) s.Set(*this, *value);
     }
     ChosenPlotType = Survey.DataPlotType;
   } catch (const Exception&) {
@@ -171,12 +172,26 @@ void TMainForm::LoadProgramSettings() {
   }
 }
 
+void TMainForm::WriteChangedSetting(TRegistry& Reg, const std::string& Name) {
+  for (const TSetting& s : Settings()) {
+    if (s.Name != Name) continue;
+    const TSettingValue value = s.Get(*this);
+    std::optional<TSettingValue>& stored = FStoredSettings[s.Name];
+    if (stored == value) return;
+    WriteSetting(Reg, s, value);
+    stored = value;
+  }
+}
+
 void TMainForm::SaveProgramSettings() {
+  // Only the values that differ from what the store held: another window on the same
+  // settings may have stored its own choices since this one started. A value missing
+  // from the store, or one that could not be taken, is written in any case.
   try {
     TRegistry reg;
     reg.SetRootKey(HKEY_CURRENT_USER);
     if (!reg.OpenKey(ResMainForm::SettingsKey, true)) return;
-    for (const TSetting& s : Settings()) WriteSetting(reg, s, s.Get(*this));
+    for (const TSetting& s : Settings()) WriteChangedSetting(reg, s.Name);
   } catch (const Exception&) {
     // A store that cannot be written loses this group of settings, as a key that
     // cannot be opened does.
@@ -189,8 +204,7 @@ void TMainForm::SaveProgramSetting(const std::string& Name) {
     TRegistry reg;
     reg.SetRootKey(HKEY_CURRENT_USER);
     if (!reg.OpenKey(ResMainForm::SettingsKey, true)) return;
-    for (const TSetting& s : Settings())
-      if (s.Name == Name) WriteSetting(reg, s, s.Get(*this));
+    WriteChangedSetting(reg, Name);
   } catch (const Exception&) {
     // As for the whole group: a store that cannot be written loses the value.
   }

@@ -399,22 +399,26 @@ class TSurvey {
   // name (a k2d file and its configuration, or the one file of the kind), as the
   // message that says so and that nothing was saved; empty when they may be written.
   std::string SaveProblem(const std::string& fileName, int32_t filterIndex) const;
+  // The files a kind of the Save dialog writes under the name: a k2d file and its
+  // configuration, or the one file of the kind.
+  std::vector<std::string> SaveFileNames(const std::string& fileName, int32_t filterIndex) const;
 
   // ---- Files ----
   // Reads a k2d file: ReadError, ReadData or ReadDataAndModel. The file is read
   // completely before anything is applied; a rejected file leaves the survey as it was.
   int32_t ReadSurveyFile(const std::string& fileName);
   // Writes the analysed survey in the canonical k2d layout (observed or calculated
-  // values), the model section when withModel is set, in one write, then the
-  // companion cfg file. Both files are checked before either is written: False,
-  // with a message, when the k2d file cannot be written; both files are then left
-  // as they were. A cfg file that fails after the k2d file was written is said to
-  // be the only part not saved, and the result is true.
+  // values), the model section when withModel is set, and the companion cfg file,
+  // both or neither: the configuration is put in place first and the k2d file
+  // completes the save. False, with a message naming the file that failed, when
+  // either cannot be written; both files are then left as they were.
   bool WriteSurveyFile(const std::string& fileName, bool observed, bool withModel);
   // Reads the solver and mesh settings; a file without the header changes nothing,
   // a value that is no number or out of range keeps its current value (reported).
   void ReadConfigFile(const std::string& fileName);
   bool WriteConfigFile(const std::string& fileName) const;
+  // The content of the cfg file.
+  std::string ConfigText() const;
   // The same without a message: false with the system's reason in error.
   bool WriteConfigFile(const std::string& fileName, std::string& error) const;
   // Res2dInv data files (dat, seq): ReadError or ReadData. The file is read completely

@@ -63,6 +63,10 @@ bool TSurvey::WriteConfigFile(const std::string& fileName) const {
 }
 
 bool TSurvey::WriteConfigFile(const std::string& fileName, std::string& error) const {
+  return SurveyText::WriteFile(fileName, ConfigText(), error);
+}
+
+std::string TSurvey::ConfigText() const {
   const std::string eol = "\r\n";
   std::string text = std::string(Survey::ConfigHeader) + eol;
   for (const TConfigSetting& s : ConfigSettings) {
@@ -74,7 +78,7 @@ bool TSurvey::WriteConfigFile(const std::string& fileName, std::string& error) c
       text += this->*std::get<bool TSurvey::*>(s.Field) ? "TRUE" : "FALSE";
     text += eol;
   }
-  return SurveyText::WriteFile(fileName, text, error);
+  return text;
 }
 
 void TSurvey::ReadConfigFile(const std::string& fileName) {

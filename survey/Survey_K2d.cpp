@@ -228,6 +228,10 @@ bool ParseK2d(const TLines& lines, TK2dContent& k) {
 }  // namespace
 
 int32_t TSurvey::ReadSurveyFile(const std::string& fileName) {
+  // A save of this project cut off between its two files is completed first, so that
+  // the file and its configuration are read as they were saved together.
+  const std::string configName = SurveyText::ChangeExtension(fileName, ".cfg");
+  FileStore::FinishInterruptedWrites({fileName, configName});
   std::string bytes;
   TK2dContent k;
   std::string error;
@@ -281,7 +285,6 @@ int32_t TSurvey::ReadSurveyFile(const std::string& fileName) {
   StartPolarizability = startPolarizability;
   ResetDividing = true;
 
-  const std::string configName = SurveyText::ChangeExtension(fileName, ".cfg");
   std::error_code ec;
   if (std::filesystem::is_regular_file(configName, ec)) {
     ReadConfigFile(configName);
@@ -383,15 +386,18 @@ bool TSurvey::WriteSurveyFile(const std::string& fileName, bool observed, bool w
     Message(refusal);
     return false;
   }
+  // What an earlier save cut off left beside these files is settled before they are replaced.
+  FileStore::FinishInterruptedWrites({fileName, configName});
+  const std::string config = ConfigText();
   std::string error;
-  if (!SurveyText::WriteFile(fileName, text, error)) {
-    Message(SurveyText::CannotWrite(fileName, error) + (existed ? " The file was left as it was." : ""));
+  size_t failed = 0;
+  if (!FileStore::WriteFilesAtomic({{configName, config}, {fileName, text}}, error, failed)) {
+    if (failed == 0)
+      Message(SurveyText::CannotWrite(configName, error) + (withModel ? " The project was" : " The data were") +
+              " not saved" + (existed ? "; both files were left as they were." : "."));
+    else
+      Message(SurveyText::CannotWrite(fileName, error) + (existed ? " The file was left as it was." : ""));
     return false;
   }
-  // The file is saved whatever becomes of its configuration (a disk that filled up
-  // meanwhile): the message says which part is missing.
-  if (!WriteConfigFile(configName, error))
-    Message(std::string(withModel ? "The project was" : "The data were") + " saved in \"" + fileName +
-            "\"; only its configuration \"" + configName + "\" was not written: " + error + ".");
   return true;
 }

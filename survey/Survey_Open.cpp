@@ -216,7 +216,7 @@ void TSurvey::SaveData() {
   SaveAs(fileName, index);
 }
 
-std::string TSurvey::SaveProblem(const std::string& fileName, int32_t filterIndex) const {
+std::vector<std::string> TSurvey::SaveFileNames(const std::string& fileName, int32_t filterIndex) const {
   using namespace Survey;
   switch (filterIndex) {
     case saveProject:
@@ -224,15 +224,19 @@ std::string TSurvey::SaveProblem(const std::string& fileName, int32_t filterInde
     case saveObserved:
     case saveModelWithCalculated: {
       const std::string k2d = NameForKind(fileName, ".k2d");
-      return SurveyText::SaveRefusal({k2d, SurveyText::ChangeExtension(k2d, ".cfg")});
+      return {k2d, SurveyText::ChangeExtension(k2d, ".cfg")};
     }
     case saveRes2dInvObserved:
-    case saveRes2dInvCalculated: return SurveyText::SaveRefusal({NameForKind(fileName, ".dat")});
+    case saveRes2dInvCalculated: return {NameForKind(fileName, ".dat")};
     case saveWorksheetPicture:
-    case saveModelPicture: return SurveyText::SaveRefusal({NameForKind(fileName, ".bmp")});
-    case saveConfiguration: return SurveyText::SaveRefusal({NameForKind(fileName, ".cfg")});
+    case saveModelPicture: return {NameForKind(fileName, ".bmp")};
+    case saveConfiguration: return {NameForKind(fileName, ".cfg")};
     default: return {};
   }
+}
+
+std::string TSurvey::SaveProblem(const std::string& fileName, int32_t filterIndex) const {
+  return SurveyText::SaveRefusal(SaveFileNames(fileName, filterIndex));
 }
 
 bool TSurvey::SaveAs(const std::string& fileName, int32_t filterIndex) {

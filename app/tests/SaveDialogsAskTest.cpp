@@ -226,6 +226,60 @@ TEST_F(SaveDialogsAskTest, EverySaveOntoAnExistingFileAsksAndNoShowsTheDialogAga
   EXPECT_TRUE(fs::exists(Dir / "fresh.dat"));
 }
 
+// A project's save writes its configuration beside it: a ".cfg" of that name in the
+// folder (a file of the user's, or the project's own) is named in the question
+// before anything is replaced, also when the project itself is new. No keeps every
+// file byte for byte and shows the dialog again; Yes writes both.
+TEST_F(SaveDialogsAskTest, AProjectSaveAsksBeforeReplacingTheConfigurationBesideIt) {
+  TMainForm& f = OpenForm();
+  f.SetBounds(0, 0, 900, 700);
+  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  // Each case under a name of its own: the file a save wrote is the window's file after it.
+  const struct {
+    const char* Case;
+    int Kind;
+    std::vector<std::string> Existing;
+    const char* Question;
+  } cases[] = {
+      {"a configuration of the user's beside a new project", Survey::saveProject, {"x.cfg"},
+       "x.cfg already exists. Replace it?"},
+      {"observed data beside a configuration", Survey::saveObserved, {"y.cfg"}, "y.cfg already exists. Replace it?"},
+      {"a project and its configuration", Survey::saveProject, {"z.k2d", "z.cfg"},
+       "z.k2d and z.cfg already exist. Replace them?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    const fs::path project = Dir / fs::path(c.Existing.back()).replace_extension(".k2d");
+    for (const std::string& name : Names(Dir)) fs::remove_all(Dir / name);
+    std::string error;
+    for (const std::string& name : c.Existing)
+      ASSERT_TRUE(FileStore::WriteFileAtomic((Dir / name).string(), UsersBytes, error)) << error;
+    const std::vector<std::string> names = Names(Dir);
+    for (const TModalResult answer : {mrNo, mrYes}) {
+      Again.reset();
+      const size_t asked = Seam.Prompts().size();
+      AnswerReplace(project, c.Kind, answer);
+      f.SpeedButton2->Click();
+      EXPECT_EQ(Seam.Pending(), 0u);
+      ASSERT_GT(Seam.Prompts().size(), asked + 1);
+      const TPromptRecord& question = Seam.Prompts()[asked + 1];
+      EXPECT_EQ(question.Kind, TPromptKind::Message);
+      EXPECT_EQ(question.Text, c.Question);
+      EXPECT_EQ(question.DefaultResult, mrNo);
+      if (answer == mrNo) {
+        EXPECT_EQ(Names(Dir), names) << "a file was written beside the user's";
+        for (const std::string& name : c.Existing) EXPECT_EQ(Contents(Dir / name), UsersBytes) << name;
+        ASSERT_TRUE(Again);
+        EXPECT_EQ(Again->FileName, project.string());
+      } else {
+        EXPECT_EQ(Names(Dir), (std::vector<std::string>{project.stem().string() + ".cfg", project.filename().string()}));
+        EXPECT_EQ(Contents(fs::path(project).replace_extension(".cfg")).rfind(Survey::ConfigHeader, 0), 0u);
+        EXPECT_NE(Contents(project), UsersBytes);
+      }
+    }
+  }
+}
+
 // A name typed with the extension in other letters ("Sheet.PNG") is the file the
 // question names and the file written: the file beside it whose extension is in
 // small letters is not replaced unasked.

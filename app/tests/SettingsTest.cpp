@@ -5,6 +5,8 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/PlotEngine.h"
 #include "chart/series/Series.h"
+#include "platform/rtl/FileStore.h"
+#include "platform/rtl/FreeGuard.h"
 #include "platform/rtl/IniFiles.h"
 #include "numerics/Polygons.h"
 #include "views/ModelSection.h"
@@ -12,6 +14,7 @@
 #include "views/PolygonChart.h"
 #include "views/PseudoSection2d.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -186,6 +189,70 @@ TEST_F(SettingsTest, BadStoredValuesFallBackToTheirDefaults) {
   EXPECT_EQ(reg.ReadInteger("DataPlotType"), 0);
   EXPECT_DOUBLE_EQ(reg.ReadFloat("MACH_EPS"), 1e-8);
   EXPECT_EQ(reg.ReadInteger("infperc"), 10);
+}
+
+// Two windows started on one settings store, each changing one display setting: the
+// window closed last writes back only what it changed, so the choice of the one closed
+// first stays for the next start.
+TEST_F(SettingsTest, TwoWindowsOnOneStoreEachKeepTheSettingTheyChanged) {
+  // A store that earlier sessions filled.
+  OpenForm();
+  Restart();
+  TMainForm& a = *Form;
+  TOwned<TMainForm> b(Create<TMainForm>(nullptr));
+  ASSERT_EQ(a.Survey.DataPlotType, 0);
+  ASSERT_EQ(b->DataType, 0);
+  a.Graphicsplot1->Click();  // Options > Data > Graphics-plot
+  b->Resistanse1->Click();   // Options > Data > Resistance
+  ASSERT_TRUE(QueryClose());
+  CloseForm();
+  ASSERT_TRUE(b->CloseQuery());
+  b.reset();
+  Registry::ReloadStore();
+  TMainForm& next = OpenForm();
+  EXPECT_EQ(next.Survey.DataPlotType, 1) << "the graphics plot chosen in the first window was lost";
+  EXPECT_EQ(next.DataType, 1) << "the resistance chosen in the second window was lost";
+}
+
+// Two windows with one project open: once one of them saved it, the other one's save
+// says that the file changed on disk since it was opened, and No keeps that save.
+TEST_F(SettingsTest, ASaveOverAProjectAnotherWindowSavedSaysItChangedOnDisk) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("kv_two_windows_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string project = (dir / "proj.k2d").string();
+  TMainForm& a = OpenForm();
+  OpenThroughMenu(a, AppTest::ExampleFile("wenner.k2d"));
+  Seam.AnswerFileDialog(TFileDialogResult{{project}, Survey::saveProject});
+  a.SpeedButton2->Click();
+  TOwned<TMainForm> b(Create<TMainForm>(nullptr));
+  Seam.AnswerFileDialog(TFileDialogResult{{project}, 1});  // a project: its model, no constructor
+  b->Openfile1->Click();
+  ASSERT_EQ(b->Survey.DataFileName, project);
+  const auto save = [&](TMainForm& window, TModalResult answer) {
+    const size_t from = Seam.Prompts().size();
+    Seam.AnswerFileDialog(TFileDialogResult{{project}, Survey::saveProject});
+    Seam.AnswerMessage(answer);
+    if (answer == mrNo) Seam.AnswerFileDialog(std::optional<TFileDialogResult>());
+    window.SpeedButton2->Click();
+    EXPECT_EQ(Seam.Pending(), 0u);
+    return Seam.Prompts().size() > from + 1 ? Seam.Prompts()[from + 1].Text : std::string();
+  };
+  // A's save of its own file asks as any save onto existing files.
+  a.PolygonChart1->StartResistivity *= 2.0;
+  EXPECT_EQ(save(a, mrYes), "proj.k2d and proj.cfg already exist. Replace them?");
+  std::string saved;
+  ASSERT_TRUE(FileStore::ReadFile(project, saved));
+  EXPECT_EQ(save(*b, mrNo), "proj.k2d has changed on disk since it was opened. Replace it and proj.cfg?");
+  std::string now;
+  ASSERT_TRUE(FileStore::ReadFile(project, now));
+  EXPECT_TRUE(now == saved) << "the other window's save was replaced";
+  // Once B saved it, its own next save asks the usual question again.
+  EXPECT_EQ(save(*b, mrYes), "proj.k2d has changed on disk since it was opened. Replace it and proj.cfg?");
+  EXPECT_EQ(save(*b, mrNo), "proj.k2d and proj.cfg already exist. Replace them?");
+  b.reset();
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(SettingsTest, ResetSolverDefaultsKeepsTheInfinityReduction) {

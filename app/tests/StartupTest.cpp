@@ -1,7 +1,13 @@
 // Start-up: the command line, the one-shot timer opening a k2d file, the caption,
 // and the progress gauge and misfit text driven by the forward run.
 
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include <QFontMetrics>
 #include <QImage>
@@ -13,6 +19,7 @@
 #include "controls/abcspla.h"
 #include "platform/ui/ExtCtrls.h"
 #include "app/tests/AppTestSupport.h"
+#include "testsupport/ChildProcess.h"
 #include "controls/dfsStatusBar.h"
 #include "platform/ui/QtBridge.h"
 
@@ -167,6 +174,54 @@ TEST_F(StartupTest, AboutShowsThePictureWithTheProgramsVersionShapedToItsCard) {
   EXPECT_NE(shown, pixels(plain));
   EXPECT_EQ(splash->abcShapeForm1->GetTolerance(), SplashArt::ShapeTolerance);
   f.abcSplash1->HideSplash();
+}
+
+// The program's start clears what a process ended while writing its settings left in
+// the settings folder: its temporary file of the store goes. One a living writer holds,
+// one made a moment ago (its writer about to lock it) and a file of another name stay.
+TEST(StartupLeftovers, TheStartRemovesTheSettingsWriteAnEndedProcessLeft) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::temp_directory_path() / ("kv_start_leftovers_" + std::to_string(::getpid()));
+  fs::remove_all(home);
+  fs::create_directories(home / "config");
+  fs::copy_file(AppTest::ExampleFile("wenner.k2d"), home / "wenner.k2d");
+  const struct {
+    const char* Name;
+    bool Old, Held, Stays;
+  } cases[] = {{".registry.txt.0ended00", true, false, false},
+               {".registry.txt.1living0", true, true, true},
+               {".registry.txt.2fresh00", false, false, true},
+               {".notes.txt.3others00", true, false, true}};
+  std::vector<int> held;
+  for (const auto& c : cases) {
+    const fs::path file = home / "config" / c.Name;
+    std::ofstream(file) << "[HKEY_CURRENT_USER\\Software\\KelmVev2er]\n";
+    if (c.Old) fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+    if (c.Held) {
+      held.push_back(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+      ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
+    }
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+    }
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("KV_CONFIG_DIR", (home / "config").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::string survey = (home / "wenner.k2d").string();
+    execl(KV_MEMORY_LIMIT_PROBE, KV_MEMORY_LIMIT_PROBE, survey.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(ChildProcess::WaitFor(pid, std::chrono::minutes(2)), 0);
+  for (const int fd : held) ::close(fd);
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(home / "config" / c.Name), c.Stays) << c.Name;
+  EXPECT_TRUE(fs::exists(home / "config" / "registry.txt"));
+  fs::remove_all(home);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <sys/statvfs.h>
@@ -226,17 +227,26 @@ TEST_F(WriteChecks, WhatKeepsAProjectFromBeingSavedIsSaidBeforeTheReplaceQuestio
   }
 }
 
-// A project written whole whose configuration then cannot be written (the disk
-// filled up in between) is said to be saved with only its configuration missing,
-// and the title names the project as the window's file.
-TEST_F(WriteChecks, AConfigurationFailingAfterItsProjectSaysTheProjectWasSavedAndTheTitleFollows) {
+// A save of a project whose configuration no longer fits once the project is
+// written (the disk fills up between the two files) replaces neither: the project and
+// its configuration stay the old pair (the earlier FactorZ with the earlier model),
+// the message names the configuration with the system's reason, no temporary file
+// stays, and the window's file stays the project.
+TEST_F(WriteChecks, AConfigurationThatNoLongerFitsLeavesTheOldProjectWithItsConfiguration) {
   FailingDisk::TSmallDisk disk(1024 * 1024);
   if (!disk.Mounted()) GTEST_SKIP() << "a small file system needs root";
   TMainForm& f = OpenWenner();
+  f.Survey.FactorZ = 0.10;
+  const fs::path saved = fs::path(disk.Path()) / "proj2.k2d", config = fs::path(disk.Path()) / "proj2.cfg";
+  SaveAs(f, saved, Survey::saveProject);
+  const std::string oldProject = Contents(saved), oldConfig = Contents(config);
+  ASSERT_EQ(f.GetCaption(), "KelmVev2Er [proj2.k2d]");
+  f.Survey.FactorZ = 0.15;
+  f.PolygonChart1->StartResistivity *= 2.0;
   // The same project in a roomy folder gives its size.
-  SaveAs(f, Dir / "reference.k2d", Survey::saveProject);
-  ASSERT_EQ(f.GetCaption(), "KelmVev2Er [reference.k2d]");
+  ASSERT_TRUE(f.Survey.WriteSurveyFile((Dir / "reference.k2d").string(), true, true));
   const std::string project = Contents(Dir / "reference.k2d");
+  ASSERT_NE(project, oldProject);
   // Room for the project's pages and not one more.
   struct statvfs room {};
   ASSERT_EQ(::statvfs(disk.Path().c_str(), &room), 0);
@@ -246,18 +256,59 @@ TEST_F(WriteChecks, AConfigurationFailingAfterItsProjectSaysTheProjectWasSavedAn
   ASSERT_EQ(::statvfs(disk.Path().c_str(), &room), 0);
   ASSERT_EQ(static_cast<long>(room.f_bavail), projectPages);
 
-  const fs::path saved = fs::path(disk.Path()) / "q.k2d";
   const size_t from = Seam.Prompts().size();
-  SaveAs(f, saved, Survey::saveProject, {mrOk});
+  SaveAs(f, saved, Survey::saveProject, {mrYes, mrOk});
   EXPECT_EQ(MessagesSince(from),
-            (std::vector<std::string>{"The project was saved in \"" + saved.string() +
-                                              "\"; only its configuration \"" +
-                                              (fs::path(disk.Path()) / "q.cfg").string() +
-                                              "\" was not written: " + std::strerror(ENOSPC) + "."}));
-  EXPECT_EQ(Contents(saved), project);
-  EXPECT_EQ(NamesIn(disk.Path()), (std::vector<std::string>{"filler", "q.k2d"}));
-  EXPECT_EQ(f.GetCaption(), "KelmVev2Er [q.k2d]");
+            (std::vector<std::string>{"proj2.k2d and proj2.cfg already exist. Replace them?",
+                                      "Cannot write the file \"" + config.string() + "\": " + std::strerror(ENOSPC) +
+                                          ". The project was not saved; both files were left as they were."}));
+  EXPECT_TRUE(Contents(saved) == oldProject) << "the project was replaced without its configuration";
+  EXPECT_EQ(Contents(config), oldConfig);
+  EXPECT_EQ(NamesIn(disk.Path()), (std::vector<std::string>{"filler", "proj2.cfg", "proj2.k2d"}));
+  EXPECT_EQ(f.GetCaption(), "KelmVev2Er [proj2.k2d]");
   EXPECT_EQ(f.Survey.DataFileName, saved.string());
+}
+
+// What a save of a project cut off by the end of its process leaves is settled when
+// the project is next opened: cut off between its two files (the configuration in
+// place, the project's complete temporary file beside it) the project is put in place,
+// so that the new project opens with its new configuration; the temporary files of a
+// save cut off before its renames go. A file of another kind of name stays.
+TEST_F(WriteChecks, AProjectSaveCutOffBetweenItsFilesOpensAsTheNewPair) {
+  TMainForm& f = OpenWenner();
+  f.Survey.FactorZ = 0.10;
+  const fs::path project = Dir / "proj2.k2d";
+  SaveAs(f, project, Survey::saveProject);
+  const std::string oldProject = Contents(project);
+  f.Survey.FactorZ = 0.15;
+  f.PolygonChart1->StartResistivity *= 2.0;
+  fs::create_directories(Dir / "new");
+  ASSERT_TRUE(f.Survey.WriteSurveyFile((Dir / "new" / "proj2.k2d").string(), true, true));
+  const std::string newProject = Contents(Dir / "new" / "proj2.k2d");
+  ASSERT_NE(newProject, oldProject);
+  CloseForm();
+  // The state a process killed between the two renames leaves, beside the leftovers of
+  // a save killed while writing its files and of a single write, all a minute old.
+  fs::copy_file(Dir / "new" / "proj2.cfg", Dir / "proj2.cfg", fs::copy_options::overwrite_existing);
+  const struct {
+    const char* Name;
+    const std::string& Bytes;
+  } leftovers[] = {{".proj2.k2d.0cut2ren-2of2", newProject},
+                   {".proj2.cfg.1cutwrit-1of2", "half a configuratio"},
+                   {".proj2.k2d.1cutwrit-2of2", oldProject},
+                   {".proj2.k2d.2single0", oldProject},
+                   {".proj2.k2d.notes", oldProject}};
+  for (const auto& l : leftovers) {
+    std::string error;
+    ASSERT_TRUE(FileStore::WriteFileAtomic((Dir / l.Name).string(), l.Bytes, error)) << error;
+    fs::last_write_time(Dir / l.Name, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+  }
+  TMainForm& g = OpenForm();
+  Seam.AnswerFileDialog(TFileDialogResult{{project.string()}, 1});  // a project: its model, no constructor
+  g.Openfile1->Click();
+  EXPECT_DOUBLE_EQ(g.Survey.FactorZ, 0.15);
+  EXPECT_TRUE(Contents(project) == newProject) << "the project opened beside a configuration of another save";
+  EXPECT_EQ(NamesIn(Dir), (std::vector<std::string>{".proj2.k2d.notes", "new", "proj2.cfg", "proj2.k2d"}));
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
 #include "platform/rtl/FileStore.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace FileStore {
 
@@ -72,19 +77,36 @@ std::string Refusal(const std::string& target, const struct stat& st) {
   return {};
 }
 
-// A name for a temporary file beside name, different at every call.
-std::string TemporaryName(const std::string& name) {
+// The part of a temporary file's name before its unique ending: a dot, as much of
+// the target's name as a folder holds beside that ending, and a dot.
+std::string TemporaryPrefix(const std::string& name) {
+  size_t keep = std::min(name.size(), MostNameBytes);
+  // Cut before a character, not inside one.
+  while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return "." + name.substr(0, keep) + ".";
+}
+
+constexpr char UniqueDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr size_t UniqueLength = 8;
+
+// A unique ending for temporary names, different at every call.
+std::string UniqueEnding() {
   static std::atomic<uint64_t> counter{0};
   uint64_t x = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                (uint64_t(::getpid()) << 40) ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
   x ^= x >> 31;
   x *= 0xBF58476D1CE4E5B9ull;
   x ^= x >> 27;
-  size_t keep = std::min(name.size(), MostNameBytes);
-  // Cut before a character, not inside one.
-  while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
-  std::string tmp = "." + name.substr(0, keep) + ".";
-  for (int i = 0; i < 8; ++i, x /= 36) tmp += "0123456789abcdefghijklmnopqrstuvwxyz"[x % 36];
+  std::string ending;
+  for (size_t i = 0; i < UniqueLength; ++i, x /= 36) ending += UniqueDigits[x % 36];
+  return ending;
+}
+
+// The temporary name of file Index (from 0) of a write of Count files sharing Ending:
+// ".name.ending" for a single file, ".name.ending-2of2" for one of several.
+std::string TemporaryName(const std::string& name, const std::string& ending, size_t index, size_t count) {
+  std::string tmp = TemporaryPrefix(name) + ending;
+  if (count > 1) tmp += "-" + std::to_string(index + 1) + "of" + std::to_string(count);
   return tmp;
 }
 
@@ -107,23 +129,189 @@ bool WriteAll(int fd, std::string_view bytes) {
 // Closes a descriptor when it goes out of scope.
 struct TDescriptor {
   int Fd = -1;
+  TDescriptor() = default;
+  explicit TDescriptor(int fd) : Fd(fd) {}
+  TDescriptor(TDescriptor&& other) noexcept : Fd(std::exchange(other.Fd, -1)) {}
+  TDescriptor& operator=(TDescriptor&&) = delete;
   ~TDescriptor() {
     if (Fd >= 0) ::close(Fd);
   }
 };
 
+int OpenFolder(const std::string& target) {
+  const std::string folder = FolderPrefix(target);
+  return ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Creates the temporary file tmp in the open folder dir, locked while it is being
+// written: the removal of leftovers passes over a file that a living writer holds.
+bool CreateTemporary(int dir, const std::string& tmp, TDescriptor& file) {
+  file.Fd = ::openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (file.Fd < 0) return false;
+  ::flock(file.Fd, LOCK_EX);
+  return true;
+}
+
 // Opens the folder of target and creates a new temporary file in it; false with
 // errno set when the folder cannot be opened or takes no new file.
 bool OpenTemporary(const std::string& target, TDescriptor& dir, TDescriptor& file, std::string& tmp) {
-  const std::string folder = FolderPrefix(target);
-  dir.Fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  dir.Fd = OpenFolder(target);
   if (dir.Fd < 0) return false;
   for (int attempt = 0; attempt < 100 && file.Fd < 0; ++attempt) {
-    tmp = TemporaryName(NameOnly(target));
-    file.Fd = ::openat(dir.Fd, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (file.Fd < 0 && errno != EEXIST) return false;
+    tmp = TemporaryName(NameOnly(target), UniqueEnding(), 0, 1);
+    if (!CreateTemporary(dir.Fd, tmp, file) && errno != EEXIST) return false;
   }
   return file.Fd >= 0;
+}
+
+// One file of a write: its target, what it replaces, and its temporary file.
+struct TPending {
+  std::string Target;
+  struct stat Old {};
+  bool Exists = false;
+  TDescriptor Dir;
+  TDescriptor File;
+  std::string Tmp;
+};
+
+// Gives the new file the owner, the group and the permissions of the one it replaces;
+// a new file gets the usual permissions.
+void TakeOwnership(const TPending& p) {
+  if (p.Exists) {
+    // Owner and group come first, as a change of them clears the set-id bits that
+    // the mode then gives back. The superuser gives both back; a user keeps the
+    // group where the user belongs to it, so that a file in a folder shared by a
+    // group stays the group's (else the file becomes the user's own group). Where
+    // neither can be given back (a file system without owners) the content still counts.
+    if (::geteuid() == 0) {
+      [[maybe_unused]] const int owned = ::fchown(p.File.Fd, p.Old.st_uid, p.Old.st_gid);
+    } else {
+      [[maybe_unused]] const int grouped = ::fchown(p.File.Fd, uid_t(-1), p.Old.st_gid);
+    }
+    ::fchmod(p.File.Fd, p.Old.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(p.File.Fd, 0666 & ~mask);
+  }
+}
+
+// Creates the temporary files of every pending file under one unique ending, all of
+// them before a byte is written; false with errno set (and none left) otherwise.
+bool CreateTemporaries(std::vector<TPending>& pending) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string ending = UniqueEnding();
+    size_t made = 0;
+    for (; made < pending.size(); ++made) {
+      TPending& p = pending[made];
+      p.Tmp = TemporaryName(NameOnly(p.Target), ending, made, pending.size());
+      if (!CreateTemporary(p.Dir.Fd, p.Tmp, p.File)) break;
+    }
+    if (made == pending.size()) return true;
+    const int failure = errno;
+    for (size_t i = 0; i < made; ++i) {
+      ::unlinkat(pending[i].Dir.Fd, pending[i].Tmp.c_str(), 0);
+      ::close(std::exchange(pending[i].File.Fd, -1));
+    }
+    errno = failure;
+    if (failure != EEXIST) return false;
+  }
+  return false;
+}
+
+// Writes the bytes to the temporary file and brings them to the disk; false with errno set.
+bool WriteTemporary(TPending& p, std::string_view bytes) {
+  TakeOwnership(p);
+  bool ok = WriteAll(p.File.Fd, bytes);
+  // The data reach the disk before the rename publishes them.
+  if (ok && ::fsync(p.File.Fd) != 0) ok = false;
+  const int failure = errno;
+  const int closed = ::close(std::exchange(p.File.Fd, -1));
+  if (ok && closed != 0) return false;
+  errno = failure;
+  return ok;
+}
+
+// A leftover temporary file of the program's own naming: the target's name, the
+// unique ending of the write, and for a write of several files its place among them.
+struct TLeftover {
+  std::string Entry;   // the temporary file's name in the folder
+  std::string Target;  // the name of the file it was to replace, in the same folder
+  std::string Ending;
+  size_t Index = 0, Count = 1;  // from 1; Count 1 for a single file
+};
+
+// Reads entry as a temporary file of target's; false for any other name.
+bool ParseLeftover(const std::string& entry, const std::string& target, TLeftover& leftover) {
+  const std::string prefix = TemporaryPrefix(target);
+  if (entry.size() < prefix.size() + UniqueLength || entry.compare(0, prefix.size(), prefix) != 0) return false;
+  const std::string ending = entry.substr(prefix.size(), UniqueLength);
+  if (ending.find_first_not_of(UniqueDigits) != std::string::npos) return false;
+  const std::string rest = entry.substr(prefix.size() + UniqueLength);
+  size_t index = 1, count = 1;
+  if (!rest.empty()) {
+    // "-IofN" with single digits: the writer never joins more files than that.
+    if (rest.size() != 5 || rest[0] != '-' || rest[2] != 'o' || rest[3] != 'f' || rest[1] < '1' || rest[1] > '9' ||
+        rest[4] < '2' || rest[4] > '9' || rest[1] > rest[4])
+      return false;
+    index = size_t(rest[1] - '0');
+    count = size_t(rest[4] - '0');
+  }
+  leftover = {entry, target, ending, index, count};
+  return true;
+}
+
+// How long a temporary file rests untouched before it counts as left behind: a
+// writer locks its file at once, this guards the moment between its making and the lock.
+constexpr int64_t LeftoverAgeNs = int64_t(10) * 1000000000;
+
+// Opens a leftover that no living writer holds and that has rested long enough; the
+// lock is kept while the caller renames or removes it.
+bool TakeLeftover(int dir, const std::string& entry, TDescriptor& held) {
+  held.Fd = ::openat(dir, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (held.Fd < 0) return false;
+  struct stat st {};
+  if (::fstat(held.Fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::system_clock::now().time_since_epoch()).count();
+  const int64_t modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  if (now - modified < LeftoverAgeNs) return false;
+  return ::flock(held.Fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+// Finishes or removes the leftovers of targets in one folder (see FinishInterruptedWrites).
+void FinishInFolder(const std::string& folder, const std::vector<std::string>& targets) {
+  TDescriptor dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (dir.Fd < 0) return;
+  DIR* listing = ::fdopendir(::dup(dir.Fd));
+  if (!listing) return;
+  std::vector<TLeftover> leftovers;
+  while (const dirent* e = ::readdir(listing)) {
+    const std::string entry = e->d_name;
+    if (entry.empty() || entry[0] != '.') continue;
+    for (const std::string& target : targets) {
+      TLeftover leftover;
+      if (ParseLeftover(entry, target, leftover)) {
+        leftovers.push_back(std::move(leftover));
+        break;
+      }
+    }
+  }
+  ::closedir(listing);
+  for (const TLeftover& l : leftovers) {
+    // The last file of a write of several is put in place when every other file of
+    // that write already is: the write was cut off between its renames, after all its
+    // files had reached the disk. Otherwise the write never got that far.
+    const bool others = std::any_of(leftovers.begin(), leftovers.end(), [&](const TLeftover& o) {
+      return o.Ending == l.Ending && o.Count == l.Count && o.Index != l.Index;
+    });
+    const bool finish = l.Count > 1 && l.Index == l.Count && !others;
+    TDescriptor held;
+    if (!TakeLeftover(dir.Fd, l.Entry, held)) continue;
+    if (!finish || ::renameat(dir.Fd, l.Entry.c_str(), dir.Fd, l.Target.c_str()) != 0)
+      ::unlinkat(dir.Fd, l.Entry.c_str(), 0);
+  }
+  ::fsync(dir.Fd);
 }
 
 }  // namespace
@@ -187,64 +375,63 @@ TWriteCheck CheckWrite(const std::string& fileName) {
 }
 
 bool WriteFileAtomic(const std::string& fileName, std::string_view bytes, std::string& error) {
-  std::string target;
-  if (!FollowLinks(fileName, target)) {
+  size_t failed = 0;
+  return WriteFilesAtomic({{fileName, bytes}}, error, failed);
+}
+
+bool WriteFilesAtomic(const std::vector<TFileWrite>& files, std::string& error, size_t& failed) {
+  std::vector<TPending> pending(files.size());
+  auto fail = [&](size_t index) {
     error = std::strerror(errno);
+    failed = index;
+    for (TPending& p : pending)
+      if (!p.Tmp.empty()) ::unlinkat(p.Dir.Fd, p.Tmp.c_str(), 0);
     return false;
-  }
-  struct stat old {};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (exists) {
-    error = Refusal(target, old);
-    if (!error.empty()) return false;
-  }
-  const std::string name = NameOnly(target);
-  TDescriptor dir, file;
-  std::string tmp;
-  if (!OpenTemporary(target, dir, file, tmp)) {
-    error = std::strerror(errno);
-    return false;
-  }
-  // The new file keeps the owner, the group and the permissions of the one it
-  // replaces; a new file gets the usual permissions.
-  if (exists) {
-    // Owner and group come first, as a change of them clears the set-id bits that
-    // the mode then gives back. The superuser gives both back; a user keeps the
-    // group where the user belongs to it, so that a file in a folder shared by a
-    // group stays the group's (else the file becomes the user's own group). Where
-    // neither can be given back (a file system without owners) the content still counts.
-    if (::geteuid() == 0) {
-      [[maybe_unused]] const int owned = ::fchown(file.Fd, old.st_uid, old.st_gid);
-    } else {
-      [[maybe_unused]] const int grouped = ::fchown(file.Fd, uid_t(-1), old.st_gid);
+  };
+  for (size_t i = 0; i < files.size(); ++i) {
+    TPending& p = pending[i];
+    if (!FollowLinks(files[i].FileName, p.Target)) return fail(i);
+    p.Exists = ::stat(p.Target.c_str(), &p.Old) == 0;
+    if (p.Exists) {
+      if (std::string refusal = Refusal(p.Target, p.Old); !refusal.empty()) {
+        fail(i);
+        error = std::move(refusal);
+        return false;
+      }
     }
-    ::fchmod(file.Fd, old.st_mode & 07777);
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(file.Fd, 0666 & ~mask);
+    p.Dir.Fd = OpenFolder(p.Target);
+    if (p.Dir.Fd < 0) return fail(i);
   }
-  bool ok = WriteAll(file.Fd, bytes);
-  // The data reaches the disk before the rename publishes it.
-  if (ok && ::fsync(file.Fd) != 0) ok = false;
-  if (!ok) error = std::strerror(errno);
-  const int closed = ::close(file.Fd);
-  file.Fd = -1;
-  if (ok && closed != 0) {
-    ok = false;
-    error = std::strerror(errno);
+  if (!CreateTemporaries(pending)) {
+    // Which folder refused is not known here: the first one names it.
+    for (TPending& p : pending) p.Tmp.clear();
+    return fail(0);
   }
-  if (ok && ::renameat(dir.Fd, tmp.c_str(), dir.Fd, name.c_str()) != 0) {
-    ok = false;
-    error = std::strerror(errno);
+  // The last file, which the others go with, is written first.
+  for (size_t i = files.size(); i-- > 0;)
+    if (!WriteTemporary(pending[i], files[i].Bytes)) return fail(i);
+  // Only now, with every file on the disk, are they put in place, in their order.
+  for (size_t i = 0; i < files.size(); ++i) {
+    TPending& p = pending[i];
+    if (::renameat(p.Dir.Fd, p.Tmp.c_str(), p.Dir.Fd, NameOnly(p.Target).c_str()) != 0) return fail(i);
+    p.Tmp.clear();
+    // The rename itself reaches the disk with the folder.
+    ::fsync(p.Dir.Fd);
   }
-  if (!ok) {
-    ::unlinkat(dir.Fd, tmp.c_str(), 0);
-    return false;
-  }
-  // The rename itself reaches the disk with the folder.
-  ::fsync(dir.Fd);
   return true;
+}
+
+void FinishInterruptedWrites(const std::vector<std::string>& fileNames) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> folders;
+  for (const std::string& fileName : fileNames) {
+    std::string target;
+    if (!FollowLinks(fileName, target)) continue;
+    const std::string folder = FolderName(target);
+    auto it = std::find_if(folders.begin(), folders.end(), [&](const auto& f) { return f.first == folder; });
+    if (it == folders.end()) it = folders.insert(folders.end(), {folder, {}});
+    it->second.push_back(NameOnly(target));
+  }
+  for (const auto& [folder, targets] : folders) FinishInFolder(folder, targets);
 }
 
 }  // namespace FileStore

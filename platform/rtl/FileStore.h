@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/rtl/SysUtils.h"
 
@@ -61,5 +62,24 @@ TWriteCheck CheckWrite(const std::string& fileName);
 // without its folder). The target is then untouched and no temporary file is
 // left behind.
 bool WriteFileAtomic(const std::string& fileName, std::string_view bytes, std::string& error);
+
+// Several files that belong together (a project and its configuration) are written
+// all or none: each to its temporary file, and only when every one of them is on
+// the disk are they renamed over their targets, in the order given, so that the
+// last one completes the write. False as WriteFileAtomic says it, with the index
+// of the file that failed in failed; every target is then untouched.
+struct TFileWrite {
+  std::string FileName;
+  std::string_view Bytes;
+};
+bool WriteFilesAtomic(const std::vector<TFileWrite>& files, std::string& error, size_t& failed);
+
+// Clears what an ended process left of its writes of these files: a process killed
+// while writing leaves its temporary files (".NAME.xxxxxxxx" beside NAME), and one
+// killed between the renames of several files leaves the last file's temporary file,
+// complete, with the others already in place. That file is put in place, so that the
+// files read together are the new ones; every other leftover is removed. Temporary
+// files of other names, of a living writer or made in the last seconds are left alone.
+void FinishInterruptedWrites(const std::vector<std::string>& fileNames);
 
 }  // namespace FileStore

@@ -4,8 +4,10 @@
 #include <QString>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "platform/rtl/FileStore.h"
 
@@ -345,6 +347,17 @@ std::string StoreFileName() { return ConfigDir() + "/registry.txt"; }
 
 void ReloadStore() {
   Store().Forget();
+}
+
+void FinishInterruptedWrites() {
+  // The files the program keeps in its folder: the store and the settings files beside it.
+  std::vector<std::string> files{StoreFileName()};
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(ConfigDir(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.empty() && name[0] != '.' && it->is_regular_file(ec)) files.push_back(it->path().string());
+  }
+  FileStore::FinishInterruptedWrites(files);
 }
 
 std::string TakeWriteFailure() {

@@ -95,6 +95,9 @@ std::string StoreFileName();
 // Forgets what was read, so the next access reads the file again (tests,
 // reopening after another process changed it).
 void ReloadStore();
+// Clears the temporary files that a process ended while writing left in the folder of
+// the settings (FileStore::FinishInterruptedWrites): done once at the program's start.
+void FinishInterruptedWrites();
 // "Unable to write to <store file>: <the system's reason>" for the first write of
 // the store that failed since the last call, or "" when none failed; clears it.
 // A failed write otherwise shows only as a false result or an exception naming
