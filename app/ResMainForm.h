@@ -12,7 +12,6 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -662,11 +661,11 @@ class TMainForm : public TForm {
   std::vector<std::string> FToldReadFailures;
   // What the response of the model depends on, at the last computation.
   std::vector<double> FComputedModel;
-  // Each program setting as the store held it when this window read it or last wrote
-  // it (none: missing, or not a value the window could take).
-  std::map<std::string, std::optional<TSettingValue>> FStoredSettings;
-  // Writes the program setting Name when its value differs from the stored one.
-  void WriteChangedSetting(TRegistry& Reg, const std::string& Name);
+  // Each program setting as this window started with it or last wrote it.
+  std::map<std::string, TSettingValue> FStartSettings;
+  // Writes the program setting Name when All is set, when the window changed it, or
+  // when the store holds no value of it that a start would take.
+  void WriteChangedSetting(TRegistry& Reg, const std::string& Name, bool All);
   // The window's file (Survey.DataFileName) on disk as the window last opened or saved it.
   FileStore::TStamp FDataFileStamp;
   // The model and the data as the last open, creation or save left them.

@@ -160,38 +160,42 @@ void TMainForm::LoadProgramSettings() {
   try {
     TRegistry reg;
     reg.SetRootKey(HKEY_CURRENT_USER);
-    if (!reg.OpenKeyReadOnly(ResMainForm::SettingsKey) || !reg.ValueExists("LastPath")) return;
-    for (const TSetting& s : Settings()) {
-      const auto value = ReadSetting(reg, s);
-      FStoredSettings[s.Name] = value;
-      if (value && s.ReadAtStart) s.Set(*this, *value);
+    if (reg.OpenKeyReadOnly(ResMainForm::SettingsKey) && reg.ValueExists("LastPath")) {
+      for (const TSetting& s : Settings()) {
+        if (!s.ReadAtStart) continue;
+        if (const auto value = ReadSetting(reg, s)) s.Set(*this, *value);
+      }
+      ChosenPlotType = Survey.DataPlotType;
     }
-    ChosenPlotType = Survey.DataPlotType;
   } catch (const Exception&) {
     // An unreadable store is the same as an empty one: the defaults stay.
   }
+  for (const TSetting& s : Settings()) FStartSettings[s.Name] = s.Get(*this);
 }
 
-void TMainForm::WriteChangedSetting(TRegistry& Reg, const std::string& Name) {
+void TMainForm::WriteChangedSetting(TRegistry& Reg, const std::string& Name, bool All) {
   for (const TSetting& s : Settings()) {
     if (s.Name != Name) continue;
     const TSettingValue value = s.Get(*this);
-    std::optional<TSettingValue>& stored = FStoredSettings[s.Name];
-    if (stored == value) return;
-    WriteSetting(Reg, s, value);
-    stored = value;
+    auto start = FStartSettings.find(s.Name);
+    if (All || start == FStartSettings.end() || start->second != value || !ReadSetting(Reg, s)) {
+      WriteSetting(Reg, s, value);
+      FStartSettings[s.Name] = value;
+    }
   }
 }
 
 void TMainForm::SaveProgramSettings() {
-  // Only the values that differ from what the store held: another window on the same
-  // settings may have stored its own choices since this one started. A value missing
-  // from the store, or one that could not be taken, is written in any case.
+  // Only the values changed in this window, and those the store lacks or holds in a
+  // form the next start would not take: another window on the same settings may have
+  // stored its own choices since this one started. A store the next start would not
+  // read at all (no "LastPath") gets every value.
   try {
     TRegistry reg;
     reg.SetRootKey(HKEY_CURRENT_USER);
     if (!reg.OpenKey(ResMainForm::SettingsKey, true)) return;
-    for (const TSetting& s : Settings()) WriteChangedSetting(reg, s.Name);
+    const bool all = !reg.ValueExists("LastPath");
+    for (const TSetting& s : Settings()) WriteChangedSetting(reg, s.Name, all);
   } catch (const Exception&) {
     // A store that cannot be written loses this group of settings, as a key that
     // cannot be opened does.
@@ -204,7 +208,7 @@ void TMainForm::SaveProgramSetting(const std::string& Name) {
     TRegistry reg;
     reg.SetRootKey(HKEY_CURRENT_USER);
     if (!reg.OpenKey(ResMainForm::SettingsKey, true)) return;
-    WriteChangedSetting(reg, Name);
+    WriteChangedSetting(reg, Name, false);
   } catch (const Exception&) {
     // As for the whole group: a store that cannot be written loses the value.
   }

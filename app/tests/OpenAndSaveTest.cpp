@@ -217,6 +217,7 @@ TEST_F(OpenAndSaveTest, SavingACreatedSurveyOffersTheKindThatHoldsItsModel) {
     Dearsetup::Defarray->Free();
     Dearsetup::Defarray = nullptr;
     fs::remove(Dir / "model.k2d");
+    fs::remove(Dir / "model.cfg");
   }
 }
 

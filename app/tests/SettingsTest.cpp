@@ -193,25 +193,33 @@ TEST_F(SettingsTest, BadStoredValuesFallBackToTheirDefaults) {
 
 // Two windows started on one settings store, each changing one display setting: the
 // window closed last writes back only what it changed, so the choice of the one closed
-// first stays for the next start.
+// first stays for the next start; also on a store that no session has written yet.
 TEST_F(SettingsTest, TwoWindowsOnOneStoreEachKeepTheSettingTheyChanged) {
-  // A store that earlier sessions filled.
-  OpenForm();
-  Restart();
-  TMainForm& a = *Form;
-  TOwned<TMainForm> b(Create<TMainForm>(nullptr));
-  ASSERT_EQ(a.Survey.DataPlotType, 0);
-  ASSERT_EQ(b->DataType, 0);
-  a.Graphicsplot1->Click();  // Options > Data > Graphics-plot
-  b->Resistanse1->Click();   // Options > Data > Resistance
-  ASSERT_TRUE(QueryClose());
-  CloseForm();
-  ASSERT_TRUE(b->CloseQuery());
-  b.reset();
-  Registry::ReloadStore();
-  TMainForm& next = OpenForm();
-  EXPECT_EQ(next.Survey.DataPlotType, 1) << "the graphics plot chosen in the first window was lost";
-  EXPECT_EQ(next.DataType, 1) << "the resistance chosen in the second window was lost";
+  for (const bool filled : {true, false}) {
+    SCOPED_TRACE(filled ? "a store earlier sessions filled" : "an empty store");
+    AppTest::ClearProgramSettings();
+    if (filled) {
+      OpenForm();
+      Restart();
+    } else {
+      OpenForm();
+    }
+    TMainForm& a = *Form;
+    TOwned<TMainForm> b(Create<TMainForm>(nullptr));
+    ASSERT_EQ(a.Survey.DataPlotType, 0);
+    ASSERT_EQ(b->DataType, 0);
+    a.Graphicsplot1->Click();  // Options > Data > Graphics-plot
+    b->Resistanse1->Click();   // Options > Data > Resistance
+    ASSERT_TRUE(QueryClose());
+    CloseForm();
+    ASSERT_TRUE(b->CloseQuery());
+    b.reset();
+    Registry::ReloadStore();
+    TMainForm& next = OpenForm();
+    EXPECT_EQ(next.Survey.DataPlotType, 1) << "the graphics plot chosen in the first window was lost";
+    EXPECT_EQ(next.DataType, 1) << "the resistance chosen in the second window was lost";
+    CloseForm();
+  }
 }
 
 // Two windows with one project open: once one of them saved it, the other one's save
