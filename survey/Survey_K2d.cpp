@@ -228,10 +228,6 @@ bool ParseK2d(const TLines& lines, TK2dContent& k) {
 }  // namespace
 
 int32_t TSurvey::ReadSurveyFile(const std::string& fileName) {
-  // A save of this project cut off between its two files is completed first, so that
-  // the file and its configuration are read as they were saved together.
-  const std::string configName = SurveyText::ChangeExtension(fileName, ".cfg");
-  FileStore::FinishInterruptedWrites({fileName, configName});
   std::string bytes;
   TK2dContent k;
   std::string error;
@@ -285,6 +281,7 @@ int32_t TSurvey::ReadSurveyFile(const std::string& fileName) {
   StartPolarizability = startPolarizability;
   ResetDividing = true;
 
+  const std::string configName = SurveyText::ChangeExtension(fileName, ".cfg");
   std::error_code ec;
   if (std::filesystem::is_regular_file(configName, ec)) {
     ReadConfigFile(configName);

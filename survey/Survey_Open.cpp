@@ -128,7 +128,12 @@ void TSurvey::OpenData(const std::string& fileName) {
   ReadNotes.clear();
 
   int32_t result = Survey::ReadError;
-  if (kind == TFileKind::Survey) result = ReadSurveyFile(fileName);
+  if (kind == TFileKind::Survey) {
+    // A save of this project cut off between its two files is completed first, so that
+    // the file and its configuration are read as they were saved together.
+    FileStore::FinishInterruptedWrites({fileName, SurveyText::ChangeExtension(fileName, ".cfg")});
+    result = ReadSurveyFile(fileName);
+  }
   if (kind == TFileKind::Amp) result = ReadAmpFile(fileName);
   if (kind == TFileKind::Res2dInv) result = ReadRes2dInvFile(fileName);
   if (result == Survey::ReadError) {
