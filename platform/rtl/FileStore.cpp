@@ -131,8 +131,8 @@ struct TDescriptor {
   int Fd = -1;
   TDescriptor() = default;
   explicit TDescriptor(int fd) : Fd(fd) {}
-  TDescriptor(TDescriptor&& other) noexcept : Fd(std::exchange(other.Fd, -1)) {}
-  TDescriptor& operator=(TDescriptor&&) = delete;
+  TDescriptor(const TDescriptor&) = delete;
+  TDescriptor& operator=(const TDescriptor&) = delete;
   ~TDescriptor() {
     if (Fd >= 0) ::close(Fd);
   }
