@@ -128,8 +128,11 @@ TEST_F(StartupTest, ACommandLineFolderAndTheFilesAfterTheFirstAreNamed) {
     const size_t before = Seam.Prompts().size();
     f.Timer1Timer(f.Timer1);
     ASSERT_EQ(Seam.Prompts().size(), before + c.Said.size());
-    for (size_t i = 0; i < c.Said.size(); ++i)
-      if (c.Said[i] != "?") EXPECT_EQ(Seam.Prompts()[before + i].Text, c.Said[i]);
+    for (size_t i = 0; i < c.Said.size(); ++i) {
+      if (c.Said[i] != "?") {
+        EXPECT_EQ(Seam.Prompts()[before + i].Text, c.Said[i]);
+      }
+    }
     EXPECT_EQ(f.GetCaption(), "KelmVev2Er");
     CloseForm();
   }
