@@ -55,7 +55,9 @@ void UpdatePolarizedResistance(osource& Source, size_t Receiver) {
 TEditForm::TEditForm(TComponent* AOwner) : TForm(AOwner) {
   SetName("EditForm");
   SetCaption("Electrode editor");
-  SetBorderStyle(TFormBorderStyle::bsToolWindow);
+  // A sizeable tool window: the table fills it, so a larger window shows more rows
+  // and wider columns.
+  SetBorderStyle(TFormBorderStyle::bsSizeToolWin);
   SetFormStyle(TFormStyle::fsStayOnTop);
   SetClientWidth(463);
   SetClientHeight(275);
@@ -80,7 +82,9 @@ TEditForm::TEditForm(TComponent* AOwner) : TForm(AOwner) {
   g.SetDefaultRowHeight(21);
   // The grid's fixed-column width setter acts only while a form is designed.
   g.SetColWidths(0, 34);
-  g.SetOptions(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goEditing});
+  // A drag on a header border widens or narrows that column; a click elsewhere on the
+  // header sorts.
+  g.SetOptions(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goEditing, goColSizing});
   g.SetScrollBars(TScrollStyle::ssVertical);
   g.SetDefaultDrawing(false);
   g.SetGridLineColor(clSilver);
@@ -118,6 +122,7 @@ TEditForm::TEditForm(TComponent* AOwner) : TForm(AOwner) {
   g.OnCheckBoxClick = [this](TObject* S, int ACol, int ARow, bool State) {
     GridView1CheckBoxClick(S, ACol, ARow, State);
   };
+  g.OnDblClickCell = [this](TObject* S, int ARow, int ACol) { GridView1DblClickCell(S, ARow, ACol); };
   PlotDataHook = [this](bool Upper) {
     if (TMainForm* form = MainWindow()) form->PlotData(Upper);
   };
@@ -184,9 +189,24 @@ void TEditForm::LoadGrid() {
   const char* headers[ColumnTotal] = {"", "Used", "C1", "C2", "P1", "P2", "", "R", "weight"};
   for (int c = 0; c < ColumnTotal; ++c) g.SetCells(c, 0, headers[c]);
   g.SetCells(colValue, 0, EditUnit::ValueHeader(FLoadedQuantity));
+  FitColumns();
 
   g.SetRow(1);
   g.Invalidate();
+}
+
+void TEditForm::FitColumns() {
+  TGridView& g = *GridView1;
+  // Every header and value shows whole, the header beside the room of its sort glyph;
+  // a column the user widened keeps its width.
+  int total = 0;
+  for (int c = 0; c < ColumnTotal; ++c) {
+    if (c > colNumber) g.AutoSizeColumn(c, true);
+    total += g.GetColWidths(c);
+  }
+  // A window not yet shown opens wide enough for all columns.
+  const int missing = total + ColumnTotal * g.GetGridLineWidth() + VerticalScrollBarRoom - g.GetClientWidth();
+  if (!GetVisible() && missing > 0) SetClientWidth(GetClientWidth() + missing);
 }
 
 void TEditForm::SurveyChanged() {
@@ -298,6 +318,7 @@ void TEditForm::GridView1CheckBoxClick(TObject*, int, int ARow, bool State) {
   if (j >= source.Enabled.size()) return;
   source.Enabled[j] = State ? 1 : 0;
   form->DataChanged = true;
+  form->MarkMisfitOutOfDate();
   form->RebuildUpper = true;
   form->RebuildLower = true;
   PlotData(true);
@@ -308,6 +329,31 @@ void TEditForm::GridView1CheckBoxClick(TObject*, int, int ARow, bool State) {
 
 void TEditForm::RefuseEdit(const std::string& Message) {
   Dialogs::MessageDlg(Message, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+  // Closing the box hands the activation to whichever window the window manager
+  // picks, often the main window: the next keys belong to the table the edit was in.
+  if (!GetVisible() || !HandleAllocated()) return;
+  Handle()->window()->raise();
+  Handle()->window()->activateWindow();
+  GridView1->SetFocus();
+}
+
+std::string EditUnit::ReadOnlyValueText(int32_t DataType, int32_t DataQuantity) {
+  const std::string value = DataQuantity == 1 ? "\u03b7a%" : "\u03c1a";
+  if (DataType == 1)
+    return value + " is not edited while Options > Data shows Resistance: edit the resistance in column R, or "
+                   "choose Options > Data > Apparent resistivity.";
+  return "R is not edited while Options > Data shows Apparent resistivity: edit column " + value +
+         ", or choose Options > Data > Resistance.";
+}
+
+void TEditForm::GridView1DblClickCell(TObject*, int ARow, int ACol) {
+  TMainForm* form = MainWindow();
+  if (!form || ARow < 1 || (ACol != colValue && ACol != colResistance) || !CanChangeSurvey()) return;
+  // A value column that the Data option keeps read-only says so and names the one to edit.
+  bool canEdit = false;
+  GridView1CanEditCell(GridView1, ARow, ACol, canEdit);
+  if (!canEdit && form->DataQuantity == FLoadedQuantity)
+    RefuseEdit(EditUnit::ReadOnlyValueText(form->DataType, FLoadedQuantity));
 }
 
 std::string TEditForm::StoreWeight(int32_t Pair, int32_t Receiver, const std::string& Text, std::string& Canonical) {
@@ -398,6 +444,7 @@ void TEditForm::GridView1CellValidate(TObject*, int ACol, int ARow, std::string&
     }
     Value = canonical;
     form->DataChanged = true;
+    form->MarkMisfitOutOfDate();
     if (form->Survey.DataPlotType == 0 && form->AddDataType == 2) {
       PlotData(false);
       form->ShowMeasurementInSections(pair, receiver);
@@ -414,6 +461,7 @@ void TEditForm::GridView1CellValidate(TObject*, int ACol, int ARow, std::string&
   if (unchanged) return;
   Value = canonical;
   form->DataChanged = true;
+  form->MarkMisfitOutOfDate();
   PlotData(true);
   PlotData(false);
   form->ShowMeasurementInGraphs(pair, receiver);

@@ -63,6 +63,7 @@ class TEditForm : public TForm {
   void GridView1CanEditCell(TObject* Sender, int ARow, int ACol, bool& CanEdit);
   void GridView1CellValidate(TObject* Sender, int ACol, int ARow, std::string& Value, bool& Valid);
   void GridView1CheckBoxClick(TObject* Sender, int ACol, int ARow, bool State);
+  void GridView1DblClickCell(TObject* Sender, int ARow, int ACol);
 
   // Redraws one data section of the main window (the upper one when Upper is
   // set); tests wrap it to count the redraws.
@@ -81,7 +82,11 @@ class TEditForm : public TForm {
   std::string StoreWeight(int32_t Pair, int32_t Receiver, const std::string& Text, std::string& Canonical);
   std::string StoreObservedValue(int ACol, int ARow, int32_t Pair, int32_t Receiver, const std::string& Text,
                                  std::string& Canonical, bool& Unchanged);
+  // Shows why an edit was refused and gives the keyboard back to the table.
   void RefuseEdit(const std::string& Message);
+  // Sizes the columns to their headers and values and widens a hidden window to show them.
+  void FitColumns();
+  static constexpr int VerticalScrollBarRoom = 20;
 
   WeakRef<TMainForm> FMainForm;
   int32_t FLoadedQuantity = 0;
@@ -95,4 +100,7 @@ TEditForm& EditorFor(TMainForm& Form);
 // The header of column 6: "ha%" while polarizability is shown, else "ra"
 // (drawn in the Symbol face as the Greek letters).
 std::string ValueHeader(int32_t DataQuantity);
+// What a double click on the observed-value column that the Data option (DataType)
+// keeps read-only says: the column to edit instead and the option that opens this one.
+std::string ReadOnlyValueText(int32_t DataType, int32_t DataQuantity);
 }  // namespace EditUnit

@@ -423,6 +423,9 @@ class TMainForm : public TForm {
   // The fit the solver reports, worded in status panel 3 (ResMainForm::FitText);
   // nothing without observed data.
   void ShowMisfit(const DC2dBEM::TFitReport& Fit);
+  // The data were edited after the run whose misfit the status bar shows: the text says
+  // it is out of date until the next run writes its own.
+  void MarkMisfitOutOfDate();
   // The end of an inversion the solver reports, worded in status panel 3 and kept
   // for the Inversion command's closing message.
   void InversionEnded(const DC2dBEM::TInversionEnd& End);
@@ -613,6 +616,8 @@ class TMainForm : public TForm {
   // The file a command line names: "-ns" and "/ns" are switches, the first other
   // argument is the file, whatever its extension; empty when none.
   static std::string CommandLineFile(const std::vector<std::string>& Params);
+  // Every file a command line names, in order: the arguments but the switches.
+  static std::vector<std::string> CommandLineFiles(const std::vector<std::string>& Params);
 
  private:
   void CreateComponents();
@@ -693,7 +698,10 @@ inline constexpr const char* NoBodiesToInvert =
     "resistivity of the drawn bodies.";
 inline constexpr const char* NoDataToInvert = "There are no observed data to invert: open a data file first.";
 // The notice of a close asked for during a run; it goes when the run ends.
-inline constexpr const char* WaitForRunText = "Please wait until the computation has finished.";
+inline constexpr const char* WaitForRunText =
+    "Please wait until the computation has finished: the window closes when it has.";
+// Added to the misfit panel once the data the misfit was measured on are edited.
+inline constexpr const char* MisfitOutOfDateText = " (out of date: the data were edited since)";
 // The fit a run reports: "Misfit 3.2 %", with ", polarizability 1.5 %" when WithIP,
 // "Misfit: no measurement in use" when none is, and the wavenumbers the fit raised.
 std::string FitText(const DC2dBEM::TFitReport& Fit, bool WithIP);

@@ -204,7 +204,9 @@ std::string ResMainForm::RunRefusalText(const DC2dBEM::TRunRefusal& R) {
     case TReason::QuadratureOrder:
       return "Quadrature order (numqp) " + std::to_string(R.Count) + " is not allowed: use 2 to 8.";
     case TReason::WavenumberCount:
-      return "Number of wavenumbers (nknumber) " + std::to_string(R.Count) + " is not allowed: use 2 to 100.";
+      return "Number of wavenumbers (nknumber) " + std::to_string(R.Count) + " is not allowed: use " +
+             std::to_string(DC2dBEM::LowestUserWavenumbers) + " to " + std::to_string(DC2dBEM::HighestUserWavenumbers) +
+             ".";
     case TReason::SmallestDistance:
       return "Smallest source distance " + num(R.Value) + " is not allowed: it must be greater than 0.";
     case TReason::HostResistivity:
@@ -243,6 +245,12 @@ void TMainForm::ShowMisfit(const DC2dBEM::TFitReport& Fit) {
     return;
   }
   SetStatusText(3, ResMainForm::FitText(Fit, HasIP && Fit.WithIP));
+}
+
+void TMainForm::MarkMisfitOutOfDate() {
+  const std::string text = GetStatusText(3);
+  if (text.empty() || text.ends_with(ResMainForm::MisfitOutOfDateText)) return;
+  SetStatusText(3, text + ResMainForm::MisfitOutOfDateText);
 }
 
 void TMainForm::InversionEnded(const DC2dBEM::TInversionEnd& End) {

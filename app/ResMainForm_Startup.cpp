@@ -15,6 +15,7 @@
 #include "controls/dfsStatusBar.h"
 #include "numerics/DC2dBEM.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Shell.h"
 #include "views/PseudoSection2d.h"
 
@@ -106,13 +107,19 @@ void TMainForm::ProgressReset() {
   StatusBar1->GetPanels()->GetItem(2)->GetGaugeAttrs()->SetPosition(0);
 }
 
-std::string TMainForm::CommandLineFile(const std::vector<std::string>& Params) {
+std::vector<std::string> TMainForm::CommandLineFiles(const std::vector<std::string>& Params) {
+  std::vector<std::string> files;
   for (const std::string& param : Params) {
     const std::string lower = SysUtils::LowerCase(param);
     if (lower == "-ns" || lower == "/ns" || param.empty()) continue;
-    return param;
+    files.push_back(param);
   }
-  return {};
+  return files;
+}
+
+std::string TMainForm::CommandLineFile(const std::vector<std::string>& Params) {
+  const std::vector<std::string> files = CommandLineFiles(Params);
+  return files.empty() ? std::string() : files.front();
 }
 
 void TMainForm::Timer1Timer(TObject*) {
@@ -122,10 +129,26 @@ void TMainForm::Timer1Timer(TObject*) {
   Timer1->SetEnabled(false);
   std::vector<std::string> params;
   for (int i = 1; i <= Application->ParamCount(); ++i) params.push_back(Application->ParamStr(i));
-  const std::string fileName = CommandLineFile(params);
-  // The same routine as "Open file": every kind it reads, and its message for
-  // a file it cannot take; a refused file leaves the window as it was.
-  if (!fileName.empty()) OpenSurveyFile(SysUtils::ExpandFileName(fileName));
+  const std::vector<std::string> files = CommandLineFiles(params);
+  if (!files.empty()) {
+    const std::string fileName = SysUtils::ExpandFileName(files.front());
+    std::error_code ec;
+    // A folder is no survey of any kind: it is named as a folder, not blamed on its extension.
+    if (std::filesystem::is_directory(fileName, ec))
+      Dialogs::ShowMessage("\"" + fileName + "\" is a folder: name a survey file on the command line, or open one "
+                           "with File > Open file.");
+    // The same routine as "Open file": every kind it reads, and its message for
+    // a file it cannot take; a refused file leaves the window as it was.
+    else
+      OpenSurveyFile(fileName);
+  }
+  // The window holds one survey: the further files are named, not passed over in silence.
+  if (files.size() > 1) {
+    std::string others;
+    for (size_t i = 1; i < files.size(); ++i) others += (i > 1 ? ", \"" : "\"") + files[i] + "\"";
+    Dialogs::ShowMessage("One file is opened from the command line, the first it names: " + others +
+                         (files.size() > 2 ? " were" : " was") + " not opened.");
+  }
   // Settings the window could not read or write while it was created are told once it shows.
   TellSettingsReadFailures();
   TellSettingsWriteFailures();

@@ -1110,6 +1110,10 @@ class TGridView : public TBaseGrid {
   // (CR LF or LF) and wide text; WrapWidth > 0 wraps words at that width.
   TSize CellTextSize(TCanvas& Canvas, const std::string& Text, int WrapWidth);
   TSize MeasureCell(int ACol, int ARow, bool ForRow);
+  // The width a header cell of the sort row leaves free for the sort glyph: the glyph's
+  // own room, and centred text moves right by a further shift; 0 outside the sort row.
+  static constexpr int SortGlyphShift = 14, SortGlyphCentredShift = 10;
+  int SortGlyphRoom(int ACol, int ARow);
   void AutoSizeColumn(int ACol, bool GrowOnly);
   void AutoSizeRow(int ARow, bool GrowOnly);
   void AutoSizeCol(int ACol) { AutoSizeColumn(ACol, AutoSizeGrowOnly); }

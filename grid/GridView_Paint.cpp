@@ -380,11 +380,17 @@ void TGridView::DrawCellContent(TCanvas& C, int ACol, int ARealCol, int ARow, TR
     return;
   }
   std::string shown = GridUtil::ShownText(text);
+  // The alignment the text is drawn with; the sort glyph keeps the cell's.
+  TAlignment textAlign = HAlign;
   if (sortCell && ss.Show) {
     // Centred text moves right, staying inside its cell.
-    if (HAlign == TAlignment::taCenter) tr.Left += 10;
-    if (HAlign == TAlignment::taLeftJustify) tr.Right -= 14;
-    else tr.Left += 14;
+    if (HAlign == TAlignment::taCenter) tr.Left += SortGlyphCentredShift;
+    if (HAlign == TAlignment::taLeftJustify) tr.Right -= SortGlyphShift;
+    else tr.Left += SortGlyphShift;
+    // Centred text wider than the room beside the glyph would spread over it both
+    // ways: it starts after the glyph instead and runs out at the cell's right.
+    if (HAlign == TAlignment::taCenter && C.TextWidth(TextLines(shown).front()) > tr.Width())
+      textAlign = TAlignment::taLeftJustify;
   }
   const bool isUrl = FURLShow && (shown.find("://") != std::string::npos || shown.find("mailto:") != std::string::npos);
   if (isUrl) {
@@ -397,7 +403,7 @@ void TGridView::DrawCellContent(TCanvas& C, int ACol, int ARealCol, int ARow, TR
   if (filterGlyph) tr.Right -= 16;
   const std::vector<std::string> lines = TextLines(shown);
   const bool oneLine = !Multilinecells || lines.size() <= 1;
-  uint32_t f = DT_NOPREFIX | DT_EXPANDTABS | HorzFlag(HAlign) | VertFlag(VAlign);
+  uint32_t f = DT_NOPREFIX | DT_EXPANDTABS | HorzFlag(textAlign) | VertFlag(VAlign);
   std::string drawn = shown;
   if (oneLine && !FWordWrap) {
     drawn = lines.front();
@@ -429,9 +435,9 @@ void TGridView::DrawCellContent(TCanvas& C, int ACol, int ARealCol, int ARow, TR
     C.Font->SetName(latinFace);
     const int w2 = C.TextWidth(rest);
     measured = w1 + w2;
-    const int x = HAlign == TAlignment::taRightJustify ? tr.Right - measured
-                  : HAlign == TAlignment::taCenter    ? tr.Left + (tr.Width() - measured) / 2
-                                                      : tr.Left;
+    const int x = textAlign == TAlignment::taRightJustify ? tr.Right - measured
+                  : textAlign == TAlignment::taCenter    ? tr.Left + (tr.Width() - measured) / 2
+                                                         : tr.Left;
     const uint32_t part = DT_NOPREFIX | DT_SINGLELINE | DT_LEFT | VertFlag(VAlign);
     C.Font->SetName(symbolFace);
     TRect r1(x, tr.Top, x + w1, tr.Bottom);

@@ -108,8 +108,20 @@ TSize TGridView::MeasureCell(int ACol, int ARow, bool ForRow) {
   const int wrap = ForRow && FWordWrap ? GetColWidths(ACol) - FCellMarginX - 2 * GetGridLineWidth() : 0;
   const TSize text = CellTextSize(canvas, CellText(real, ARow), wrap);
   TSize size{graphic.cx + text.cx, std::max(graphic.cy, text.cy)};
+  // A header that a click may sort keeps the room its sort glyph takes, whichever
+  // column is sorted now, so that sizing to content leaves no header text under it.
+  if (!ForRow) size.cx += SortGlyphRoom(ACol, ARow);
   DoCustomCellSize(canvas, real, ARow, size, false);
   return size;
+}
+
+int TGridView::SortGlyphRoom(int ACol, int ARow) {
+  const TSortSettings& ss = *FSortSettings;
+  if (!ss.Show || ARow != ss.GetRow() || GetFixedRows() == 0 || (ACol < GetFixedCols() && !ss.FixedCols)) return 0;
+  TAlignment hAlign = TAlignment::taLeftJustify;
+  TVAlignment vAlign = vtaTop;
+  CellAlignment(RealColIndex(ACol), ARow, hAlign, vAlign);
+  return hAlign == TAlignment::taCenter ? SortGlyphShift + SortGlyphCentredShift : SortGlyphShift;
 }
 
 void TGridView::AutoSizeColumn(int ACol, bool GrowOnly) {

@@ -330,6 +330,10 @@ inline double WavenumberFitDeviation = 0.0;
 // The automatic count stops growing once the fit is this close over the whole range.
 inline constexpr double WavenumberTolerance = 2e-4;
 inline constexpr int32_t MaxAutomaticWavenumbers = 20;
+// The wavenumber count a user may set: every reader of the setting takes this range,
+// so that a count read in is one a run accepts.
+inline constexpr int32_t LowestUserWavenumbers = 2;
+inline constexpr int32_t HighestUserWavenumbers = 100;
 inline arofdoubleM Wavenumbers;
 inline arofdoubleM WavenumberWeights;
 inline double Wavenumber = 0.0;

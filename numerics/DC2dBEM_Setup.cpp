@@ -531,7 +531,7 @@ std::optional<TRunRefusal> ValidateInputs() {
     r.Count = QuadratureOrder;
     return refuse(TReason::QuadratureOrder);
   }
-  if (UserWavenumbers && (WavenumberCount < 2 || WavenumberCount > 100)) {
+  if (UserWavenumbers && (WavenumberCount < LowestUserWavenumbers || WavenumberCount > HighestUserWavenumbers)) {
     r.Count = WavenumberCount;
     return refuse(TReason::WavenumberCount);
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <variant>
 
+#include "numerics/DC2dBEM.h"
 #include "survey/Survey.h"
 #include "survey/SurveyText.h"
 
@@ -26,7 +27,7 @@ const TConfigSetting ConfigSettings[] = {
     {"CGprecision", &TSurvey::CGprecision, 1, 1000000},
     {"Solver", &TSurvey::Solver, 0, 100},
     {"nkuser", &TSurvey::nkuser, 0, 0},
-    {"nknumber", &TSurvey::nknumber, 1, 100},
+    {"nknumber", &TSurvey::nknumber, DC2dBEM::LowestUserWavenumbers, DC2dBEM::HighestUserWavenumbers},
     {"correct", &TSurvey::correct, 0, 0},
     {"FactorX", &TSurvey::FactorX, 0.001, ComputationMesh::CoarsestFactorX, true},
     {"FactorZ", &TSurvey::FactorZ, 0.001, ComputationMesh::CoarsestFactorZ, true},

@@ -8,6 +8,10 @@
 
 namespace {
 
+// One value however it is held: a dialog may store as a real or a text what was a
+// whole number, and that is no change.
+bool SameValue(const PropValue& a, const PropValue& b) { return a == b || a.AsString() == b.AsString(); }
+
 // Two models are the same when every polygon has the same node list and would be
 // stored with the same property line.
 // The same bodies, node lists, places and values; the id of a polygon's chart shape,
@@ -23,7 +27,8 @@ bool SameModel(const AllSpolygon& a, const Tnodes& aNodes, const AllSpolygon& b,
     for (size_t j = 0; j < a[i].size(); ++j) {
       if (a[i][j].Nodes != b[i][j].Nodes) return false;
       for (int k = 0; k < PolygonPropCount; ++k)
-        if (k != Polygons::PropShapeId && !(a[i][j].Props[static_cast<size_t>(k)] == b[i][j].Props[static_cast<size_t>(k)]))
+        if (k != Polygons::PropShapeId &&
+            !SameValue(a[i][j].Props[static_cast<size_t>(k)], b[i][j].Props[static_cast<size_t>(k)]))
           return false;
     }
   }
@@ -396,9 +401,14 @@ bool TPolygonModelEditor::EditBodyAtCursor() {
     RedrawModel();
     EditPending = false;
   }
+  const AllSpolygon before = Polygons::CopyAllSpolygon(ModelPolygons);
+  const Tnodes beforeNodes = Polygons::CopyNodes(ModelNodes);
   ShowBodyDialog(ShapeIndexOf(body, polygon), body, polygon);
-  PushUndo();
-  DoChangeModel();
+  // A dialog closed with no change takes no undo step and leaves nothing to save.
+  if (!SameModel(ModelPolygons, ModelNodes, before, beforeNodes)) {
+    PushUndo();
+    DoChangeModel();
+  }
   EditPending = false;
   BackupModel();
   ResetEditState();

@@ -276,7 +276,8 @@ TEST_F(AppFixture, BodyDialogOpensOnADoubleClickAndAsDefaultSurvivesARestart) {
     if (previous) previous(S);
   };
   c.CursorPoint = {20.0, 10.0};
-  // Closed without a change: still an undo step and a model-changed event.
+  // Closed without a change: no undo step and no model-changed event, so that the
+  // next Ctrl+Z takes back the last change the user made.
   Seam.AnswerModal([](TForm& form) {
     auto& d = dynamic_cast<TBsetup&>(form);
     EXPECT_EQ(d.Body, 1);
@@ -284,8 +285,8 @@ TEST_F(AppFixture, BodyDialogOpensOnADoubleClickAndAsDefaultSurvivesARestart) {
     return d.GetModalResult();
   });
   ASSERT_TRUE(c.TPolygonModelEditor::EditBodyAtCursor());
-  EXPECT_EQ(c.UndoModels.size(), undo + 1);
-  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(c.UndoModels.size(), undo);
+  EXPECT_EQ(changes, 0);
   // A change through "As default" and "Close": one undo step, one event.
   Seam.AnswerModal([](TForm& form) {
     auto& d = dynamic_cast<TBsetup&>(form);
@@ -295,8 +296,8 @@ TEST_F(AppFixture, BodyDialogOpensOnADoubleClickAndAsDefaultSurvivesARestart) {
     return d.GetModalResult();
   });
   ASSERT_TRUE(c.TPolygonModelEditor::EditBodyAtCursor());
-  EXPECT_EQ(c.UndoModels.size(), undo + 2);
-  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(c.UndoModels.size(), undo + 1);
+  EXPECT_EQ(changes, 1);
   EXPECT_EQ(c.ModelPolygons[1][0].Props[Polygons::PropResistivity].AsDouble(), 77.0);
   // The changed model is offered for saving at exit; this test does not keep it.
   Seam.AnswerMessage(mrNo);

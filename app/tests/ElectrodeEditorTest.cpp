@@ -11,6 +11,10 @@
 #include <functional>
 #include <numbers>
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QWidget>
+
 #include "app/EditUnit.h"
 #include "app/tests/AppTestSupport.h"
 #include "chart/series/Series.h"
@@ -200,9 +204,11 @@ TEST_F(ElectrodeEditorTest, LoadsOneRowPerMeasurementInSurveyOrder) {
   // The weight 0.25 has two decimals below 1: ceil(-log10 0.25) = 1 decimal.
   EXPECT_EQ(g.GetCells(8, 5), "0.3");
   EXPECT_EQ(g.GetRow(), 1);
-  // The number column is narrow on screen, every other column 50 pixels wide.
+  // The number column is narrow on screen, every other column 50 pixels wide or as
+  // wide as its header beside the sort glyph needs ("Used", "weight").
   EXPECT_EQ(g.GetColWidths(0), 34);
-  for (int c = 1; c < g.GetColCount(); ++c) EXPECT_EQ(g.GetColWidths(c), 50) << c;
+  for (int c = 1; c < g.GetColCount(); ++c) EXPECT_EQ(c == 1 || c == 8, g.GetColWidths(c) > 50) << c;
+  for (int c = 2; c < 8; ++c) EXPECT_EQ(g.GetColWidths(c), 50) << c;
   EXPECT_EQ(g.TBaseGrid::CellRect(1, 1).Left, 34);
 }
 
@@ -761,6 +767,181 @@ TEST_F(ElectrodeEditorTest, AnotherSurveyReloadsAVisibleEditorOnly) {
   f.Electrodeeditor1->Click();
   EXPECT_TRUE(e.GetVisible());
   EXPECT_EQ(g.GetRowCount(), 7);
+}
+
+// ================================================================ what the table says and shows
+
+// A double click on the value column the Data option keeps read-only names the column
+// to edit; the editable one opens its editor without a word.
+TEST_F(ElectrodeEditorTest, ADoubleClickOnAReadOnlyValueSaysWhichColumnToEdit) {
+  TMainForm& f = OpenFixture();
+  TEditForm& e = ShowEditor(f);
+  TGridView& g = *e.GridView1;
+  const struct {
+    int32_t DataType;
+    int Col;
+    const char* Said;  // none: the cell's editor opens
+  } cases[] = {
+      {1, 6,
+       "\u03c1a is not edited while Options > Data shows Resistance: edit the resistance in column R, or choose "
+       "Options > Data > Apparent resistivity."},
+      {0, 7,
+       "R is not edited while Options > Data shows Apparent resistivity: edit column \u03c1a, or choose Options > "
+       "Data > Resistance."},
+      {0, 6, nullptr},
+      {1, 7, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Col);
+    (c.DataType == 1 ? f.Resistanse1 : f.Apparentresistivity1)->Click();
+    ASSERT_EQ(f.DataType, c.DataType);
+    e.LoadGrid();
+    const size_t prompts = Seam.Prompts().size();
+    if (c.Said) Seam.AnswerMessage(mrOk);
+    const TRect r = g.TBaseGrid::CellRect(c.Col, 2);
+    const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+    ClickCell(g, c.Col, 2);
+    g.DoubleClickAt(x, y);
+    if (c.Said) {
+      ASSERT_EQ(Seam.Prompts().size(), prompts + 1);
+      EXPECT_EQ(Seam.Prompts().back().Text, c.Said);
+      EXPECT_EQ(EditorText(g), "<no editor>");
+    } else {
+      EXPECT_EQ(Seam.Prompts().size(), prompts);
+      EXPECT_EQ(EditorText(g), g.GetCells(c.Col, 2));
+      g.HideEditor();
+    }
+  }
+}
+
+// Every header shows whole beside the sort glyph of its column, the last one too; a
+// drag on a header border sizes the column without sorting; the table grows with
+// the window the user makes larger.
+TEST_F(ElectrodeEditorTest, HeadersShowWholeBordersSizeColumnsAndTheTableGrowsWithTheWindow) {
+  TMainForm& f = OpenFixture();
+  TEditForm& e = ShowEditor(f);
+  TGridView& g = *e.GridView1;
+  auto body = [&](int C) {
+    const TRect c = g.TBaseGrid::CellRect(C, 0);
+    return TRect(c.Left + 1, c.Top + 1, c.Right - 1, c.Bottom - 1);
+  };
+  // The header text as the header font draws it with room to spare.
+  auto alone = [&](const std::string& Text) {
+    TBitmap ref(200, 40);
+    TCanvas& c = *ref.GetCanvas();
+    c.Brush->SetColor(clWhite);
+    c.FillRect(TRect(0, 0, 200, 40));
+    c.Font->Assign(*g.GetFixedFont());
+    c.GetHandle()->SetBkMode(TRANSPARENT);
+    TRect r(10, 0, 190, 40);
+    c.GetHandle()->DrawText(Text, r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    c.Refresh();
+    return Trimmed(Ink(ref, TRect(0, 0, 200, 40)));
+  };
+
+  // A drag from the right border of column 2 widens it by 30 pixels; nothing is sorted.
+  const std::vector<std::string> firstRow = Row(g, 1);
+  const int width = g.GetColWidths(2);
+  const TRect c2 = g.TBaseGrid::CellRect(2, 0);
+  const int y = (c2.Top + c2.Bottom) / 2;
+  g.MouseDown(TMouseButton::mbLeft, {}, c2.Right, y);
+  g.MouseMove({TShiftStateItem::ssLeft}, c2.Right + 15, y);
+  g.MouseMove({TShiftStateItem::ssLeft}, c2.Right + 30, y);
+  g.MouseUp(TMouseButton::mbLeft, {}, c2.Right + 30, y);
+  EXPECT_NEAR(g.GetColWidths(2), width + 30, 1);
+  EXPECT_EQ(Row(g, 1), firstRow);
+
+  for (int col : {1, 2, 3, 4, 5, 7, 8}) {
+    SCOPED_TRACE(g.GetCells(col, 0));
+    ClickHeader(g, col);
+    ASSERT_EQ(g.SortSettings()->Column, col);
+    TBitmap bmp;
+    g.PaintTo(bmp);
+    const TRect b = body(col);
+    const std::vector<std::string> ink = Ink(bmp, b);
+    EXPECT_EQ(Trimmed(ink), alone(g.GetCells(col, 0)));
+    // The text starts right of the glyph, which stands 4 to 12 pixels into the cell.
+    EXPECT_GT(FirstInkColumn(ink), 12u);
+  }
+
+  // The window takes a larger size from the window manager, and the table takes it up.
+  QWidget* window = e.Handle()->window();
+  EXPECT_LT(window->minimumWidth(), window->maximumWidth());
+  EXPECT_LT(window->minimumHeight(), window->maximumHeight());
+  const int tableWidth = g.GetWidth(), tableHeight = g.GetHeight();
+  window->resize(window->width() + 200, window->height() + 150);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(g.GetWidth(), tableWidth + 200);
+  EXPECT_EQ(g.GetHeight(), tableHeight + 150);
+}
+
+// The window manager hands the activation to the main window when a message box
+// closes, as it did for the box over the electrode editor.
+class TActivationToMainWindow : public TScriptedUserSeam {
+ public:
+  explicit TActivationToMainWindow(TMainForm& Main) : FMain(Main) {}
+  TModalResult ShowMessageBox(const TMessageRequest&) override {
+    FMain.Handle()->window()->activateWindow();
+    QCoreApplication::processEvents();
+    return mrOk;
+  }
+
+ private:
+  TMainForm& FMain;
+};
+
+TEST_F(ElectrodeEditorTest, AfterARefusedValueTheKeysStayWithTheTable) {
+  TMainForm& f = OpenFixture();
+  f.Show();
+  TEditForm& e = ShowEditor(f);
+  TGridView& g = *e.GridView1;
+  QWidget* editorWindow = e.Handle()->window();
+  editorWindow->activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), editorWindow);
+  {
+    TActivationToMainWindow seam(f);
+    TypeInto(g, 8, 3, "1.5");
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(f.Survey.Asource[0].Weight[2], 1.0);
+  EXPECT_EQ(QApplication::activeWindow(), editorWindow);
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_TRUE(focus == g.Handle() || g.Handle()->isAncestorOf(focus));
+}
+
+// The misfit of the last run describes the data it was measured on: every edit of
+// the table marks it out of date, once, and the next run writes its own.
+TEST_F(ElectrodeEditorTest, AnEditMarksTheMisfitOutOfDateUntilTheNextRun) {
+  TMainForm& f = OpenFixture();
+  TEditForm& e = ShowEditor(f);
+  TGridView& g = *e.GridView1;
+  const std::string outOfDate = " (out of date: the data were edited since)";
+  const struct {
+    const char* Name;
+    std::function<void()> Edit;
+  } edits[] = {
+      {"a value", [&] { TypeInto(g, 6, 2, "150"); }},
+      {"a weight", [&] { TypeInto(g, 8, 2, "0.25"); }},
+      {"the used flag", [&] { e.GridView1CheckBoxClick(&g, 1, 3, false); }},
+  };
+  for (const auto& edit : edits) {
+    SCOPED_TRACE(edit.Name);
+    f.SetStatusText(3, "Misfit 43.51 %");
+    edit.Edit();
+    EXPECT_EQ(f.GetStatusText(3), "Misfit 43.51 %" + outOfDate);
+    edit.Edit();
+    EXPECT_EQ(f.GetStatusText(3), "Misfit 43.51 %" + outOfDate);
+  }
+  // No run, no misfit: nothing to mark.
+  f.SetStatusText(3, "");
+  TypeInto(g, 6, 2, "160");
+  EXPECT_EQ(f.GetStatusText(3), "");
+  f.SetStatusText(3, "Misfit 43.51 %" + outOfDate);
+  f.SpeedButton6->Click();  // the forward run
+  EXPECT_EQ(f.GetStatusText(3).rfind("Misfit ", 0), 0u) << f.GetStatusText(3);
+  EXPECT_EQ(f.GetStatusText(3).find("out of date"), std::string::npos) << f.GetStatusText(3);
 }
 
 }  // namespace

@@ -314,7 +314,8 @@ TEST_F(SettingsTest, ClosingDuringARunShowsTheWaitBoxWhileTheRunGoesOn) {
     DC2dBEM::OnProgressStep = installed;
     EXPECT_FALSE(DC2dBEM::Running);
     ASSERT_TRUE(waitBoxShown());
-    EXPECT_EQ(Seam.Prompts()[promptsBefore].Text, "Please wait until the computation has finished.");
+    EXPECT_EQ(Seam.Prompts()[promptsBefore].Text,
+              "Please wait until the computation has finished: the window closes when it has.");
     // The close came with the first step; that step and every later one came while
     // the box was up, and the run reached its end.
     EXPECT_EQ(stepsWithTheBoxUp, steps);
@@ -343,7 +344,7 @@ TEST_F(SettingsTest, ClosingDuringARunShowsTheWaitBoxWhileTheRunGoesOn) {
 // enabled again. While the run goes on, the window manager keeps it above the main
 // window, which cannot bury it.
 TEST_F(SettingsTest, TheWaitBoxEndsWithItsRun) {
-  const QString wait = "Please wait until the computation has finished.";
+  const QString wait = "Please wait until the computation has finished: the window closes when it has.";
   auto waitBoxes = [&] {
     std::vector<QMessageBox*> boxes;
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -105,6 +105,47 @@ TEST_F(StartupTest, MissingCommandLineFileIsReportedAndLeavesTheWindowEmpty) {
   EXPECT_FALSE(f.Timer1->GetEnabled());
 }
 
+// A folder is named as a folder, whatever its name ends in, and the files after the
+// first are named as not opened, after what the first one brought.
+TEST_F(StartupTest, ACommandLineFolderAndTheFilesAfterTheFirstAreNamed) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kv_startup_lines.k2d";
+  std::filesystem::create_directories(folder);
+  const std::string folderSaid = "\"" + folder.string() +
+                                 "\" is a folder: name a survey file on the command line, or open one with File > "
+                                 "Open file.";
+  const std::string missing = "/nonexistent/line9.k2d";
+  const struct {
+    std::vector<std::string> Params;
+    std::vector<std::string> Said;  // "?": a message about the file, worded by the reader
+  } cases[] = {
+      {{"-ns", folder.string()}, {folderSaid}},
+      {{folder.string(), "b.k2d"},
+       {folderSaid, "One file is opened from the command line, the first it names: \"b.k2d\" was not opened."}},
+      {{"/ns", missing, "b.k2d", "-ns", "c d.dat"},
+       {"?", "One file is opened from the command line, the first it names: \"b.k2d\", \"c d.dat\" were not "
+             "opened."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Params[1]);
+    std::vector<std::string> params{"kelmvev2er"};
+    params.insert(params.end(), c.Params.begin(), c.Params.end());
+    Application->SetParams(params);
+    TMainForm& f = OpenForm();
+    for (size_t i = 0; i < c.Said.size(); ++i) Seam.AnswerMessage(mrOk);
+    const size_t before = Seam.Prompts().size();
+    f.Timer1Timer(f.Timer1);
+    ASSERT_EQ(Seam.Prompts().size(), before + c.Said.size());
+    for (size_t i = 0; i < c.Said.size(); ++i) {
+      if (c.Said[i] != "?") {
+        EXPECT_EQ(Seam.Prompts()[before + i].Text, c.Said[i]);
+      }
+    }
+    EXPECT_EQ(f.GetCaption(), "KelmVev2Er");
+    CloseForm();
+  }
+  std::filesystem::remove(folder);
+}
+
 TEST_F(StartupTest, WindowHoldsItsComponentsBeforeAnyData) {
   TMainForm& f = OpenForm();
   ASSERT_EQ(f.StatusBar1->GetPanels()->Count(), 6);

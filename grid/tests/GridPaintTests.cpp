@@ -241,6 +241,44 @@ TEST_F(GridPaintTest, ElectrodeTablePixels) {
   }
 }
 
+// A centred header narrower than its text in the sorted column: the text starts right
+// of the sort glyph with its first letter whole and runs out at the cell's right, as
+// a column narrowed by a drag on its border shows it.
+TEST_F(GridPaintTest, ANarrowSortedHeaderStartsItsTextAfterTheGlyph) {
+  ConfigureElectrodeTable();
+  grid->SetColWidths(8, 44);
+  Paint();
+  const TRect b = Body(8, 0);
+  const std::vector<std::string> cell = Ink(bmp, b);
+  TBitmap ref(200, b.Height());
+  TCanvas& c = *ref.GetCanvas();
+  c.Brush->SetColor(clWhite);
+  c.FillRect(TRect(0, 0, 200, b.Height()));
+  c.Font->Assign(*grid->GetFixedFont());
+  c.GetHandle()->SetBkMode(TRANSPARENT);
+  TRect r(20, 0, 200, b.Height());
+  c.GetHandle()->DrawText("weight", r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  c.Refresh();
+  const std::vector<std::string> whole = Ink(ref, TRect(0, 0, 200, b.Height()));
+  auto firstInk = [](const std::vector<std::string>& Picture) {
+    size_t left = std::string::npos;
+    for (const std::string& row : Picture) left = std::min(left, row.find('1'));
+    return left;
+  };
+  // The first columns of ink from where the ink starts, the rows without ink dropped.
+  auto start = [&](const std::vector<std::string>& Picture) {
+    std::vector<std::string> rows;
+    const size_t from = firstInk(Picture);
+    for (const std::string& row : Picture)
+      if (const std::string part = row.substr(from, 5); part.find('1') != std::string::npos) rows.push_back(part);
+    return rows;
+  };
+  // The glyph stands 4 to 12 pixels into the cell.
+  ASSERT_NE(firstInk(cell), std::string::npos);
+  EXPECT_GT(firstInk(cell), 12u);
+  EXPECT_EQ(start(cell), start(whole));
+}
+
 TEST_F(GridPaintTest, ColourResolution) {
   grid->SetColCount(4);
   grid->SetRowCount(6);

@@ -266,6 +266,45 @@ TEST_F(SurveyBridge, ARunComputesASmallModelOnTheMeshOfItsOptionsHalved) {
   EXPECT_EQ(t.Chart->MeshPreviewPoints, halvedNodes);
 }
 
+// A wavenumber count the configuration file gives is one the run takes: what the
+// reader keeps, the run accepts, and what the run refuses, the reader refuses too.
+TEST_F(SurveyBridge, TheConfigurationReaderAndTheRunTakeOneWavenumberRange) {
+  struct Case {
+    int32_t count;
+    bool read;  // the reader takes it, else the earlier count 8 stays
+  } cases[] = {{0, false}, {1, false}, {2, true}, {57, true}, {100, true}, {101, false}};
+  for (const Case& c : cases) {
+    TCapturedSurvey t;
+    ASSERT_EQ(OpenK2d(t.Survey, "s.k2d", SmallWenner), Survey::ReadData);
+    t.Survey.ConstructStartModel(true);
+    TSurvey written;
+    written.nknumber = c.count;
+    const std::string path = (ScratchDir() / "n.cfg").string();
+    ASSERT_TRUE(written.WriteConfigFile(path));
+    t.Messages.clear();
+    t.Survey.nknumber = 8;
+    t.Survey.ReadConfigFile(path);
+    EXPECT_EQ(t.Survey.nknumber, c.read ? c.count : 8) << c.count;
+    EXPECT_EQ(t.Messages.size(), c.read ? 0u : 1u) << c.count;
+
+    // The count as the reader left it, with a host the solver refuses after the
+    // count: a refused count shows as the wavenumber reason, an accepted one as the host's.
+    t.Survey.nkuser = true;
+    t.Survey.StartResistivity = -1;
+    std::vector<DC2dBEM::TRunRefusal::TReason> reasons;
+    DC2dBEM::Hooks.RunRefused = [&](const DC2dBEM::TRunRefusal& r) { reasons.push_back(r.Reason); };
+    EXPECT_FALSE(t.Survey.RunModelling(false));
+    ASSERT_EQ(reasons.size(), 1u) << c.count;
+    EXPECT_EQ(reasons[0], DC2dBEM::TRunRefusal::TReason::HostResistivity) << c.count;
+    // The count as a user typed it straight into the run: the reader's verdict.
+    t.Survey.nknumber = c.count;
+    reasons.clear();
+    EXPECT_FALSE(t.Survey.RunModelling(false));
+    ASSERT_EQ(reasons.size(), 1u) << c.count;
+    EXPECT_EQ(reasons[0] == DC2dBEM::TRunRefusal::TReason::WavenumberCount, !c.read) << c.count;
+  }
+}
+
 }  // namespace
 
 }  // namespace SurveyBridgeTests
