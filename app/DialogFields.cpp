@@ -86,7 +86,7 @@ TEdit* AddEdit(TWinControl* Parent, int Left, int Top, int Width) {
 
 std::optional<double> NumberOfText(const std::string& Text) {
   double value = 0.0;
-  if (!SysUtils::TryTextToFloat(Text, value, SysUtils::TNumberText::ntField)) return std::nullopt;
+  if (!SysUtils::TryFieldToFloat(Text, value)) return std::nullopt;
   return value;
 }
 

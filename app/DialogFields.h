@@ -28,10 +28,11 @@ TabcSuperLabel* AddCaptionBox(TWinControl* Parent, const std::string& Caption, i
                               int Height);
 // A dialog's 75 by 29 command button in Arial, with the recessed black frame that lights up when hovered.
 TabcPicBtn* AddCommandButton(TWinControl* Parent, const std::string& Caption, int Left, int Top);
-// Every number field of the dialogs is read here, under the dialog-field rule:
-// a point, a comma or the locale's separator as the decimal mark (written once, no
-// grouping), blanks around the number ignored; none for any other text and for
-// values beyond the range of a double.
+// Every number field of the dialogs is read here, under the field rule the chart
+// library's fields share (SysUtils::TryFieldToFloat): a point, a comma or the
+// locale's separator as the decimal mark (written once, no grouping), blanks
+// around the number ignored, Persian and Arabic digits and marks as typed with
+// those keyboards; none for any other text and for values beyond the range of a double.
 std::optional<double> NumberOfText(const std::string& Text);
 // The field's real, or none with Problem "<Field>: "<text>" is not a number.".
 // Field is the label text without its leading blanks.

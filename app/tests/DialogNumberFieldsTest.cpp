@@ -61,6 +61,21 @@ std::string Typed(double Value, char Mark) {
   return text;
 }
 
+// The value as typed with a Persian keyboard: Persian digits and, with Mark, the
+// Arabic decimal separator U+066B; else the point.
+std::string TypedPersian(double Value, bool Mark) {
+  std::string text;
+  for (char c : SysUtils::RoundTripText(Value)) {
+    if (c >= '0' && c <= '9')
+      text += "\xDB" + std::string(1, static_cast<char>(0xB0 + (c - '0')));
+    else if (c == '.' && Mark)
+      text += "\u066B";
+    else
+      text += c;
+  }
+  return text;
+}
+
 // A locale's decimal and thousand separators for the program's number texts.
 TFormatSettings Locale(char Decimal) {
   TFormatSettings fs = FormatSettings;
@@ -320,6 +335,24 @@ TEST_F(DialogNumberFieldsTest, EveryFieldReadsCommaPointAndBlanksUnderEitherLoca
           EXPECT_EQ(message, "");
           EXPECT_EQ(field.Stored(), field.Good);
         }
+      }
+    }
+  }
+}
+
+// The fault seen: "\u06F0\u066B\u06F1\u06F5" refused with "enter a number from 0.001
+// to 0.5". Under the Persian locale a number typed with the Persian keyboard, its
+// digits and decimal mark or its digits and a point, is stored.
+TEST_F(DialogNumberFieldsTest, EveryFieldReadsANumberTypedWithAPersianKeyboard) {
+  const TRestore<TFormatSettings> locale(FormatSettings, TFormatSettings::FromLocaleName("fa_IR"));
+  for (const TDialogUnderTest& d : Under) {
+    const size_t count = d.Open().size();
+    for (size_t i = 0; i < count; ++i) {
+      const TNumberField field = d.Open()[i];
+      for (const std::string& text : {TypedPersian(field.Good, true), TypedPersian(field.Good, false)}) {
+        SCOPED_TRACE(d.Caption + " / " + field.Name + " / \"" + text + "\"");
+        EXPECT_EQ(TypeAndApply(d, i, text, false, false), "");
+        EXPECT_EQ(field.Stored(), field.Good);
       }
     }
   }

@@ -60,7 +60,7 @@ void TAxisMaxMin::FormShow(TObject*) {
 void TAxisMaxMin::BitBtn1Click(TObject*) {
   try {
     if (!IsDateTime)
-      MaxMin = SysUtils::StrToFloat(EMaximum->GetText());
+      MaxMin = SysUtils::FieldToFloat(EMaximum->GetText());
     else if (EMaximum->GetVisible())
       MaxMin = SysUtils::StrToDateTime(EMaximum->GetText() + " " + EMinimum->GetText());
     else

@@ -321,7 +321,7 @@ bool TBaseFunctionEditor::CheckParams(std::vector<std::string>& Problems) const 
         Problems.push_back(SysUtils::Format("%s: %d is outside %d..%d.", {Field, N, R.Min, R.Max}));
     } else {
       double D = 0;
-      if (!SysUtils::TryTextToFloat(Text, D, SysUtils::TNumberText::ntChart))
+      if (!SysUtils::TryFieldToFloat(Text, D))
         Problems.push_back(SysUtils::Format("%s: \"%s\" is not a number.", {Field, Text}));
       else if (R.Low <= R.High && !(D >= R.Low && D <= R.High))
         Problems.push_back(SysUtils::Format("%s: %s is outside %s..%s.", {Field, Text, SysUtils::FloatToStr(R.Low),
@@ -347,7 +347,7 @@ void TBaseFunctionEditor::WriteParams() {
         break;
       }
       case TParamKind::pkReal:
-        P->Set(F, SysUtils::StrToFloat(Text));
+        P->Set(F, SysUtils::FieldToFloat(Text));
         break;
       case TParamKind::pkCheck:
         P->Set(F, R.Check->GetChecked());

@@ -33,7 +33,7 @@ bool TextToValue(const std::string& Text, bool DateTime, double& Value) {
     }
   }
   double V = 0;
-  if (!SysUtils::TryTextToFloat(Text, V, SysUtils::TNumberText::ntChart) || !std::isfinite(V)) return false;
+  if (!SysUtils::TryFieldToFloat(Text, V) || !std::isfinite(V)) return false;
   Value = V;
   return true;
 }

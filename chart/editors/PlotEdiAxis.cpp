@@ -644,7 +644,7 @@ void TFormPlotAxis::LogBaseChange() {
   if (FChanging || FSettingBase || !FAxis) return;
   double Base = 0;
   // Only a number above 0 other than 1 is a base; any other text keeps the current one.
-  if (!SysUtils::TryTextToFloat(SysUtils::Trim(ELogBase->GetText()), Base, SysUtils::TNumberText::ntChart) ||
+  if (!SysUtils::TryFieldToFloat(ELogBase->GetText(), Base) ||
       !std::isfinite(Base) || !(Base > 0) || Base == 1)
     return;
   FAxis->SetLogarithmicBase(Base);
@@ -683,7 +683,7 @@ void TFormPlotAxis::MinDecValueChange() {
   if (FChanging || FRefreshing || !FAxis) return;
   double V = 0;
   // A half-typed or out-of-range value is ignored: nothing is written, no message.
-  if (!SysUtils::TryTextToFloat(SysUtils::Trim(Edit3->GetText()), V, SysUtils::TNumberText::ntChart)) return;
+  if (!SysUtils::TryFieldToFloat(Edit3->GetText(), V)) return;
   const double Bound = std::max(std::fabs(FAxis->GetMinimum()), std::fabs(FAxis->GetMaximum()));
   if (!(V > 0 && V < Bound)) return;
   FAxis->MinDecValue = V;

@@ -76,7 +76,7 @@ bool TPlotFunctionEditor::CheckFormChanges(std::string& Message) {
   if (CBStyle->GetItemIndex() <= StyleAll) return true;  // the period is not read
   const std::string Text = SysUtils::Trim(ENum->GetText());
   double D = 0;
-  if (!SysUtils::TryTextToFloat(Text, D, SysUtils::TNumberText::ntChart))
+  if (!SysUtils::TryFieldToFloat(Text, D))
     Message = SysUtils::Format("Number of points: \"%s\" is not a number.", {Text});
   else if (!(D >= 0))
     Message = SysUtils::Format("Number of points: %s is below 0.", {Text});
@@ -89,7 +89,7 @@ void TPlotFunctionEditor::ApplyFormChanges() {
   // Nothing chosen (a new function shown before any load) keeps the function's own values.
   if (CBAlign->GetItemIndex() >= 0) F->SetPeriodAlign(static_cast<TFunctionPeriodAlign>(CBAlign->GetItemIndex()));
   if (Style >= 0) {
-    const double Period = Style == StyleAll ? 0 : SysUtils::StrToFloat(SysUtils::Trim(ENum->GetText()));
+    const double Period = Style == StyleAll ? 0 : SysUtils::FieldToFloat(ENum->GetText());
     // A period of less than one point is a valid range but not a valid count:
     // the style that allows it goes first.
     if (Style == StyleRange) {
@@ -111,7 +111,7 @@ void TPlotFunctionEditor::BChangeClick(TObject*) {
   D->IsDateTime = Source && Source->XValues()->GetDateTime();
   D->IsExact = true;
   double Period = 0;
-  if (!SysUtils::TryTextToFloat(SysUtils::Trim(ENum->GetText()), Period, SysUtils::TNumberText::ntChart))
+  if (!SysUtils::TryFieldToFloat(ENum->GetText(), Period))
     Period = TheFunction() ? TheFunction()->GetPeriod() : 0;
   D->Increment = Period;
   D->IStep = static_cast<uint8_t>(PlotProcs::NearestDateTimeStep(Period));

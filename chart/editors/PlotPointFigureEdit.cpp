@@ -44,7 +44,7 @@ void TPointFigureEditor::EditChanged(TEdit* Edit, const char* Property) {
   TObject* Series = Edited();
   if (!FShowing || IsLoading() || !Series) return;
   double Value = 0;
-  if (!SysUtils::TryTextToFloat(Edit->GetText(), Value, SysUtils::TNumberText::ntChart)) return;
+  if (!SysUtils::TryFieldToFloat(Edit->GetText(), Value)) return;
   // Typing "0.5" passes through "0": a box of no height is skipped, not refused.
   if (std::string(Property) == "BoxSize" && !(Value > 0)) return;
   if (const TPropInfo* P = Series->ClassType()->FindProperty(Property)) P->Set(Series, Value);

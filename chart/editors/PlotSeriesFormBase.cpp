@@ -212,7 +212,7 @@ namespace PlotSeriesFormBase {
 
 bool ReadReal(const std::string& Text, double& Value) {
   double D = 0;
-  if (!SysUtils::TryTextToFloat(SysUtils::Trim(Text), D, SysUtils::TNumberText::ntChart) || !std::isfinite(D))
+  if (!SysUtils::TryFieldToFloat(Text, D) || !std::isfinite(D))
     return false;
   Value = D;
   return true;

@@ -145,7 +145,7 @@ void TChartShapeEditor::CornerChanged(TEdit* Edit, void (TChartShape::*Setter)(d
   if (!FShowing || IsLoading() || !S) return;
   const std::string Text = Edit->GetText();
   double Value = 0;
-  if (!Text.empty() && SysUtils::TryTextToFloat(Text, Value, SysUtils::TNumberText::ntChart)) (S->*Setter)(Value);
+  if (!Text.empty() && SysUtils::TryFieldToFloat(Text, Value)) (S->*Setter)(Value);
 }
 
 void TChartShapeEditor::RowRule(int32_t Row) {

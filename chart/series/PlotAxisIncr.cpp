@@ -141,7 +141,7 @@ bool TAxisIncrement::ReadIncrement(double& Value, std::string& Reason) const {
   try {
     const std::string Text = ECustom->GetText();
     if (!IsDateTime) {
-      Value = SysUtils::StrToFloat(Text);
+      Value = SysUtils::FieldToFloat(Text);
       return true;
     }
     if (RadioGroup1->GetItemIndex() == 0) {
@@ -155,7 +155,7 @@ bool TAxisIncrement::ReadIncrement(double& Value, std::string& Reason) const {
     if (Blank != std::string::npos) {
       double Days = 0;
       // A time of day of the locale may hold a blank itself ("6:00:00 AM").
-      if (!SysUtils::TryTextToFloat(T.substr(0, Blank), Days, SysUtils::TNumberText::ntChart)) {
+      if (!SysUtils::TryFieldToFloat(T.substr(0, Blank), Days)) {
         Value = SysUtils::StrToTime(T);
         return true;
       }
@@ -166,7 +166,7 @@ bool TAxisIncrement::ReadIncrement(double& Value, std::string& Reason) const {
     try {
       Value = SysUtils::StrToTime(T);
     } catch (const EConvertError&) {
-      Value = SysUtils::StrToFloat(T);
+      Value = SysUtils::FieldToFloat(T);
     }
     return true;
   } catch (const std::exception& E) {
@@ -207,7 +207,9 @@ void AxisValueToText(bool IsDateTime, bool Exact, std::string& Text, const std::
     return;
   }
   Text = SysUtils::FormatFloat(Format, Value);
-  if (SysUtils::StrToFloatDef(Text, 0) != Value) Text = SysUtils::FloatToStr(Value);
+  // The field shows the formatted value only where reading the field gives it back.
+  double Shown = 0;
+  if (!SysUtils::TryFieldToFloat(Text, Shown) || Shown != Value) Text = SysUtils::FloatToStr(Value);
 }
 
 void ShowIncorrectValue(const std::string& Reason) {

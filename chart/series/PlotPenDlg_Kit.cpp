@@ -343,7 +343,7 @@ void TEditorPage::WriteRow(int32_t Index) {
       break;
     case TEditorRowKind::erRealEdit: {
       double D = 0;
-      if (SysUtils::TryTextToFloat(static_cast<TEdit*>(R.Control)->GetText(), D, SysUtils::TNumberText::ntChart))
+      if (SysUtils::TryFieldToFloat(static_cast<TEdit*>(R.Control)->GetText(), D))
         P->Set(Holder, D);
       break;
     }

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <climits>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -81,17 +82,27 @@ TFormatSettings TFormatSettings::Invariant() {
   return fs;
 }
 
-TFormatSettings TFormatSettings::FromSystem() {
+namespace {
+
+// A separator the number texts can hold: one printable byte that is no digit.
+std::optional<char> OneByteMark(const QString& Mark) {
+  const std::string u = FromQ(Mark);
+  if (u.size() != 1 || u[0] <= ' ' || u[0] > '~' || (u[0] >= '0' && u[0] <= '9')) return std::nullopt;
+  return u[0];
+}
+
+TFormatSettings FromLocale(const QLocale& loc) {
   TFormatSettings fs;
-  const QLocale loc = QLocale::system();
-  auto firstChar = [](const QString& s, char fallback) {
-    std::string u = FromQ(s);
-    // A separator that is not one byte (e.g. a narrow no-break space) becomes a blank.
-    if (u.size() == 1) return u[0];
-    return u.empty() ? fallback : ' ';
-  };
-  fs.DecimalSeparator = firstChar(loc.decimalPoint(), '.');
-  fs.ThousandSeparator = firstChar(loc.groupSeparator(), ',');
+  // Every file and field splits numbers at blanks: a decimal mark the texts
+  // cannot hold is a point, never a blank, so "111.16" stays one number.
+  const std::optional<char> decimal = OneByteMark(loc.decimalPoint());
+  fs.DecimalSeparator = decimal.value_or('.');
+  if (!decimal)
+    fs.ThousandSeparator = ',';
+  else if (const std::optional<char> group = OneByteMark(loc.groupSeparator()))
+    fs.ThousandSeparator = *group;
+  else
+    fs.ThousandSeparator = loc.groupSeparator().isEmpty() ? ',' : ' ';
   if (fs.ThousandSeparator == fs.DecimalSeparator) fs.ThousandSeparator = fs.DecimalSeparator == ',' ? '.' : ',';
   fs.ShortDateFormat = FromQtDateTimeFormat(loc.dateFormat(QLocale::ShortFormat));
   fs.LongDateFormat = FromQtDateTimeFormat(loc.dateFormat(QLocale::LongFormat));
@@ -119,6 +130,12 @@ TFormatSettings TFormatSettings::FromSystem() {
   fs.ListSeparator = fs.DecimalSeparator == ',' ? ';' : ',';
   return fs;
 }
+
+}  // namespace
+
+TFormatSettings TFormatSettings::FromSystem() { return FromLocale(QLocale::system()); }
+
+TFormatSettings TFormatSettings::FromLocaleName(std::string_view Name) { return FromLocale(QLocale(ToQ(Name))); }
 
 TFormatSettings FormatSettings = TFormatSettings::FromSystem();
 

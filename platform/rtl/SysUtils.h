@@ -74,7 +74,14 @@ struct TFormatSettings {
   // defaults above are the English (United States) settings.
   static TFormatSettings Invariant();
   // The user's locale (separators, date and time order, names), read once.
+  // Each separator is one byte: a decimal mark the locale writes with more
+  // (U+066B of Persian and Arabic) is a point, and its thousands separator
+  // then a comma; any other thousands separator of more than one byte (a
+  // no-break space) is a blank. A blank is never the decimal mark.
   static TFormatSettings FromSystem();
+  // The same for a locale of the toolkit's own data, by its name ("fa_IR"),
+  // whether or not the system has it installed.
+  static TFormatSettings FromLocaleName(std::string_view Name);
 };
 
 // Process-wide settings, initialised from the user's locale at start-up.
@@ -197,22 +204,31 @@ enum class TNumberText : uint8_t {
   // it (a blank included); the decimal mark is a point or a comma; digits may
   // be missing on either side of the mark, and a lone point reads as 0.
   ntFile,
-  // A number typed into one of the program's dialog fields, under any locale:
-  // blanks around it are ignored; the decimal mark is a point, a comma or the
-  // settings' decimal separator; no "INF" or "NAN".
+  // A number typed into a field of any of the program's dialogs (the chart
+  // library's too), under any locale: blanks around it are ignored; the decimal
+  // mark is a point, a comma or the settings' decimal separator; no "INF" or
+  // "NAN". Typed with a Persian or Arabic keyboard, its digits may be Persian
+  // or Arabic-Indic, its decimal mark U+066B, and U+066C may part its whole
+  // digits in threes.
   ntField,
   // A stored setting or property value: blanks around it are ignored; the
   // decimal mark is a point or a comma (files written under a decimal-comma
   // locale); "INF", "INFINITY" and "NAN" (any case, signed) are read.
   ntSetting,
-  // A number typed into the chart and grid library's editors and cells:
-  // blanks around it are ignored; the decimal mark is a point or the
-  // settings' decimal separator; "INF", "INFINITY" and "NAN" are read.
+  // A number in the grid library's cells and a text the chart library made
+  // itself (a label, an increment): blanks around it are ignored; the decimal
+  // mark is a point or the settings' decimal separator; "INF", "INFINITY" and
+  // "NAN" are read.
   ntChart,
 };
 // False, leaving Value, when the text is no number under the rule.
 bool TryTextToFloat(std::string_view Text, double& Value, TNumberText Rule, const TFormatSettings& fs);
 bool TryTextToFloat(std::string_view Text, double& Value, TNumberText Rule);
+// A number field's text under the field rule and the global settings: false,
+// leaving Value, when it is no number; or EConvertError "'x' is not a valid
+// floating point value".
+bool TryFieldToFloat(std::string_view Text, double& Value);
+double FieldToFloat(std::string_view Text);
 // The text under the chart rule; EConvertError "'x' is not a valid floating
 // point value" on failure, or the default.
 double StrToFloat(std::string_view s);

@@ -4,8 +4,10 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/SysUtils_Internal.h"
@@ -453,10 +455,52 @@ bool IsDecimalMark(char c, TNumberText Rule, char LocaleMark) {
   return false;
 }
 
+// A number typed with a Persian or Arabic keyboard in the characters the
+// rules read: Persian and Arabic-Indic digits become 0-9 and the Arabic decimal
+// separator U+066B a point; the Arabic thousands separator U+066C is left out
+// where it parts the whole digits in threes ("۱٬۲۳۴"). None when a thousands
+// separator stands anywhere else.
+std::optional<std::string> AsciiDigits(std::string_view Text) {
+  std::string out;
+  out.reserve(Text.size());
+  std::vector<size_t> groups;  // where each thousands separator stood in out
+  for (size_t i = 0; i < Text.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(Text[i]);
+    const auto next = i + 1 < Text.size() ? static_cast<unsigned char>(Text[i + 1]) : 0;
+    if (lead == 0xD9 && next >= 0xA0 && next <= 0xA9)
+      out += static_cast<char>('0' + (next - 0xA0));
+    else if (lead == 0xDB && next >= 0xB0 && next <= 0xB9)
+      out += static_cast<char>('0' + (next - 0xB0));
+    else if (lead == 0xD9 && next == 0xAB)
+      out += '.';
+    else if (lead == 0xD9 && next == 0xAC)
+      groups.push_back(out.size());
+    else {
+      out += Text[i];
+      continue;
+    }
+    ++i;
+  }
+  if (groups.empty()) return out;
+  const size_t first = out.find_first_of("0123456789");
+  if (first == std::string::npos) return std::nullopt;
+  const size_t end = std::min(out.find_first_not_of("0123456789", first), out.size());
+  if (groups.front() <= first || groups.front() - first > 3 || end - groups.back() != 3) return std::nullopt;
+  for (size_t k = 1; k < groups.size(); ++k)
+    if (groups[k] - groups[k - 1] != 3) return std::nullopt;
+  return out;
+}
+
 }  // namespace
 
 bool TryTextToFloat(std::string_view Text, double& Value, TNumberText Rule, const TFormatSettings& fs) {
-  std::string_view t = Text;
+  // A typed number may be written with the digits of the keyboard in use.
+  std::optional<std::string> typed;
+  if (Rule == TNumberText::ntField) {
+    typed = AsciiDigits(Text);
+    if (!typed) return false;
+  }
+  std::string_view t = typed ? std::string_view(*typed) : Text;
   if (Rule == TNumberText::ntFile) {
     while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
   } else {
@@ -527,10 +571,27 @@ bool TryTextToFloat(std::string_view Text, double& Value, TNumberText Rule) {
   return TryTextToFloat(Text, Value, Rule, FormatSettings);
 }
 
+namespace {
+
+[[noreturn]] void NoFloatValue(std::string_view s) {
+  throw EConvertError(Format("'%s' is not a valid floating point value", {std::string(s)}));
+}
+
+}  // namespace
+
+bool TryFieldToFloat(std::string_view Text, double& Value) {
+  return TryTextToFloat(Text, Value, TNumberText::ntField, FormatSettings);
+}
+
+double FieldToFloat(std::string_view Text) {
+  double v = 0;
+  if (!TryFieldToFloat(Text, v)) NoFloatValue(Text);
+  return v;
+}
+
 double StrToFloat(std::string_view s, const TFormatSettings& fs) {
   double v = 0;
-  if (!TryTextToFloat(s, v, TNumberText::ntChart, fs))
-    throw EConvertError(Format("'%s' is not a valid floating point value", {std::string(s)}));
+  if (!TryTextToFloat(s, v, TNumberText::ntChart, fs)) NoFloatValue(s);
   return v;
 }
 

@@ -318,6 +318,60 @@ TEST_F(AxisEditor, LimitDialogKeepsItselfOpenOnTextThatIsNoValueAndCancelChanges
   EXPECT_EQ(A->GetMaximum(), 40);
 }
 
+// The chart library's number fields read a typed number as every number field
+// of the program does (a comma or a point, Persian or Arabic digits and marks),
+// under a point, a comma and a Persian locale; and the limit dialog shows a
+// limit in a form its OK takes back unchanged.
+TEST_F(AxisEditor, NumberFieldsReadTypedNumbersAsEveryNumberFieldDoes) {
+  const struct {
+    const char* Typed;
+    double Value;
+  } Typed[] = {{"12345,5", 12345.5},
+               {"12345.5", 12345.5},
+               {" 2,5 ", 2.5},
+               {"\u06F1\u06F2\u06F3\u06F4\u06F5\u066B\u06F5", 12345.5},
+               {"0\u066B15", 0.15}};
+  const std::pair<const char*, const char*> Locales[] = {
+      {"C", "-0.03235"}, {"de_DE", "-0,03235"}, {"fa_IR", "-0.03235"}, {"ar_EG", "-0.03235"}};
+  for (const auto& L : Locales) {
+    const char* const Locale = L.first;
+    const std::string Shown = L.second;
+    const TFormatSettingsScope Settings(TFormatSettings::FromLocaleName(Locale));
+    TChartAxis* A = Chart->LeftAxis();
+    A->SetLogarithmic(false);
+    A->SetAutomatic(false);
+    A->SetMinMax(-0.03235, 40);
+    auto* F = Open(A);
+    Modal<TAxisMaxMin>([&](TAxisMaxMin& D) {
+      EXPECT_EQ(D.EMaximum->GetText(), Shown) << Locale;
+      D.BitBtn1->Click();
+      return D.GetModalResult();
+    });
+    F->BAxisMin->Click();
+    EXPECT_EQ(A->GetMinimum(), -0.03235) << Locale;
+    for (const auto& T : Typed) {
+      SCOPED_TRACE(std::string(Locale) + " \"" + T.Typed + "\"");
+      Modal<TAxisMaxMin>([&](TAxisMaxMin& D) {
+        D.EMaximum->SetText(T.Typed);
+        D.BitBtn1->Click();
+        return D.GetModalResult();
+      });
+      F->BAxisMax->Click();
+      EXPECT_EQ(A->GetMaximum(), T.Value);
+      Modal<TAxisIncrement>([&](TAxisIncrement& D) {
+        D.ECustom->SetText(T.Typed);
+        D.BOk->Click();
+        return D.GetModalResult();
+      });
+      F->BIncre->Click();
+      EXPECT_EQ(A->GetIncrement(), T.Value);
+      F->ELogBase->SetText(T.Typed);
+      EXPECT_EQ(A->GetLogarithmicBase(), T.Value);
+    }
+    for (const TPromptRecord& P : Seam.Prompts()) EXPECT_NE(P.Kind, TPromptKind::Message) << P.Text;
+  }
+}
+
 TEST_F(AxisEditor, LimitDialogOfADateTimeValueReadsDateAndTimeOrTimeOnly) {
   const TFormatSettingsScope Invariant(TFormatSettings::Invariant());
   auto* D = Create<TAxisMaxMin>(Owner);

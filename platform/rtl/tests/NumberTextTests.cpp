@@ -238,6 +238,93 @@ TEST_F(NumberText, EachReaderReadsTextByTheRuleOfItsPlace) {
   }
 }
 
+// The settings of locales of the toolkit's own data, whether installed or not:
+// each separator is one byte, a decimal mark of more than one (U+066B) is a
+// point, and every number the settings write (general, fixed, formatted)
+// reads back through the data-file rule, which ends a number at a blank, as
+// the number it is under the English settings.
+TEST_F(NumberText, EveryLocaleWritesNumbersTheFileReaderReadsBack) {
+  const struct {
+    const char* Name;
+    char Decimal, Thousand;
+  } cases[] = {
+      {"fa_IR", '.', ','}, {"ar_EG", '.', ','}, {"ar_SA", '.', ','}, {"ps_AF", '.', ','}, {"de_DE", ',', '.'},
+      {"fr_FR", ',', ' '}, {"de_CH", '.', ' '}, {"en_US", '.', ','}, {"C", '.', ','},
+  };
+  const TFormatSettings english = TFormatSettings::Invariant();
+  const auto texts = [](double v, const TFormatSettings& fs) {
+    return std::vector<std::string>{FloatToStr(v, fs), FloatToStrF(v, TFloatFormat::ffFixed, 15, 3, fs),
+                                    FormatFloat("0.00###", v, fs), Format("%g", std::vector<TVarRec>{v}, fs)};
+  };
+  for (const auto& c : cases) {
+    const TFormatSettings fs = TFormatSettings::FromLocaleName(c.Name);
+    EXPECT_EQ(fs.DecimalSeparator, c.Decimal) << c.Name;
+    EXPECT_EQ(fs.ThousandSeparator, c.Thousand) << c.Name;
+    for (double v : {111.16, 8.845831737047543, -0.03235, 0.6, 1.5e-9, 23098669932993.0}) {
+      const std::vector<std::string> local = texts(v, fs), plain = texts(v, english);
+      for (size_t i = 0; i < local.size(); ++i) {
+        double read = 0.0, expected = 0.0;
+        ASSERT_TRUE(TryTextToFloat(plain[i], expected, TNumberText::ntFile, english)) << plain[i];
+        EXPECT_TRUE(TryTextToFloat(local[i], read, TNumberText::ntFile, fs)) << c.Name << " \"" << local[i] << "\"";
+        EXPECT_EQ(read, expected) << c.Name << " \"" << local[i] << "\"";
+      }
+    }
+  }
+}
+
+// A number typed with a Persian or Arabic keyboard: its digits and its decimal
+// mark U+066B are read, and U+066C where it parts the whole digits in threes, by
+// the field rule under every locale; the other rules (files, settings, the
+// chart's own texts) take none of them.
+TEST_F(NumberText, TypedNumbersTakePersianAndArabicDigitsAndMarks) {
+  using R = std::optional<double>;
+  const R X;
+  const struct {
+    const char* Text;
+    R Field;
+  } cases[] = {
+      {"\u06F0\u066B\u06F1\u06F5", 0.15},              // Persian digits and decimal mark
+      {"0\u066B15", 0.15},                             // the mark alone
+      {"\u0660\u066B\u0661\u0665", 0.15},              // Arabic-Indic digits
+      {"\u06F0.\u06F1\u06F5", 0.15},
+      {"\u06F1\u06F2\u06F3\u06F4\u06F5,\u06F5", 12345.5},
+      {" -\u06F2\u06F5\t", -25},
+      {"\u06F1\u066B\u06F5e-\u06F2", 0.015},
+      {"\u06F1\u066C\u06F2\u06F3\u06F4\u066B\u06F5", 1234.5},
+      {"12\u066C345\u066C678", 12345678},
+      {"\u06F1\u06F2\u06F3\u06F4\u066C\u06F5\u06F6\u06F7", X},  // a first group of four
+      {"\u066C123", X},
+      {"1\u066C23", X},
+      {"1\u066C2345", X},
+      {"1\u066C", X},
+      {"0\u066B1\u066C234", X},  // in the decimals
+      {"1e1\u066C000", X},       // in the exponent
+      {"\u06F1\u066B\u06F2\u066B\u06F3", X},
+      {"\u066B", X},
+      {"\u06F1\u06F2x", X},
+      {"1\xD9", X},
+  };
+  const TFormatSettings settings[] = {TFormatSettings::Invariant(), CommaDecimal(),
+                                      TFormatSettings::FromLocaleName("fa_IR"),
+                                      TFormatSettings::FromLocaleName("ar_EG")};
+  for (const TFormatSettings& fs : settings) {
+    const TFormatSettingsScope scope(fs);
+    for (const auto& c : cases) {
+      const std::string where = std::string("\"") + c.Text + "\" separator " + fs.DecimalSeparator;
+      double value = 99.0;
+      EXPECT_EQ(TryFieldToFloat(c.Text, value), c.Field.has_value()) << where;
+      EXPECT_EQ(value, c.Field.value_or(99.0)) << where;
+      if (c.Field) {
+        EXPECT_EQ(FieldToFloat(c.Text), *c.Field) << where;
+      } else {
+        EXPECT_THROW(FieldToFloat(c.Text), EConvertError) << where;
+      }
+      for (TNumberText rule : {TNumberText::ntFile, TNumberText::ntSetting, TNumberText::ntChart})
+        EXPECT_FALSE(TryTextToFloat(c.Text, value, rule)) << where << " rule " << int(rule);
+    }
+  }
+}
+
 TEST_F(NumberText, FormatDirectives) {
   struct Case {
     const char* Format;
