@@ -44,8 +44,9 @@ std::string ParameterProblem(const std::string& Line, arofdoubleM& Numbers) {
 }
 
 // Why a data line gives no point: depth and value as the survey readers check a
-// position and a value, and the codes that follow them, where given, numbers. A
-// line without any number gives no point and no reason.
+// position and a value, and the codes that follow them, where given, numbers or
+// the no-value mark (a missing code, NoValue in Numbers). A line without any
+// number gives no point and no reason.
 std::string DataLineProblem(const std::string& Line, arofdoubleM& Numbers) {
   using SurveyValues::TQuantity;
   if (std::string why = SurveyValues::LeadingValues(Line, {TQuantity::Position, TQuantity::LogValue}, Numbers);
@@ -55,7 +56,13 @@ std::string DataLineProblem(const std::string& Line, arofdoubleM& Numbers) {
   if (Numbers.empty()) return SurveyValues::LeadingNumbers(Line, 2, Numbers);
   std::vector<std::string_view> tokens;
   SurveyText::TokenViews(Line, tokens);
-  return SurveyValues::LeadingNumbers(Line, std::min<size_t>(tokens.size(), 4), Numbers);
+  for (size_t k = 2; k < std::min<size_t>(tokens.size(), 4); ++k) {
+    if (std::string why = SurveyValues::TokenProblem(tokens[k], true); !why.empty()) return why;
+    double code = Supermath2d::NoValue;
+    if (tokens[k] != SurveyValues::NoValueMark) SysUtils::TryTextToFloat(tokens[k], code, SysUtils::TNumberText::ntFile);
+    Numbers.push_back(code);
+  }
+  return {};
 }
 
 }  // namespace
@@ -167,8 +174,9 @@ bool ParseLogData(const std::string& Text, carotagedata& Log, std::vector<std::s
       }
       value = std::log(value);
     }
-    if (numbers.size() > 2) code1 = RoundedField(numbers[2]);
-    if (numbers.size() > 3) code2 = RoundedField(numbers[3]);
+    // A missing code repeats the previous line's.
+    if (numbers.size() > 2 && numbers[2] != Supermath2d::NoValue) code1 = RoundedField(numbers[2]);
+    if (numbers.size() > 3 && numbers[3] != Supermath2d::NoValue) code2 = RoundedField(numbers[3]);
     Log.Points.push_back({numbers[0], value});
     Log.Code1.push_back(code1);
     Log.Code2.push_back(code2);

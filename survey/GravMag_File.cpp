@@ -43,8 +43,8 @@ std::string FieldProblem(const arofdoubleM& v) {
 
 std::string FieldText(const GravMag::TMagField& field) {
   std::string text = "The main field is inclination " + std::to_string(field.Inclination) + ", azimuths " +
-                     std::to_string(field.Azimuth1) + " and " + std::to_string(field.Azimuth2) + " (degrees), intensity " +
-                     Survey::ExactText(field.Intensity) + ".";
+                     std::to_string(field.Azimuth1) + " and " + std::to_string(field.Azimuth2) +
+                     " (degrees), intensity " + Survey::ExactText(field.Intensity) + ".";
   if (field.Intensity == 0.0) text += " With an intensity of 0 every magnetic anomaly is 0.";
   return text;
 }

@@ -383,6 +383,7 @@ TEST(SurveyFileFaultsWellLog, DamagedDataLinesAreSkippedAndTheFirstNamed) {
       {"1.5 1e13", "log value 1e+13 is beyond 1e+12"},
       {"123456789 12", "\"123456789\" is the no-value mark"},
       {"1,5 12,5 3 4", ""},
+      {"1.5 12 * 4", ""},
       {"1.5 12 3 4 comment", ""},
       {"DEPTH GR", ""},
   };
