@@ -69,16 +69,13 @@ void TMainForm::PlotGravMag() {
   if (!PolygonChart1->Zoomed)
     Chart1->BottomAxis()->SetMinMax(PolygonChart1->BottomAxis()->GetMinimum(),
                                     PolygonChart1->BottomAxis()->GetMaximum());
-  // Stations whose anomaly could not be computed leave their curve empty.
+  // A station whose anomaly could not be computed (on a body's corner) leaves its
+  // point out of the curve; the other stations are drawn.
   auto fill = [](TLineSeries* Series, const ttdata& Stations, bool Calculated) {
     Series->Clear();
     for (const tdata& s : Stations) {
       const double y = Calculated ? s.Calculated : s.Observed;
-      if (y == Supermath2d::NoValue) {
-        Series->Clear();
-        return;
-      }
-      Series->AppendPoint(s.Position, y);
+      if (y != Supermath2d::NoValue) Series->AppendPoint(s.Position, y);
     }
   };
   static const ttdata none;

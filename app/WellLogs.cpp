@@ -7,11 +7,11 @@
 #include <numeric>
 
 #include "platform/rtl/FileStore.h"
+#include "platform/rtl/SysUtils.h"
+#include "survey/SurveyText.h"
 #include "survey/SurveyValues.h"
 
 namespace WellLogs {
-
-using Supermath2d::NoValue;
 
 namespace {
 
@@ -21,12 +21,48 @@ std::string Trimmed(const std::string& Text) {
   return Text.substr(first, Text.find_last_not_of(" \t") - first + 1);
 }
 
-bool IsUsable(double Value) { return Value != NoValue && std::isfinite(Value); }
-
 // An integer field of the parameter line, kept inside the int32 range.
 int32_t RoundedField(double Value) {
   if (!std::isfinite(Value)) return 0;
   return static_cast<int32_t>(std::nearbyint(std::clamp(Value, -2147483648.0, 2147483647.0)));
+}
+
+// The lines of a list or a log file; a byte-order mark is no part of the first line.
+arofstrM TextLines(const std::string& Text) { return Supermath2d::SplitLines(SysUtils::DecodeText(Text)); }
+
+std::string FileNameOnly(const std::string& Path) { return std::filesystem::path(Path).filename().string(); }
+
+// Why the parameter line of a list entry gives no log: a token of its first seven
+// that is no number, fewer than seven numbers, a well position beyond the limit of
+// every position read.
+std::string ParameterProblem(const std::string& Line, arofdoubleM& Numbers) {
+  if (std::string why = SurveyValues::LeadingNumbers(Line, 7, Numbers); !why.empty()) return why;
+  if (Numbers.empty()) return "expected seven numbers, found " + SurveyText::QuotedLine(Line);
+  if (!SurveyValues::Physical(SurveyValues::TQuantity::Position, Numbers[0]))
+    return SurveyValues::Describe(SurveyValues::TQuantity::Position, Numbers[0]);
+  return {};
+}
+
+// Why a data line gives no point: depth and value as the survey readers check a
+// position and a value, and the codes that follow them, where given, numbers or
+// the no-value mark (a missing code, NoValue in Numbers). A line without any
+// number gives no point and no reason.
+std::string DataLineProblem(const std::string& Line, arofdoubleM& Numbers) {
+  using SurveyValues::TQuantity;
+  if (std::string why = SurveyValues::LeadingValues(Line, {TQuantity::Position, TQuantity::LogValue}, Numbers);
+      !why.empty())
+    return why;
+  // A line with numbers but fewer than two is a damaged point, not a caption.
+  if (Numbers.empty()) return SurveyValues::LeadingNumbers(Line, 2, Numbers);
+  std::vector<std::string_view> tokens;
+  SurveyText::TokenViews(Line, tokens);
+  for (size_t k = 2; k < std::min<size_t>(tokens.size(), 4); ++k) {
+    if (std::string why = SurveyValues::TokenProblem(tokens[k], true); !why.empty()) return why;
+    double code = Supermath2d::NoValue;
+    if (tokens[k] != SurveyValues::NoValueMark) SysUtils::TryTextToFloat(tokens[k], code, SysUtils::TNumberText::ntFile);
+    Numbers.push_back(code);
+  }
+  return {};
 }
 
 }  // namespace
@@ -47,7 +83,8 @@ std::string ResolveDataPath(const std::string& CrtFile, const std::string& Named
 arofcarotagedata ParseList(const std::string& CrtFile, const std::string& Text,
                            const std::function<bool(const std::string&)>& Exists, std::vector<std::string>& Notes) {
   arofcarotagedata logs;
-  const arofstrM lines = Supermath2d::SplitLines(Text);
+  const arofstrM lines = TextLines(Text);
+  SurveyValues::TSkippedLines skipped;
   for (size_t i = 0; i < lines.size(); i += 3) {
     const std::string named = Trimmed(lines[i]);
     const size_t entry = i / 3 + 1;
@@ -58,16 +95,16 @@ arofcarotagedata ParseList(const std::string& CrtFile, const std::string& Text,
       continue;
     }
     arofdoubleM numbers;
-    if (i + 2 < lines.size()) Supermath2d::ParseDoubles(lines[i + 2], 0, numbers);
-    if (numbers.size() < 7 || !std::all_of(numbers.begin(), numbers.begin() + 7, IsUsable) ||
-        !SurveyValues::Physical(SurveyValues::TQuantity::Position, numbers[0])) {
-      Notes.push_back("Entry " + std::to_string(entry) + " (\"" + named +
-                      "\"): the parameter line needs seven numbers (x, width, kind, alignment, group, colour, log flag)");
+    const std::string why = i + 2 < lines.size()
+                                ? ParameterProblem(lines[i + 2], numbers)
+                                : "missing: the file ends after line " + std::to_string(lines.size());
+    if (!why.empty()) {
+      skipped.Add(i + 3, why);
       continue;
     }
     carotagedata log;
     log.FileName = path;
-    log.Caption = i + 1 < lines.size() ? Trimmed(lines[i + 1]) : std::string();
+    log.Caption = Trimmed(lines[i + 1]);
     log.X = numbers[0];
     log.Width = numbers[1];
     log.Kind = RoundedField(numbers[2]);
@@ -77,6 +114,11 @@ arofcarotagedata ParseList(const std::string& CrtFile, const std::string& Text,
     log.LogFlag = static_cast<uint8_t>(RoundedField(numbers[6]) & 0xFF);
     logs.push_back(std::move(log));
   }
+  if (skipped.Count > 0)
+    Notes.push_back(SurveyValues::SkippedText(skipped.Count, "entry", "entries", "\"" + FileNameOnly(CrtFile) + "\"",
+                                              skipped.First(),
+                                              "well logs (a data file, a caption and seven numbers: x, width, kind, "
+                                              "alignment, group, colour, log flag)"));
   return logs;
 }
 
@@ -112,17 +154,16 @@ bool ParseLogData(const std::string& Text, carotagedata& Log, std::vector<std::s
   Log.Code2.clear();
   int32_t code1 = -1, code2 = -1;
   double lo = 1e19, hi = -1e19;
-  size_t dropped = 0, nonPhysical = 0;
-  for (const std::string& line : Supermath2d::SplitLines(Text)) {
-    arofdoubleM numbers;
-    Supermath2d::ParseDoubles(line, 0, numbers);
-    if (numbers.size() < 2 || !IsUsable(numbers[0]) || !IsUsable(numbers[1])) continue;
-    // A depth or a value that cannot be physical (1e308) is no data either.
-    if (!SurveyValues::Physical(SurveyValues::TQuantity::Position, numbers[0]) ||
-        !SurveyValues::Physical(SurveyValues::TQuantity::LogValue, numbers[1])) {
-      ++nonPhysical;
+  size_t dropped = 0;
+  SurveyValues::TSkippedLines skipped;
+  const arofstrM lines = TextLines(Text);
+  arofdoubleM numbers;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (std::string why = DataLineProblem(lines[i], numbers); !why.empty()) {
+      skipped.Add(i + 1, why);
       continue;
     }
+    if (numbers.empty()) continue;  // a caption or an empty line
     double value = numbers[1];
     if (Log.LogFlag != 0) {
       // The logarithm of a value that is not positive would spread -inf and NaN
@@ -133,8 +174,9 @@ bool ParseLogData(const std::string& Text, carotagedata& Log, std::vector<std::s
       }
       value = std::log(value);
     }
-    if (numbers.size() > 2 && IsUsable(numbers[2])) code1 = RoundedField(numbers[2]);
-    if (numbers.size() > 3 && IsUsable(numbers[3])) code2 = RoundedField(numbers[3]);
+    // A missing code repeats the previous line's.
+    if (numbers.size() > 2 && numbers[2] != Supermath2d::NoValue) code1 = RoundedField(numbers[2]);
+    if (numbers.size() > 3 && numbers[3] != Supermath2d::NoValue) code2 = RoundedField(numbers[3]);
     Log.Points.push_back({numbers[0], value});
     Log.Code1.push_back(code1);
     Log.Code2.push_back(code2);
@@ -142,11 +184,14 @@ bool ParseLogData(const std::string& Text, carotagedata& Log, std::vector<std::s
     hi = std::max(hi, value);
   }
   const std::string name = "\"" + Log.Caption + "\"";
+  if (skipped.Count > 0) {
+    const std::string file = FileNameOnly(Log.FileName);
+    Notes.push_back(SurveyValues::SkippedText(skipped.Count, "line", "lines",
+                                              file.empty() ? name : "\"" + file + "\" (log " + name + ")",
+                                              skipped.First(), "a depth and a value"));
+  }
   if (dropped > 0)
     Notes.push_back(name + ": " + std::to_string(dropped) + " value(s) not above 0 dropped under the log flag");
-  if (nonPhysical > 0)
-    Notes.push_back(name + ": " + std::to_string(nonPhysical) +
-                    " line(s) with a depth or a value that cannot be physical skipped");
   if (Log.Points.empty()) {
     Notes.push_back(name + ": no line with a depth and a usable value; the log is skipped");
     return false;

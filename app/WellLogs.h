@@ -44,15 +44,20 @@ using arofcarotagedata = std::vector<carotagedata>;
 // beside the crt file.
 std::string ResolveDataPath(const std::string& CrtFile, const std::string& Named);
 
-// The entries of a crt text (three lines each). Exists answers whether a data
-// file is there; an entry naming a missing file, or whose parameter line holds
-// fewer than seven numbers, is left out with a note in Notes.
+// The entries of a crt text (three lines each; a byte-order mark is passed over).
+// Exists answers whether a data file is there; an entry naming a missing file is
+// left out with a note in Notes. An entry whose parameter line does not give seven
+// numbers in its first seven tokens is skipped; one note tells how many were and
+// the first by its line.
 arofcarotagedata ParseList(const std::string& CrtFile, const std::string& Text,
                            const std::function<bool(const std::string&)>& Exists, std::vector<std::string>& Notes);
 
 // Reads a log's data text into Log (points, codes, minimum and maximum); false,
-// with a note, when no line gives a usable point. Under the log flag values that
-// are not positive are dropped (noted).
+// with a note, when no line gives a usable point. A line that does not give a
+// depth and a value (checked as the survey readers check a position and a value)
+// and, where it has them, numbers for its codes is skipped; one note tells how
+// many were and the first by its line. A line without any number is passed over.
+// Under the log flag values that are not positive are dropped (noted).
 bool ParseLogData(const std::string& Text, carotagedata& Log, std::vector<std::string>& Notes);
 
 // Robust mean of every log, then the level alignment: a log in mode 1 or 2 is

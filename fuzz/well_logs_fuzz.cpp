@@ -1,5 +1,6 @@
 // Reads the input as a crt list (every named data file taken as present) and as
-// a log data file, then aligns, scales and paints the rows as a drawing does.
+// the data file of every log it names and of two logs of its own (with and without
+// the log flag), then aligns, scales and paints the rows as a drawing does.
 #include "app/WellLogs.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -8,6 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   std::vector<std::string> notes;
   WellLogs::arofcarotagedata logs =
       WellLogs::ParseList("/tmp/list.crt", text, [](const std::string&) { return true; }, notes);
+  logs.resize(logs.size() + 2);
   WellLogs::arofcarotagedata read;
   for (WellLogs::carotagedata& log : logs) {
     log.LogFlag = static_cast<uint8_t>(read.size() % 2);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "survey/GravMag.h"
 #include "survey/Survey.h"
@@ -108,38 +109,47 @@ double TGravMag::FrameOffset() const {
   return std::isfinite(s) && s > 0.0 ? 2187.0 * s / 2.0 : 0.0;
 }
 
-int32_t TGravMag::Sensitivity(bool magnetic, const arofdoubleM& x, const arofdoubleM& z, ararofdoubleM& S) const {
+int32_t TGravMag::Sensitivity(bool magnetic, const arofdoubleM& x, const arofdoubleM& z, ararofdoubleM& S,
+                              arofboolM* onNode) const {
   S.clear();
   const size_t n = std::min(x.size(), z.size());
   const GravMag::TMagField field = Field();
-  int32_t onNode = -1;
+  arofboolM on(n, false);
   GravMag::ForEachParameterPolygon(GravMagPolygons, [&](size_t, size_t, const Polygon& polygon) {
     S.emplace_back(n, 0.0);
-    for (size_t k = 0; k < n && onNode < 0; ++k) {
+    for (size_t k = 0; k < n; ++k) {
       const bool ok = magnetic ? GravMag::PolygonMagnetic(polygon, GravMagNodes, field, x[k], z[k], S.back()[k])
                                : GravMag::PolygonGravity(polygon, GravMagNodes, x[k], z[k], S.back()[k]);
-      if (!ok) onNode = static_cast<int32_t>(k);
+      if (!ok) {
+        S.back()[k] = 0.0;
+        on[k] = true;
+      }
     }
   });
-  return onNode;
+  const auto first = std::find(on.begin(), on.end(), true);
+  const int32_t result = first == on.end() ? -1 : static_cast<int32_t>(first - on.begin());
+  if (onNode) *onNode = std::move(on);
+  return result;
 }
 
-int32_t TGravMag::Response(bool magnetic, const arofdoubleM& x, const arofdoubleM& z, arofdoubleM& g) const {
+int32_t TGravMag::Response(bool magnetic, const arofdoubleM& x, const arofdoubleM& z, arofdoubleM& g,
+                           arofboolM* onNode) const {
   ararofdoubleM S;
-  const int32_t onNode = Sensitivity(magnetic, x, z, S);
+  arofboolM on;
+  const int32_t first = Sensitivity(magnetic, x, z, S, &on);
   const size_t n = std::min(x.size(), z.size());
   g.assign(n, 0.0);
-  if (onNode >= 0) {
-    std::fill(g.begin(), g.end(), NoValue);
-    return onNode;
-  }
   size_t j = 0;
   GravMag::ForEachParameterPolygon(GravMagPolygons, [&](size_t, size_t, const Polygon& polygon) {
     const double value = Property(polygon, magnetic);
     for (size_t k = 0; k < n; ++k) g[k] += value * S[j][k];
     ++j;
   });
-  return -1;
+  // A station on a corner has no anomaly; the others keep theirs.
+  for (size_t k = 0; k < n; ++k)
+    if (on[k]) g[k] = NoValue;
+  if (onNode) *onNode = std::move(on);
+  return first;
 }
 
 int32_t TGravMag::GravityResponse(const arofdoubleM& x, const arofdoubleM& z, arofdoubleM& g) const {
@@ -164,9 +174,33 @@ void TGravMag::ComputeList(bool magnetic, ttdata& list) {
     x.push_back(s.Position);
     z.push_back(s.Level);
   }
-  const int32_t onNode = Response(magnetic, x, z, g);
-  if (onNode >= 0) Message((magnetic ? GravMag::MagneticOnNode : GravMag::GravityOnNode) + std::to_string(onNode + 1));
+  arofboolM onNode;
+  Response(magnetic, x, z, g, &onNode);
+  NoteOnNode(magnetic, list, onNode);
   for (size_t k = 0; k < list.size(); ++k) list[k].Calculated = g[k];
+}
+
+void TGravMag::NoteOnNode(bool magnetic, const ttdata& list, const arofboolM& onNode) const {
+  // The lists are sorted by position; the user knows a station by the file's order and line.
+  const auto fileOrder = [&list](size_t a, size_t b) {
+    return list[a].Line < list[b].Line || (list[a].Line == list[b].Line && a < b);
+  };
+  std::optional<size_t> first;
+  size_t count = 0;
+  for (size_t k = 0; k < onNode.size() && k < list.size(); ++k)
+    if (onNode[k]) {
+      ++count;
+      if (!first || fileOrder(k, *first)) first = k;
+    }
+  if (!first) return;
+  size_t number = 1;
+  for (size_t k = 0; k < list.size(); ++k)
+    if (fileOrder(k, *first)) ++number;
+  std::string text = (magnetic ? GravMag::MagneticOnNode : GravMag::GravityOnNode) + std::to_string(number);
+  if (list[*first].Line > 0) text += " (line " + std::to_string(list[*first].Line) + " of the file)";
+  if (count > 1)
+    text += "; " + std::to_string(count) + " stations lie on a corner of a body and have no calculated value";
+  Message(text);
 }
 
 void TGravMag::ComputeGravMag() {

@@ -28,6 +28,7 @@ struct tdata {
   double Calculated = 0.0;  // computed anomaly; NoValue when it could not be computed
   double Level = 0.0;       // sensor depth below the highest ground point, m
   double FileLevel = 0.0;   // the third number of the data line, as read
+  int32_t Line = 0;         // the file's line it was read from (1-based); 0 when not read from a file
 };
 using ttdata = std::vector<tdata>;
 
@@ -52,16 +53,19 @@ struct TMagField {
 
 // ---- Reading (on the lines of a file) ----
 // The stations of the block opened by a line holding "start_d" and word ("grav" or
-// "mag"), in file order. False when there is no such block or it holds no station;
-// records then stay as they were. A station line gives position, value and level
-// in its first three tokens; a line whose first three tokens are not finite numbers
-// within their limits is skipped, and one message tells how many were and the
-// first of them. A line of fewer tokens or without any number (a caption) is
-// passed over.
+// "mag"), in file order, each with its line. False when there is no such block or
+// it holds no station; records then stay as they were. A station line gives
+// position, value and level in its first three tokens; a line whose first three
+// tokens are not finite numbers within their limits, or that holds fewer numbers,
+// is skipped, and one message tells how many were and the first of them. A line
+// without any number (a caption) is passed over.
 bool ReadGravMagBlock(const arofstrM& lines, const char* word, ttdata& records, arofstrM& messages);
-// The last line with four numbers inside "start_config" .. "end_config". False when
-// the block is missing, not closed, has no such line or its values are out of range
-// (the field is then unchanged).
+// The main field from the last line inside "start_config" .. "end_config" that
+// gives inclination (-90..90), two azimuths (-360..360) and an intensity (0..1e6)
+// in its first four tokens. A line with numbers that does not is skipped; one
+// message tells the count, the first such line and the field that holds after the
+// block. False (the field unchanged) when the block is missing, not closed or has
+// no such line.
 bool ReadGravMagConfig(const arofstrM& lines, TMagField& field, arofstrM& messages);
 // The points (x, elevation) of "start_topo" .. "end_topo", sorted by x, each from
 // the first two tokens of its line (checked as the station lines are); a repeated
@@ -153,7 +157,8 @@ class TGravMag {
   // Fills Calculated of every station from the model chart's model.
   void ComputeGravMag();
   // The anomaly of the model in GravMagPolygons at (x[k], z[k]). The result is the
-  // index of the first station found on a node (g then holds NoValue), -1 when none.
+  // index of the first station found on a node, -1 when none; g holds NoValue for
+  // every station on a node and the whole anomaly for the others.
   int32_t GravityResponse(const arofdoubleM& x, const arofdoubleM& z, arofdoubleM& g) const;
   int32_t MagneticResponse(const arofdoubleM& x, const arofdoubleM& z, arofdoubleM& g) const;
   // Row j: the anomaly of parameter polygon j with unit property at every station.
@@ -169,8 +174,14 @@ class TGravMag {
 
  private:
   void Message(const std::string& text) const;
-  int32_t Sensitivity(bool magnetic, const arofdoubleM& x, const arofdoubleM& z, ararofdoubleM& S) const;
-  int32_t Response(bool magnetic, const arofdoubleM& x, const arofdoubleM& z, arofdoubleM& g) const;
+  // onNode, where given, tells of every station whether it lies on a node.
+  int32_t Sensitivity(bool magnetic, const arofdoubleM& x, const arofdoubleM& z, ararofdoubleM& S,
+                      arofboolM* onNode = nullptr) const;
+  int32_t Response(bool magnetic, const arofdoubleM& x, const arofdoubleM& z, arofdoubleM& g,
+                   arofboolM* onNode = nullptr) const;
   void ComputeList(bool magnetic, ttdata& list);
+  // Says that stations of the list lie on a node: the first of them in the file's
+  // order, by its number and line, and how many there are.
+  void NoteOnNode(bool magnetic, const ttdata& list, const arofboolM& onNode) const;
   TSurvey& FSurvey;
 };

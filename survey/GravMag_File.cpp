@@ -9,14 +9,10 @@
 #include "survey/SurveyText.h"
 #include "survey/SurveyValues.h"
 
-using Supermath2d::NoValue;
-
 namespace {
 
 using SurveyValues::TQuantity;
 constexpr double MaxFieldIntensity = 1e6;
-
-bool Within(double v, double limit) { return std::isfinite(v) && v != NoValue && std::fabs(v) <= limit; }
 
 // The lines of a block that were skipped, said once: how many and the first.
 void NoteSkipped(const SurveyValues::TSkippedLines& skipped, const char* singular, const char* plural,
@@ -25,9 +21,33 @@ void NoteSkipped(const SurveyValues::TSkippedLines& skipped, const char* singula
     messages.push_back(SurveyValues::SkippedText(skipped.Count, singular, plural, block, skipped.First(), as));
 }
 
-std::string LineText(size_t index) { return "line " + std::to_string(index + 1); }
-
 std::string Num(double v) { return Supermath2d::FloatToStrDec(3, 0, v); }
+
+// Why the four numbers of a configuration line give no main field: the first one
+// out of its range, named with the range.
+std::string FieldProblem(const arofdoubleM& v) {
+  struct TRange {
+    const char* Name;
+    double Low, High;
+  };
+  static const TRange ranges[] = {{"inclination", -90.0, 90.0},
+                                  {"azimuth", -360.0, 360.0},
+                                  {"azimuth", -360.0, 360.0},
+                                  {"intensity", 0.0, MaxFieldIntensity}};
+  for (size_t k = 0; k < 4; ++k)
+    if (!(v[k] >= ranges[k].Low && v[k] <= ranges[k].High))
+      return std::string(ranges[k].Name) + " " + Survey::ExactText(v[k]) + " is not within " +
+             Survey::ExactText(ranges[k].Low) + " to " + Survey::ExactText(ranges[k].High);
+  return {};
+}
+
+std::string FieldText(const GravMag::TMagField& field) {
+  std::string text = "The main field is inclination " + std::to_string(field.Inclination) + ", azimuths " +
+                     std::to_string(field.Azimuth1) + " and " + std::to_string(field.Azimuth2) +
+                     " (degrees), intensity " + Survey::ExactText(field.Intensity) + ".";
+  if (field.Intensity == 0.0) text += " With an intensity of 0 every magnetic anomaly is 0.";
+  return text;
+}
 
 // Index of the first line from `from` whose lower-cased text holds both parts;
 // lines.size() when none.
@@ -52,13 +72,14 @@ bool ReadGravMagBlock(const arofstrM& lines, const char* word, ttdata& records, 
   SurveyValues::TSkippedLines skipped;
   arofdoubleM v;
   for (size_t i = start + 1; i < end; ++i) {
-    const std::string why =
-        SurveyValues::LeadingValues(lines[i], {TQuantity::Position, value, TQuantity::Position}, v);
+    std::string why = SurveyValues::LeadingValues(lines[i], {TQuantity::Position, value, TQuantity::Position}, v);
+    // A line with numbers but fewer than a station has is a damaged station, not a caption.
+    if (why.empty() && v.empty()) why = SurveyValues::LeadingNumbers(lines[i], 3, v);
     if (!why.empty()) {
       skipped.Add(i + 1, why);
       continue;
     }
-    if (!v.empty()) read.push_back({v[0], v[1], 0.0, v[2], v[2]});
+    if (!v.empty()) read.push_back({v[0], v[1], 0.0, v[2], v[2], static_cast<int32_t>(i + 1)});
   }
   NoteSkipped(skipped, "station line", "station lines", "the " + std::string(word) + " block", "stations", messages);
   if (read.empty()) return false;
@@ -74,29 +95,28 @@ bool ReadGravMagConfig(const arofstrM& lines, TMagField& field, arofstrM& messag
     messages.push_back("The configuration block has no \"end_config\" line; the main field is unchanged.");
     return false;
   }
-  size_t last = end;
-  arofdoubleM values;
+  bool read = false;
+  SurveyValues::TSkippedLines skipped;
+  arofdoubleM v;
   for (size_t i = start + 1; i < end; ++i) {
-    arofdoubleM v = SurveyText::Numbers(lines[i]);
-    if (v.size() >= 4) {
-      last = i;
-      values = std::move(v);
+    std::string why = SurveyValues::LeadingNumbers(lines[i], 4, v);
+    if (why.empty() && !v.empty()) why = FieldProblem(v);
+    if (!why.empty()) {
+      skipped.Add(i + 1, why);
+      continue;
     }
+    if (v.empty()) continue;
+    field = {static_cast<int32_t>(std::nearbyint(v[0])), static_cast<int32_t>(std::nearbyint(v[1])),
+             static_cast<int32_t>(std::nearbyint(v[2])), v[3]};
+    read = true;
   }
-  if (last == end) return false;
-  const bool ok = Within(values[0], 90.0) && Within(values[1], 360.0) && Within(values[2], 360.0) &&
-                  Within(values[3], MaxFieldIntensity) && values[3] >= 0.0;
-  if (!ok) {
-    messages.push_back(LineText(last) + " of the configuration block: inclination (-90..90), two azimuths " +
-                       "(-360..360) and an intensity (0.." + Num(MaxFieldIntensity) +
-                       ") were expected; the main field is unchanged.");
-    return false;
-  }
-  field.Inclination = static_cast<int32_t>(std::nearbyint(values[0]));
-  field.Azimuth1 = static_cast<int32_t>(std::nearbyint(values[1]));
-  field.Azimuth2 = static_cast<int32_t>(std::nearbyint(values[2]));
-  field.Intensity = values[3];
-  return true;
+  // A refused line leaves the field of an earlier line or the one held before; the
+  // user learns which, since an intensity of 0 gives no magnetic anomaly at all.
+  if (skipped.Count > 0)
+    messages.push_back(SurveyValues::SkippedText(skipped.Count, "line", "lines", "the configuration block",
+                                                 skipped.First(), "the main field") +
+                       " " + FieldText(field));
+  return read;
 }
 
 bool ReadGravMagTopo(const arofstrM& lines, arofcomplexM& points, bool& levelsBelowGround, arofstrM& messages) {

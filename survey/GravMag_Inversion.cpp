@@ -214,9 +214,9 @@ void TGravMag::InvertGravMag(bool magnetic, int32_t iterations) {
     d.push_back(s.Observed);
   }
   ararofdoubleM S;
-  const int32_t onNode = Sensitivity(magnetic, x, z, S);
-  if (onNode >= 0) {
-    Message((magnetic ? GravMag::MagneticOnNode : GravMag::GravityOnNode) + std::to_string(onNode + 1));
+  arofboolM onNode;
+  if (Sensitivity(magnetic, x, z, S, &onNode) >= 0) {
+    NoteOnNode(magnetic, list, onNode);
     return;
   }
   if (S.empty()) return;

@@ -75,17 +75,29 @@ std::string TokenProblem(std::string_view token, bool markAllowed) {
   return "\"" + SurveyText::ShortToken(token) + "\" is no number";
 }
 
+namespace {
+
+// The tokens of a line as a whole: why a number that no double holds stands among
+// them (empty when none does), and whether any of them is a number.
+std::string ScanTokens(const std::vector<std::string_view>& tokens, bool& anyNumber) {
+  anyNumber = false;
+  for (const std::string_view token : tokens) {
+    if (NonFiniteToken(token)) return SurveyText::ShortToken(token) + " is no finite number";
+    double value = 0.0;
+    anyNumber = anyNumber || SysUtils::TryTextToFloat(token, value, SysUtils::TNumberText::ntFile);
+  }
+  return {};
+}
+
+}  // namespace
+
 std::string LeadingValues(std::string_view line, std::initializer_list<TQuantity> quantities,
                           std::vector<double>& values) {
   values.clear();
   std::vector<std::string_view> tokens;
   SurveyText::TokenViews(line, tokens);
   bool anyNumber = false;
-  for (const std::string_view token : tokens) {
-    if (NonFiniteToken(token)) return SurveyText::ShortToken(token) + " is no finite number";
-    double value = 0.0;
-    anyNumber = anyNumber || SysUtils::TryTextToFloat(token, value, SysUtils::TNumberText::ntFile);
-  }
+  if (std::string why = ScanTokens(tokens, anyNumber); !why.empty()) return why;
   if (tokens.size() < quantities.size() || !anyNumber) return {};
   for (const TQuantity quantity : quantities) {
     const std::string_view token = tokens[values.size()];
@@ -95,6 +107,30 @@ std::string LeadingValues(std::string_view line, std::initializer_list<TQuantity
     values.push_back(value);
     if (value == Supermath2d::NoValue) return "\"" + SurveyText::ShortToken(token) + "\" is the no-value mark";
     if (!Physical(quantity, value)) return Describe(quantity, value);
+  }
+  return {};
+}
+
+std::string LeadingNumbers(std::string_view line, size_t count, std::vector<double>& values) {
+  values.clear();
+  std::vector<std::string_view> tokens;
+  SurveyText::TokenViews(line, tokens);
+  bool anyNumber = false;
+  if (std::string why = ScanTokens(tokens, anyNumber); !why.empty()) return why;
+  if (!anyNumber) return {};
+  for (size_t i = 0; i < std::min(count, tokens.size()); ++i) {
+    if (std::string why = TokenProblem(tokens[i], false); !why.empty()) {
+      values.clear();
+      return why;
+    }
+    double value = 0.0;
+    SysUtils::TryTextToFloat(tokens[i], value, SysUtils::TNumberText::ntFile);
+    values.push_back(value);
+  }
+  if (values.size() < count) {
+    const std::string found = std::to_string(values.size()) + " of " + std::to_string(count) + " numbers";
+    values.clear();
+    return found;
   }
   return {};
 }

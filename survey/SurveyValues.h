@@ -51,6 +51,13 @@ std::string TokenProblem(std::string_view token, bool markAllowed);
 // no reason: it is passed over.
 std::string LeadingValues(std::string_view line, std::initializer_list<TQuantity> quantities,
                           std::vector<double>& values);
+// The numbers of the first count tokens of a line whose values the reader checks
+// itself (angles, codes, the settings of a list entry), or why the line gives
+// none: a number that no double holds anywhere on the line, a token there that is
+// no number, fewer tokens than count ("2 of 4 numbers"). A line without any number
+// (a caption) gives no values and no reason. Where a reader must also hear of a
+// line too short for LeadingValues, it asks this for the same count.
+std::string LeadingNumbers(std::string_view line, size_t count, std::vector<double>& values);
 
 // Watches the measurement rows of a file for a spread: whether some measurement
 // has its electrodes apart (x, and y where the rows give it).

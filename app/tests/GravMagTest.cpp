@@ -124,6 +124,25 @@ TEST_F(GravMagTest, AddedDataOpenTheTopPaneDrawFourCurvesAndInvert) {
   ExpectCurvesMatch(f);
 }
 
+// A station whose anomaly could not be computed (one on a body's corner) leaves its
+// own point out of the calculated curve, not the whole curve.
+TEST_F(GravMagTest, AStationWithoutAnAnomalyLeavesOnlyItsPointOut) {
+  TMainForm& f = OpenForm();
+  Seam.AnswerFileDialog(TFileDialogResult{{AppTest::ExampleFile("wenner.k2d")}, 1});
+  AppTest::AcceptModelConstructor(Seam);
+  f.Openfile1->Click();
+  AddBody(f, 0.3, 500);
+  Seam.AnswerFileDialog(TFileDialogResult{{WritePgm(f)}, 1});
+  f.Addgravimagneticdata1->Click();
+  ASSERT_EQ(f.GravMag.GravData.size(), 21u);
+  f.GravMag.GravData[3].Calculated = Supermath2d::NoValue;
+  f.PlotGravMag();
+  ASSERT_EQ(f.Series2->Count(), 20);
+  EXPECT_EQ(f.Series1->Count(), 21);
+  EXPECT_EQ(f.Series2->GetXValue(3), f.GravMag.GravData[4].Position);
+  EXPECT_EQ(f.Series2->GetYValue(3), f.GravMag.GravData[4].Calculated);
+}
+
 // A model whose only drawn polygon is a sub-polygon of the host (a layer drawn with
 // "Add sub-polygon to other"): the Inversion command adjusts it, with and without
 // gravity and magnetic data.

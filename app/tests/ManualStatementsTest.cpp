@@ -414,7 +414,7 @@ TEST_F(ManualStatementsTest, APgmFileReadsAsTheManualDescribesIt) {
     std::string Text;
     TStations Grav, Mag;
     GravMag::TMagField Field;
-    bool Message;  // a station below the ground is told
+    bool Message;  // a skipped line or a station below the ground is told
   };
   TMainForm& f = OpenFile(AppTest::ExampleFile("wenner.k2d"));
   // Whole metres, so that the numbers written read back as they are.
@@ -424,7 +424,7 @@ TEST_F(ManualStatementsTest, APgmFileReadsAsTheManualDescribesIt) {
       {"any order, any case, tabs and commas, the last line of four numbers",
        "START_CONFIG\n10 0 0 100\n60 10 40 50000\nEND_CONFIG\nStart_D Mag\n20\t5,5\t-1\n10 4 -1\n12 7\n"
        "end_d mag\nstart_d grav\n15 0,25 -1\nEnd_D Grav\n",
-       {{15, 0.25, -1}}, {{10, 4, -1}, {20, 5.5, -1}}, {60, 10, 40, 50000}, false},
+       {{15, 0.25, -1}}, {{10, 4, -1}, {20, 5.5, -1}}, {60, 10, 40, 50000}, true},
       {"elevations below the highest ground point",
        "start_d grav\n" + Number(x0) + " 0.1 101\nend_d grav\nstart_topo\n" + ground + "end_topo\n",
        {{x0, 0.1, -1}}, {}, {60, 10, 40, 50000}, false},

@@ -4,6 +4,7 @@
 // they are.
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -359,7 +360,104 @@ TEST(SurveyFileFaultsWellLog, LinesThatCannotBePhysicalAreSkippedWithANote) {
   ASSERT_TRUE(WellLogs::ParseLogData("0 10\n1 1e308\n2e8 11\n3 12\n", log, notes));
   EXPECT_EQ(log.Points, (arofcomplexM{{0, 10}, {3, 12}}));
   EXPECT_EQ(log.Maximum, 12);
-  EXPECT_EQ(notes, std::vector<std::string>{"\"W1\": 2 line(s) with a depth or a value that cannot be physical skipped"});
+  EXPECT_EQ(notes, std::vector<std::string>{"2 lines of \"W1\" could not be read as a depth and a value and were "
+                                            "skipped (the first: line 2 (log value 1e+308 is beyond 1e+12))."});
+}
+
+// A log data line gives a depth and a value, checked as the survey readers check a
+// position and a value, and codes where it has them; a line that does not is
+// skipped, counted and named by its line, and the others are read.
+TEST(SurveyFileFaultsWellLog, DamagedDataLinesAreSkippedAndTheFirstNamed) {
+  struct Case {
+    const char* Line;
+    const char* Reason;  // empty: read, or passed over where it has no number
+  } cases[] = {
+      {"1 abc 0", "\"abc\" is no number"},
+      {"5 nan 7", "nan is no finite number"},
+      {"1 1e400 0", "1e400 is no finite number"},
+      {"# 3 999", "\"#\" is no number"},
+      {"1.5", "1 of 2 numbers"},
+      {"1.5 12 red", "\"red\" is no number"},
+      {"1.5 12 3 -", "\"-\" is no number"},
+      {"2e8 12", "position 2e+08 is beyond 1e+07 m"},
+      {"1.5 1e13", "log value 1e+13 is beyond 1e+12"},
+      {"123456789 12", "\"123456789\" is the no-value mark"},
+      {"1,5 12,5 3 4", ""},
+      {"1.5 12 * 4", ""},
+      {"1.5 12 3 4 comment", ""},
+      {"DEPTH GR", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Line);
+    WellLogs::carotagedata log;
+    log.Caption = "Well A";
+    log.FileName = "/data/a.txt";
+    std::vector<std::string> notes;
+    ASSERT_TRUE(WellLogs::ParseLogData("0 10\n1 11\n" + std::string(c.Line) + "\n2 12\n3 13\n", log, notes));
+    const bool point = !*c.Reason && std::isdigit(static_cast<unsigned char>(*c.Line));
+    EXPECT_EQ(log.Points.size(), point ? 5u : 4u);
+    // No damaged line gives a point: the values stay those of the good lines.
+    EXPECT_EQ(log.Minimum, 10);
+    EXPECT_EQ(log.Maximum, 13);
+    const std::vector<std::string> said =
+        *c.Reason ? std::vector<std::string>{"1 line of \"a.txt\" (log \"Well A\") could not be read as a depth and "
+                                             "a value and was skipped (the first: line 3 (" +
+                                             std::string(c.Reason) + "))."}
+                  : std::vector<std::string>{};
+    EXPECT_EQ(notes, said);
+  }
+  // A byte-order mark is no part of the first depth.
+  WellLogs::carotagedata log;
+  std::vector<std::string> notes;
+  ASSERT_TRUE(WellLogs::ParseLogData("\xEF\xBB\xBF" "0 10\r\n1 11\r\n", log, notes));
+  EXPECT_EQ(log.Points, (arofcomplexM{{0, 10}, {1, 11}}));
+  EXPECT_TRUE(notes.empty());
+}
+
+// The parameter line of a crt entry gives seven numbers in its first seven tokens,
+// the well's position within the survey readers' limit; an entry whose line does
+// not is skipped, counted and named by its line, and the other entries are read.
+TEST(SurveyFileFaultsWellLog, DamagedListEntriesAreSkippedAndTheFirstNamed) {
+  struct Case {
+    const char* Line;
+    const char* Reason;  // empty: read
+  } cases[] = {
+      {"twenty 5 0 0 1 255 0 0", "\"twenty\" is no number"},
+      {"20 5 0 0 1 255", "6 of 7 numbers"},
+      {"20 5 0 nan 1 255 0", "nan is no finite number"},
+      {"20 5 0 0 1 255 1e400", "1e400 is no finite number"},
+      {"# 20 5 0 0 1 255 0", "\"#\" is no number"},
+      {"20 5 0 0 one 255 0", "\"one\" is no number"},
+      {"3e7 5 0 0 1 255 0", "position 3e+07 is beyond 1e+07 m"},
+      {"Well B", "expected seven numbers, found \"Well B\""},
+      {"", "expected seven numbers, found an empty line"},
+      {"20,5 5 0 0 1 255 0 well B", ""},
+  };
+  const auto exists = [](const std::string&) { return true; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Line);
+    std::vector<std::string> notes;
+    const std::string list = "\xEF\xBB\xBF" "a.txt\nWell A\n10 5 0 0 1 255 0\nb.txt\nWell B\n" + std::string(c.Line) +
+                             "\nc.txt\nWell C\n30 5 0 0 1 255 0\n";
+    const WellLogs::arofcarotagedata logs = WellLogs::ParseList("/data/logs.crt", list, exists, notes);
+    std::vector<std::string> read;
+    for (const WellLogs::carotagedata& log : logs) read.push_back(log.Caption);
+    const std::vector<std::string> expected = *c.Reason ? std::vector<std::string>{"Well A", "Well C"}
+                                                        : std::vector<std::string>{"Well A", "Well B", "Well C"};
+    EXPECT_EQ(read, expected);
+    ASSERT_FALSE(logs.empty());
+    EXPECT_EQ(logs.front().FileName, "/data/a.txt");
+    const std::vector<std::string> said =
+        *c.Reason ? std::vector<std::string>{"1 entry of \"logs.crt\" could not be read as well logs (a data file, a "
+                                             "caption and seven numbers: x, width, kind, alignment, group, colour, log "
+                                             "flag) and was skipped (the first: line 6 (" +
+                                             std::string(c.Reason) + "))."}
+                  : std::vector<std::string>{};
+    EXPECT_EQ(notes, said);
+    if (read.size() == 3) {
+      EXPECT_EQ(logs[1].X, 20.5);
+    }
+  }
 }
 
 }  // namespace

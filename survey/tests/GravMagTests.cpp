@@ -189,14 +189,52 @@ TEST(GravMagForward, StationOnACornerIsNamedAndLeavesNoPartialSums) {
   ASSERT_EQ(f.Messages.size(), 2u);
   EXPECT_EQ(f.Messages[0], std::string(GravMag::GravityOnNode) + "2");
   EXPECT_EQ(f.Messages[1], std::string(GravMag::MagneticOnNode) + "2");
-  for (const ttdata* list : {&f.GravMag.GravData, &f.GravMag.MagData})
-    for (const tdata& s : *list) EXPECT_EQ(s.Calculated, NoValue);
+  // The station on the corner has no anomaly; the others have theirs, whole.
+  TFixture apart(-100, 100, 100);
+  apart.AddBody(Rectangle(-10, 10, 0, 15), 1.0);
+  apart.Stations(false, {{-50, 0}, {50, 0}});
+  apart.Stations(true, {{-50, 0}});
+  apart.GravMag.MagFieldIntensity = 50000;
+  apart.GravMag.MagInclination = 60;
+  apart.GravMag.ComputeGravMag();
+  EXPECT_TRUE(apart.Messages.empty());
+  const std::vector<double> gravity = {f.GravMag.GravData[0].Calculated, f.GravMag.GravData[1].Calculated,
+                                       f.GravMag.GravData[2].Calculated};
+  EXPECT_EQ(gravity, (std::vector<double>{apart.GravMag.GravData[0].Calculated, NoValue,
+                                          apart.GravMag.GravData[1].Calculated}));
+  EXPECT_EQ(f.GravMag.MagData[0].Calculated, apart.GravMag.MagData[0].Calculated);
+  EXPECT_EQ(f.GravMag.MagData[1].Calculated, NoValue);
+  EXPECT_GT(apart.GravMag.GravData[0].Calculated, 0.0);
   // The inversion of such data does not run: the density stays.
   f.Messages.clear();
   f.GravMag.InvertGravMag(false, 10);
   EXPECT_EQ(f.Messages.size(), 1u);
   EXPECT_EQ(f.Chart->Model[1][0].Props[Polygons::PropDensity].AsDouble(), 1.0);
   EXPECT_EQ(f.Chart->Redraws, 0);
+}
+
+// Stations are computed in the order of their positions; the one on a corner is
+// named as the file gives it: its number among the block's stations and its line.
+TEST(GravMagForward, StationOnACornerIsNamedByTheFilesOrderAndLine) {
+  struct Case {
+    arofstrM Lines;
+    const char* Said;
+  } cases[] = {
+      {{"start_d grav", "-10 0 0", "-50 0 0", "50 0 0"}, "1 (line 2 of the file)"},
+      {{"title", "start_d grav", "x g z", "50 0 0", "-50 0 0", "10 0 0", "-10 0 0"},
+       "3 (line 6 of the file); 2 stations lie on a corner of a body and have no calculated value"},
+  };
+  for (const Case& c : cases) {
+    TFixture f(-100, 100, 100);
+    f.AddBody(Rectangle(-10, 10, 0, 15), 1.0);
+    ASSERT_TRUE(f.GravMag.ReadGravMagLines(c.Lines));
+    f.GravMag.SortGravMagData();
+    f.GravMag.ComputeGravMag();
+    EXPECT_EQ(f.Messages, std::vector<std::string>{std::string(GravMag::GravityOnNode) + c.Said});
+    size_t computed = 0;
+    for (const tdata& s : f.GravMag.GravData) computed += s.Calculated != NoValue && s.Calculated > 0.0;
+    EXPECT_EQ(computed, 2u) << c.Said;
+  }
 }
 
 TEST(GravMagForward, BodyTouchingASideContinuesOutToTheMovedFrame) {

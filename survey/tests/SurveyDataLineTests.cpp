@@ -279,9 +279,9 @@ TEST(SurveyDataLines, SoundingConversionLeavesOutWhatNoSurveyCanHaveMeasured) {
 }
 
 // A station line of a gravity or magnetic file is read from its first three tokens,
-// each a finite number within its limits; a line that is not is skipped, and the
-// block tells the count and the first. A line of fewer tokens than a station has,
-// or a caption without numbers, is passed over.
+// each a finite number within its limits; a line that is not, or that holds fewer
+// numbers, is skipped, and the block tells the count and the first. A caption
+// without numbers is passed over.
 TEST(SurveyDataLines, StationLinesAreCheckedAlike) {
   struct Case {
     const char* Line;
@@ -295,7 +295,9 @@ TEST(SurveyDataLines, StationLinesAreCheckedAlike) {
       {"10 1.5 2e8", "position 2e+08 is beyond 1e+07 m"},
       {"10 1.5 abc", "\"abc\" is no number"},
       {"123456789 1.5 0", "\"123456789\" is the no-value mark"},
-      {"10 1.5", ""},
+      {"10 1.5", "2 of 3 numbers"},
+      {"10 abc", "\"abc\" is no number"},
+      {"# 10 1.5 0", "\"#\" is no number"},
       {"position gravity level", ""},
   };
   for (const Case& c : cases) {
@@ -320,6 +322,74 @@ TEST(SurveyDataLines, StationLinesAreCheckedAlike) {
   EXPECT_EQ(points, (arofcomplexM{{0, 100}, {20, 95}}));
   EXPECT_EQ(messages, arofstrM{"2 lines of the topography block could not be read as relief points and were skipped "
                                "(the first: line 3 (\"abc\" is no number))."});
+}
+
+// The main field of a gravity and magnetic file is read from the first four tokens
+// of a configuration line, each a finite number within its range; a line that is
+// not is skipped and named by the file's line, with the field that holds after the
+// block: the field of an earlier line, or the one held before the file.
+TEST(SurveyDataLines, ConfigurationLinesAreCheckedAlike) {
+  const GravMag::TMagField before{0, 0, 0, 0.0}, earlier{45, 0, 90, 50000.0};
+  const char* const beforeText = "The main field is inclination 0, azimuths 0 and 0 (degrees), intensity 0. "
+                                 "With an intensity of 0 every magnetic anomaly is 0.";
+  const char* const earlierText = "The main field is inclination 45, azimuths 0 and 90 (degrees), intensity 50000.";
+  struct Case {
+    const char* Earlier;  // a good line before the line of the case, or none
+    const char* Line;
+    const char* Reason;  // empty: read
+  } cases[] = {
+      {nullptr, "60 0 0 1e400", "1e400 is no finite number"},
+      {nullptr, "sixty 0 0 50000", "\"sixty\" is no number"},
+      {nullptr, "# 90 0 0 50000", "\"#\" is no number"},
+      {nullptr, "60 0 0", "3 of 4 numbers"},
+      {nullptr, "60 0 0 nan", "nan is no finite number"},
+      {nullptr, "120 0 0 50000", "inclination 120 is not within -90 to 90"},
+      {nullptr, "60 400 0 50000", "azimuth 400 is not within -360 to 360"},
+      {nullptr, "60 0 -361 50000", "azimuth -361 is not within -360 to 360"},
+      {nullptr, "60 0 0 -5", "intensity -5 is not within 0 to 1e+06"},
+      {nullptr, "60 0 0 2e6", "intensity 2e+06 is not within 0 to 1e+06"},
+      {"45 0 90 50000", "sixty 0 0 50000", "\"sixty\" is no number"},
+      {"45 0 90 50000", "60 0 0 1e400", "1e400 is no finite number"},
+      {nullptr, "60 10 30 48000,5 nT", ""},
+      {"45 0 90 50000", "inclination azimuth azimuth intensity", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Line);
+    arofstrM lines = {"start_d mag", "0 5 0", "10 6 0", "end_d mag", "start_config"};
+    if (c.Earlier) lines.push_back(c.Earlier);
+    lines.push_back(c.Line);
+    lines.push_back("end_config");
+    GravMag::TMagField field = before;
+    arofstrM messages;
+    const bool read = GravMag::ReadGravMagConfig(lines, field, messages);
+    if (!*c.Reason) {
+      EXPECT_TRUE(read);
+      EXPECT_TRUE(messages.empty());
+      continue;
+    }
+    const GravMag::TMagField& held = c.Earlier ? earlier : before;
+    EXPECT_EQ(read, c.Earlier != nullptr);
+    EXPECT_EQ(field.Inclination, held.Inclination);
+    EXPECT_EQ(field.Azimuth2, held.Azimuth2);
+    EXPECT_EQ(field.Intensity, held.Intensity);
+    EXPECT_EQ(messages, arofstrM{"1 line of the configuration block could not be read as the main field and was "
+                                 "skipped (the first: line " +
+                                 std::to_string(lines.size() - 1) + " (" + c.Reason + ")). " +
+                                 (c.Earlier ? earlierText : beforeText)});
+  }
+  // The file's field reaches the magnetic computation; a refused one is said once.
+  TSurvey survey;
+  TGravMag gravMag(survey);
+  std::vector<std::string> said;
+  gravMag.OnMessage = [&](const std::string& m) { said.push_back(m); };
+  ASSERT_TRUE(gravMag.ReadGravMagLines({"start_d mag", "0 5 0", "start_config", "60 10 30 48000,5", "end_config"}));
+  EXPECT_EQ(gravMag.Field().Intensity, 48000.5);
+  EXPECT_EQ(gravMag.Field().Azimuth1, 10);
+  EXPECT_TRUE(said.empty());
+  ASSERT_TRUE(gravMag.ReadGravMagLines({"start_d mag", "0 5 0", "start_config", "# 90 0 0 50000", "end_config"}));
+  EXPECT_EQ(gravMag.Field().Inclination, 60);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("line 4 (\"#\" is no number)"), std::string::npos) << said[0];
 }
 
 // The relief lines of a project file are read as the relief lines of a gravity and
