@@ -203,35 +203,29 @@ std::string CommaDecimalCopy(const fs::path& Dir) {
   return file.string();
 }
 
-TEST_F(FileSafetyTest, ACommaDecimalFileIsRefusedAndTheEarlierSurveyStaysWhole) {
+// A decimal comma is read as the decimal mark where the columns of the line tell it,
+// as every other reader reads one: the file with commas opens as the file with points.
+TEST_F(FileSafetyTest, ACommaDecimalFileOpensAsTheSameFileWithPoints) {
   TMainForm& f = OpenSized();
-  OpenThroughMenu(f, TestData::File("res2dinv/res2dinv-ipgeneral.dat"));
-  ASSERT_TRUE(f.Survey.ModelComputed);
-  const TScreen before = ScreenOf(f);
+  OpenThroughMenu(f, TestData::File("res2dinv/res2dinv-dd.dat"));
+  const ararofdoubleM pointRows = f.Survey.MeasurementRows;
+  const arofcomplexM pointRelief = f.Survey.Topography;
+  ASSERT_FALSE(pointRows.empty());
   const std::string comma = CommaDecimalCopy(Dir);
-  Seam.AnswerFileDialog(TFileDialogResult{{comma}, 1});
-  Seam.AnswerMessage(mrOk);
-  f.Openfile1->Click();
-  EXPECT_EQ(Seam.Prompts().back().Text,
-            "Error in data file!\ndd-comma.dat, line 2: the number \"3,0\" is written with a decimal comma; the file "
-            "must write its numbers with a decimal point");
-  EXPECT_EQ(f.Survey.DataFileName, TestData::File("res2dinv/res2dinv-ipgeneral.dat"));
-  EXPECT_TRUE(f.Survey.ModelComputed);
-  EXPECT_TRUE(ScreenOf(f) == before) << "the window no longer shows the earlier survey as it was";
+  OpenThroughMenu(f, comma);
+  EXPECT_EQ(f.Survey.DataFileName, comma);
+  EXPECT_EQ(f.Survey.MeasurementRows, pointRows);
+  EXPECT_EQ(f.Survey.Topography, pointRelief);
 
-  // A comma decimal in the data lines alone is refused the same way.
+  // A comma decimal in one data line alone is read the same way.
   std::string text = Contents(TestData::File("res2dinv/res2dinv-dd.dat"));
   const size_t row = text.find("1264.926766");
   ASSERT_NE(row, std::string::npos);
   text[row + 4] = ',';
   WriteText(Dir / "one-comma.dat", text);
-  Seam.AnswerFileDialog(TFileDialogResult{{(Dir / "one-comma.dat").string()}, 1});
-  Seam.AnswerMessage(mrOk);
-  f.Openfile1->Click();
-  EXPECT_EQ(Seam.Prompts().back().Text,
-            "Error in data file!\none-comma.dat, line 7: the number \"1264,926766\" is written with a decimal comma; "
-            "the file must write its numbers with a decimal point");
-  EXPECT_TRUE(ScreenOf(f) == before);
+  OpenThroughMenu(f, (Dir / "one-comma.dat").string());
+  EXPECT_EQ(f.Survey.DataFileName, (Dir / "one-comma.dat").string());
+  EXPECT_EQ(f.Survey.MeasurementRows, pointRows);
 }
 
 // Files with fewer than three usable data: what the window shows of them does not
