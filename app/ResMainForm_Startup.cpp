@@ -156,6 +156,8 @@ void TMainForm::ShowOpenedSurvey() {
   // A file without a measurement (a model alone) runs no forward problem: the
   // calculated data of the file before go with it.
   if (Survey.Asource.empty() && CalculatedReady) {
+    RebuildLower = true;
+    Survey.NewDataLower = false;
     PlotData(false);
     CalculatedReady = false;
   }

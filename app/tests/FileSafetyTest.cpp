@@ -231,9 +231,17 @@ TEST_F(FileSafetyTest, ACommaDecimalFileOpensAsTheSameFileWithPoints) {
 // Files with fewer than three usable data: what the window shows of them does not
 // depend on what was open before.
 TEST_F(FileSafetyTest, AFileWithFewerThanThreeDataShowsWhatAFreshStartShows) {
+  ModelSection::TModelSection model;
+  model.StartResistivity = 100.0;
+  model.XMin = 0.0;
+  model.XMax = 60.0;
+  model.ZMax = 20.0;
+  SPolygon host;
+  Polygons::BuildStartModel(model.ModelNodes, host, {}, model.XMin, model.XMax, model.ZMin, model.ZMax, false);
+  model.ModelPolygons.push_back(host);
   const struct {
     const char* Name;
-    const char* Text;
+    std::string Text;
   } files[] = {
       {"two-wenner.dat", "two rows\n1.0\n1\n2\n0\n0\n0 1 45\n3 2 52\n0\n0\n0\n0\n"},
       {"four-bad.dat", "six lines\n1.0\n1\n6\n0\n0\n0 1 45\nx y z\n3 2 52\n2 1\n3 a 50\n4\n0\n0\n0\n0\n"},
@@ -261,6 +269,19 @@ TEST_F(FileSafetyTest, AFileWithFewerThanThreeDataShowsWhatAFreshStartShows) {
     EXPECT_TRUE(shown.Calculated == expected.Calculated) << "the calculated section differs from a fresh start's";
     CloseForm();
   }
+  // A project of a model without data computes nothing: neither section keeps the
+  // data of the survey before.
+  const fs::path modelOnly = Dir / "model-only.k2d";
+  WriteText(modelOnly, "C1 C2 P1 P2 ro_a\r\n" + ModelSection::SectionText(model));
+  TMainForm& f = OpenSized();
+  OpenThroughMenu(f, TestData::File("res2dinv/res2dinv-ipgeneral.dat"));
+  ASSERT_TRUE(f.PseudoSection2d2->HoldsPoints());
+  Seam.AnswerFileDialog(TFileDialogResult{{modelOnly.string()}, 1});
+  f.Openfile1->Click();
+  EXPECT_EQ(f.Survey.DataFileName, modelOnly.string());
+  EXPECT_FALSE(f.PseudoSection2d1->HoldsPoints());
+  EXPECT_FALSE(f.PseudoSection2d2->HoldsPoints());
+  EXPECT_FALSE(f.PseudoSection2d2->ShowsContours());
 }
 
 TEST_F(FileSafetyTest, AModelWithUnsoundBodiesIsComputedWithoutThemAndSaysWhichWereLeftOut) {
