@@ -355,9 +355,11 @@ std::string CheckSoundings(uint64_t seed, const TLocale& locale) {
 
 // ---- The seeds ----
 
-constexpr uint64_t TrainingSeeds[] = {0x6fa8e905, 0x848f9d7a, 0xc351a919, 0x586ea1b2, 0x9b9c7858, 0x91856453, 0xbb4b33ed, 0x91630b93, 0x41e8713d, 0x8458fbad, 0x2c1280d3, 0x75c6cb2d};
+constexpr uint64_t TrainingSeeds[] = {0x6fa8e905, 0x848f9d7a, 0xc351a919, 0x586ea1b2, 0x9b9c7858, 0x91856453,
+                                      0xbb4b33ed, 0x91630b93, 0x41e8713d, 0x8458fbad, 0x2c1280d3, 0x75c6cb2d};
 // Drawn last, after the rules and the training seeds above were settled.
-constexpr uint64_t FinalSeeds[] = {0x4f8e1d27, 0xb26a0c93, 0x17d3f5e8, 0x8c41a6b0, 0xd95e2f14, 0x62b70a3d};
+constexpr uint64_t FinalSeeds[] = {0x5c5afc30, 0x6cf7aa57, 0x49e6bc05, 0x83a8e52d, 0xb11434e6, 0xdb236d92,
+                                   0x438a433e, 0xacd605a3};
 
 void RunLaw(std::span<const uint64_t> seeds) {
   for (const uint64_t seed : seeds)
