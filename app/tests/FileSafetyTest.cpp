@@ -194,6 +194,20 @@ TEST_F(FileSafetyTest, AFailedProjectSaveKeepsTheWholeOldProject) {
   }
 }
 
+// A model section of the host alone, 100 ohm m, from x -10 to 70 and 20 m deep.
+ModelSection::TModelSection HostModel() {
+  ModelSection::TModelSection model;
+  model.StartResistivity = 100.0;
+  model.XMin = -10.0;
+  model.XMax = 70.0;
+  model.ZMin = 0.0;
+  model.ZMax = 20.0;
+  SPolygon host;
+  Polygons::BuildStartModel(model.ModelNodes, host, {}, model.XMin, model.XMax, model.ZMin, model.ZMax, false);
+  model.ModelPolygons.push_back(host);
+  return model;
+}
+
 // res2dinv-dd.dat with every decimal point written as a comma.
 std::string CommaDecimalCopy(const fs::path& Dir) {
   std::string text = Contents(TestData::File("res2dinv/res2dinv-dd.dat"));
@@ -231,14 +245,6 @@ TEST_F(FileSafetyTest, ACommaDecimalFileOpensAsTheSameFileWithPoints) {
 // Files with fewer than three usable data: what the window shows of them does not
 // depend on what was open before.
 TEST_F(FileSafetyTest, AFileWithFewerThanThreeDataShowsWhatAFreshStartShows) {
-  ModelSection::TModelSection model;
-  model.StartResistivity = 100.0;
-  model.XMin = 0.0;
-  model.XMax = 60.0;
-  model.ZMax = 20.0;
-  SPolygon host;
-  Polygons::BuildStartModel(model.ModelNodes, host, {}, model.XMin, model.XMax, model.ZMin, model.ZMax, false);
-  model.ModelPolygons.push_back(host);
   const struct {
     const char* Name;
     std::string Text;
@@ -272,7 +278,7 @@ TEST_F(FileSafetyTest, AFileWithFewerThanThreeDataShowsWhatAFreshStartShows) {
   // A project of a model without data computes nothing: neither section keeps the
   // data of the survey before.
   const fs::path modelOnly = Dir / "model-only.k2d";
-  WriteText(modelOnly, "C1 C2 P1 P2 ro_a\r\n" + ModelSection::SectionText(model));
+  WriteText(modelOnly, "C1 C2 P1 P2 ro_a\r\n" + ModelSection::SectionText(HostModel()));
   TMainForm& f = OpenSized();
   OpenThroughMenu(f, TestData::File("res2dinv/res2dinv-ipgeneral.dat"));
   ASSERT_TRUE(f.PseudoSection2d2->HoldsPoints());
@@ -286,15 +292,7 @@ TEST_F(FileSafetyTest, AFileWithFewerThanThreeDataShowsWhatAFreshStartShows) {
 
 TEST_F(FileSafetyTest, AModelWithUnsoundBodiesIsComputedWithoutThemAndSaysWhichWereLeftOut) {
   // wenner.k2d's data with a model section of three bodies, the first a bow-tie.
-  ModelSection::TModelSection model;
-  model.StartResistivity = 100.0;
-  model.XMin = -10.0;
-  model.XMax = 70.0;
-  model.ZMin = 0.0;
-  model.ZMax = 20.0;
-  SPolygon host;
-  Polygons::BuildStartModel(model.ModelNodes, host, {}, model.XMin, model.XMax, model.ZMin, model.ZMax, false);
-  model.ModelPolygons.push_back(host);
+  ModelSection::TModelSection model = HostModel();
   for (double left : {5.0, 25.0, 45.0})
     ASSERT_TRUE(Polygons::AddPolygon({{left, 2.0}, {left + 10.0, 2.0}, {left + 10.0, 6.0}, {left, 6.0}},
                                      model.ModelPolygons, model.ModelNodes));

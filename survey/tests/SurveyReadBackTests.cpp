@@ -36,6 +36,13 @@ std::vector<TReceiver> Receivers(const TSurvey& s) {
   return list;
 }
 
+// The row with both potential electrodes at the offset or depth v (column the P1
+// column of y or z; the P2 column follows it).
+arofdoubleM WithPotentials(arofdoubleM row, int column, double v) {
+  row[static_cast<size_t>(column)] = row[static_cast<size_t>(column) + 1] = v;
+  return row;
+}
+
 // A Wenner line of six measurements, the fourth (rhoa 0) a dead channel.
 ararofdoubleM WennerRows(bool withIP, bool allZero) {
   ararofdoubleM rows;
@@ -152,20 +159,10 @@ TEST(SurveyRes2dInvWrite, EachMeasurementInAFormThatHoldsItOrLeftOutAndNamed) {
       {"dipole-pole", {Row(0, 6, 2, 4, 100), Row(3, 2, 8, X, 111.97)}, 1,
        "C1 3, C2 2, P1 8: a dipole-pole measurement (C1, C2, P1 without P2)"},
       {"buried potential electrodes",
-       {Row(0, 6, 2, 4, 100),
-        [] {
-          arofdoubleM r = Row(0, 6, 2, 4, 50);
-          r[Survey::colP1z] = r[Survey::colP2z] = 5;
-          return r;
-        }()},
+       {Row(0, 6, 2, 4, 100), WithPotentials(Row(0, 6, 2, 4, 50), Survey::colP1z, 5)},
        1, "C1 0, C2 6, P1 2, P2 4: electrode P1 is 5 m below the surface"},
       {"offset potential line",
-       {Row(0, 6, 2, 4, 100),
-        [] {
-          arofdoubleM r = Row(10, 16, 12, 14, 50);
-          r[Survey::colP1y] = r[Survey::colP2y] = 3;
-          return r;
-        }()},
+       {Row(0, 6, 2, 4, 100), WithPotentials(Row(10, 16, 12, 14, 50), Survey::colP1y, 3)},
        1, "C1 10, C2 16, P1 12, P2 14: electrode P1 is 3 m beside the line"},
   };
   for (const Case& c : cases) {

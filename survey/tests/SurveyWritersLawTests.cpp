@@ -25,30 +25,8 @@ namespace {
 
 // ---- Locales ----
 
-// The C library's locale and the program's number settings together, for the life of
-// the scope. A locale whose decimal mark is more than one byte gives the program no
-// one-byte mark (a blank stands for it); the writers must not write it.
-class [[nodiscard]] TLocaleScope {
- public:
-  TLocaleScope(const char* name, char separator)
-      : FPrevious(std::setlocale(LC_ALL, nullptr)), FSettings(With(separator)) {
-    std::setlocale(LC_ALL, name);
-  }
-  ~TLocaleScope() { std::setlocale(LC_ALL, FPrevious.c_str()); }
-  TLocaleScope(const TLocaleScope&) = delete;
-  TLocaleScope& operator=(const TLocaleScope&) = delete;
-
- private:
-  static TFormatSettings With(char separator) {
-    TFormatSettings s = FormatSettings;
-    s.DecimalSeparator = separator;
-    s.ThousandSeparator = separator == ',' ? '.' : ',';
-    return s;
-  }
-  std::string FPrevious;
-  TFormatSettingsScope FSettings;
-};
-
+// A locale whose decimal mark is more than one byte gives the program no one-byte
+// mark (a blank stands for it); the writers must not write it.
 struct TLocale {
   const char* Name;
   char Separator;
@@ -211,7 +189,7 @@ void Prepare(TCapturedSurvey& t, const TDrawn& d, uint64_t seed) {
 // first receiver that broke it.
 std::string CheckWriter(uint64_t seed, const TWriterCase& w, const TLocale& locale) {
   const TDrawn d = DrawSurvey(seed);
-  TLocaleScope scope(locale.Name, locale.Separator);
+  const TLocaleScope scope(locale.Name, locale.Separator);
   TCapturedSurvey saved;
   Prepare(saved, d, seed);
   const std::string file = (ScratchDir() / (std::string("law") + w.Ext)).string();
@@ -322,7 +300,7 @@ TDrawnSounding DrawSoundings(uint64_t seed) {
 
 std::string CheckSoundings(uint64_t seed, const TLocale& locale) {
   const TDrawnSounding d = DrawSoundings(seed);
-  TLocaleScope scope(locale.Name, locale.Separator);
+  const TLocaleScope scope(locale.Name, locale.Separator);
   TCapturedSurvey t;
   t.UseWindow();
   for (const std::string& a : d.Answers) t.Window->InputAnswers.push_back(a);
