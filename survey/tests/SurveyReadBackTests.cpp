@@ -101,7 +101,7 @@ TEST(SurveyZeroReadings, AProjectHoldsReadingsOfZero) {
     const std::string file = (ScratchDir() / "zero.k2d").string();
     ASSERT_TRUE(saved.Survey.WriteSurveyFile(file, true, true));
     TCapturedSurvey back;
-    ASSERT_EQ(back.Survey.ReadSurveyFile(file), Survey::ReadDataAndModel) << back.Survey.ReadProblem;
+    EXPECT_EQ(back.Survey.ReadSurveyFile(file), Survey::ReadDataAndModel) << back.Survey.ReadProblem;
     back.Survey.HasObservedData = true;
     back.Survey.AnalyseSurvey();
     EXPECT_EQ(Receivers(back.Survey), Receivers(saved.Survey));
@@ -184,16 +184,17 @@ TEST(SurveyRes2dInvWrite, EachMeasurementInAFormThatHoldsItOrLeftOutAndNamed) {
     ForEachReceiver(back, [&](const osource& src, size_t j) {
       got.push_back({src.C1x, src.C2x, src.P1x[j], src.P2x[j], src.K[j], src.RhoA[j]});
     });
-    ASSERT_EQ(got.size(), expected.size());
     EXPECT_EQ(got.size(), c.written);
+    EXPECT_EQ(got.size(), expected.size());
+    if (got.size() != expected.size()) continue;
     for (size_t m = 0; m < got.size(); ++m)
       for (size_t v = 0; v < 6; ++v)
         EXPECT_NEAR(got[m][v], expected[m][v], 1e-9 * std::max(1.0, std::fabs(expected[m][v])))
             << "measurement " << m << ", value " << v;
     if (*c.first) {
-      ASSERT_EQ(saved.Messages.size(), 1u);
-      EXPECT_EQ(saved.Messages[0], "1 measurement was left out of \"" + dat +
-                                       "\": a Res2dInv file has no form for it (the first: " + c.first + ").");
+      EXPECT_EQ(saved.Messages, std::vector<std::string>{"1 measurement was left out of \"" + dat +
+                                                         "\": a Res2dInv file has no form for it (the first: " +
+                                                         c.first + ")."});
     } else {
       EXPECT_TRUE(saved.Messages.empty()) << saved.Messages[0];
     }
@@ -231,14 +232,15 @@ TEST(SurveyReaders, LinesAreNotReadAsSomethingElse) {
     TCapturedSurvey t;
     const std::string file = WriteText(std::string("r") + c.ext, c.text);
     const int32_t result = std::string(c.ext) == ".amp" ? t.Survey.ReadAmpFile(file) : t.Survey.ReadRes2dInvFile(file);
-    ASSERT_EQ(result, Survey::ReadData) << t.Survey.ReadProblem;
+    EXPECT_EQ(result, Survey::ReadData) << t.Survey.ReadProblem;
+    if (result != Survey::ReadData) continue;
     EXPECT_EQ(t.Survey.MeasurementRows.size(), c.rows);
     EXPECT_EQ(t.Survey.FirstSkippedLine, c.skipped);
     if (*c.message) {
-      ASSERT_EQ(t.Messages.size(), 1u);
-      EXPECT_EQ(t.Messages[0].rfind(c.message, 0), 0u) << t.Messages[0];
-      EXPECT_NE(t.Messages[0].find("the last number is read as the IP value (the first: line 13)"), std::string::npos)
-          << t.Messages[0];
+      EXPECT_EQ(t.Messages.size(), 1u);
+      const std::string said = t.Messages.empty() ? std::string() : t.Messages[0];
+      EXPECT_EQ(said.rfind(c.message, 0), 0u) << said;
+      EXPECT_NE(said.find("the last number is read as the IP value (the first: line 13)"), std::string::npos) << said;
     } else {
       EXPECT_TRUE(t.Messages.empty());
     }
@@ -302,14 +304,15 @@ TEST(SurveySoundingConversion, PlacesSpacingsAndZeroReadingsAreNotTakenAsSomethi
     else
       EXPECT_EQ(values, "");
     TCapturedSurvey back;
-    ASSERT_EQ(back.Survey.ReadSurveyFile((ScratchDir() / "s.k2d").string()),
-              c.rows > 0 ? Survey::ReadData : Survey::ReadError);
+    const int32_t read = back.Survey.ReadSurveyFile((ScratchDir() / "s.k2d").string());
+    EXPECT_EQ(read, c.rows > 0 ? Survey::ReadData : Survey::ReadError);
+    if (read != (c.rows > 0 ? Survey::ReadData : Survey::ReadError)) continue;
     EXPECT_EQ(back.Survey.MeasurementRows.size(), c.rows);
     EXPECT_EQ(back.Survey.SkippedDataLines, 0);
     // No relief point comes from a place that is no position.
     for (const complexM& p : back.Survey.Topography) EXPECT_NE(p.x, 100);
-    if (std::string(c.name) == "reading of 0") {
-      EXPECT_EQ(back.Survey.MeasurementRows.at(1)[Survey::colRhoA], 0);
+    if (std::string(c.name) == "reading of 0" && back.Survey.MeasurementRows.size() == 3) {
+      EXPECT_EQ(back.Survey.MeasurementRows[1][Survey::colRhoA], 0);
     }
   }
 }
