@@ -133,7 +133,10 @@ std::string AtLimitText(const DC2dBEM::TInversionEnd::TAtLimit& A) {
 
 std::string ResMainForm::FitText(const DC2dBEM::TFitReport& Fit, bool WithIP) {
   std::string text;
-  if (std::isnan(Fit.Rho)) {
+  if (std::isnan(Fit.Rho) && WithIP && !std::isnan(Fit.Eta)) {
+    // IP data without resistivities: only the polarizability has readings to fit.
+    text = "Misfit: no resistivity reading, polarizability " + PercentText(Fit.Eta) + " %";
+  } else if (std::isnan(Fit.Rho)) {
     text = "Misfit: no measurement in use";
   } else {
     text = "Misfit " + PercentText(Fit.Rho) + " %";

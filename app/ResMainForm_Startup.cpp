@@ -176,6 +176,14 @@ void TMainForm::ShowOpenedSurvey() {
     SetPaneHeights(33.0, 33.0);
   }
   FormResize(this);
+  // A file without a measurement (a model alone) runs no forward problem: the
+  // calculated data of the file before go with it.
+  if (Survey.Asource.empty() && CalculatedReady) {
+    RebuildLower = true;
+    Survey.NewDataLower = false;
+    PlotData(false);
+    CalculatedReady = false;
+  }
   WorkSaved(true, true);
   ElectrodeEditorSurveyChanged();
 }

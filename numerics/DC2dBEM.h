@@ -3,6 +3,7 @@
 // with the main window, and the solver's unit-level state.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory_resource>
@@ -503,8 +504,16 @@ void ApparentValues(const ararofdoubleM& V, const ararofintM& receivers, int32_t
 // Accumulates the pole derivatives S [param][pole][receiver] into the Jacobians
 // (mode 0 resistivity, 1 polarizability).
 void DataSensitivities(const std::vector<ararofdoubleM>& S, int32_t mode);
+// Whether an observed apparent resistivity or resistance is a reading the data can be
+// fitted to: a dead channel or an IP file without resistivities reads 0, which no
+// model can lower toward (its logarithm is not finite), so the inversion and every
+// misfit leave it out as they leave out a missing value.
+inline bool ResistivityReading(double observed) {
+  return observed != Supermath2d::NoValue && observed != 0.0 && std::isfinite(observed);
+}
 // Resistivity and polarizability misfit in %, the mean relative deviation over the
-// measurements in use (observed and not switched off); NaN when none is.
+// measurements in use (observed, a reading of resistivity (ResistivityReading) and
+// not switched off); NaN when none is.
 std::pair<double, double> Misfit();
 // The computed values carry a relative error of the order of WavenumberTolerance: a
 // misfit below this many percent is rounding, not a misfit.

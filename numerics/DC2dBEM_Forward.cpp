@@ -1646,13 +1646,16 @@ namespace {
 
 // Mean relative deviation in % of the calculated values from the observed ones over
 // the measurements in use: observed, and not switched off by the user. NaN when none is.
-double MeanDeviation(SourceList<double> osource::*Observed, SourceList<double> osource::*Calculated) {
+double MeanDeviation(SourceList<double> osource::*Observed, SourceList<double> osource::*Calculated,
+                     bool resistivity) {
   double sum = 0.0;
   int32_t count = 0;
   for (const osource& s : *Survey)
     for (size_t k = 0; k < (s.*Calculated).size(); ++k) {
       const double obs = ValueAt(s.*Observed, k);
       if (obs == Supermath2d::NoValue || (k < s.Enabled.size() && s.Enabled[k] == 0)) continue;
+      // A polarizability of 0 is a reading; a resistivity of 0 is none.
+      if (resistivity && !ResistivityReading(obs)) continue;
       const double calc = (s.*Calculated)[k];
       sum += std::fabs(obs - calc) / std::max({std::fabs(calc), std::fabs(obs), 1e-8});
       ++count;
@@ -1664,8 +1667,8 @@ double MeanDeviation(SourceList<double> osource::*Observed, SourceList<double> o
 
 std::pair<double, double> Misfit() {
   if (Hooks.DataLoaded && !Hooks.DataLoaded()) return {0.0, 0.0};
-  return {MeanDeviation(&osource::RhoA, &osource::RhoACalc),
-          IPOn ? MeanDeviation(&osource::EtaA, &osource::EtaACalc) : 0.0};
+  return {MeanDeviation(&osource::RhoA, &osource::RhoACalc, true),
+          IPOn ? MeanDeviation(&osource::EtaA, &osource::EtaACalc, false) : 0.0};
 }
 
 namespace {

@@ -124,7 +124,8 @@ void PrepareStepData(TStepData& d) {
     for (size_t k = 0; k < s.P1.size(); ++k) {
       // A measurement the user switched off counts in no misfit, as in the shown one.
       const bool used = k >= s.Enabled.size() || s.Enabled[k] != 0;
-      d.obsRho.push_back(used ? ValueOf(s.RhoA, k) : Supermath2d::NoValue);
+      const double rho = ValueOf(s.RhoA, k);
+      d.obsRho.push_back(used && ResistivityReading(rho) ? rho : Supermath2d::NoValue);
       d.calcRho.push_back(ValueOf(s.RhoACalc, k));
       d.obsEta.push_back(used ? ValueOf(s.EtaA, k) : Supermath2d::NoValue);
       d.calcEta.push_back(ValueOf(s.EtaACalc, k));

@@ -60,23 +60,34 @@ std::string NonFiniteToken(const std::string& Line) {
   return {};
 }
 
-// The first two tokens of a point line that are written as numbers, a number no
-// double holds among them as a non-finite value: x and y; fewer than two, false.
-bool PointTokens(const std::string& Line, double& X, double& Y, std::string& NonFinite) {
+// The point of a line: its first two tokens as x and y, a number no double holds
+// among them as a non-finite value. False for a line that gives no point: one of
+// fewer than two tokens or without any number (a caption) silently, one whose
+// first two tokens are not both numbers ("# 10 2", "x 10 2") with why in Problem.
+bool PointTokens(const std::string& Line, double& X, double& Y, std::string& NonFinite, std::string& Problem) {
   NonFinite.clear();
-  double values[2] = {};
-  int found = 0;
-  for (const std::string& token : SurveyText::Tokens(Line)) {
+  Problem.clear();
+  const arofstrM tokens = SurveyText::Tokens(Line);
+  auto number = [](const std::string& token, double& v) {
+    return SysUtils::TryTextToFloat(token, v, SysUtils::TNumberText::ntFile);
+  };
+  bool anyNumber = false;
+  for (const std::string& token : tokens) {
     double v = 0.0;
-    if (SysUtils::TryTextToFloat(token, v, SysUtils::TNumberText::ntFile)) {
-      values[found++] = v;
-    } else if (SurveyValues::NonFiniteToken(token)) {
-      if (NonFinite.empty()) NonFinite = token;
-      values[found++] = HUGE_VAL;
-    }
-    if (found == 2) break;
+    anyNumber = anyNumber || number(token, v) || SurveyValues::NonFiniteToken(token);
   }
-  if (found < 2) return false;
+  if (tokens.size() < 2 || !anyNumber) return false;
+  double values[2] = {};
+  for (size_t k = 0; k < 2; ++k) {
+    if (number(tokens[k], values[k])) continue;
+    if (SurveyValues::NonFiniteToken(tokens[k])) {
+      if (NonFinite.empty()) NonFinite = tokens[k];
+      values[k] = HUGE_VAL;
+      continue;
+    }
+    Problem = "\"" + SurveyText::ShortToken(tokens[k]) + "\" is no number";
+    return false;
+  }
   X = values[0];
   Y = values[1];
   return true;
@@ -157,9 +168,10 @@ bool ParsePointOverlay(const std::string& Text, arofcomplexM& Points, arofstrM& 
   const arofstrM lines = Supermath2d::SplitLines(Text);
   for (size_t i = 0; i < lines.size(); ++i) {
     double x = 0.0, y = 0.0;
-    std::string nonFinite;
-    if (!PointTokens(lines[i], x, y, nonFinite)) continue;
-    if (nonFinite.empty() && Position(x) && Position(y)) {
+    std::string nonFinite, problem;
+    const bool point = PointTokens(lines[i], x, y, nonFinite, problem);
+    if (!point && problem.empty()) continue;
+    if (point && nonFinite.empty() && Position(x) && Position(y)) {
       points.push_back({x, y});
       continue;
     }
@@ -168,8 +180,9 @@ bool ParsePointOverlay(const std::string& Text, arofcomplexM& Points, arofstrM& 
       ++unnamed;
       continue;
     }
-    const std::string why = nonFinite.empty() ? Beyond(Position(x) ? y : x)
-                                              : SurveyText::ShortToken(nonFinite) + " is no finite number";
+    const std::string why = !problem.empty()     ? problem
+                            : nonFinite.empty() ? Beyond(Position(x) ? y : x)
+                                                : SurveyText::ShortToken(nonFinite) + " is no finite number";
     skipped.push_back("line " + std::to_string(i + 1) + ": " + why + "; the point is skipped.");
   }
   if (unnamed > 0) skipped.push_back("(" + std::to_string(unnamed) + " more points skipped)");

@@ -31,9 +31,10 @@ bool ReadPictureOverlay(const std::string& SecFile, TPictureOverlay& Overlay, st
 bool ParsePictureOverlay(const std::string& SecFile, const std::string& Text, TPictureOverlay& Overlay,
                          std::string& Problem);
 
-// Reads a point file: x and y as the first two numbers of each line (blanks or
-// tabs between them, "," accepted as decimal sign); lines with fewer than two
-// numbers are skipped. A point written as a number no double holds ("nan",
+// Reads a point file: x and y as the first two tokens of each line (blanks or
+// tabs between them, "," accepted as decimal sign); lines of fewer than two tokens
+// or without a number are passed over. A line whose first two tokens are not both
+// numbers ("# 10 2"), a point written as a number no double holds ("nan",
 // "1e999") or lying beyond the survey readers' position limit is skipped and
 // named in Skipped with its line (the first ten; then how many more). True
 // with Points replaced when it holds at least two points; otherwise Points stay

@@ -73,6 +73,12 @@ std::string RowProblem(const arofstrM& tokens, TAmpContent& a, arofdoubleM& row)
     if (SurveyValues::NonFiniteToken(token)) return SurveyText::ShortToken(token) + " is no finite number";
   row[colWeight] = 1.0;
   if (a.HasIPData) {
+    // A time that is no number would leave the chargeability unconverted, 1000 times too large.
+    for (const auto& [column, name] : {std::pair{ampTime0, "T(0)"}, std::pair{ampTimeN, "T(n)"}})
+      if (a.Has(column))
+        if (std::string why = SurveyValues::TokenProblem(tokens[static_cast<size_t>(a.Column[static_cast<size_t>(column)])], true);
+            !why.empty())
+          return std::string(name) + ": " + why;
     const double t0 = ColumnValue(tokens, a, ampTime0), tn = ColumnValue(tokens, a, ampTimeN);
     if (row[colEtaA] != NoValue && t0 != NoValue && tn != NoValue && tn != t0)
       row[colEtaA] = row[colEtaA] / std::abs(tn - t0) / 10;
@@ -100,11 +106,19 @@ bool ParseAmp(const arofstrM& lines, TAmpContent& a) {
   a.HasIPData = a.Has(ampEtaA);
 
   // A data line must reach every position, resistivity and chargeability column.
+  // With a chargeability column, the time columns too.
   int32_t needed = 0;
   for (int c : {ampA, ampB, ampM, ampN, ampRhoA, ampEtaA}) needed = std::max(needed, a.Column[static_cast<size_t>(c)] + 1);
+  if (a.HasIPData)
+    for (int c : {ampTime0, ampTimeN}) needed = std::max(needed, a.Column[static_cast<size_t>(c)] + 1);
   for (++i; i < lines.size(); ++i) {
     const arofstrM tokens = SurveyText::Tokens(lines[i]);
     if (tokens.empty()) continue;
+    // A line commented out would be read with every column shifted.
+    if (tokens[0].front() == '#') {
+      a.Skipped.Add(i + 1, "commented out with \"#\"");
+      continue;
+    }
     if (static_cast<int32_t>(tokens.size()) < needed) {
       a.Skipped.Add(i + 1, std::to_string(tokens.size()) + " of " + std::to_string(needed) + " columns");
       continue;

@@ -762,8 +762,16 @@ void TSurvey::ProposeStartValues() {
 
 void TSurvey::CompleteWeights() {
   for (osource& src : Asource)
-    for (double& w : src.Weight)
+    for (size_t j = 0; j < src.Weight.size(); ++j) {
+      double& w = src.Weight[j];
       if (w == NoValue) w = 1.0;
+      // A project keeps a measurement switched off in the Electrode editor as its
+      // weight with a minus sign ("-0" for a weight of 0).
+      if (std::signbit(w)) {
+        w = -w;
+        if (j < src.Enabled.size()) src.Enabled[j] = 0;
+      }
+    }
 }
 
 // The lateral distance between the current and the potential electrodes' lines,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <string_view>
 #include <unordered_set>
@@ -132,6 +133,10 @@ std::string RowProblem(const TLines& tokens, TK2dContent& k, arofdoubleM& row) {
   }
   if (row[colRhoA] == 0) return "apparent resistivity 0";
   if (row[colRes] == 0) return "resistance 0";
+  // The program writes a reading without a resistivity (a dead channel, IP data
+  // without resistivities) with the no-value mark in every resistivity column it
+  // names; it comes back as the reading of 0 it was.
+  if (row[colRhoA] == NoValue && row[colRes] == NoValue) row[colRhoA] = 0.0;
   return SurveyValues::MeasurementProblem(row, &k.Spread);
 }
 
@@ -299,17 +304,31 @@ void AppendPosition(std::string& line, double x) {
 
 using TWrittenColumns = std::array<bool, 8>;
 
-double Coordinate(const osource& src, size_t j, int c) {
+// The depth of a present electrode is its electrode's: the analysis exchanges P1 and
+// P2 (index and x) where the factor came out negative and leaves their depth entries.
+double Coordinate(const TSurvey& s, const osource& src, size_t j, int c) {
+  auto depth = [&](int32_t electrode, double entry) {
+    return electrode >= 0 && static_cast<size_t>(electrode) < s.elecarray.size()
+               ? s.elecarray[static_cast<size_t>(electrode)].Depth
+               : entry;
+  };
   switch (c) {
     case 0: return src.C1y;
     case 1: return src.C2y;
     case 2: return src.P1y[j];
     case 3: return src.P2y[j];
-    case 4: return src.C1z;
-    case 5: return src.C2z;
-    case 6: return src.P1z[j];
-    default: return src.P2z[j];
+    case 4: return depth(src.C1, src.C1z);
+    case 5: return depth(src.C2, src.C2z);
+    case 6: return depth(src.P1[j], src.P1z[j]);
+    default: return depth(src.P2[j], src.P2z[j]);
   }
+}
+
+// The weight as the project keeps it: a measurement switched off in the Electrode
+// editor with a minus sign before its weight, which the analysis reads back.
+std::string WeightText(const osource& src, size_t j) {
+  const bool used = j >= src.Enabled.size() || src.Enabled[j] != 0;
+  return used ? Survey::ExactText(src.Weight[j]) : "-" + Survey::ExactText(std::fabs(src.Weight[j]));
 }
 
 // The coordinate columns the file gave, and any other that holds a value that is not 0
@@ -319,7 +338,7 @@ TWrittenColumns WrittenColumns(const TSurvey& s) {
   for (int c = 0; c < 8; ++c) {
     written[c] = s.CoordinateColumns[c] != -1;
     for (const osource& src : s.Asource)
-      for (size_t j = 0; j < src.P1x.size() && !written[c]; ++j) written[c] = Coordinate(src, j, c) != 0.0;
+      for (size_t j = 0; j < src.P1x.size() && !written[c]; ++j) written[c] = Coordinate(s, src, j, c) != 0.0;
   }
   return written;
 }
@@ -341,19 +360,25 @@ std::string MeasurementLine(const TSurvey& s, const TWrittenColumns& written, co
   std::string line;
   for (double x : {src.C1x, src.C2x, src.P1x[j], src.P2x[j]}) AppendPosition(line, x);
   for (int c = 0; c < 8; ++c)
-    if (written[c]) AppendPosition(line, Coordinate(src, j, c));
+    if (written[c]) AppendPosition(line, Coordinate(s, src, j, c));
   auto value = [&](double v) { line += Survey::ExactText(v, separator) + ' '; };
-  value(observed ? src.RhoA[j] : src.RhoACalc[j]);
-  value(observed ? src.Res[j] : src.ResCalc[j]);
+  const double rhoA = observed ? src.RhoA[j] : src.RhoACalc[j];
+  const double res = observed ? src.Res[j] : src.ResCalc[j];
+  // A reading of 0 is written as no value: a 0 in these columns is no measurement
+  // to the reader.
+  const bool reading = rhoA != 0.0 && res != 0.0;
+  value(reading ? rhoA : NoValue);
+  value(reading ? res : NoValue);
   if (s.HasIPData) value(observed ? src.EtaA[j] : src.EtaACalc[j]);
-  line += Survey::ExactText(src.Weight[j]);
+  line += WeightText(src, j);
   return line;
 }
 
 }  // namespace
 
 bool TSurvey::WriteSurveyFile(const std::string& fileName, bool observed, bool withModel) {
-  const char separator = FormatSettings.DecimalSeparator;
+  // The values follow the user's decimal mark where it is one the reader reads.
+  const char separator = FormatSettings.DecimalSeparator == ',' ? ',' : '.';
   const std::string eol = "\r\n";
   const TWrittenColumns written = WrittenColumns(*this);
   std::string text = HeaderLine(*this, written) + eol;

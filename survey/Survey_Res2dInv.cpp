@@ -136,10 +136,6 @@ arofdoubleM DecimalCommaNumbers(std::string line) {
   return SurveyText::Numbers(line);
 }
 
-std::string DecimalCommaProblem(const std::string& token) {
-  return "the number \"" + SurveyText::ShortToken(token) + "\" is written with a decimal comma; the file must write its numbers with a "
-         "decimal point";
-}
 
 enum class TIPKind { None, FrequencyEffect, MetalFactor, Chargeability };
 
@@ -166,6 +162,9 @@ struct TRes2dInvContent {
   // "Error estimate for data present": every data line carries error columns
   // after its value (and its IP value), which the program does not use.
   bool ErrorEstimates = false;
+  // Data lines holding more numbers than their array, value, IP value and error
+  // columns take (the last number is the IP value of an IP file).
+  SurveyValues::TSkippedLines ExtraNumbers;
   // Where the file was refused: "line 17: ...".
   std::string Problem;
   // What the reader passed over: "line 620: ... not read".
@@ -209,6 +208,16 @@ TPositions ConventionalPositions(int32_t type, bool midPoint, double x, double a
 
 bool KnownArrayType(int32_t type) { return (type >= 1 && type <= 7) || type == 11; }
 
+// How many numbers a data line of the file's array takes: the electrodes, the
+// value, the IP value and the error columns.
+size_t NumbersTaken(const arofdoubleM& w, const TRes2dInvContent& c) {
+  const size_t ip = c.IPFlag ? 1 : 0;
+  const size_t errors = c.ErrorEstimates ? 1 + ip : 0;
+  if (c.ArrayType == 11) return 2 + 2 * static_cast<size_t>(std::nearbyint(std::clamp(w[0], 2.0, 4.0))) + ip + errors;
+  const bool hasLevel = c.ArrayType == 3 || c.ArrayType == 6 || c.ArrayType == 7;
+  return (hasLevel ? 4 : 3) + ip + errors;
+}
+
 // The row of one data line, or why the line has none: too few numbers for its
 // array, an electrode count of a general-array line other than 2, 3 or 4, an
 // elevation that cannot be physical. The rest of the row is left to the check of
@@ -232,6 +241,9 @@ std::string DataRow(const arofdoubleM& w, const TRes2dInvContent& c, arofdoubleM
     for (int32_t e = 0; e < k; ++e) {
       const double x = w[1 + 2 * static_cast<size_t>(e)];
       const double z = w[2 + 2 * static_cast<size_t>(e)];
+      // The no-value number is a position like any other here, far beyond the line.
+      if (x == NoValue)
+        return "position 123456789 is beyond " + ExactText(SurveyValues::Limit(SurveyValues::TQuantity::Position)) + " m";
       row[static_cast<size_t>(ElectrodesOf[static_cast<size_t>(k) - 2][static_cast<size_t>(e)])] = x;
       if (!SurveyValues::Physical(SurveyValues::TQuantity::Position, z))
         return "elevation " + ExactText(z) + " is beyond " +
@@ -304,10 +316,9 @@ bool ReadTopographySection(TLineReader& r, TRes2dInvContent& c) {
       const std::string& line = r.Next();
       if (r.Ended()) return refuse("the file ends before its " + std::to_string(count) + " topography points");
       // "0,00 175,0" is one point written with decimal commas, not four numbers.
-      if (const std::string comma = DecimalCommaToken(line);
-          !comma.empty() && DecimalCommaNumbers(line).size() == 2 && LineNumbers(line).size() != 2)
-        return refuse(DecimalCommaProblem(comma));
-      const arofdoubleM p = LineNumbers(line);
+      const bool decimalCommas = !DecimalCommaToken(line).empty() && DecimalCommaNumbers(line).size() == 2 &&
+                                 LineNumbers(line).size() != 2;
+      const arofdoubleM p = decimalCommas ? DecimalCommaNumbers(line) : LineNumbers(line);
       if (p.size() < 2) return refuse("expected a topography point (x and elevation), found " + std::to_string(p.size()) + " numbers");
       for (double v : {p[0], p[1]})
         if (!SurveyValues::Physical(SurveyValues::TQuantity::Position, v))
@@ -459,14 +470,14 @@ bool ReadDataLines(TLineReader& r, int32_t dataLines, TRes2dInvContent& c) {
       c.Problem = r.Problem("expected data line " + std::to_string(i + 1) + " of " + std::to_string(dataLines));
       return false;
     }
-    if (const std::string comma = DecimalCommaToken(line); !comma.empty() && DecimalCommaLine(line, c)) {
-      c.Problem = r.Problem(DecimalCommaProblem(comma));
-      return false;
-    }
-    const arofdoubleM numbers = LineNumbers(line);
+    // A line whose columns come out right only with decimal commas ("111,97" for
+    // 111.97) is read with them, as every other reader reads a decimal comma.
+    const bool decimalCommas = !DecimalCommaToken(line).empty() && DecimalCommaLine(line, c);
+    const arofdoubleM numbers = decimalCommas ? DecimalCommaNumbers(line) : LineNumbers(line);
     arofdoubleM row;
     std::string why = TokenProblem(line);
     if (why.empty()) why = DataRow(numbers, c, row);
+    if (why.empty() && numbers.size() > NumbersTaken(numbers, c)) c.ExtraNumbers.Add(r.LineNumber(), "");
     if (why.empty()) {
       // The polarizability is checked once it is converted into %.
       const double eta = row[colEtaA];
@@ -515,11 +526,8 @@ bool Refuse(const TLineReader& r, const std::string& what, TRes2dInvContent& c) 
 // (after the remote electrodes' lines of a pole-pole file) is given in countLine.
 bool ReadArrayHeader(TLineReader& r, TRes2dInvContent& c, const std::string*& countLine) {
   if (!HeaderLine(r, "the title", c)) return false;
-  // A file written with a decimal comma would be read as other numbers altogether.
-  const std::string* spacing = HeaderLine(r, "the unit electrode spacing", c);
-  if (!spacing) return false;
-  if (const std::string comma = DecimalCommaToken(*spacing); !comma.empty() && DecimalCommaNumbers(*spacing).size() == 1)
-    return Refuse(r, DecimalCommaProblem(comma), c);
+  // The unit electrode spacing is not used (the analysis finds the spacing).
+  if (!HeaderLine(r, "the unit electrode spacing", c)) return false;
   const std::string* typeLine = HeaderLine(r, "the array type (1 to 7 or 11)", c);
   if (!typeLine) return false;
   const double type = FirstNumber(*typeLine);
@@ -638,6 +646,13 @@ int32_t TSurvey::ReadRes2dInvFile(const std::string& fileName) {
   FirstSkippedLine = c.Skipped.First();
   ReadNotes = std::move(c.Notes);
   if (c.ErrorEstimates) Message("The error estimates of \"" + fileName + "\" are not used.");
+  if (c.ExtraNumbers.Count > 0) {
+    const int32_t n = c.ExtraNumbers.Count;
+    Message(std::to_string(n) + (n == 1 ? " data line" : " data lines") + " of \"" + fileName + "\" " +
+            (n == 1 ? "holds" : "hold") + " more numbers than " + (n == 1 ? "its" : "their") + " array takes" +
+            (c.IPFlag ? "; the last number is read as the IP value" : "; the numbers after the value are not read") +
+            " (the first: line " + std::to_string(c.ExtraNumbers.FirstLine) + ").");
+  }
   MeasurementRows = std::move(c.Rows);
   Topography = std::move(c.Topography);
   HasIPData = c.IPFlag;
@@ -668,17 +683,77 @@ std::string ExactDecimalText(int32_t decimals, double x) {
 
 std::string ElevationText(double z) { return z == 0.0 ? "0.0" : ExactDecimalText(2, z); }
 
+// Why the general array of a Res2dInv file cannot hold the measurement; empty when
+// it can. Its lines name C1, P1 and P2, or C1 and P1, or all four, each electrode by
+// its place along the surface: a line of three read as C1, P1, P2 would give a
+// dipole-pole measurement another geometric factor, and an electrode below the
+// surface or beside the line would stand at the surface on the line.
+std::string UnwritableInRes2dInv(const TSurvey& s, const osource& src, size_t j, bool observed) {
+  const int32_t electrodes[4] = {src.C1, src.C2, src.P1[j], src.P2[j]};
+  if (electrodes[0] < 0 || electrodes[2] < 0) return "an electrode of C1 and P1 is missing";
+  if (electrodes[1] >= 0 && electrodes[3] < 0) return "a dipole-pole measurement (C1, C2, P1 without P2)";
+  for (int e = 0; e < 4; ++e)
+    if (electrodes[e] >= 0 && s.elecarray[static_cast<size_t>(electrodes[e])].Depth != 0.0)
+      return std::string("electrode ") + (e < 2 ? "C" : "P") + std::to_string(e % 2 + 1) + " is " +
+             ExactText(s.elecarray[static_cast<size_t>(electrodes[e])].Depth) + " m below the surface";
+  const double offsets[4] = {src.C1y, src.C2y, src.P1y[j], src.P2y[j]};
+  for (int e = 0; e < 4; ++e)
+    if (electrodes[e] >= 0 && offsets[e] != 0.0)
+      return std::string("electrode ") + (e < 2 ? "C" : "P") + std::to_string(e % 2 + 1) + " is " +
+             ExactText(offsets[e]) + " m beside the line";
+  const double value = observed ? src.RhoA[j] : src.RhoACalc[j];
+  if (value == NoValue || !std::isfinite(value)) return "it has no apparent resistivity";
+  if (s.HasIPData) {
+    const double eta = observed ? src.EtaA[j] : src.EtaACalc[j];
+    if (eta == NoValue || !std::isfinite(eta)) return "it has no polarizability while the file has IP values";
+  }
+  return {};
+}
+
+// A measurement as the save names it: "C1 0, C2 5, P1 10".
+std::string MeasurementText(const TSurvey& s, const osource& src, size_t j) {
+  static constexpr const char* Names[4] = {"C1", "C2", "P1", "P2"};
+  const int32_t electrodes[4] = {src.C1, src.C2, src.P1[j], src.P2[j]};
+  std::string text;
+  for (int e = 0; e < 4; ++e) {
+    if (electrodes[e] < 0) continue;
+    if (!text.empty()) text += ", ";
+    text += std::string(Names[e]) + " " + ExactText(s.elecarray[static_cast<size_t>(electrodes[e])].X);
+  }
+  return text;
+}
+
+// Measurements a save leaves out or cannot keep as they are: how many, and the first.
+struct TNamedMeasurements {
+  int64_t Count = 0;
+  std::string First;
+  void Add(const std::string& what) {
+    if (Count++ == 0) First = what;
+  }
+};
+
 }  // namespace
 
 bool TSurvey::WriteRes2dInvFile(const std::string& fileName, bool observed) const {
   const std::string eol = "\r\n";
   auto xOf = [&](int32_t e) { return elecarray[static_cast<size_t>(e)].X; };
 
+  // What the file cannot hold is left out and named once the file is written.
+  std::vector<std::vector<uint8_t>> written(Asource.size());
+  TNamedMeasurements leftOut, switchedOff;
   double spacing = NoValue;
   int64_t measurements = 0, presentElectrodes = 0;
-  for (const osource& src : Asource) {
-    measurements += static_cast<int64_t>(src.RhoA.size());
+  for (size_t i = 0; i < Asource.size(); ++i) {
+    const osource& src = Asource[i];
+    written[i].assign(src.P1.size(), 0);
     for (size_t j = 0; j < src.P1.size(); ++j) {
+      if (const std::string why = UnwritableInRes2dInv(*this, src, j, observed); !why.empty()) {
+        leftOut.Add(MeasurementText(*this, src, j) + ": " + why);
+        continue;
+      }
+      written[i][j] = 1;
+      ++measurements;
+      if (j < src.Enabled.size() && src.Enabled[j] == 0) switchedOff.Add(MeasurementText(*this, src, j));
       auto consider = [&](int32_t a, int32_t b) {
         if (a >= 0 && b >= 0) spacing = std::min(spacing, std::abs(xOf(a) - xOf(b)));
       };
@@ -694,8 +769,13 @@ bool TSurvey::WriteRes2dInvFile(const std::string& fileName, bool observed) cons
   // electrode; the relief gets a point there when it has none, on its own line, so
   // its shape stays the same.
   const bool withRelief = !Topography.empty();
+  // The first electrode of the file: the reader counts the positions from it.
   double firstX = NoValue;
-  for (const TElectrode& e : elecarray) firstX = std::min(firstX, e.X);
+  for (size_t i = 0; i < Asource.size(); ++i)
+    for (size_t j = 0; j < Asource[i].P1.size(); ++j)
+      if (written[i][j])
+        for (int32_t e : {Asource[i].C1, Asource[i].C2, Asource[i].P1[j], Asource[i].P2[j]})
+          if (e >= 0) firstX = std::min(firstX, xOf(e));
   arofcomplexM relief = Topography;
   size_t firstPoint = 0;
   if (withRelief && firstX != NoValue) {
@@ -736,8 +816,10 @@ bool TSurvey::WriteRes2dInvFile(const std::string& fileName, bool observed) cons
   text += std::to_string(measurements) + eol;
   text += "1" + eol;
   text += HasIPData ? "1" + eol + "Chargeability" + eol + "mV/V" + eol + "0.0,1.0" + eol : "0" + eol;
-  for (const osource& src : Asource)
-    for (size_t j = 0; j < src.P1.size(); ++j) {
+  for (size_t i = 0; i < Asource.size(); ++i)
+    for (size_t j = 0; j < Asource[i].P1.size(); ++j) {
+      if (!written[i][j]) continue;
+      const osource& src = Asource[i];
       const int32_t electrodes[4] = {src.C1, src.C2, src.P1[j], src.P2[j]};
       std::string line = std::to_string(std::count_if(std::begin(electrodes), std::end(electrodes),
                                                       [](int32_t e) { return e >= 0; }));
@@ -758,7 +840,20 @@ bool TSurvey::WriteRes2dInvFile(const std::string& fileName, bool observed) cons
   for (int i = 0; i < 5; ++i) text += "0" + eol;
 
   std::string error;
-  if (SurveyText::WriteFile(fileName, text, error)) return true;
-  Message(SurveyText::CannotWrite(fileName, error));
-  return false;
+  if (!SurveyText::WriteFile(fileName, text, error)) {
+    Message(SurveyText::CannotWrite(fileName, error));
+    return false;
+  }
+  const std::string quoted = "\"" + fileName + "\"";
+  auto plural = [](int64_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); };
+  if (leftOut.Count > 0)
+    Message(plural(leftOut.Count, "measurement was", "measurements were") + " left out of " + quoted +
+            ": a Res2dInv file has no form for " + (leftOut.Count == 1 ? "it" : "them") + " (the first: " +
+            leftOut.First + ").");
+  if (switchedOff.Count > 0)
+    Message(plural(switchedOff.Count, "measurement switched off in the Electrode editor is",
+                   "measurements switched off in the Electrode editor are") +
+            " written to " + quoted + " as in use: a Res2dInv file cannot keep the switch (the first: " +
+            switchedOff.First + ").");
+  return true;
 }

@@ -19,6 +19,7 @@ struct TSpacings {
   arofdoubleM HalfAB;
   arofdoubleM MN;
   size_t NextLine = 0;  // the line after the MN line
+  bool MNFromLine = false;  // MN was read from its line (else a third of the first AB/2)
 };
 
 bool FindSpacings(const arofstrM& lines, TSpacings& s) {
@@ -33,12 +34,39 @@ bool FindSpacings(const arofstrM& lines, TSpacings& s) {
   const bool physical = std::all_of(mn.begin(), mn.end(), [](double v) {
     return SurveyValues::Physical(SurveyValues::TQuantity::Position, v);
   });
-  s.MN = mn.size() == s.HalfAB.size() && physical ? mn : arofdoubleM(s.HalfAB.size(), s.HalfAB[0] / 3);
+  s.MNFromLine = mn.size() == s.HalfAB.size() && physical;
+  s.MN = s.MNFromLine ? mn : arofdoubleM(s.HalfAB.size(), s.HalfAB[0] / 3);
   s.NextLine = i + 2;
   return true;
 }
 
 std::string PositionText(double x) { return Supermath2d::FloatToStrDec(1, 1, x); }
+
+// The position and elevation of a sounding from its line, or why the line gives
+// none: its first token must be the position and a second token, where there is
+// one, the elevation ("twelve 100" is no position 100).
+std::string SoundingPlace(const std::string& line, double scale, double& x, double& elevation) {
+  const arofstrM tokens = SurveyText::Tokens(line);
+  if (tokens.empty()) return "no position of the sounding: " + SurveyText::QuotedLine(line);
+  for (size_t t = 0; t < std::min<size_t>(tokens.size(), 2); ++t)
+    if (std::string why = SurveyValues::TokenProblem(tokens[t], false); !why.empty())
+      return std::string(t == 0 ? "the sounding's position: " : "the sounding's elevation: ") + why;
+  x = Supermath2d::StrToFloatChecked(tokens[0], false, 0, 0) * scale;
+  elevation = tokens.size() > 1 ? Supermath2d::StrToFloatChecked(tokens[1], false, 0, 0) : 0.0;
+  for (double v : {x, elevation})
+    if (!SurveyValues::Physical(SurveyValues::TQuantity::Position, v) || v == NoValue)
+      return "the sounding's " + SurveyValues::Describe(SurveyValues::TQuantity::Position, v);
+  return {};
+}
+
+// Why a spacing of the file puts two electrodes of its measurements at one point,
+// said with the sounding's own names (A and B carry the current, M and N measure).
+std::string SpacingProblem(double halfAB, double mn) {
+  if (halfAB == 0) return "AB/2 of 0 puts the current electrodes A and B at one point";
+  if (mn == 0) return "MN of 0 puts the potential electrodes M and N at one point";
+  if (std::abs(mn / 2) == std::abs(halfAB)) return "MN/2 equal to AB/2 puts a potential electrode on a current electrode";
+  return {};
+}
 
 }  // namespace
 
@@ -98,7 +126,7 @@ int32_t TSurvey::ConvertSoundingFile(const std::string& fileName) {
 
   arofcomplexM soundings;
   // Measurements of the chosen spacings that are left out, with the line that gave them.
-  SurveyValues::TSkippedLines skipped;
+  SurveyValues::TSkippedLines skipped, placeSkipped;
   auto chosen = [&](size_t t) { return static_cast<double>(t) >= first && static_cast<double>(t) <= last; };
   size_t i = spacings.NextLine;
   for (;;) {
@@ -106,17 +134,18 @@ int32_t TSurvey::ConvertSoundingFile(const std::string& fileName) {
     if (i >= lines.size()) break;
     i += 2;  // the "{" line and the line after it
     const size_t placeLine = i;
-    const arofdoubleM place = i < lines.size() ? SurveyText::Numbers(lines[i]) : arofdoubleM{};
+    double x = NoValue, elevation = 0.0;
+    const std::string placeProblem = placeLine < lines.size()
+                                         ? SoundingPlace(lines[placeLine], scale, x, elevation)
+                                         : std::string("no position of the sounding: the file ends");
     ++i;
-    double x = place.empty() ? NoValue : place[0] * scale;
-    std::string placeProblem;
-    if (place.empty())
-      placeProblem = "no position of the sounding: " +
-                     (placeLine < lines.size() ? SurveyText::QuotedLine(lines[placeLine]) : std::string("the file ends"));
-    else if (!SurveyValues::Physical(SurveyValues::TQuantity::Position, x))
-      placeProblem = "the sounding's " + SurveyValues::Describe(SurveyValues::TQuantity::Position, x);
-    if (!placeProblem.empty()) x = NoValue;
-    if (x != NoValue) soundings.push_back({x, place.size() > 1 ? place[1] : 0.0});
+    if (!placeProblem.empty()) {
+      x = NoValue;
+      // A sounding without a place is skipped and named, values or not.
+      placeSkipped.Add(placeLine + 1, placeProblem);
+    } else {
+      soundings.push_back({x, elevation});
+    }
     // Each block has its own values: a block without a resistivity line gives none.
     arofstrM rhoTokens, etaTokens;
     size_t rhoLine = 0, etaLine = 0;
@@ -137,10 +166,7 @@ int32_t TSurvey::ConvertSoundingFile(const std::string& fileName) {
       // Spacings outside the chosen range are left out by the user's choice, and a
       // value written as the no-value mark is no measurement.
       if (!chosen(t) || t > spacings.HalfAB.size() || rhoTokens[t] == SurveyValues::NoValueMark) continue;
-      if (!placeProblem.empty()) {
-        skipped.Add(placeLine + 1, placeProblem);
-        continue;
-      }
+      if (!placeProblem.empty()) continue;
       if (std::string why = SurveyValues::TokenProblem(rhoTokens[t], true); !why.empty()) {
         skipped.Add(rhoLine, why);
         continue;
@@ -151,6 +177,12 @@ int32_t TSurvey::ConvertSoundingFile(const std::string& fileName) {
         continue;
       }
       const double halfAB = spacings.HalfAB[t - 1], halfMN = spacings.MN[t - 1] / 2;
+      if (std::string why = SpacingProblem(halfAB, spacings.MN[t - 1]); !why.empty()) {
+        // AB/2 is blamed on its line, MN on the MN line where the file gave one.
+        const bool mnAtFault = halfAB != 0 && spacings.MNFromLine;
+        skipped.Add(mnAtFault ? spacings.NextLine : spacings.NextLine - 1, why);
+        continue;
+      }
       // The potential electrodes go to the current-electrode columns and the other way round.
       const std::string positions[4] = {PositionText(x - halfMN), PositionText(x + halfMN), PositionText(x - halfAB),
                                         PositionText(x + halfAB)};
@@ -166,7 +198,10 @@ int32_t TSurvey::ConvertSoundingFile(const std::string& fileName) {
         skipped.Add(etaAtFault ? etaLine : rhoLine, why);
         continue;
       }
-      text += positions[0] + " " + positions[1] + " " + positions[2] + " " + positions[3] + " " + rhoTokens[t];
+      // A reading of 0 (a dead channel) is written as no value, which the k2d
+      // reader reads back as the reading of 0 it was (a 0 there is no measurement).
+      const std::string rho = row[Survey::colRhoA] == 0.0 ? std::string(SurveyValues::NoValueMark) : rhoTokens[t];
+      text += positions[0] + " " + positions[1] + " " + positions[2] + " " + positions[3] + " " + rho;
       // Without a polarizability of its own the line still carries the column, so that
       // the k2d reader keeps its resistivity ("*" reads as no value).
       if (withEta) text += " " + etaToken;
@@ -181,6 +216,11 @@ int32_t TSurvey::ConvertSoundingFile(const std::string& fileName) {
     Message(SurveyText::CannotWrite(outName, error));
     return Survey::ReadError;
   }
+  if (placeSkipped.Count > 0)
+    Message(std::to_string(placeSkipped.Count) + (placeSkipped.Count == 1 ? " sounding of \"" : " soundings of \"") +
+            fileName + (placeSkipped.Count == 1 ? "\" was skipped: its line gives no place for it (the first: "
+                                                : "\" were skipped: their lines give no place for them (the first: ") +
+            placeSkipped.First() + ").");
   if (skipped.Count > 0)
     Message(SurveyValues::SkippedText(skipped.Count, "value", "values", "\"" + fileName + "\"", skipped.First()));
   Message(Survey::ConversionComplete);

@@ -194,6 +194,20 @@ TEST_F(FileSafetyTest, AFailedProjectSaveKeepsTheWholeOldProject) {
   }
 }
 
+// A model section of the host alone, 100 ohm m, from x -10 to 70 and 20 m deep.
+ModelSection::TModelSection HostModel() {
+  ModelSection::TModelSection model;
+  model.StartResistivity = 100.0;
+  model.XMin = -10.0;
+  model.XMax = 70.0;
+  model.ZMin = 0.0;
+  model.ZMax = 20.0;
+  SPolygon host;
+  Polygons::BuildStartModel(model.ModelNodes, host, {}, model.XMin, model.XMax, model.ZMin, model.ZMax, false);
+  model.ModelPolygons.push_back(host);
+  return model;
+}
+
 // res2dinv-dd.dat with every decimal point written as a comma.
 std::string CommaDecimalCopy(const fs::path& Dir) {
   std::string text = Contents(TestData::File("res2dinv/res2dinv-dd.dat"));
@@ -203,35 +217,29 @@ std::string CommaDecimalCopy(const fs::path& Dir) {
   return file.string();
 }
 
-TEST_F(FileSafetyTest, ACommaDecimalFileIsRefusedAndTheEarlierSurveyStaysWhole) {
+// A decimal comma is read as the decimal mark where the columns of the line tell it,
+// as every other reader reads one: the file with commas opens as the file with points.
+TEST_F(FileSafetyTest, ACommaDecimalFileOpensAsTheSameFileWithPoints) {
   TMainForm& f = OpenSized();
-  OpenThroughMenu(f, TestData::File("res2dinv/res2dinv-ipgeneral.dat"));
-  ASSERT_TRUE(f.Survey.ModelComputed);
-  const TScreen before = ScreenOf(f);
+  OpenThroughMenu(f, TestData::File("res2dinv/res2dinv-dd.dat"));
+  const ararofdoubleM pointRows = f.Survey.MeasurementRows;
+  const arofcomplexM pointRelief = f.Survey.Topography;
+  ASSERT_FALSE(pointRows.empty());
   const std::string comma = CommaDecimalCopy(Dir);
-  Seam.AnswerFileDialog(TFileDialogResult{{comma}, 1});
-  Seam.AnswerMessage(mrOk);
-  f.Openfile1->Click();
-  EXPECT_EQ(Seam.Prompts().back().Text,
-            "Error in data file!\ndd-comma.dat, line 2: the number \"3,0\" is written with a decimal comma; the file "
-            "must write its numbers with a decimal point");
-  EXPECT_EQ(f.Survey.DataFileName, TestData::File("res2dinv/res2dinv-ipgeneral.dat"));
-  EXPECT_TRUE(f.Survey.ModelComputed);
-  EXPECT_TRUE(ScreenOf(f) == before) << "the window no longer shows the earlier survey as it was";
+  OpenThroughMenu(f, comma);
+  EXPECT_EQ(f.Survey.DataFileName, comma);
+  EXPECT_EQ(f.Survey.MeasurementRows, pointRows);
+  EXPECT_EQ(f.Survey.Topography, pointRelief);
 
-  // A comma decimal in the data lines alone is refused the same way.
+  // A comma decimal in one data line alone is read the same way.
   std::string text = Contents(TestData::File("res2dinv/res2dinv-dd.dat"));
   const size_t row = text.find("1264.926766");
   ASSERT_NE(row, std::string::npos);
   text[row + 4] = ',';
   WriteText(Dir / "one-comma.dat", text);
-  Seam.AnswerFileDialog(TFileDialogResult{{(Dir / "one-comma.dat").string()}, 1});
-  Seam.AnswerMessage(mrOk);
-  f.Openfile1->Click();
-  EXPECT_EQ(Seam.Prompts().back().Text,
-            "Error in data file!\none-comma.dat, line 7: the number \"1264,926766\" is written with a decimal comma; "
-            "the file must write its numbers with a decimal point");
-  EXPECT_TRUE(ScreenOf(f) == before);
+  OpenThroughMenu(f, (Dir / "one-comma.dat").string());
+  EXPECT_EQ(f.Survey.DataFileName, (Dir / "one-comma.dat").string());
+  EXPECT_EQ(f.Survey.MeasurementRows, pointRows);
 }
 
 // Files with fewer than three usable data: what the window shows of them does not
@@ -239,7 +247,7 @@ TEST_F(FileSafetyTest, ACommaDecimalFileIsRefusedAndTheEarlierSurveyStaysWhole) 
 TEST_F(FileSafetyTest, AFileWithFewerThanThreeDataShowsWhatAFreshStartShows) {
   const struct {
     const char* Name;
-    const char* Text;
+    std::string Text;
   } files[] = {
       {"two-wenner.dat", "two rows\n1.0\n1\n2\n0\n0\n0 1 45\n3 2 52\n0\n0\n0\n0\n"},
       {"four-bad.dat", "six lines\n1.0\n1\n6\n0\n0\n0 1 45\nx y z\n3 2 52\n2 1\n3 a 50\n4\n0\n0\n0\n0\n"},
@@ -267,19 +275,24 @@ TEST_F(FileSafetyTest, AFileWithFewerThanThreeDataShowsWhatAFreshStartShows) {
     EXPECT_TRUE(shown.Calculated == expected.Calculated) << "the calculated section differs from a fresh start's";
     CloseForm();
   }
+  // A project of a model without data computes nothing: neither section keeps the
+  // data of the survey before.
+  const fs::path modelOnly = Dir / "model-only.k2d";
+  WriteText(modelOnly, "C1 C2 P1 P2 ro_a\r\n" + ModelSection::SectionText(HostModel()));
+  TMainForm& f = OpenSized();
+  OpenThroughMenu(f, TestData::File("res2dinv/res2dinv-ipgeneral.dat"));
+  ASSERT_TRUE(f.PseudoSection2d2->HoldsPoints());
+  Seam.AnswerFileDialog(TFileDialogResult{{modelOnly.string()}, 1});
+  f.Openfile1->Click();
+  EXPECT_EQ(f.Survey.DataFileName, modelOnly.string());
+  EXPECT_FALSE(f.PseudoSection2d1->HoldsPoints());
+  EXPECT_FALSE(f.PseudoSection2d2->HoldsPoints());
+  EXPECT_FALSE(f.PseudoSection2d2->ShowsContours());
 }
 
 TEST_F(FileSafetyTest, AModelWithUnsoundBodiesIsComputedWithoutThemAndSaysWhichWereLeftOut) {
   // wenner.k2d's data with a model section of three bodies, the first a bow-tie.
-  ModelSection::TModelSection model;
-  model.StartResistivity = 100.0;
-  model.XMin = -10.0;
-  model.XMax = 70.0;
-  model.ZMin = 0.0;
-  model.ZMax = 20.0;
-  SPolygon host;
-  Polygons::BuildStartModel(model.ModelNodes, host, {}, model.XMin, model.XMax, model.ZMin, model.ZMax, false);
-  model.ModelPolygons.push_back(host);
+  ModelSection::TModelSection model = HostModel();
   for (double left : {5.0, 25.0, 45.0})
     ASSERT_TRUE(Polygons::AddPolygon({{left, 2.0}, {left + 10.0, 2.0}, {left + 10.0, 6.0}, {left, 6.0}},
                                      model.ModelPolygons, model.ModelNodes));

@@ -142,6 +142,8 @@ TEST_F(InversionTest, TheWindowWordsTheFitAndTheEndTheSolverReports) {
       {"IP data, run without", true, true, {13.21, 0.0, false, 0, 0}, "Misfit 13.21 %"},
       {"below the resolution", true, false, {4e-4, 0.0, false, 0, 0}, "Misfit 0 %"},
       {"no measurement in use", true, false, {nan, nan, false, 0, 0}, "Misfit: no measurement in use"},
+      {"IP data without resistivities", true, true, {nan, 2.5, true, 0, 0},
+       "Misfit: no resistivity reading, polarizability 2.50 %"},
       {"wavenumbers raised", true, false, {13.21, 0.0, false, 4, 9},
        "Misfit 13.21 %  wavenumbers raised from 4 to 9 to fit their tolerance"},
       {"no observed data", false, false, {0.0, 0.0, false, 0, 0}, ""},

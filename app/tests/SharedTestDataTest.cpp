@@ -27,7 +27,7 @@ TEST(SharedTestData, WithoutTheFolderEachTestThatReadsItFailsNamingItAndTheRunGo
       "InversionTest.TwoDrawnBodiesOverRealIPDataEndNoWorseThanTheyStart",
       "CommandsTest.OpenK2dAndDatShowTheSurveyAndComputeIt",
       "ElectrodeEditorTest.CommandNeedsDataAndPolarizabilityChangesTheValueColumn",
-      "FileSafetyTest.ACommaDecimalFileIsRefusedAndTheEarlierSurveyStaysWhole",
+      "FileSafetyTest.ACommaDecimalFileOpensAsTheSameFileWithPoints",
       "FileSafetyTest.AFileWithFewerThanThreeDataShowsWhatAFreshStartShows",
       "FileSafetyTest.ANewlyOpenedDataFileIsOfferedAsAProjectBesideIt",
       "FileSafetyTest.SaveNeverProposesTheOpenedFieldFileAfterAnExport",

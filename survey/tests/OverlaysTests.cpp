@@ -135,7 +135,7 @@ TEST_F(OverlaysTest, PointsThatAreNoPositionsAreSkippedAndNamedWithTheirLine) {
                                "line 3: nan is no finite number; the point is skipped.",
                                "line 5: position -1e+08 is beyond 1e+07 m; the point is skipped.",
                                "line 6: -inf is no finite number; the point is skipped.",
-                               "line 7: 1e999 is no finite number; the point is skipped."}));
+                               "line 7: \"label\" is no number; the point is skipped."}));
   // Too few points left: the old curve stays, and the refused points are still named.
   points = {{9, 9}};
   EXPECT_FALSE(Overlays::ParsePointOverlay("1 2\n1e308 3\n", points, skipped));

@@ -252,9 +252,9 @@ TEST(SurveyDataLines, SoundingConversionLeavesOutWhatNoSurveyCanHaveMeasured) {
        "line 8 (\"x\" is no number)"},
       {"no-value marks", "1.5 2 3 5\n1 1 1 1", "ro_a 10 * 30 40", "eta_a 1 2 * 4", 3, ""},
       {"potential electrodes at one point", "1.5 2 3 5\n1 0 1 1", "ro_a 10 20 30 40", "eta_a 1 2 3 4", 3,
-       "line 7 (the current electrodes C1 and C2 stand at one point (x = 10))"},
+       "line 3 (MN of 0 puts the potential electrodes M and N at one point)"},
       {"a current electrode on a potential electrode", "1.5 2 3 5\n3 1 1 1", "ro_a 10 20 30 40", "eta_a 1 2 3 4", 3,
-       "line 7 (the current electrode C1 and the potential electrode P1 stand at one point (x = 8.5))"},
+       "line 3 (MN/2 equal to AB/2 puts a potential electrode on a current electrode)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -73,13 +73,15 @@ TEST(SurveyFileFaults, SoundingConversionLeavesOutValuesThatCannotBePhysical) {
             "9.50 10.50 8.50 11.50 10 1\r\n"
             "topo\r\n"
             "10 100\r\n");
-  // Three values of the first sounding and the four of the second, whose position
-  // cannot be physical.
-  ASSERT_EQ(t.Messages.size(), 2u);
-  EXPECT_EQ(t.Messages[0], "7 values of \"" + qlf +
+  // The second sounding, whose position cannot be physical, and three values of the first.
+  ASSERT_EQ(t.Messages.size(), 3u);
+  EXPECT_EQ(t.Messages[0], "1 sounding of \"" + qlf +
+                               "\" was skipped: its line gives no place for it (the first: line 12 (the sounding's "
+                               "position 1e+09 is beyond 1e+07 m)).");
+  EXPECT_EQ(t.Messages[1], "3 values of \"" + qlf +
                                "\" could not be read as measurements and were skipped (the first: line 7 (apparent "
                                "resistivity 1e+308 is beyond 1e+12 ohm m)).");
-  EXPECT_EQ(t.Messages[1], Survey::ConversionComplete);
+  EXPECT_EQ(t.Messages[2], Survey::ConversionComplete);
 }
 
 // Positions and polarizabilities are held to their own limits: a survey line of

@@ -22,31 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace SurveyTest;
 
-// Puts the process under a locale for its lifetime: the C library's and the
-// program's decimal separator; both come back on every way out.
-class [[nodiscard]] TLocaleScope {
- public:
-  TLocaleScope(const char* Name, char DecimalSeparator)
-      : FPrevious(std::setlocale(LC_ALL, nullptr)), FSettings(SettingsWith(DecimalSeparator)) {
-    FInstalled = std::setlocale(LC_ALL, Name) != nullptr;
-  }
-  ~TLocaleScope() { std::setlocale(LC_ALL, FPrevious.c_str()); }
-  TLocaleScope(const TLocaleScope&) = delete;
-  TLocaleScope& operator=(const TLocaleScope&) = delete;
-  bool Installed() const { return FInstalled; }
-
- private:
-  static TFormatSettings SettingsWith(char DecimalSeparator) {
-    TFormatSettings settings = FormatSettings;
-    settings.DecimalSeparator = DecimalSeparator;
-    settings.ThousandSeparator = DecimalSeparator == ',' ? '.' : ',';
-    return settings;
-  }
-  std::string FPrevious;
-  TFormatSettingsScope FSettings;
-  bool FInstalled = false;
-};
-
 struct TLocale {
   const char* Name;
   char DecimalSeparator;

@@ -73,48 +73,40 @@ TEST(SurveyRes2dInvRead, KeepsPositionsAsReadAndSplitsAtCommas) {
 }
 
 // A comma separates numbers in these files; a number written with a decimal comma
-// would be read as two. Where the columns tell which was meant, the decimal comma is
-// refused by name and the separator is read as before.
-TEST(SurveyRes2dInvRead, DecimalCommasAreRefusedWhereCommasBetweenNumbersAreRead) {
+// would be read as two. Where the columns tell which was meant (only with decimal
+// commas does the line give the numbers its array takes), the comma is read as the
+// decimal mark, as every other reader reads "111,97"; otherwise as a separator.
+TEST(SurveyRes2dInvRead, DecimalCommasAreReadWhereTheColumnsTellThem) {
   const std::string general = "g\n1\n11\n15\nType\n0\n1\n0\n0\n";
   const struct {
     const char* Why;
     std::string Text;
-    const char* Problem;  // empty: read
+    double RhoA;  // the first row's apparent resistivity
+    double FirstX;  // its C1
   } cases[] = {
-      {"spacing with a decimal comma", "t\n1,5\n1\n1\n0\n0\n10 2 150\n0\n0\n0\n",
-       "line 2: the number \"1,5\" is written with a decimal comma; the file must write its numbers with a decimal point"},
-      {"data line with decimal commas", ConventionalFile(3, 0, "0,00 9,00 6,000000 1264,926766"),
-       "line 7: the number \"0,00\" is written with a decimal comma; the file must write its numbers with a decimal "
-       "point"},
-      {"one value with a decimal comma", ConventionalFile(1, 0, "10 2 150,5"),
-       "line 7: the number \"150,5\" is written with a decimal comma; the file must write its numbers with a decimal "
-       "point"},
-      {"commas between numbers", ConventionalFile(1, 0, "10,2,150"), ""},
-      {"comma and blank between numbers", ConventionalFile(3, 0, "0, 9, 6, 1264.9"), ""},
-      {"points with commas between", ConventionalFile(1, 0, "10.5,2.0 150"), ""},
-      {"topography with decimal commas",
-       "t\n1.0\n1\n1\n0\n0\n10 2 150\n2\n2\n0,0 175,5\n30,0 170,25\n1\n0\n",
-       "line 10: the number \"0,0\" is written with a decimal comma; the file must write its numbers with a decimal "
-       "point"},
+      {"spacing with a decimal comma", "t\n1,5\n1\n1\n0\n0\n10 2 150\n0\n0\n0\n", 150, 10},
+      {"data line with decimal commas", ConventionalFile(3, 0, "0,00 9,00 6,000000 1264,926766"), 1264.926766, 0},
+      {"one value with a decimal comma", ConventionalFile(1, 0, "10 2 150,5"), 150.5, 10},
+      {"commas between numbers", ConventionalFile(1, 0, "10,2,150"), 150, 10},
+      {"comma and blank between numbers", ConventionalFile(3, 0, "0, 9, 6, 1264.9"), 1264.9, 0},
+      {"points with commas between", ConventionalFile(1, 0, "10.5,2.0 150"), 150, 10.5},
+      {"topography with decimal commas", "t\n1.0\n1\n1\n0\n0\n10 2 150\n2\n2\n0,0 175,5\n30,0 170,25\n1\n0\n", 150,
+       10},
       {"topography with commas between numbers", "t\n1.0\n1\n1\n0\n0\n10 2 150\n2\n2\n0.0, 175.5\n30,170\n1\n0\n",
-       ""},
-      {"general-array x,z pairs", general + "4 0,0 3,0 6,0 9,0 85\n0\n0\n0\n", ""},
-      {"general array with decimal commas", general + "4 0,5 0 3,5 0 6,5 0 9,5 0 85,25\n0\n0\n0\n",
-       "line 10: the number \"0,5\" is written with a decimal comma; the file must write its numbers with a decimal "
-       "point"},
+       150, 10},
+      {"general-array x,z pairs", general + "4 0,0 3,0 6,0 9,0 85\n0\n0\n0\n", 85, 0},
+      {"general array with decimal commas", general + "4 0,5 0 3,5 0 6,5 0 9,5 0 85,25\n0\n0\n0\n", 85.25, 0.5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Why);
     TCapturedSurvey t;
-    const int32_t result = t.Survey.ReadRes2dInvFile(WriteText("comma.dat", c.Text));
-    if (*c.Problem) {
-      EXPECT_EQ(result, Survey::ReadError);
-      EXPECT_EQ(t.Survey.ReadProblem, c.Problem);
-    } else {
-      EXPECT_EQ(result, Survey::ReadData) << t.Survey.ReadProblem;
-    }
+    ASSERT_EQ(t.Survey.ReadRes2dInvFile(WriteText("comma.dat", c.Text)), Survey::ReadData) << t.Survey.ReadProblem;
+    EXPECT_EQ(t.Survey.MeasurementRows.at(0)[Survey::colRhoA], c.RhoA);
+    EXPECT_EQ(t.Survey.MeasurementRows.at(0)[Survey::colC1], c.FirstX);
   }
+  TCapturedSurvey relief;
+  ASSERT_EQ(relief.Survey.ReadRes2dInvFile(WriteText("relief.dat", cases[6].Text)), Survey::ReadData);
+  EXPECT_EQ(relief.Survey.Topography, (arofcomplexM{{0, 175.5}, {30, 170.25}}));
 }
 
 TEST(SurveyRes2dInvRead, ResetsTheStartResistivityAndTheRelief) {

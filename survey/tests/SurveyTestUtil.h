@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <clocale>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -18,6 +19,7 @@
 
 #include "numerics/DC2dBEM.h"
 #include "numerics/Polygons.h"
+#include "platform/rtl/SysUtils.h"
 #include "survey/Survey.h"
 #include "testsupport/TestData.h"
 
@@ -261,6 +263,31 @@ class TFakeWindow : public TSurveyWindow {
     Pictures.emplace_back(fileName, model);
     return PictureOk;
   }
+};
+
+// Puts the process under a locale for its lifetime: the C library's and the
+// program's decimal separator; both come back on every way out.
+class [[nodiscard]] TLocaleScope {
+ public:
+  TLocaleScope(const char* Name, char DecimalSeparator)
+      : FPrevious(std::setlocale(LC_ALL, nullptr)), FSettings(SettingsWith(DecimalSeparator)) {
+    FInstalled = std::setlocale(LC_ALL, Name) != nullptr;
+  }
+  ~TLocaleScope() { std::setlocale(LC_ALL, FPrevious.c_str()); }
+  TLocaleScope(const TLocaleScope&) = delete;
+  TLocaleScope& operator=(const TLocaleScope&) = delete;
+  bool Installed() const { return FInstalled; }
+
+ private:
+  static TFormatSettings SettingsWith(char DecimalSeparator) {
+    TFormatSettings settings = FormatSettings;
+    settings.DecimalSeparator = DecimalSeparator;
+    settings.ThousandSeparator = DecimalSeparator == ',' ? '.' : ',';
+    return settings;
+  }
+  std::string FPrevious;
+  TFormatSettingsScope FSettings;
+  bool FInstalled = false;
 };
 
 // A survey whose messages are collected instead of shown.
