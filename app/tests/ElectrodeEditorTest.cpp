@@ -17,6 +17,7 @@
 #include "grid/GridUtil.h"
 #include "platform/gdi/DeviceContext.h"
 #include "testsupport/TestData.h"
+#include "chart/series/PlotTools.h"
 #include "views/Multigraphics.h"
 #include "views/PolygonChart.h"
 #include "views/PseudoSection2d.h"
@@ -761,6 +762,57 @@ TEST_F(ElectrodeEditorTest, AnotherSurveyReloadsAVisibleEditorOnly) {
   f.Electrodeeditor1->Click();
   EXPECT_TRUE(e.GetVisible());
   EXPECT_EQ(g.GetRowCount(), 7);
+}
+
+// What fixes where a section's data stand on the screen and in its pictures.
+struct TExtent {
+  double DepthMin, DepthMax, XMin, XMax;
+  TRect Image;
+  bool Contours;
+  bool operator==(const TExtent&) const = default;
+};
+
+TExtent ExtentOf(TPseudoSection2d& S) {
+  return {S.LeftAxis()->GetMinimum(), S.LeftAxis()->GetMaximum(), S.BottomAxis()->GetMinimum(),
+          S.BottomAxis()->GetMaximum(), S.ImageTool->ImageRect, S.ShowsContours()};
+}
+
+// Markers of a measurement selected in the curves stand at the curves' values: after a
+// switch to pseudo-sections they stand at that measurement's place in the sections, and
+// the sections keep the depth range, the x range and the contours of their data.
+TEST_F(ElectrodeEditorTest, ASelectedMeasurementLeavesThePseudoSectionsAsTheirDataShowThem) {
+  TMainForm& f = OpenForm();
+  f.SetBounds(0, 0, 1000, 800);
+  Open(f, AppTest::ExampleFile("wenner.k2d"));
+  f.SpeedButton6->Click();
+  ASSERT_TRUE(f.CalculatedReady);
+  TPseudoSection2d* const sections[] = {f.PseudoSection2d1, f.PseudoSection2d2};
+  const auto switchTo = [&f](TMenuItem* Item) {
+    Item->Click();
+    (void)AppTest::ScreenOf(f);
+  };
+  switchTo(f.Graphicsplot1);
+  switchTo(f.PseudoSection1);
+  const TExtent plain[] = {ExtentOf(*sections[0]), ExtentOf(*sections[1])};
+  ASSERT_TRUE(plain[0].Contours && plain[1].Contours);
+
+  switchTo(f.Graphicsplot1);
+  f.Electrodeeditor1->Click();
+  ASSERT_TRUE(EditUnit::EditForm && EditUnit::EditForm->GetVisible());
+  EditUnit::EditForm->SelectFlatIndex(5);
+  (void)AppTest::ScreenOf(f);
+  switchTo(f.PseudoSection1);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(sections[k]->GetName());
+    EXPECT_EQ(ExtentOf(*sections[k]), plain[k]);
+    // The markers stand at the top of the section, within its x range.
+    TPointSeries& markers = *sections[k]->MarkerSeries;
+    ASSERT_GT(markers.Count(), 0);
+    for (int32_t i = 0; i < markers.Count(); ++i) {
+      EXPECT_GE(markers.GetYValue(i), plain[k].DepthMin);
+      EXPECT_LE(markers.GetYValue(i), plain[k].DepthMax);
+    }
+  }
 }
 
 }  // namespace
