@@ -117,6 +117,9 @@ void TMainForm::BuildDefaultAxisTexts() {
 }
 
 void TMainForm::StoreAxisTexts() {
+  // A zoom is a view of the moment: the texts keep the axes as they are without it.
+  PseudoSection2d1->UndoZoom();
+  PseudoSection2d2->UndoZoom();
   const int q = DataQuantity == 1 ? 1 : 0, d = DataType == 1 ? 1 : 0;
   if (WorksheetStyle != 1) {
     const std::string axis = PlotEngine::AxisToText(*PseudoSection2d1->LeftAxis());

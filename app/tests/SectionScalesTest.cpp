@@ -71,6 +71,29 @@ TEST_F(SectionScalesTest, SetupFromTheCalculatedSectionGivesBothSectionsOneScale
   if (PseudoSetup::PseudosetupForm) PseudoSetup::PseudosetupForm->Free();
 }
 
+// A zoom is a view of the moment: a switch of display and back shows the whole section
+// again, not the zoomed range fixed as the section's scale.
+TEST_F(SectionScalesTest, ADisplaySwitchDoesNotKeepAZoomAsTheScale) {
+  TMainForm& f = OpenCalculated();
+  TPseudoSection2d& upper = *f.PseudoSection2d1;
+  const auto range = [&upper] {
+    return std::pair{upper.LeftAxis()->GetMinimum(), upper.LeftAxis()->GetMaximum()};
+  };
+  const auto whole = range();
+  const TRect plot = upper.ChartRect;
+  const int32_t cx = (plot.Left + plot.Right) / 2, cy = (plot.Top + plot.Bottom) / 2;
+  upper.MouseDown(TMouseButton::mbLeft, {}, cx - 60, cy - 20);
+  upper.MouseMove({TShiftStateItem::ssLeft}, cx + 60, cy + 30);
+  upper.MouseUp(TMouseButton::mbLeft, {}, cx + 60, cy + 30);
+  (void)AppTest::ScreenOf(f);
+  ASSERT_NE(range(), whole);
+  f.Graphicsplot1->Click();
+  (void)AppTest::ScreenOf(f);
+  f.PseudoSection1->Click();
+  (void)AppTest::ScreenOf(f);
+  EXPECT_EQ(range(), whole);
+}
+
 // The data sections' x axis follows the model's: the model's axes stay linear, so that
 // one x stands in one screen column in all three.
 TEST_F(SectionScalesTest, TheModelsXAxisStaysLinearAsTheSectionsFollowingIt) {
