@@ -781,11 +781,7 @@ TExtent ExtentOf(TPseudoSection2d& S) {
 // switch to pseudo-sections they stand at that measurement's place in the sections, and
 // the sections keep the depth range, the x range and the contours of their data.
 TEST_F(ElectrodeEditorTest, ASelectedMeasurementLeavesThePseudoSectionsAsTheirDataShowThem) {
-  TMainForm& f = OpenForm();
-  f.SetBounds(0, 0, 1000, 800);
-  Open(f, AppTest::ExampleFile("wenner.k2d"));
-  f.SpeedButton6->Click();
-  ASSERT_TRUE(f.CalculatedReady);
+  TMainForm& f = OpenComputedExample();
   TPseudoSection2d* const sections[] = {f.PseudoSection2d1, f.PseudoSection2d2};
   const auto switchTo = [&f](TMenuItem* Item) {
     Item->Click();

@@ -649,6 +649,8 @@ TEST_F(ModelEditStateTest, LimitsTypedForTheModelsAxisAreAModelEditOrRefused) {
   EXPECT_EQ(Seam.Prompts().back().Text, "Save changes to wenner.k2d?");
   CtrlZ(f);
   EXPECT_EQ(chart.XMin, xMin);
+  EXPECT_EQ(bottom.GetMinimum(), xMin);
+  EXPECT_EQ(f.PseudoSection2d1->BottomAxis()->GetMinimum(), xMin);
   EXPECT_EQ(f.ModelState(), saved);
   EXPECT_TRUE(QueryClose());
 }

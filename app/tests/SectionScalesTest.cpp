@@ -19,11 +19,7 @@ class SectionScalesTest : public AppTest::AppFixture {
  protected:
   // The wenner example with its calculated data, as the window shows it.
   TMainForm& OpenCalculated() {
-    TMainForm& f = OpenForm();
-    f.SetBounds(0, 0, 1000, 800);
-    OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
-    f.SpeedButton6->Click();
-    EXPECT_TRUE(f.CalculatedReady);
+    TMainForm& f = OpenComputedExample();
     (void)AppTest::ScreenOf(f);
     return f;
   }
