@@ -13,6 +13,8 @@
 #include "views/Multigraphics.h"
 #include "views/PolygonChart.h"
 #include "views/PseudoSection2d.h"
+#include "numerics/Polygons.h"
+#include "platform/rtl/SysUtils.h"
 #include "survey/SurveyValues.h"
 #include "platform/gdi/DeviceContext.h"
 
@@ -98,6 +100,13 @@ void TMainForm::ModelAxisCommand(TObject* Sender) {
         break;
       }
   }
+  // The frame of the model holds its bodies: limits typed inside them are not taken.
+  double bodiesLeft = 0.0, bodiesRight = 0.0, bodiesDepth = 0.0;
+  Polygons::InteriorExtent(chart.ModelNodes, bodiesLeft, bodiesRight, bodiesDepth);
+  if (refused.empty() && chart.HasModel && !chart.Zoomed &&
+      (chart.BottomAxis()->GetMinimum() > bodiesLeft || chart.BottomAxis()->GetMaximum() < bodiesRight))
+    refused = "The model's bounds were not moved: its bodies reach from " + SysUtils::RoundTripText(bodiesLeft) +
+              " to " + SysUtils::RoundTripText(bodiesRight) + " m, beyond the limits typed.";
   if (!refused.empty()) {
     chart.ApplyBoundsToAxes();
     Dialogs::MessageDlg(refused, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});

@@ -653,6 +653,18 @@ TEST_F(ModelEditStateTest, LimitsTypedForTheModelsAxisAreAModelEditOrRefused) {
   EXPECT_EQ(f.PseudoSection2d1->BottomAxis()->GetMinimum(), xMin);
   EXPECT_EQ(f.ModelState(), saved);
   EXPECT_TRUE(QueryClose());
+
+  // Limits through a body: the frame keeps holding it, and the user hears why.
+  DrawRectangle(f, 0.2, 0.4, 0.1, 0.4);
+  const std::string drawn = f.ModelState();
+  editAxis([&](TChartAxis& A) { A.SetMinMax(xMin + 0.3 * (xMax - xMin), xMax); });
+  Seam.AnswerMessage(mrOk);
+  chart.AxisPopup(&bottom);
+  ASSERT_EQ(Seam.Pending(), 0u);
+  EXPECT_EQ(Seam.Prompts().back().Text.rfind("The model's bounds were not moved: its bodies reach from ", 0), 0u)
+      << Seam.Prompts().back().Text;
+  EXPECT_EQ(bottom.GetMinimum(), xMin);
+  EXPECT_EQ(f.ModelState(), drawn);
 }
 
 }  // namespace
