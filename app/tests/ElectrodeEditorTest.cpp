@@ -772,6 +772,12 @@ struct TExtent {
   bool operator==(const TExtent&) const = default;
 };
 
+void PrintTo(const TExtent& E, std::ostream* Out) {
+  *Out << "depth " << E.DepthMin << " .. " << E.DepthMax << ", x " << E.XMin << " .. " << E.XMax << ", picture ("
+       << E.Image.Left << ", " << E.Image.Top << ", " << E.Image.Right << ", " << E.Image.Bottom << ")"
+       << (E.Contours ? ", contoured" : ", no contours");
+}
+
 TExtent ExtentOf(TPseudoSection2d& S) {
   return {S.LeftAxis()->GetMinimum(), S.LeftAxis()->GetMaximum(), S.BottomAxis()->GetMinimum(),
           S.BottomAxis()->GetMaximum(), S.ImageTool->ImageRect, S.ShowsContours()};

@@ -2,6 +2,7 @@
 // set-up of the shared colour scale and the model's axis that the sections' x follows.
 
 #include <functional>
+#include <ostream>
 
 #include "app/PseudoSetup.h"
 #include "app/tests/AppTestSupport.h"
@@ -33,6 +34,11 @@ struct TScale {
 };
 
 TScale ScaleOf(const TPseudoSection2d& S) { return {S.Levels, S.LevelMin, S.LevelMax}; }
+
+void PrintTo(const TScale& S, std::ostream* Out) {
+  *Out << S.Min << " .. " << S.Max << ", levels";
+  for (double level : S.Levels) *Out << " " << level;
+}
 
 // "Setup" from the calculated section's menu serves the scale the two sections share:
 // at Apply both take it (one colour means one value in both), and Cancel leaves them so.
