@@ -230,6 +230,8 @@ void TPseudosetupForm::abcPicBtn3Click(TObject*) {
   view->Triangulate(false);
   view->BuildLevels();
   view->UpdatePicture(this);
+  // A section that shares its scale with another hands it on at once.
+  if (view->OnPopupDone) view->OnPopupDone(view);
   LoadFromSection(*view);
 }
 

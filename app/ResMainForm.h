@@ -301,6 +301,11 @@ class TMainForm : public TForm {
   void PairOfFlatIndex(int32_t K, int32_t& Pair, int32_t& Receiver) const;
   void ShowMeasurementInGraphs(int32_t Pair, int32_t Receiver);
   void ShowMeasurementInSections(int32_t Pair, int32_t Receiver);
+  // The selection markers stand in the values of the display they were set in: a
+  // switch of display clears them before the sections take their ranges, and marks
+  // the measurement selected in the electrode editor anew in the new display.
+  void ClearSelectionMarkers();
+  void MarkSelectedMeasurement();
   void HighlightElectrodes(int32_t Pair, int32_t Receiver);
   void PlotElectrodes();
   void Chart1ClickSeries(TCustomChart* Sender, TChartSeries* Series, int32_t ValueIndex, TMouseButton Button);
@@ -435,6 +440,11 @@ class TMainForm : public TForm {
   // alters its response clears them until the next one.
   void ResponseComputed();
   void ModelEdited();
+  // After a command of the model chart's axis menu: the axes' limits are the model's
+  // bounds, so limits the readers would refuse and a logarithmic scale are refused
+  // (the axes go back to the bounds kept), and bounds moved are a change of the model,
+  // undoable and asked for at close.
+  void ModelAxisCommand(TObject* Sender);
   // After OpenSurveyFile accepted a file: the gravity and magnetic pane closed,
   // the data flags, "Open in modeling mode", the resistivity display, the pane
   // presets and the saved state.

@@ -117,6 +117,9 @@ void TMainForm::BuildDefaultAxisTexts() {
 }
 
 void TMainForm::StoreAxisTexts() {
+  // A zoom is a view of the moment: the texts keep the axes as they are without it.
+  PseudoSection2d1->UndoZoom();
+  PseudoSection2d2->UndoZoom();
   const int q = DataQuantity == 1 ? 1 : 0, d = DataType == 1 ? 1 : 0;
   if (WorksheetStyle != 1) {
     const std::string axis = PlotEngine::AxisToText(*PseudoSection2d1->LeftAxis());
@@ -226,7 +229,13 @@ void TMainForm::CopySectionSettings(TPseudoSection2d* Source, TPseudoSection2d* 
   }
   if (ObservedLoaded || CalculatedReady) {
     ScaleLowerLikeUpper();
-    if (Survey.DataPlotType == 0) Target->UpdatePicture(Target);
+    if (Survey.DataPlotType == 0) {
+      // The target's levels follow the scale it took, so that one colour means one
+      // value in both sections.
+      Target->Triangulate(false);
+      Target->BuildLevels();
+      Target->UpdatePicture(Target);
+    }
   }
 }
 
@@ -234,9 +243,10 @@ void TMainForm::ScaleLowerLikeUpper() {
   if (WorksheetStyle != 0 || !ObservedLoaded || !CalculatedReady) return;
   PseudoSection2d::ShareDepthAxis(*PseudoSection2d1, *PseudoSection2d2);
   TPseudoSection2d& s = *PseudoSection2d2;
+  // The upper section's scale as it shows it: its user limits where it uses them.
   s.UseExternal = true;
-  s.ExtMin = PseudoSection2d1->DataMin;
-  s.ExtMax = PseudoSection2d1->DataMax;
+  s.ExtMin = PseudoSection2d1->LevelMin;
+  s.ExtMax = PseudoSection2d1->LevelMax;
   if (Survey.DataPlotType != 0) return;
   if (AddDataType == 1) {
     // The relative difference has its own linear scale with automatic limits.

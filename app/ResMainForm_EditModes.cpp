@@ -3,11 +3,13 @@
 // window previews, and the model chart's pop-up menu.
 
 #include <algorithm>
+#include <array>
 
 #include "app/ResMainForm.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "chart/series/PlotPrevi.h"
+#include "views/PseudoSection2d.h"
 #include "platform/ui/StdCtrls.h"
 #include "views/PolygonChart.h"
 
@@ -140,10 +142,19 @@ void TMainForm::SpeedButton8Click(TObject*) {
   TPolygonChart& chart = *PolygonChart1;
   // An edit in progress is cancelled without touching the model's history.
   if (chart.CancelPendingEdit()) return;
-  if (!chart.SelShapes.empty() || !chart.MoveNodes.empty())
+  if (!chart.SelShapes.empty() || !chart.MoveNodes.empty()) {
     chart.ClearSelection();
-  else
+  } else {
+    const std::array<double, 3> bounds{chart.XMin, chart.XMax, chart.ZMax};
     chart.Undo();
+    // The axes show the model's bounds, and the charts over the model follow them.
+    if (bounds != std::array<double, 3>{chart.XMin, chart.XMax, chart.ZMax}) {
+      chart.ApplyBoundsToAxes();
+      for (TCustomAxisPanel* section : {static_cast<TCustomAxisPanel*>(PseudoSection2d1),
+                                        static_cast<TCustomAxisPanel*>(PseudoSection2d2), static_cast<TCustomAxisPanel*>(Chart1)})
+        FitBottomAxisToModel(section);
+    }
+  }
   ModelEdited();
 }
 

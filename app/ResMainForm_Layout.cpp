@@ -13,6 +13,9 @@
 #include "views/Multigraphics.h"
 #include "views/PolygonChart.h"
 #include "views/PseudoSection2d.h"
+#include "numerics/Polygons.h"
+#include "platform/rtl/SysUtils.h"
+#include "survey/SurveyValues.h"
 #include "platform/gdi/DeviceContext.h"
 
 // ---- plot columns shared by the sections and the model chart ----
@@ -72,11 +75,51 @@ void TMainForm::InstallPlotAlignment() {
     if (PolygonChart1->AxisPopupCommand == TAxisPopupCommand::apcDefault)
       PolygonChart1->ApplyBoundsToAxes();
     else
-      PolygonChart1->AxisPopupRescale(Sender);
+      ModelAxisCommand(Sender);
     for (TCustomAxisPanel* chart : {static_cast<TCustomAxisPanel*>(PseudoSection2d1),
                                     static_cast<TCustomAxisPanel*>(PseudoSection2d2), static_cast<TCustomAxisPanel*>(Chart1)})
       FitBottomAxisToModel(chart);
   };
+}
+
+void TMainForm::ModelAxisCommand(TObject* Sender) {
+  TPolygonChart& chart = *PolygonChart1;
+  std::string refused;
+  for (TChartAxis* axis : {chart.BottomAxis(), chart.LeftAxis()}) {
+    if (!refused.empty()) break;
+    // The model is drawn in metres, and the data sections share its x axis.
+    if (axis->GetLogarithmic()) {
+      axis->SetLogarithmic(false);
+      refused = "The model section's axes show metres on a linear scale: a logarithmic scale is refused.";
+      break;
+    }
+    for (const double limit : {axis->GetMinimum(), axis->GetMaximum()})
+      if (!(std::fabs(limit) <= SurveyValues::Limit(SurveyValues::TQuantity::Position))) {
+        refused = "The model's bounds were not moved: " +
+                  SurveyValues::Describe(SurveyValues::TQuantity::Position, limit) + ".";
+        break;
+      }
+  }
+  // The frame of the model holds its bodies: limits typed inside them are not taken.
+  double bodiesLeft = 0.0, bodiesRight = 0.0, bodiesDepth = 0.0;
+  Polygons::InteriorExtent(chart.ModelNodes, bodiesLeft, bodiesRight, bodiesDepth);
+  if (refused.empty() && chart.HasModel && !chart.Zoomed &&
+      (chart.BottomAxis()->GetMinimum() > bodiesLeft || chart.BottomAxis()->GetMaximum() < bodiesRight))
+    refused = "The model's bounds were not moved: its bodies reach from " + SysUtils::RoundTripText(bodiesLeft) +
+              " to " + SysUtils::RoundTripText(bodiesRight) + " m, beyond the limits typed.";
+  if (!refused.empty()) {
+    chart.ApplyBoundsToAxes();
+    Dialogs::MessageDlg(refused, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    return;
+  }
+  const std::string before = ModelState();
+  chart.AxisPopupRescale(Sender);
+  if (!chart.HasModel || ModelState() == before) return;
+  // The new bounds are a step of the model's own undo, and a change to save.
+  chart.PushUndo();
+  chart.BackupModel();
+  ModelChanged = true;
+  ModelEdited();
 }
 
 void TMainForm::PageLayout(bool Starting) {
@@ -159,7 +202,9 @@ void TMainForm::Pseudosection1Click(TObject*) {
   ShowImportCurve();
   ApplySectionSettings();
   RelayoutSections();
+  ClearSelectionMarkers();
   PlotBothSections();
+  MarkSelectedMeasurement();
   Data1Click(nullptr);
 }
 
@@ -172,8 +217,31 @@ void TMainForm::Graphicsplot1Click(TObject* Sender) {
   ShowImportCurve();
   ApplySectionSettings();
   RelayoutSections();
+  ClearSelectionMarkers();
   PlotBothSections();
+  MarkSelectedMeasurement();
   Data1Click(nullptr);
+}
+
+void TMainForm::ClearSelectionMarkers() {
+  for (TPseudoSection2d* s : {PseudoSection2d1, PseudoSection2d2})
+    if (s->MarkerSeries) s->MarkerSeries->Clear();
+}
+
+void TMainForm::MarkSelectedMeasurement() {
+  if (!(ElectrodeEditorVisible && ElectrodeEditorVisible()) || !ElectrodeEditorRow || !ElectrodeEditorRowOf) return;
+  const int32_t row = ElectrodeEditorRow();
+  // The markers stand at the top of the sections' vertical axes, whose range the new
+  // display's data give.
+  for (TPseudoSection2d* s : {PseudoSection2d1, PseudoSection2d2}) s->LeftAxis()->CalcAxisRange();
+  for (size_t r = 0; r < Survey.Asource.size(); ++r)
+    for (size_t j = 0; j < Survey.Asource[r].P1.size(); ++j) {
+      const auto pair = static_cast<int32_t>(r), receiver = static_cast<int32_t>(j);
+      if (ElectrodeEditorRowOf(FlatIndex(pair, receiver) + 1) != row) continue;
+      ShowMeasurementInSections(pair, receiver);
+      ShowMeasurementInGraphs(pair, receiver);
+      return;
+    }
 }
 
 void TMainForm::Apparentresistivity1Click(TObject*) {
@@ -181,7 +249,9 @@ void TMainForm::Apparentresistivity1Click(TObject*) {
   StoreAxisTexts();
   DataType = 0;
   ApplySectionSettings();
+  ClearSelectionMarkers();
   PlotBothSections();
+  MarkSelectedMeasurement();
   Data1Click(nullptr);
 }
 
@@ -190,7 +260,9 @@ void TMainForm::Resistanse1Click(TObject*) {
   StoreAxisTexts();
   DataType = 1;
   ApplySectionSettings();
+  ClearSelectionMarkers();
   PlotBothSections();
+  MarkSelectedMeasurement();
   Data1Click(nullptr);
 }
 

@@ -25,6 +25,7 @@ inline void ApplyStyleTexts(TCustomChart* Chart, TChartSeries* Line, const std::
   } catch (const Exception&) {
   }
   (void)PlotEngine::StoredFontProblem(Text);
+  (void)PlotEngine::AxisTextCaption(Text);
   for (auto Read : {+[](const std::string& T) { (void)PlotEngine::PenFromText(T); },
                     +[](const std::string& T) { (void)PlotEngine::BrushFromText(T); },
                     +[](const std::string& T) { (void)PlotEngine::GradientFromText(T); },

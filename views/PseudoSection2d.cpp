@@ -418,12 +418,22 @@ void TPseudoSection2d::PlaceLegend(TObject* /*Sender*/) {
   Legend()->SetLeft(ChartRect.Right + 15);
   Legend()->SetTop(ChartRect.Top);
   FLegendPlacedFor = FLaidOutSize;
+  FLegendBeside = ChartRect;
 }
 
 void TPseudoSection2d::FireBeforeDrawSeries() {
   TChart::FireBeforeDrawSeries();
   FLaidOutSize = TPoint(GetWidth(), GetHeight());
-  if (FLaidOutSize != FLegendPlacedFor) PlaceLegend(this);
+  if (FLaidOutSize != FLegendPlacedFor) {
+    PlaceLegend(this);
+  } else if (ChartRect != FLegendBeside) {
+    // Drawn into another rectangle (a printed page) or back on the screen: the legend
+    // keeps its place beside the plot, wherever the user put it.
+    TChartLegend& legend = *Legend();
+    legend.SetLeft(legend.GetLeft() + ChartRect.Right - FLegendBeside.Right);
+    legend.SetTop(legend.GetTop() + ChartRect.Top - FLegendBeside.Top);
+    FLegendBeside = ChartRect;
+  }
 }
 
 // ---- settings ----
@@ -538,7 +548,10 @@ void TPseudoSection2d::ChartMouseMove(TShiftState /*Shift*/, int32_t X, int32_t 
   CursorY = ImageTool->VertValueAt(Y);
   const TRect& image = ImageTool->ImageRect;
   const TRect& plot = ChartRect;
-  if (image.Left < X && X <= image.Right && image.Top <= Y && Y <= image.Bottom)
+  // A zoomed picture reaches past the plot, where it is not shown: the margins there
+  // belong to the axes and the colour bar.
+  const bool inPlot = plot.Left <= X && X <= plot.Right && plot.Top <= Y && Y <= plot.Bottom;
+  if (inPlot && image.Left < X && X <= image.Right && image.Top <= Y && Y <= image.Bottom)
     MouseZone = 0;
   else if (X < plot.Left && plot.Top <= Y && Y <= plot.Bottom)
     MouseZone = 1;

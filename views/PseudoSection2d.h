@@ -189,6 +189,8 @@ private:
   // first drawing, when the plot rectangle is not known yet.
   TPoint FLaidOutSize{-1, -1};
   TPoint FLegendPlacedFor{-1, -1};
+  // The plot rectangle the legend's place was last set or kept beside.
+  TRect FLegendBeside{};
 
   // Empties the contour picture and the image tool's copy of it.
   void ClearPicture();

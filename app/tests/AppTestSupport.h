@@ -175,6 +175,15 @@ class AppFixture : public ::testing::Test {
     AcceptModelConstructor(Seam);
     F.Openfile1->Click();
   }
+  // The wenner example opened through the menu and computed, in a window of 1000 x 800.
+  TMainForm& OpenComputedExample() {
+    TMainForm& f = OpenForm();
+    f.SetBounds(0, 0, 1000, 800);
+    OpenThroughMenu(f, ExampleFile("wenner.k2d"));
+    f.SpeedButton6->Click();
+    EXPECT_TRUE(f.CalculatedReady);
+    return f;
+  }
   // File > Create survey with the survey dialog's and the model constructor's
   // proposals.
   void CreateSurveyThroughMenu(TMainForm& F) {

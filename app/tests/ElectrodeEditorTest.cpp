@@ -944,6 +944,59 @@ TEST_F(ElectrodeEditorTest, AnEditMarksTheMisfitOutOfDateUntilTheNextRun) {
   EXPECT_EQ(f.GetStatusText(3).find("out of date"), std::string::npos) << f.GetStatusText(3);
 }
 
+// What fixes where a section's data stand on the screen and in its pictures.
+struct TExtent {
+  double DepthMin, DepthMax, XMin, XMax;
+  TRect Image;
+  bool Contours;
+  bool operator==(const TExtent&) const = default;
+};
+
+void PrintTo(const TExtent& E, std::ostream* Out) {
+  *Out << "depth " << E.DepthMin << " .. " << E.DepthMax << ", x " << E.XMin << " .. " << E.XMax << ", picture ("
+       << E.Image.Left << ", " << E.Image.Top << ", " << E.Image.Right << ", " << E.Image.Bottom << ")"
+       << (E.Contours ? ", contoured" : ", no contours");
+}
+
+TExtent ExtentOf(TPseudoSection2d& S) {
+  return {S.LeftAxis()->GetMinimum(), S.LeftAxis()->GetMaximum(), S.BottomAxis()->GetMinimum(),
+          S.BottomAxis()->GetMaximum(), S.ImageTool->ImageRect, S.ShowsContours()};
+}
+
+// Markers of a measurement selected in the curves stand at the curves' values: after a
+// switch to pseudo-sections they stand at that measurement's place in the sections, and
+// the sections keep the depth range, the x range and the contours of their data.
+TEST_F(ElectrodeEditorTest, ASelectedMeasurementLeavesThePseudoSectionsAsTheirDataShowThem) {
+  TMainForm& f = OpenComputedExample();
+  TPseudoSection2d* const sections[] = {f.PseudoSection2d1, f.PseudoSection2d2};
+  const auto switchTo = [&f](TMenuItem* Item) {
+    Item->Click();
+    (void)AppTest::ScreenOf(f);
+  };
+  switchTo(f.Graphicsplot1);
+  switchTo(f.PseudoSection1);
+  const TExtent plain[] = {ExtentOf(*sections[0]), ExtentOf(*sections[1])};
+  ASSERT_TRUE(plain[0].Contours && plain[1].Contours);
+
+  switchTo(f.Graphicsplot1);
+  f.Electrodeeditor1->Click();
+  ASSERT_TRUE(EditUnit::EditForm && EditUnit::EditForm->GetVisible());
+  EditUnit::EditForm->SelectFlatIndex(5);
+  (void)AppTest::ScreenOf(f);
+  switchTo(f.PseudoSection1);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(sections[k]->GetName());
+    EXPECT_EQ(ExtentOf(*sections[k]), plain[k]);
+    // The markers stand at the top of the section, within its x range.
+    TPointSeries& markers = *sections[k]->MarkerSeries;
+    ASSERT_GT(markers.Count(), 0);
+    for (int32_t i = 0; i < markers.Count(); ++i) {
+      EXPECT_GE(markers.GetYValue(i), plain[k].DepthMin);
+      EXPECT_LE(markers.GetYValue(i), plain[k].DepthMax);
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace ElectrodeEditorTest

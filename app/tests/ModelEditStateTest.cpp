@@ -592,6 +592,81 @@ TEST_F(ModelEditStateTest, TheMisfitCountsTheMeasurementsInUse) {
   }
 }
 
+// The model chart's axes show the model's bounds: limits typed in the axis editor move
+// the bounds as an edit of the model would (undone by Ctrl+Z, asked for at close), and
+// limits beyond the positions the readers take, or a logarithmic scale, are refused
+// with the reason, the model and its axes as they were.
+TEST_F(ModelEditStateTest, LimitsTypedForTheModelsAxisAreAModelEditOrRefused) {
+  TMainForm& f = OpenWithModel();
+  TPolygonChart& chart = *f.PolygonChart1;
+  TChartAxis& bottom = *chart.BottomAxis();
+  const double xMin = chart.XMin, xMax = chart.XMax;
+  const std::string saved = f.ModelState();
+  // The axis editor of the bottom axis, opened from the axis menu, with what Edit does to the axis.
+  const auto editAxis = [&](const std::function<void(TChartAxis&)>& Edit) {
+    Seam.AnswerPopupItem("Options");
+    Seam.AnswerModal([&](TForm&) {
+      Edit(bottom);
+      return mrOk;
+    });
+  };
+  struct TCase {
+    const char* Name;
+    std::function<void(TChartAxis&)> Edit;
+    const char* Reason;
+  };
+  const TCase refused[] = {
+      {"beyond the readers' positions", [](TChartAxis& A) { A.SetMinMax(-1e9, 1e9); },
+       "The model's bounds were not moved: position -1e+09 is beyond 1e+07 m."},
+      {"logarithmic", [](TChartAxis& A) {
+         A.SetMinMax(0.5, 46);
+         A.SetLogarithmic(true);
+       },
+       "The model section's axes show metres on a linear scale: a logarithmic scale is refused."},
+  };
+  for (const TCase& c : refused) {
+    SCOPED_TRACE(c.Name);
+    editAxis(c.Edit);
+    Seam.AnswerMessage(mrOk);
+    chart.AxisPopup(&bottom);
+    ASSERT_EQ(Seam.Pending(), 0u);
+    EXPECT_EQ(Seam.Prompts().back().Text, c.Reason);
+    EXPECT_EQ(chart.XMin, xMin);
+    EXPECT_EQ(chart.XMax, xMax);
+    EXPECT_EQ(bottom.GetMinimum(), xMin);
+    EXPECT_EQ(bottom.GetMaximum(), xMax);
+    EXPECT_FALSE(bottom.GetLogarithmic());
+    EXPECT_EQ(f.ModelState(), saved);
+  }
+  EXPECT_TRUE(QueryClose());
+
+  editAxis([&](TChartAxis& A) { A.SetMinMax(xMin - 20, xMax); });
+  chart.AxisPopup(&bottom);
+  ASSERT_EQ(chart.XMin, xMin - 20);
+  EXPECT_TRUE(f.ModelChanged);
+  Seam.AnswerMessage(mrCancel);
+  EXPECT_FALSE(QueryClose());
+  EXPECT_EQ(Seam.Prompts().back().Text, "Save changes to wenner.k2d?");
+  CtrlZ(f);
+  EXPECT_EQ(chart.XMin, xMin);
+  EXPECT_EQ(bottom.GetMinimum(), xMin);
+  EXPECT_EQ(f.PseudoSection2d1->BottomAxis()->GetMinimum(), xMin);
+  EXPECT_EQ(f.ModelState(), saved);
+  EXPECT_TRUE(QueryClose());
+
+  // Limits through a body: the frame keeps holding it, and the user hears why.
+  DrawRectangle(f, 0.2, 0.4, 0.1, 0.4);
+  const std::string drawn = f.ModelState();
+  editAxis([&](TChartAxis& A) { A.SetMinMax(xMin + 0.3 * (xMax - xMin), xMax); });
+  Seam.AnswerMessage(mrOk);
+  chart.AxisPopup(&bottom);
+  ASSERT_EQ(Seam.Pending(), 0u);
+  EXPECT_EQ(Seam.Prompts().back().Text.rfind("The model's bounds were not moved: its bodies reach from ", 0), 0u)
+      << Seam.Prompts().back().Text;
+  EXPECT_EQ(bottom.GetMinimum(), xMin);
+  EXPECT_EQ(f.ModelState(), drawn);
+}
+
 }  // namespace
 
 }  // namespace ModelEditStateTest

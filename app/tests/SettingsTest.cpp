@@ -437,6 +437,55 @@ std::string JoinLook(const std::vector<std::string>& Fields) {
   return text;
 }
 
+// Every property the axis editor sets on the axes whose look is stored (the model
+// section's and the data sections') comes back at the next start as it was shown. The
+// limits are left out: they follow the model's bounds and the data, and the axes come
+// back automatic.
+TEST_F(SettingsTest, EveryStoredAxisPropertyComesBackAtTheNextStart) {
+  using TAxisOf = std::function<TChartAxis&(TMainForm&)>;
+  const TAxisOf axes[] = {
+      [](TMainForm& F) -> TChartAxis& { return *F.PolygonChart1->BottomAxis(); },
+      [](TMainForm& F) -> TChartAxis& { return *F.PolygonChart1->LeftAxis(); },
+      [](TMainForm& F) -> TChartAxis& { return *F.PseudoSection2d1->BottomAxis(); },
+      [](TMainForm& F) -> TChartAxis& { return *F.PseudoSection2d1->TopAxis(); },
+  };
+  struct TEdit {
+    const char* Name;
+    std::function<void(TChartAxis&)> Set;
+  };
+  const TEdit edits[] = {
+      {"title", [](TChartAxis& A) { A.Title()->SetCaption("Distance m"); }},
+      {"title font", [](TChartAxis& A) { A.Title()->Font()->SetSize(13); }},
+      {"title angle", [](TChartAxis& A) { A.Title()->SetAngle(90); }},
+      {"inverted", [](TChartAxis& A) { A.SetInverted(!A.GetInverted()); }},
+      {"grid", [](TChartAxis& A) { A.Grid()->SetVisible(!A.Grid()->GetVisible()); }},
+      {"labels", [](TChartAxis& A) { A.SetLabelsAngle(90); }},
+      {"label font", [](TChartAxis& A) { A.LabelsFont()->SetColor(0x123456); }},
+      {"ticks", [](TChartAxis& A) { A.SetTickLength(9); }},
+      {"minor ticks", [](TChartAxis& A) { A.SetMinorTickCount(7); }},
+      {"axis pen", [](TChartAxis& A) { A.Axis()->SetWidth(3); }},
+      {"increment", [](TChartAxis& A) { A.SetIncrement(5); }},
+      {"position", [](TChartAxis& A) { A.SetStartPosition(3); }},
+  };
+  // The text of the axis without the fields of its limits and their automatic flags.
+  const auto shown = [](TChartAxis& A) {
+    std::vector<std::string> fields = LookFields(PlotEngine::AxisToText(A));
+    for (size_t i : {0, 43, 44, 47, 48, 49, 50}) fields.at(i).clear();
+    return fields;
+  };
+  TMainForm& f = OpenForm();
+  std::vector<std::vector<std::string>> before;
+  for (const TAxisOf& axis : axes) {
+    for (const TEdit& e : edits) e.Set(axis(f));
+    before.push_back(shown(axis(f)));
+  }
+  Restart();
+  for (size_t k = 0; k < std::size(axes); ++k) {
+    const std::vector<std::string> after = shown(axes[k](*Form));
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i], before[k].at(i)) << "axis " << k << ", field " << i;
+  }
+}
+
 // A damaged stored look in the settings file: the start goes on, the series or axis
 // keeps its default look (nothing of the entry is applied, not even the fields before
 // the damage), the user is told once which entry could not be read and why, and the

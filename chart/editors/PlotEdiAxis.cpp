@@ -14,6 +14,7 @@
 #include "chart/series/PlotFormatting.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/FreeGuard.h"
+#include "platform/ui/Dialogs.h"
 
 using EditorRows::Make;
 using EditorRows::Place;
@@ -94,6 +95,14 @@ void ShowAxisEditor(TSeriesChart* Chart, TChartAxis* Axis) {
   PlotPenDlg::SetControlsVisible(false, {Form->CBLabelStyle, Form->Label3, Form->Panel1, Form->Label6, Form->Edit2,
                                          Form->UDGridZ, Form->LabelZ, Form->Edit1, Form->UDZ});
   Form->SetBorderStyle(TFormBorderStyle::bsSizeable);
+  // The editor applies every change at once; what the settings could not keep (and the
+  // next start would refuse) is refused when the editor closes, with the reason.
+  Form->OnCloseQuery = [Axis](TObject*, bool& CanClose) {
+    const std::string problem = PlotEngine::AxisLimitsProblem(*Axis);
+    if (problem.empty()) return;
+    CanClose = false;
+    Dialogs::MessageDlg(problem + ".", TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+  };
   Form->ShowModal();
 }
 

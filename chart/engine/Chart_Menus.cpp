@@ -281,6 +281,9 @@ void LoadAxesFormat(TCustomAxisPanel* Chart, const std::string& Name) {
         // which the tolerant reader alone would pass over.
         PlotEngine::CheckStoredAxisText(text);
         PlotEngine::AxisFromText(*axis, text, false);
+        // The reader leaves titles alone (a copied or default look keeps the title the
+        // program gave); a stored look is the user's, title included.
+        axis->Title()->SetCaption(PlotEngine::AxisTextCaption(text));
       } catch (const Exception& e) {
         NoteFormatReadFailure(file, section, k.Key, e.Message());
       }

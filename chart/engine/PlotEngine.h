@@ -737,6 +737,13 @@ constexpr double MostStoredValue = 1e300;
 // Minimum above the Maximum, or a fixed Minimum of a logarithmic axis at or below 0.
 // What AxisFromText itself refuses is left to it.
 void CheckStoredAxisText(const std::string& Text);
+// Why an axis's limits could not be stored and read back: a Minimum above the
+// Maximum, or a fixed Minimum of a logarithmic axis at or below 0 ("Minimum -5 of a
+// logarithmic axis with a fixed minimum is not above 0"); empty when they can.
+std::string AxisLimitsProblem(bool Logarithmic, bool FixedMinimum, double Minimum, double Maximum);
+std::string AxisLimitsProblem(const TChartAxis& Axis);
+// The title caption an axis text holds (its last field, "*" back to blanks).
+std::string AxisTextCaption(const std::string& Text);
 // Why an element text the program stored is damaged where its reader would pass
 // over it in silence (a part missing or no integer, a choice out of range; for a
 // font also style letters other than 0 and 1 or no name), or empty when it is whole.

@@ -588,15 +588,28 @@ void CheckStoredAxisText(const std::string& Text) {
       }
     }
   }
-  const double minimum = real[49], maximum = real[50];
-  if (minimum > maximum)
-    RefuseStoredAxisText("Minimum " + RealToText(minimum) + " is above Maximum " + RealToText(maximum));
-  // A logarithmic scale has no place for 0 or below: a fixed minimum there cannot
-  // be what the program stored.
   const bool fixedMinimum = integer[0] == 0 && integer[43] == 0;
-  if (integer[17] != 0 && fixedMinimum && !(minimum > 0))
-    RefuseStoredAxisText("Minimum " + RealToText(minimum) +
-                         " of a logarithmic axis with a fixed minimum is not above 0");
+  if (const std::string problem = AxisLimitsProblem(integer[17] != 0, fixedMinimum, real[49], real[50]);
+      !problem.empty())
+    RefuseStoredAxisText(problem);
+}
+
+std::string AxisLimitsProblem(bool Logarithmic, bool FixedMinimum, double Minimum, double Maximum) {
+  if (Minimum > Maximum) return "Minimum " + RealToText(Minimum) + " is above Maximum " + RealToText(Maximum);
+  // A logarithmic scale has no place for 0 or below.
+  if (Logarithmic && FixedMinimum && !(Minimum > 0))
+    return "Minimum " + RealToText(Minimum) + " of a logarithmic axis with a fixed minimum is not above 0";
+  return {};
+}
+
+std::string AxisLimitsProblem(const TChartAxis& Axis) {
+  return AxisLimitsProblem(Axis.GetLogarithmic(), !Axis.GetAutomatic() && !Axis.GetAutomaticMinimum(),
+                           Axis.GetMinimum(), Axis.GetMaximum());
+}
+
+std::string AxisTextCaption(const std::string& Text) {
+  const size_t tilde = Text.rfind('~');
+  return tilde == std::string::npos ? std::string() : StarsToBlanks(Text.substr(tilde + 1));
 }
 
 void AxisFromText(TChartAxis& Axis, const std::string& Text, bool WithPlacement) {
@@ -692,6 +705,13 @@ void AxisFromText(TChartAxis& Axis, const std::string& Text, bool WithPlacement)
   Bool(51, [&](bool B) { Axis.LogLabelFormat = B; });
   // Logarithmic last, so that a logarithmic axis fits its range to the limits just read.
   Bool(17, [&](bool B) { Axis.SetLogarithmic(B); });
+  // An axis that keeps its label format by itself resets these at that switch; the
+  // text holds them as the axis showed them.
+  if (Axis.LogLabelFormat) {
+    Bool(10, [&](bool B) { Axis.SetLabelsExponent(B); });
+    Int(21, [&](int32_t I) { Axis.SetMinorTickCount(I); });
+    Real(46, [&](double R) { Axis.SetIncrement(R); });
+  }
   Bool(52, [&](bool B) { Axis.UseFixedLimits = B; });
 }
 

@@ -232,6 +232,69 @@ TEST_F(PseudoSectionViewTest, MouseZonesAndStatus) {
   EXPECT_EQ(View->MouseZone, 4);
 }
 
+// A section printed on a page is drawn into the page's rectangle, not at the origin
+// where the screen draws it: the legend stands beside the plot there as it does on
+// the screen, for a section at the top of the page and one lower down, and is back in
+// its screen place afterwards.
+TEST_F(PseudoSectionViewTest, APrintedLegendStandsBesideItsPlotAsOnTheScreen) {
+  ShowSurvey();
+  auto* curve = Create<TLineSeries>(Owner);
+  curve->SetTitle("a=2");
+  curve->SetParentChart(View);
+  for (int i = 0; i < 10; ++i) curve->AppendPoint(20.0 * i, 5.0 + i);
+  View->Legend()->SetVisible(true);
+  Paint();
+  const TRect screenPlot = View->ChartRect, screenLegend = View->Legend()->PlacedRect;
+  ASSERT_GE(screenLegend.Left, screenPlot.Right);
+  TBitmap page(1400, 2000);
+  for (const TRect place : {TRect(100, 80, 1300, 900), TRect(100, 1100, 1300, 1900)}) {
+    View->PrintToCanvas(*page.GetCanvas(), place);
+    const TRect plot = View->ChartRect, legend = View->Legend()->PlacedRect;
+    EXPECT_EQ(legend.Left - plot.Right, screenLegend.Left - screenPlot.Right) << place.Top;
+    EXPECT_EQ(legend.Top - plot.Top, screenLegend.Top - screenPlot.Top) << place.Top;
+  }
+  Paint();
+  EXPECT_EQ(View->Legend()->PlacedRect, screenLegend);
+}
+
+// A zoom rectangle leaves the picture larger than the plot: its parts outside the plot
+// are not shown, so the margins there still open the section's menu.
+TEST_F(PseudoSectionViewTest, AZoomedSectionOpensItsMenuFromEveryMargin) {
+  ShowSurvey();
+  Paint();
+  const TRect before = View->ChartRect;
+  const int32_t cx = (before.Left + before.Right) / 2, cy = (before.Top + before.Bottom) / 2;
+  View->MouseDown(TMouseButton::mbLeft, {}, cx - 40, cy - 20);
+  View->MouseMove({TShiftStateItem::ssLeft}, cx + 40, cy + 20);
+  View->MouseUp(TMouseButton::mbLeft, {}, cx + 40, cy + 20);
+  Paint();
+  const TRect plot = View->ChartRect;
+  const TRect image = View->ImageTool->ImageRect;
+  ASSERT_LT(image.Left, plot.Left);  // the zoom took effect
+  TScriptedUserSeam seam;
+  seam.OnUnexpected = [](const std::string& s) { ADD_FAILURE() << s; };
+  struct Margin {
+    const char* Name;
+    TPoint At;
+    int32_t Zone;
+  };
+  const Margin margins[] = {
+      {"left", {plot.Left - 5, cy}, 1},
+      {"right", {plot.Right + 5, cy}, 2},
+      {"top", {cx, plot.Top - 5}, 3},
+      {"bottom", {cx, plot.Bottom + 5}, 4},
+  };
+  for (const Margin& m : margins) {
+    View->ChartMouseMove({}, m.At.X, m.At.Y);
+    EXPECT_EQ(View->MouseZone, m.Zone) << m.Name;
+    seam.AnswerPopupItem(PseudoSection2d::MenuCaptions[0]);
+    View->DblClick();
+    EXPECT_EQ(seam.Pending(), 0u) << m.Name << ": the menu did not open";
+  }
+  View->ChartMouseMove({}, cx, cy);
+  EXPECT_EQ(View->MouseZone, 0);
+}
+
 TEST_F(PseudoSectionViewTest, MenuCommandsThroughTheSeam) {
   ShowSurvey();
   Paint();

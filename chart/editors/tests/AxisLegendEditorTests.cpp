@@ -127,6 +127,52 @@ TEST_F(AxisEditor, OpeningAndClosingWithoutAChangeKeepsTheAxisTextForm) {
   EXPECT_FALSE(F->LogE->GetEnabled());
 }
 
+// The editor keeps only what the stored settings can give back: limits the next start
+// would refuse are refused when the editor closes, with the reason, and the editor
+// stays open until they are mended.
+TEST_F(AxisEditor, ClosingRefusesLimitsTheStoredSettingsCouldNotGiveBack) {
+  struct TCase {
+    const char* Name;
+    bool Logarithmic, AutomaticMinimum;
+    double Minimum, Maximum;
+    const char* Reason;  // empty: the editor closes
+  };
+  const TCase Cases[] = {
+      {"logarithmic from -5", true, false, -5, 50, "Minimum -5 of a logarithmic axis with a fixed minimum is not above 0."},
+      {"logarithmic from 0", true, false, 0, 50, "Minimum 0 of a logarithmic axis with a fixed minimum is not above 0."},
+      {"logarithmic from 0.5", true, false, 0.5, 46, ""},
+      {"logarithmic, automatic minimum", true, true, -5, 50, ""},
+      {"linear from -5", false, false, -5, 50, ""},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TChartAxis* A = Chart->BottomAxis();
+    A->SetLogarithmic(false);
+    A->SetAutomatic(true);
+    A->SetAutomaticMinimum(true);
+    bool Refused = false;
+    Modal<TFormPlotAxis>([&](TFormPlotAxis& F) {
+      A->SetMinMax(C.Minimum, C.Maximum);
+      A->SetAutomatic(false);
+      A->SetAutomaticMaximum(false);
+      A->SetAutomaticMinimum(C.AutomaticMinimum);
+      F.CBLogarithmic->SetChecked(C.Logarithmic);
+      if (*C.Reason) {
+        Seam.AnswerMessage(mrOk);
+        Refused = !F.CloseQuery();
+        A->SetAutomaticMinimum(true);  // mended: now it closes
+      }
+      return mrOk;
+    });
+    PlotEdiAxis::ShowAxisEditor(Chart, A);
+    EXPECT_EQ(Refused, *C.Reason != 0) << C.Name;
+    if (*C.Reason) {
+      ASSERT_FALSE(Seam.Prompts().empty()) << C.Name;
+      EXPECT_EQ(Seam.Prompts().back().Text, C.Reason) << C.Name;
+    }
+  }
+}
+
 // ---- scales ----
 
 TEST_F(AxisEditor, AutomaticBoxesSwitchTheLimitsAndRecalculateTheRange) {

@@ -1,0 +1,126 @@
+// What the data sections show after the commands that change their scales: the
+// set-up of the shared colour scale and the model's axis that the sections' x follows.
+
+#include <functional>
+#include <ostream>
+
+#include "app/PseudoSetup.h"
+#include "app/tests/AppTestSupport.h"
+#include "chart/series/PlotTools.h"
+#include "controls/abcbtn.h"
+#include "platform/ui/Menus.h"
+#include "views/PolygonChart.h"
+#include "views/PseudoSection2d.h"
+
+namespace SectionScalesTest {
+
+namespace {
+
+class SectionScalesTest : public AppTest::AppFixture {
+ protected:
+  // The wenner example with its calculated data, as the window shows it.
+  TMainForm& OpenCalculated() {
+    TMainForm& f = OpenComputedExample();
+    (void)AppTest::ScreenOf(f);
+    return f;
+  }
+};
+
+// The colour scale of a section as its bar shows it.
+struct TScale {
+  arofdoubleM Levels;
+  double Min, Max;
+  bool operator==(const TScale&) const = default;
+};
+
+TScale ScaleOf(const TPseudoSection2d& S) { return {S.Levels, S.LevelMin, S.LevelMax}; }
+
+void PrintTo(const TScale& S, std::ostream* Out) {
+  *Out << S.Min << " .. " << S.Max << ", levels";
+  for (double level : S.Levels) *Out << " " << level;
+}
+
+// "Setup" from the calculated section's menu serves the scale the two sections share:
+// at Apply both take it (one colour means one value in both), and Cancel leaves them so.
+TEST_F(SectionScalesTest, SetupFromTheCalculatedSectionGivesBothSectionsOneScale) {
+  TMainForm& f = OpenCalculated();
+  TPseudoSection2d& upper = *f.PseudoSection2d1;
+  TPseudoSection2d& lower = *f.PseudoSection2d2;
+  lower.OnMouseMove({}, 2, lower.ChartRect.Top + 5);
+  ASSERT_NE(lower.MouseZone, 0);
+  TScale applied;
+  Seam.AnswerPopupItem("Setup");
+  Seam.AnswerModal([&](TForm& Form) {
+    auto& d = dynamic_cast<TPseudosetupForm&>(Form);
+    d.PSLevNum->SetValue(7);
+    d.PSuseExternal->SetChecked(true);
+    d.PSExtMin->SetText("50");
+    d.PSExtMax->SetText("100");
+    d.abcPicBtn3->Click();
+    applied = ScaleOf(upper);
+    EXPECT_EQ(applied.Levels.size(), 7u);
+    EXPECT_EQ(applied.Min, 50.0);
+    EXPECT_EQ(applied.Max, 100.0);
+    EXPECT_EQ(ScaleOf(lower), applied) << "at Apply";
+    d.abcPicBtn4->Click();
+    return d.GetModalResult();
+  });
+  lower.OnDblClick();
+  ASSERT_EQ(Seam.Pending(), 0u);
+  EXPECT_EQ(ScaleOf(upper), applied);
+  EXPECT_EQ(ScaleOf(lower), applied) << "after Cancel";
+  // The dialog is the application's; it goes before the toolkit does.
+  if (PseudoSetup::PseudosetupForm) PseudoSetup::PseudosetupForm->Free();
+}
+
+// A zoom is a view of the moment: a switch of display and back shows the whole section
+// again, not the zoomed range fixed as the section's scale.
+TEST_F(SectionScalesTest, ADisplaySwitchDoesNotKeepAZoomAsTheScale) {
+  TMainForm& f = OpenCalculated();
+  TPseudoSection2d& upper = *f.PseudoSection2d1;
+  const auto range = [&upper] {
+    return std::pair{upper.LeftAxis()->GetMinimum(), upper.LeftAxis()->GetMaximum()};
+  };
+  const auto whole = range();
+  const TRect plot = upper.ChartRect;
+  const int32_t cx = (plot.Left + plot.Right) / 2, cy = (plot.Top + plot.Bottom) / 2;
+  upper.MouseDown(TMouseButton::mbLeft, {}, cx - 60, cy - 20);
+  upper.MouseMove({TShiftStateItem::ssLeft}, cx + 60, cy + 30);
+  upper.MouseUp(TMouseButton::mbLeft, {}, cx + 60, cy + 30);
+  (void)AppTest::ScreenOf(f);
+  ASSERT_NE(range(), whole);
+  f.Graphicsplot1->Click();
+  (void)AppTest::ScreenOf(f);
+  f.PseudoSection1->Click();
+  (void)AppTest::ScreenOf(f);
+  EXPECT_EQ(range(), whole);
+}
+
+// The data sections' x axis follows the model's: the model's axes stay linear, so that
+// one x stands in one screen column in all three.
+TEST_F(SectionScalesTest, TheModelsXAxisStaysLinearAsTheSectionsFollowingIt) {
+  TMainForm& f = OpenCalculated();
+  TPolygonChart& model = *f.PolygonChart1;
+  Seam.AnswerPopupItem("Options");
+  Seam.AnswerModal([&](TForm&) {
+    model.BottomAxis()->SetMinMax(0.5, model.XMax);
+    model.BottomAxis()->SetLogarithmic(true);
+    return mrOk;
+  });
+  Seam.AnswerMessage(mrOk);
+  model.AxisPopup(model.BottomAxis());
+  ASSERT_EQ(Seam.Pending(), 0u);
+  (void)AppTest::ScreenOf(f);
+  EXPECT_FALSE(model.BottomAxis()->GetLogarithmic());
+  // One x, one column.
+  const double x = model.XMin + 0.3 * (model.XMax - model.XMin);
+  const int32_t column = model.BottomAxis()->ValueToPixel(x) + f.PolygonChart1Window->ClientToScreen(TPoint(0, 0)).X;
+  for (auto [section, window] : {std::pair{f.PseudoSection2d1, f.PseudoSection2d1Window},
+                                 std::pair{f.PseudoSection2d2, f.PseudoSection2d2Window}})
+    EXPECT_NEAR(section->BottomAxis()->ValueToPixel(x) + window->ClientToScreen(TPoint(0, 0)).X, column, 1)
+        << section->GetName();
+}
+
+}  // namespace
+
+}  // namespace SectionScalesTest
