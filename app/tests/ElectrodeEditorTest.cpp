@@ -17,6 +17,7 @@
 
 #include "app/EditUnit.h"
 #include "app/tests/AppTestSupport.h"
+#include "chart/series/PlotTools.h"
 #include "chart/series/Series.h"
 #include "grid/GridUtil.h"
 #include "platform/gdi/DeviceContext.h"
