@@ -246,7 +246,8 @@ TNewPointProblem NewPolygonPointProblem(const arofcomplexM& points, const AllSpo
 // outline runs back over itself, as a spike of no width does, without any crossing.
 bool OutlineRunsBackOverItself(const arofintM& list, const Tnodes& nodes);
 // The body that `body` overlaps (the lowest number; 0 for a region of the ground
-// body), -2 when it reaches out of the model, -1 when it does neither.
+// body; `body` itself where two of its polygons overlap), -2 when it reaches out of
+// the model, -1 when it does neither.
 int32_t OverlappedBody(int32_t body, const AllSpolygon& model, const Tnodes& nodes);
 // A part of a model that breaks a rule the editor keeps: the body and polygon (as
 // numbered before anything was removed), the rule and what it met. The layer that

@@ -355,8 +355,30 @@ bool OutlineRunsBackOverItself(const arofintM& list, const Tnodes& nodes) {
 
 int32_t OverlappedBody(int32_t body, const AllSpolygon& model, const Tnodes& nodes) {
   if (!ValidBody(model, body) || body == 0 || model[0].empty()) return -1;
-  AllSpolygon pair{SPolygon{model[0][0]}, model[static_cast<size_t>(body)]};
-  if (BodyOverlapsOrLeavesModel(1, pair, nodes)) return -2;
+  const SPolygon& own = model[static_cast<size_t>(body)];
+  // Each polygon on its own against the frame, then two of them against each other.
+  for (const Polygon& polygon : own)
+    if (BodyOverlapsOrLeavesModel(1, AllSpolygon{SPolygon{model[0][0]}, SPolygon{polygon}}, nodes)) return -2;
+  for (size_t p = 0; p < own.size(); ++p)
+    for (size_t q = p + 1; q < own.size(); ++q)
+      if (BodyOverlapsOrLeavesModel(1, AllSpolygon{SPolygon{model[0][0]}, SPolygon{own[p]}, SPolygon{own[q]}}, nodes))
+        return body;
+  // An edge crossing an edge of another body, or a node of the body inside one.
+  for (size_t other = 0; other < model.size(); ++other) {
+    if (static_cast<int32_t>(other) == body) continue;
+    for (const Polygon& polygon : own)
+      for (size_t k = 0; k < polygon.Nodes.size(); ++k) {
+        const int32_t a = polygon.Nodes[k], b = polygon.Nodes[(k + 1) % polygon.Nodes.size()];
+        // The frame itself is no body: for the ground body only its regions count.
+        for (size_t p = other == 0 ? 1 : 0; p < model[other].size(); ++p) {
+          const arofintM& list = model[other][p].Nodes;
+          if (NodeSegmentCrossesPolygon(a, b, static_cast<int32_t>(other), nodes, model, static_cast<int32_t>(p)) ||
+              (std::find(list.begin(), list.end(), a) == list.end() && PointInNodePolygon(Pt(nodes, a), list, nodes)))
+            return static_cast<int32_t>(other);
+        }
+      }
+  }
+  AllSpolygon pair{SPolygon{model[0][0]}, own};
   for (size_t other = 0; other < model.size(); ++other) {
     if (static_cast<int32_t>(other) == body) continue;
     SPolygon regions = model[other];

@@ -19,14 +19,15 @@ std::string Place(const complexM& P) {
          " m deep";
 }
 
-// "body 2", or what the overlap finder said when it names no body.
-std::string OverlapText(int32_t Other) {
+// What a body would overlap (OverlappedBody's answer for Body).
+std::string OverlapText(int32_t Other, int32_t Body) {
   if (Other == -2) return "it would reach out of the model";
+  if (Other == Body) return "two of its polygons would lie over each other";
   if (Other < 0) return "polygons would lie over each other";
   return "it would overlap body " + std::to_string(Other);
 }
 
-std::string MoveProblemText(Polygons::TMoveProblem Problem, int32_t Overlapped = -1) {
+std::string MoveProblemText(Polygons::TMoveProblem Problem, int32_t Overlapped = -1, int32_t Body = -1) {
   using Polygons::TMoveProblem;
   switch (Problem) {
     case TMoveProblem::NoBody: return "the node belongs to no body";
@@ -34,11 +35,14 @@ std::string MoveProblemText(Polygons::TMoveProblem Problem, int32_t Overlapped =
     case TMoveProblem::TurnsOver: return "a polygon would be turned over";
     case TMoveProblem::OntoNeighbour: return "an edge would have no length";
     case TMoveProblem::OutsideModel: return "the node would leave the model";
-    case TMoveProblem::NodeInside: return "a node would lie inside a polygon it does not belong to";
+    case TMoveProblem::NodeInside:
+      if (Overlapped >= 0 && Overlapped != Body) return "it would overlap body " + std::to_string(Overlapped);
+      return "a node would lie inside a polygon it does not belong to";
     case TMoveProblem::EdgesCross:
       if (Overlapped == -3) return "an edge would meet the ground line or the model's side";
+      if (Overlapped == Body) return "edges of two of its polygons would cross";
       return Overlapped >= 0 ? "its edges would cross body " + std::to_string(Overlapped) : "edges would cross";
-    case TMoveProblem::Overlap: return OverlapText(Overlapped);
+    case TMoveProblem::Overlap: return OverlapText(Overlapped, Body);
     case TMoveProblem::None: break;
   }
   return "";
@@ -70,6 +74,8 @@ void TPolygonModelEditor::CursorMoved(int32_t PixelX, int32_t PixelY, double X, 
 void TPolygonModelEditor::ButtonPressed(TMouseButton Button) {
   if (!HasModel) return;
   EditRefusal.clear();
+  // A refusal said for an earlier click is no longer news once the user clicks again.
+  if (RefusalShown) ReportRefusal("");
   if (Button == TMouseButton::mbLeft) {
     EditStep(ModelEditMode, false, CursorX, CursorZ, false);
   } else if (Button == TMouseButton::mbRight) {
@@ -113,6 +119,8 @@ std::string TPolygonModelEditor::PartText(const Polygons::TUnsoundPart& Part, co
       const int32_t other = Polygons::OverlappedBody(Part.Body, Model, Nodes);
       if (other == -2)
         what = "it reaches out of the model";
+      else if (other == Part.Body)
+        what = "two of its polygons overlap";
       else if (other >= 0)
         what = "it overlaps body " + std::to_string(other);
       break;
@@ -124,7 +132,8 @@ std::string TPolygonModelEditor::PartText(const Polygons::TUnsoundPart& Part, co
 }
 
 int32_t TPolygonModelEditor::OverlappedBy(Polygons::TMoveProblem Problem, int32_t Body) const {
-  const bool meets = Problem == Polygons::TMoveProblem::Overlap || Problem == Polygons::TMoveProblem::EdgesCross;
+  const bool meets = Problem == Polygons::TMoveProblem::Overlap || Problem == Polygons::TMoveProblem::EdgesCross ||
+                     Problem == Polygons::TMoveProblem::NodeInside;
   if (!meets) return -1;
   const int32_t other = Polygons::OverlappedBody(Body, ModelPolygons, ModelNodes);
   if (other != -1 || Problem != Polygons::TMoveProblem::EdgesCross || Body <= 0 ||
@@ -947,7 +956,7 @@ bool TPolygonModelEditor::MergeNodeInto(int32_t NodeA, int32_t NodeB, std::strin
   const Polygons::TMoveProblem problem =
       Polygons::MovedNodesProblem({NodeA}, bodyA, ModelPolygons, ModelNodes, 0, NodeB);
   if (problem != Polygons::TMoveProblem::None) {
-    Refusal = MoveProblemText(problem, OverlappedBy(problem, bodyA));
+    Refusal = MoveProblemText(problem, OverlappedBy(problem, bodyA), bodyA);
     return false;
   }
   if (!Polygons::ReplaceNodeInBody(NodeA, NodeB, bodyA, bodyB, ModelPolygons, ModelNodes)) {
@@ -1020,7 +1029,7 @@ bool TPolygonModelEditor::AcceptMovedNodes(const arofintM& Nodes, int32_t Body, 
                                       ModelNodesCopy[static_cast<size_t>(Nodes[0])].Depth})
             : "body " + std::to_string(Body);
     EditRefusal = "Not moved: " + what + ": " +
-                  MoveProblemText(problem, OverlappedBy(problem, Body)) +
+                  MoveProblemText(problem, OverlappedBy(problem, Body), Body) +
                   ".";
   }
   if (held) return true;

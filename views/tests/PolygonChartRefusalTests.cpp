@@ -194,7 +194,22 @@ TEST_P(PolygonRefusals, EveryRefusedClickSaysWhy) {
          d.MoveTo(600, 40);
          d.Press(TMouseButton::mbRight);
        },
-       "Not moved: the node at x 400.0 m, 60.0 m deep: a node would lie inside a polygon it does not belong to."},
+       "Not moved: the node at x 400.0 m, 60.0 m deep: it would overlap body 2."},
+      {"the apex of a triangle moved into the polygon it was coupled with",
+       [this] {
+         DrawBody({{300, 40}, {340, 40}, {320, 60}});
+         DrawBody({{360, 45}, {380, 30}, {380, 60}});
+         SetMode(pemCoupleNodes);
+         Driver->Left(360, 45);
+         Driver->Right(340, 40);
+       },
+       pemMoveNode,
+       [](TEditorDriver& d) {
+         d.Left(320, 60);
+         d.MoveTo(370, 45);
+         d.Press(TMouseButton::mbRight);
+       },
+       "Not done: body 1, polygon 0: two of its polygons overlap."},
       {"a body coupled onto the far edge of a body it would then overlap",
        [this] {
          DrawBody(Square);
