@@ -273,6 +273,9 @@ struct TUnsoundPart {
 // crosses another body counts as an overlap).
 bool AddPolygon(const arofcomplexM& outline, AllSpolygon& model, Tnodes& nodes,
                 std::optional<TUnsoundPart>* fault = nullptr);
+// Appends a body of one polygon over new nodes at the points, in their order, with the
+// default body properties; nothing is checked.
+void AppendBody(const arofcomplexM& points, AllSpolygon& model, Tnodes& nodes);
 // Refuses, nothing changed, a walk that finds no way on or never reaches the end node,
 // drawn points outside the model; refuses a pinched or flat result and one that covers
 // another polygon or reaches out of the frame.

@@ -184,6 +184,19 @@ std::vector<TUnsoundPart> RemoveUnsoundBodies(AllSpolygon& model, Tnodes& nodes)
   return removed;
 }
 
+void AppendBody(const arofcomplexM& points, AllSpolygon& model, Tnodes& nodes) {
+  Polygon polygon;
+  for (const complexM& p : points) {
+    Tnode node;
+    node.X = p.x;
+    node.Depth = p.z;
+    nodes.push_back(node);
+    polygon.Nodes.push_back(static_cast<int32_t>(nodes.size()) - 1);
+  }
+  CopyDefaultBodyProperties(polygon);
+  model.push_back(SPolygon{std::move(polygon)});
+}
+
 bool AddPolygon(const arofcomplexM& outline, AllSpolygon& model, Tnodes& nodes, std::optional<TUnsoundPart>* fault) {
   if (fault) fault->reset();
   if (outline.size() < 3) {
@@ -205,16 +218,7 @@ bool AddPolygon(const arofcomplexM& outline, AllSpolygon& model, Tnodes& nodes, 
     return false;
   }
 
-  Polygon polygon;
-  for (const complexM& p : points) {
-    Tnode node;
-    node.X = p.x;
-    node.Depth = p.z;
-    nodes.push_back(node);
-    polygon.Nodes.push_back(static_cast<int32_t>(nodes.size()) - 1);
-  }
-  CopyDefaultBodyProperties(polygon);
-  model.push_back(SPolygon{std::move(polygon)});
+  AppendBody(points, model, nodes);
   // The body is held to the rules a model file is read by: the closing edge was never
   // checked against the drawing, three points on one line enclose no area, and an
   // outline drawn through a node of a body can wrap round it with no crossing and no

@@ -754,15 +754,7 @@ bool TPolygonModelEditor::AddDrawnPolygon() {
       Tnodes nodes = Polygons::CopyNodes(ModelNodes);
       arofcomplexM points = DrawnOutline;
       Polygons::NormalizeOrientation(points);
-      Polygon drawn;
-      for (const complexM& q : points) {
-        Tnode node;
-        node.X = q.x;
-        node.Depth = q.z;
-        nodes.push_back(node);
-        drawn.Nodes.push_back(static_cast<int32_t>(nodes.size()) - 1);
-      }
-      model.push_back(SPolygon{std::move(drawn)});
+      Polygons::AppendBody(points, model, nodes);
       EditRefusal = "Not done: " + PartText(*fault, model, nodes) + ".";
     }
     return false;

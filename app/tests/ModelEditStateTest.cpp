@@ -269,7 +269,7 @@ TEST_F(ModelEditStateTest, CoupleNodesNearACornerCouplesOntoItOrSaysWhyNot) {
   // The place named is the point on the edge.
   const double edgeX = PointOf(chart, upperTopLeft).x, aimedZ = PointOf(chart, middle).z;
   EXPECT_EQ(f.GetStatusText(5), "Not coupled at x = " + Supermath2d::FloatToStrDec(2, 0, edgeX) +
-                                    ", depth = " + Supermath2d::FloatToStrDec(2, 0, aimedZ) + ": edges would cross.");
+                                    ", depth = " + Supermath2d::FloatToStrDec(2, 0, aimedZ) + ": its edges would cross body 1.");
   EXPECT_EQ(chart.PickNodeA, -1);
 
   // Six pixels above that corner on the same edge: a node there would make edges
