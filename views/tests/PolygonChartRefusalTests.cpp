@@ -272,6 +272,10 @@ TEST_P(PolygonRefusals, BoundsThatWouldCutABodyAreKeptWithTheBodyNamed) {
   EXPECT_EQ(Ed().SetModelBounds(false, 41.0, 50.0, 0.0, 12.0),
             "The model keeps a bound that would cut a body: the start X stays 0.0 m, as body 1 reaches to x 40.0 m. Move "
             "or delete that body first.");
+  // A new model takes its own bounds: the bodies of the one it replaces hold none.
+  Ed().NewModel({}, false, 0.0, 30.0, 0.0, 5.0);
+  EXPECT_EQ(Ed().XMax, 30.0);
+  EXPECT_EQ(Ed().ZMax, 5.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fake, PolygonRefusals, ::testing::Values(TDriverFactory(MakeFakeDriver)));
