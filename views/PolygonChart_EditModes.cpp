@@ -424,10 +424,12 @@ bool TPolygonModelEditor::StepAddSubPolygon(bool Move, double X, double Z, bool 
   const bool picked = PickNodeA >= 0;
   if (!Right && picked) {
     DrawnOutline.push_back(p);
-    if (Polygons::CheckNewPolygonPoint(DrawnOutline, ModelPolygons, ModelNodes, false))
+    if (Polygons::CheckNewPolygonPoint(DrawnOutline, ModelPolygons, ModelNodes, false)) {
       OutlinePoints.push_back(p);
-    else
+    } else {
+      EditRefusal = PointRefusal(false);
       DrawnOutline.pop_back();
+    }
   }
   if (!picked) {
     double distance = 0.0;
@@ -522,6 +524,12 @@ bool TPolygonModelEditor::StepDividePolygon(bool Move, double X, double Z, bool 
     result = DividePolygonAt(PickNodeA, PickNodeB, PickBody);
   }
   if (!result) {
+    if (EditRefusal.empty())
+      EditRefusal = PickNodeB >= 0 ? "Not divided: the line between the nodes at " + Place(NodePoint(PickNodeA)) +
+                                         " and at " + Place(NodePoint(PickNodeB)) +
+                                         " would leave a part without area or cut another body."
+                                   : "Not divided: no node or edge of the same body within " +
+                                         std::to_string(static_cast<int>(SecondPickRadius)) + " pixels of the click.";
     // The first pick may have put a new node on an edge; it goes with the refusal.
     RestoreBackup();
     RedrawModel();
@@ -818,7 +826,10 @@ bool TPolygonModelEditor::DividePolygonAt(int32_t NodeA, int32_t NodeB, int32_t 
 }
 
 bool TPolygonModelEditor::SplitNodeAt(int32_t Node, int32_t Body) {
+  const complexM at = NodePoint(Node);
   const bool split = Holds(Polygons::SplitSharedNode(Node, Body, ModelPolygons, ModelNodes));
+  if (!split && EditRefusal.empty())
+    EditRefusal = "Not uncoupled: the node at " + Place(at) + ": no polygons that share it can be parted there.";
   if (!split) RestoreBackup();
   RedrawModel();
   return split;
@@ -983,6 +994,8 @@ bool TPolygonModelEditor::InsertNodeAt(int32_t NodeA, int32_t NodeB, const compl
     ModelNodes.back().Border = Polygons::BorderCodeOf(last, ModelPolygons, ModelNodes, ZMax, ZMin, XMax, XMin);
   }
   if (!Holds(added)) {
+    if (EditRefusal.empty())
+      EditRefusal = "Not added: the point at " + Place(Cursor) + " lies on an end of the edge, beyond it or outside the model.";
     RestoreBackup();
     RedrawModel();
     return false;

@@ -221,6 +221,26 @@ TEST_P(PolygonRefusals, EveryRefusedClickSaysWhy) {
          d.Right(300, 40);
        },
        "Not coupled at x = 300, depth = 40: its edges would cross body 1."},
+      {"a point of a sub-polygon inside another body",
+       [this] {
+         DrawBody(Square);
+         DrawBody(RightSquare);
+       },
+       pemAddSubPolygon,
+       [](TEditorDriver& d) {
+         d.Left(500, 40);
+         d.Left(600, 40);
+         d.Ed().CancelPendingEdit();  // the drawing goes on until Esc
+       },
+       "Not taken: the point at x 600.0 m, 40.0 m deep lies inside body 2."},
+      {"a division along a line outside the polygon", [this] { DrawBody({{300, 20}, {500, 20}, {400, 30}, {500, 60}, {300, 60}}); },
+       pemDividePolygon,
+       [](TEditorDriver& d) {
+         d.Left(500, 20);
+         d.Right(500, 60);
+       },
+       "Not divided: the line between the nodes at x 500.0 m, 20.0 m deep and at x 500.0 m, 60.0 m deep would leave "
+       "a part without area or cut another body."},
       {"the last node but two of a triangle deleted", [this] { DrawBody({{300, 20}, {500, 20}, {400, 60}}); },
        pemDeleteNode, [](TEditorDriver& d) { d.Right(400, 60); },
        "Not deleted: the node at x 400.0 m, 60.0 m deep: a polygon would keep fewer than three nodes."},
