@@ -90,9 +90,29 @@ const std::vector<TSetting>& Settings() {
        [](TMainForm&, const TSettingValue& v) {
          PolygonProps props = Polygons::DefaultBodyProperties;
          std::string message;
-         if (!ModelSection::PropertiesFromStr(props, std::get<std::string>(v), message, DefaultPropertyLast)) return;
-         if (props[Polygons::PropResistivity].AsDouble() == 0.0) props[Polygons::PropResistivity] = 10.0;
-         Polygons::DefaultBodyProperties = props;
+         if (ModelSection::PropertiesFromStr(props, std::get<std::string>(v), message, DefaultPropertyLast)) {
+           // 0 is what an older version stored for "not set".
+           const double rho = props[Polygons::PropResistivity].AsDouble();
+           const double ip = props[Polygons::PropPolarizability].AsDouble();
+           if (rho == 0.0) props[Polygons::PropResistivity] = 10.0;
+           if (rho < 0.0 || !std::isfinite(rho))
+             message = "resistivity " + props[Polygons::PropResistivity].AsString() + " is not greater than 0";
+           else if (!(ip >= 0.0 && ip < 100.0))
+             message = "polarizability " + props[Polygons::PropPolarizability].AsString() + " is not from 0 to below 100";
+           else
+             message.clear();
+         } else if (message.empty()) {
+           message = "it is no property line";
+         }
+         if (message.empty()) {
+           Polygons::DefaultBodyProperties = props;
+           return;
+         }
+         // The built-in body stays, and the start says which entry was passed over.
+         TRegistry reg;
+         reg.SetRootKey(HKEY_CURRENT_USER);
+         if (reg.OpenKeyReadOnly(ResMainForm::SettingsKey))
+           Chart::NoteStoreReadFailure(reg, "Defpolparams", message + "; the default body is kept");
        }},
       {"MACH_EPS", TSettingKind::Float, true, 1e-300, 0.1, KV_FLOAT(Survey.MACH_EPS)},
       {"CGprecision", TSettingKind::Integer, true, 1, 1000000, KV_INT(Survey.CGprecision)},

@@ -211,6 +211,7 @@ enum class TMoveProblem {
   None,
   NoBody,         // no such body
   NoArea,         // a polygon of the body has no area left
+  TurnsOver,      // a polygon of the body would have its outline run the other way round
   OntoNeighbour,  // a moved node lies on its neighbour in a polygon
   OutsideModel,   // a moved node left the model (or rose above the ground)
   NodeInside,     // a node lies inside a polygon it does not belong to
@@ -229,6 +230,25 @@ bool SplitSharedNode(int32_t node, int32_t body, AllSpolygon& model, Tnodes& nod
 // ---- Polygon editing (Polygons_Edit.cpp) ----
 bool CheckNewPolygonPoint(const arofcomplexM& points, const AllSpolygon& model, const Tnodes& nodes,
                           bool closing);
+// Why CheckNewPolygonPoint refuses the newest of the drawn points; body is the body
+// met (InsideBody and the crossings), -1 otherwise.
+enum class TNewPointProblem {
+  None,
+  OutsideModel,        // the point lies outside the model or above the ground
+  InsideBody,          // the point lies inside a body
+  EdgeCrossesBody,     // the edge from the previous point crosses a body
+  CrossesOutline,      // the edge from the previous point crosses the outline drawn so far
+  ClosingCrossesBody,  // the closing edge back to the first point crosses a body
+};
+TNewPointProblem NewPolygonPointProblem(const arofcomplexM& points, const AllSpolygon& model, const Tnodes& nodes,
+                                        bool closing, int32_t& body);
+// True when two edges of the polygon lie on one line and overlap over a length: the
+// outline runs back over itself, as a spike of no width does, without any crossing.
+bool OutlineRunsBackOverItself(const arofintM& list, const Tnodes& nodes);
+// The body that `body` overlaps (the lowest number; 0 for a region of the ground
+// body; `body` itself where two of its polygons overlap), -2 when it reaches out of
+// the model, -1 when it does neither.
+int32_t OverlappedBody(int32_t body, const AllSpolygon& model, const Tnodes& nodes);
 // A part of a model that breaks a rule the editor keeps: the body and polygon (as
 // numbered before anything was removed), the rule and what it met. The layer that
 // shows it words it.
@@ -253,6 +273,9 @@ struct TUnsoundPart {
 // crosses another body counts as an overlap).
 bool AddPolygon(const arofcomplexM& outline, AllSpolygon& model, Tnodes& nodes,
                 std::optional<TUnsoundPart>* fault = nullptr);
+// Appends a body of one polygon over new nodes at the points, in their order, with the
+// default body properties; nothing is checked.
+void AppendBody(const arofcomplexM& points, AllSpolygon& model, Tnodes& nodes);
 // Refuses, nothing changed, a walk that finds no way on or never reaches the end node,
 // drawn points outside the model; refuses a pinched or flat result and one that covers
 // another polygon or reaches out of the frame.

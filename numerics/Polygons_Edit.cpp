@@ -94,20 +94,46 @@ bool ChordCutsOtherBodies(const complexM& A, const complexM& B, int32_t body,
 
 }  // namespace
 
-bool CheckNewPolygonPoint(const arofcomplexM& points, const AllSpolygon& model, const Tnodes& nodes,
-                          bool closing) {
-  if (points.empty()) return false;
+namespace {
+
+// The body (the lowest number) one of whose polygons contains P; -1 when none does.
+int32_t BodyContaining(const complexM& P, const AllSpolygon& model, const Tnodes& nodes) {
+  for (size_t b = 0; b < model.size(); ++b)
+    for (const Polygon& polygon : model[b])
+      if (PointInNodePolygon(P, polygon.Nodes, nodes)) return static_cast<int32_t>(b);
+  return -1;
+}
+
+// The body (the lowest number) an edge of which AB crosses; -1 when it crosses none.
+int32_t BodyCrossedBy(const complexM& A, const complexM& B, const AllSpolygon& model, const Tnodes& nodes) {
+  for (size_t b = 0; b < model.size(); ++b)
+    if (SegmentCrossesBody(A, B, static_cast<int32_t>(b), nodes, model)) return static_cast<int32_t>(b);
+  return -1;
+}
+
+}  // namespace
+
+TNewPointProblem NewPolygonPointProblem(const arofcomplexM& points, const AllSpolygon& model, const Tnodes& nodes,
+                                        bool closing, int32_t& body) {
+  body = -1;
+  if (points.empty()) return TNewPointProblem::OutsideModel;
   const size_t k = points.size() - 1;
   const complexM& newest = points[k];
-  if (OutsideModel(model, nodes, newest)) return false;
-  if (PointInOtherBodies(newest, -1, model, nodes)) return false;
-  if (points.size() == 2 && SegmentCrossesOtherBodies(points[0], points[1], -1, nodes, model))
-    return false;
-  if (points.size() < 3) return true;
-  if (SegmentCrossesOtherBodies(points[k - 1], newest, -1, nodes, model)) return false;
-  if (SegmentCrossesDrawnOutline(newest, points)) return false;
-  if (closing && SegmentCrossesOtherBodies(points[0], newest, -1, nodes, model)) return false;
-  return true;
+  if (OutsideModel(model, nodes, newest)) return TNewPointProblem::OutsideModel;
+  if ((body = BodyContaining(newest, model, nodes)) >= 0) return TNewPointProblem::InsideBody;
+  if (k >= 1 && (body = BodyCrossedBy(points[k - 1], newest, model, nodes)) >= 0)
+    return TNewPointProblem::EdgeCrossesBody;
+  if (points.size() < 3) return TNewPointProblem::None;
+  if (SegmentCrossesDrawnOutline(newest, points)) return TNewPointProblem::CrossesOutline;
+  if (closing && (body = BodyCrossedBy(points[0], newest, model, nodes)) >= 0)
+    return TNewPointProblem::ClosingCrossesBody;
+  return TNewPointProblem::None;
+}
+
+bool CheckNewPolygonPoint(const arofcomplexM& points, const AllSpolygon& model, const Tnodes& nodes,
+                          bool closing) {
+  int32_t body = -1;
+  return NewPolygonPointProblem(points, model, nodes, closing, body) == TNewPointProblem::None;
 }
 
 std::optional<TUnsoundPart> BodyFault(int32_t body, const AllSpolygon& model, const Tnodes& nodes) {
@@ -158,6 +184,19 @@ std::vector<TUnsoundPart> RemoveUnsoundBodies(AllSpolygon& model, Tnodes& nodes)
   return removed;
 }
 
+void AppendBody(const arofcomplexM& points, AllSpolygon& model, Tnodes& nodes) {
+  Polygon polygon;
+  for (const complexM& p : points) {
+    Tnode node;
+    node.X = p.x;
+    node.Depth = p.z;
+    nodes.push_back(node);
+    polygon.Nodes.push_back(static_cast<int32_t>(nodes.size()) - 1);
+  }
+  CopyDefaultBodyProperties(polygon);
+  model.push_back(SPolygon{std::move(polygon)});
+}
+
 bool AddPolygon(const arofcomplexM& outline, AllSpolygon& model, Tnodes& nodes, std::optional<TUnsoundPart>* fault) {
   if (fault) fault->reset();
   if (outline.size() < 3) {
@@ -179,16 +218,7 @@ bool AddPolygon(const arofcomplexM& outline, AllSpolygon& model, Tnodes& nodes, 
     return false;
   }
 
-  Polygon polygon;
-  for (const complexM& p : points) {
-    Tnode node;
-    node.X = p.x;
-    node.Depth = p.z;
-    nodes.push_back(node);
-    polygon.Nodes.push_back(static_cast<int32_t>(nodes.size()) - 1);
-  }
-  CopyDefaultBodyProperties(polygon);
-  model.push_back(SPolygon{std::move(polygon)});
+  AppendBody(points, model, nodes);
   // The body is held to the rules a model file is read by: the closing edge was never
   // checked against the drawing, three points on one line enclose no area, and an
   // outline drawn through a node of a body can wrap round it with no crossing and no

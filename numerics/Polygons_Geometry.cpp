@@ -329,6 +329,72 @@ bool SegmentCrossesDrawnOutline(const complexM& P, const arofcomplexM& outline) 
   return false;
 }
 
+bool OutlineRunsBackOverItself(const arofintM& list, const Tnodes& nodes) {
+  const size_t n = list.size();
+  if (n < 3) return false;
+  for (size_t i = 0; i < n; ++i) {
+    const complexM a = Pt(nodes, list[i]), b = Pt(nodes, list[(i + 1) % n]);
+    const complexM u{b.x - a.x, b.z - a.z};
+    const double uu = Dot(u, u);
+    if (!(uu > 0.0)) continue;
+    // The ends of every other edge, along this edge's line (0 at a, 1 at b) and off it.
+    for (size_t j = i + 1; j < n; ++j) {
+      const complexM c = Pt(nodes, list[j]), d = Pt(nodes, list[(j + 1) % n]);
+      const double offC = u.x * (c.z - a.z) - u.z * (c.x - a.x);
+      const double offD = u.x * (d.z - a.z) - u.z * (d.x - a.x);
+      const double scale = 1e-9 * uu;
+      if (std::fabs(offC) > scale || std::fabs(offD) > scale) continue;
+      const double tc = Dot({c.x - a.x, c.z - a.z}, u) / uu;
+      const double td = Dot({d.x - a.x, d.z - a.z}, u) / uu;
+      constexpr double margin = 1e-9;
+      if (std::min(std::max(tc, td), 1.0) - std::max(std::min(tc, td), 0.0) > margin) return true;
+    }
+  }
+  return false;
+}
+
+int32_t OverlappedBody(int32_t body, const AllSpolygon& model, const Tnodes& nodes) {
+  if (!ValidBody(model, body) || body == 0 || model[0].empty()) return -1;
+  const SPolygon& own = model[static_cast<size_t>(body)];
+  // Each polygon on its own against the frame, then two of them against each other.
+  for (const Polygon& polygon : own)
+    if (BodyOverlapsOrLeavesModel(1, AllSpolygon{SPolygon{model[0][0]}, SPolygon{polygon}}, nodes)) return -2;
+  for (size_t p = 0; p < own.size(); ++p)
+    for (size_t q = p + 1; q < own.size(); ++q)
+      if (BodyOverlapsOrLeavesModel(1, AllSpolygon{SPolygon{model[0][0]}, SPolygon{own[p]}, SPolygon{own[q]}}, nodes))
+        return body;
+  // An edge crossing an edge of another body, or a node of the body inside one.
+  for (size_t other = 0; other < model.size(); ++other) {
+    if (static_cast<int32_t>(other) == body) continue;
+    for (const Polygon& polygon : own)
+      for (size_t k = 0; k < polygon.Nodes.size(); ++k) {
+        const int32_t a = polygon.Nodes[k], b = polygon.Nodes[(k + 1) % polygon.Nodes.size()];
+        // The frame itself is no body: for the ground body only its regions count.
+        for (size_t p = other == 0 ? 1 : 0; p < model[other].size(); ++p) {
+          const arofintM& list = model[other][p].Nodes;
+          if (NodeSegmentCrossesPolygon(a, b, static_cast<int32_t>(other), nodes, model, static_cast<int32_t>(p)) ||
+              (std::find(list.begin(), list.end(), a) == list.end() && PointInNodePolygon(Pt(nodes, a), list, nodes)))
+            return static_cast<int32_t>(other);
+        }
+      }
+  }
+  AllSpolygon pair{SPolygon{model[0][0]}, own};
+  for (size_t other = 0; other < model.size(); ++other) {
+    if (static_cast<int32_t>(other) == body) continue;
+    SPolygon regions = model[other];
+    if (other == 0) regions.erase(regions.begin());
+    if (regions.empty()) continue;
+    pair.resize(2);
+    pair.push_back(std::move(regions));
+    if (BodyOverlapsOrLeavesModel(1, pair, nodes)) return static_cast<int32_t>(other);
+  }
+  // A body wholly inside another one, met by no probe of the outlines.
+  for (size_t other = 1; other < model.size(); ++other)
+    if (static_cast<int32_t>(other) != body && BodiesContainEachOther(body, static_cast<int32_t>(other), model, nodes))
+      return static_cast<int32_t>(other);
+  return -1;
+}
+
 bool OutlineConflicts(const arofcomplexM& outline, const AllSpolygon& model, const Tnodes& nodes) {
   if (outline.empty()) return false;
   for (size_t b = 0; b < model.size(); ++b)

@@ -13,6 +13,11 @@ namespace Polygons {
 
 namespace {
 
+arofintM Reversed(arofintM list) {
+  std::reverse(list.begin(), list.end());
+  return list;
+}
+
 bool BodyUsesNode(const SPolygon& body, int32_t node) {
   for (const Polygon& polygon : body)
     if (std::find(polygon.Nodes.begin(), polygon.Nodes.end(), node) != polygon.Nodes.end())
@@ -99,6 +104,11 @@ bool InsertNodeOnEdge(int32_t nodeA, int32_t nodeB, int32_t body, const complexM
   // A point picked beside an end of the edge snaps onto that end: the new node would
   // stand on top of it.
   if (SamePoint(snapped, A) || SamePoint(snapped, B)) return false;
+  // Snapping keeps one coordinate of the point: picked beyond an end, it lands on the
+  // edge's line beyond that end, where the outline would run out and back over itself.
+  const complexM along{B.x - A.x, B.z - A.z};
+  const double t = Dot({snapped.x - A.x, snapped.z - A.z}, along) / Dot(along, along);
+  if (!(t > 0.0 && t < 1.0)) return false;
   if (OutsideModel(model, nodes, snapped)) return false;
 
   Tnode node;
@@ -278,7 +288,11 @@ TMoveProblem MovedNodesProblem(const arofintM& moved, int32_t body, const AllSpo
   const size_t b = static_cast<size_t>(body);
   for (size_t p = 0; p < model[b].size(); ++p) {
     if (b == 0 && p == 0) continue;
-    if (WithoutPositiveArea(model[b][p].Nodes, nodes)) return TMoveProblem::NoArea;
+    if (WithoutPositiveArea(model[b][p].Nodes, nodes))
+      return model[b][p].Nodes.size() >= 3 && IsNodePolygonNegative(model[b][p].Nodes, nodes) &&
+                     !WithoutPositiveArea(Reversed(model[b][p].Nodes), nodes)
+                 ? TMoveProblem::TurnsOver
+                 : TMoveProblem::NoArea;
   }
   if (MovedOntoNeighbour(moved, model, nodes, couplingPartner)) return TMoveProblem::OntoNeighbour;
   // A moved node may not leave the model, and in particular not rise above the ground.

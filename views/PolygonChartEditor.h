@@ -116,10 +116,11 @@ class TPolygonModelEditor {
                 double AZMax);
   // (x, elevation) pairs become depths below the highest point (two or more points).
   void SetRelief(const arofcomplexM& ReliefPoints);
-  // The top bound never changes; new bounds never cut interior nodes. Without Keep the
+  // The top bound never changes; new bounds never cut interior nodes: a bound that
+  // would stays, and the result names it with the body that holds it. Without Keep the
   // model is refitted to them, unless the refitted model would not open whole from its
   // file: then model and bounds stay as they were and the result says why (empty when
-  // the bounds were set).
+  // the bounds were set as asked).
   std::string SetModelBounds(bool Keep, double AXMin, double AXMax, double AZMin, double AZMax);
   void RedrawModel();
   void AddShape(int32_t Body, int32_t PolygonIndex);
@@ -139,6 +140,8 @@ class TPolygonModelEditor {
   void Undo();
   void BackupModel();
   void RestoreBackup();
+  // The model is the working copy: no provisional change is on screen.
+  bool ModelMatchesBackup() const;
   void DoChangeModel();
 
   // ---- mouse editing ----
@@ -273,6 +276,17 @@ class TPolygonModelEditor {
   // reader's reason, goes to EditRefusal, which the click tells once it is handled.
   bool Holds(bool Done);
   std::string EditRefusal;
+  // ModelBreach in the places and bodies the user sees ("the node at x 40.0 m, 2.0 m
+  // deep", "it overlaps body 2"), and an outline that runs back over itself.
+  std::string ModelFault(bool* Damaged = nullptr) const;
+  // A part of Model (Nodes its table) that breaks a rule, worded as ModelFault words it.
+  std::string PartText(const Polygons::TUnsoundPart& Part, const AllSpolygon& Model, const Tnodes& Nodes) const;
+  // Why the newest drawn point (Closing: with its closing edge) is not taken.
+  std::string PointRefusal(bool Closing) const;
+  std::string NotTakenOutside(const complexM& P) const;
+  // The body a move or coupling that meets another body (Problem) would overlap or
+  // cross; -2 out of the model, -3 an edge meets the frame, -1 none found.
+  int32_t OverlappedBy(Polygons::TMoveProblem Problem, int32_t Body) const;
   complexM NodePoint(int32_t Node) const;
   void SelectShapesUsing(const arofintM& Nodes, int32_t Body);
 

@@ -13,16 +13,36 @@ constexpr double FirstPickRadius = 5.0;
 constexpr double SecondPickRadius = 3.0;
 constexpr double AddNodeRadius = 4.0;
 
-std::string MoveProblemText(Polygons::TMoveProblem Problem) {
+// "x 40.0 m, 2.0 m deep": a place in the model as the axes show it.
+std::string Place(const complexM& P) {
+  return "x " + Supermath2d::detail::FixedText(P.x, 1) + " m, " + Supermath2d::detail::FixedText(P.z, 1) +
+         " m deep";
+}
+
+// What a body would overlap (OverlappedBody's answer for Body).
+std::string OverlapText(int32_t Other, int32_t Body) {
+  if (Other == -2) return "it would reach out of the model";
+  if (Other == Body) return "two of its polygons would lie over each other";
+  if (Other < 0) return "polygons would lie over each other";
+  return "it would overlap body " + std::to_string(Other);
+}
+
+std::string MoveProblemText(Polygons::TMoveProblem Problem, int32_t Overlapped = -1, int32_t Body = -1) {
   using Polygons::TMoveProblem;
   switch (Problem) {
     case TMoveProblem::NoBody: return "the node belongs to no body";
     case TMoveProblem::NoArea: return "a polygon would lose its area";
+    case TMoveProblem::TurnsOver: return "a polygon would be turned over";
     case TMoveProblem::OntoNeighbour: return "an edge would have no length";
     case TMoveProblem::OutsideModel: return "the node would leave the model";
-    case TMoveProblem::NodeInside: return "a node would lie inside a polygon it does not belong to";
-    case TMoveProblem::EdgesCross: return "edges would cross";
-    case TMoveProblem::Overlap: return "polygons would lie over each other";
+    case TMoveProblem::NodeInside:
+      if (Overlapped >= 0 && Overlapped != Body) return "it would overlap body " + std::to_string(Overlapped);
+      return "a node would lie inside a polygon it does not belong to";
+    case TMoveProblem::EdgesCross:
+      if (Overlapped == -3) return "an edge would meet the ground line or the model's side";
+      if (Overlapped == Body) return "edges of two of its polygons would cross";
+      return Overlapped >= 0 ? "its edges would cross body " + std::to_string(Overlapped) : "edges would cross";
+    case TMoveProblem::Overlap: return OverlapText(Overlapped, Body);
     case TMoveProblem::None: break;
   }
   return "";
@@ -54,6 +74,8 @@ void TPolygonModelEditor::CursorMoved(int32_t PixelX, int32_t PixelY, double X, 
 void TPolygonModelEditor::ButtonPressed(TMouseButton Button) {
   if (!HasModel) return;
   EditRefusal.clear();
+  // A refusal said for an earlier click is no longer news once the user clicks again.
+  if (RefusalShown) ReportRefusal("");
   if (Button == TMouseButton::mbLeft) {
     EditStep(ModelEditMode, false, CursorX, CursorZ, false);
   } else if (Button == TMouseButton::mbRight) {
@@ -62,6 +84,12 @@ void TPolygonModelEditor::ButtonPressed(TMouseButton Button) {
       PushUndo();
       ClearSelection();
       DoChangeModel();
+    } else if (!EditRefusal.empty() && DrawnOutline.empty()) {
+      // A refused edit is over: what it moved springs back and nothing stays picked
+      // or grabbed. An outline being drawn goes on without the refused point.
+      RestoreBackup();
+      RedrawModel();
+      ClearSelection();
     }
   }
   // Told after the step has cleared its selection, which takes back an older refusal.
@@ -69,9 +97,91 @@ void TPolygonModelEditor::ButtonPressed(TMouseButton Button) {
   ShowFeedback();
 }
 
-bool TPolygonModelEditor::Holds(bool Done) {
+std::string TPolygonModelEditor::PartText(const Polygons::TUnsoundPart& Part, const AllSpolygon& Model,
+                                          const Tnodes& Nodes) const {
+  using TRule = Polygons::TUnsoundPart::TRule;
+  std::string what;
+  const bool known = Part.Node >= 0 && static_cast<size_t>(Part.Node) < Nodes.size();
+  const complexM at = known ? complexM{Nodes[static_cast<size_t>(Part.Node)].X, Nodes[static_cast<size_t>(Part.Node)].Depth}
+                            : complexM{};
+  switch (Part.Rule) {
+    case TRule::NodeTwice:
+      if (known) what = "its outline runs twice through the node at " + Place(at);
+      break;
+    case TRule::NodeOutside:
+      if (known)
+        what = "the node at " + Place(at) +
+               (at.x < XMin || at.x > XMax ? " lies beyond the model's side"
+                : at.z > ZMax              ? " lies below the model's bottom"
+                                           : " lies above the ground");
+      break;
+    case TRule::OverlapsOrLeaves: {
+      const int32_t other = Polygons::OverlappedBody(Part.Body, Model, Nodes);
+      if (other == -2)
+        what = "it reaches out of the model";
+      else if (other == Part.Body)
+        what = "two of its polygons overlap";
+      else if (other >= 0)
+        what = "it overlaps body " + std::to_string(other);
+      break;
+    }
+    default: break;
+  }
+  if (what.empty()) return ModelSection::UnsoundPartLine(Part);
+  return "body " + std::to_string(Part.Body) + ", polygon " + std::to_string(Part.Polygon) + ": " + what;
+}
+
+int32_t TPolygonModelEditor::OverlappedBy(Polygons::TMoveProblem Problem, int32_t Body) const {
+  const bool meets = Problem == Polygons::TMoveProblem::Overlap || Problem == Polygons::TMoveProblem::EdgesCross ||
+                     Problem == Polygons::TMoveProblem::NodeInside;
+  if (!meets) return -1;
+  const int32_t other = Polygons::OverlappedBody(Body, ModelPolygons, ModelNodes);
+  if (other != -1 || Problem != Polygons::TMoveProblem::EdgesCross || Body <= 0 ||
+      static_cast<size_t>(Body) >= ModelPolygons.size())
+    return other;
+  // Edges that meet no body may meet the frame: the ground line or a side.
+  for (const Polygon& polygon : ModelPolygons[static_cast<size_t>(Body)])
+    for (size_t k = 0; k < polygon.Nodes.size(); ++k)
+      if (Polygons::NodeSegmentCrossesPolygon(polygon.Nodes[k], polygon.Nodes[(k + 1) % polygon.Nodes.size()], 0,
+                                              ModelNodes, ModelPolygons, 0))
+        return -3;
+  return -1;
+}
+
+std::string TPolygonModelEditor::ModelFault(bool* Damaged) const {
   bool damaged = false;
   const std::string breach = ModelBreach(&damaged);
+  if (Damaged) *Damaged = damaged;
+  if (!breach.empty()) {
+    if (damaged) return breach;
+    // The reader's first complaint, in the places and bodies the user sees.
+    AllSpolygon model = Polygons::CopyAllSpolygon(ModelPolygons);
+    Polygons::NormalizeModelOrientation(model, ModelNodes);
+    AllSpolygon kept = Polygons::CopyAllSpolygon(model);
+    Tnodes keptNodes = Polygons::CopyNodes(ModelNodes);
+    const std::vector<Polygons::TUnsoundPart> parts = Polygons::RemoveUnsoundBodies(kept, keptNodes);
+    return parts.empty() ? breach : PartText(parts.front(), model, ModelNodes);
+  }
+  // An outline that goes out and back over its own line (a spike of no width) crosses
+  // itself for the editor, though a file that holds one is still read: one the
+  // working copy held as it is now is not the edit's doing.
+  auto heldBefore = [&](size_t Body, const arofintM& Nodes) {
+    if (Body >= ModelPolygonsCopy.size()) return false;
+    for (const Polygon& polygon : ModelPolygonsCopy[Body])
+      if (polygon.Nodes == Nodes && Polygons::OutlineRunsBackOverItself(polygon.Nodes, ModelNodesCopy)) return true;
+    return false;
+  };
+  for (size_t b = 0; b < ModelPolygons.size(); ++b)
+    for (size_t p = b == 0 ? 1 : 0; p < ModelPolygons[b].size(); ++p)
+      if (Polygons::OutlineRunsBackOverItself(ModelPolygons[b][p].Nodes, ModelNodes) &&
+          !heldBefore(b, ModelPolygons[b][p].Nodes))
+        return "body " + std::to_string(b) + ", polygon " + std::to_string(p) + ": its outline crosses itself";
+  return {};
+}
+
+bool TPolygonModelEditor::Holds(bool Done) {
+  bool damaged = false;
+  const std::string breach = ModelFault(&damaged);
   // An operation that refused may leave its attempt in the model until the working
   // copy is restored: a body rule that attempt breaks is the reason for the refusal.
   if (!breach.empty() && EditRefusal.empty() && !(damaged && !Done)) EditRefusal = "Not done: " + breach + ".";
@@ -111,6 +221,9 @@ void TPolygonModelEditor::ResetEditState() {
 
 bool TPolygonModelEditor::CancelPendingEdit() {
   if (!EditPending && DrawnOutline.empty() && PickNodeA < 0) return false;
+  // A node or body only offered under the pointer is no edit: the undo that asked
+  // goes to the model's history.
+  if (DrawnOutline.empty() && RubberPoints.empty() && ModelMatchesBackup()) return false;
   RestoreBackup();
   RedrawModel();
   ClearSelection();
@@ -222,12 +335,45 @@ bool TPolygonModelEditor::EditStep(int32_t Mode, bool Move, double X, double Z, 
   }
 }
 
+std::string TPolygonModelEditor::PointRefusal(bool Closing) const {
+  if (DrawnOutline.empty()) return {};
+  const complexM p = DrawnOutline.back();
+  int32_t body = -1;
+  const Polygons::TNewPointProblem problem =
+      Polygons::NewPolygonPointProblem(DrawnOutline, ModelPolygons, ModelNodes, Closing, body);
+  const std::string point = "the point at " + Place(p);
+  const std::string bodyText = body == 0 ? "the ground's polygon" : "body " + std::to_string(body);
+  std::string why;
+  using Polygons::TNewPointProblem;
+  switch (problem) {
+    case TNewPointProblem::None: return {};
+    case TNewPointProblem::OutsideModel: return NotTakenOutside(p);
+    case TNewPointProblem::InsideBody: why = point + " lies inside " + bodyText; break;
+    case TNewPointProblem::EdgeCrossesBody: why = "the edge to " + point + " crosses " + bodyText; break;
+    case TNewPointProblem::CrossesOutline: why = "the edge to " + point + " crosses the outline drawn"; break;
+    case TNewPointProblem::ClosingCrossesBody:
+      why = "the closing edge from " + point + " crosses " + bodyText;
+      break;
+  }
+  return "Not taken: " + why + ".";
+}
+
+std::string TPolygonModelEditor::NotTakenOutside(const complexM& P) const {
+  const std::string where = P.x <= XMin || P.x >= XMax ? " lies beyond the model's side"
+                            : P.z >= ZMax             ? " lies below the model's bottom"
+                                                      : " lies above the ground";
+  return "Not taken: the point at " + Place(P) + where + ".";
+}
+
 bool TPolygonModelEditor::StepAddPolygon(bool Move, double X, double Z, bool Right) {
   if (Move) {
     SetRubberPoint(1, {X, Z});
     return false;
   }
-  if (!(XMin < X && X < XMax && ZMin < Z && Z < ZMax)) return false;
+  if (!(XMin < X && X < XMax && ZMin < Z && Z < ZMax)) {
+    EditRefusal = NotTakenOutside({X, Z});
+    return false;
+  }
   bool result = false;
   const complexM p{X, Z};
   // A right click on the first point closes the outline as it is: that point is
@@ -235,7 +381,10 @@ bool TPolygonModelEditor::StepAddPolygon(bool Move, double X, double Z, bool Rig
   if (Right && DrawnOutline.size() >= 3) {
     const complexM& first = DrawnOutline.front();
     if (std::hypot((X - first.x) * PixelsPerX, (Z - first.z) * PixelsPerZ) <= HoverRadius) {
-      if (Polygons::CheckNewPolygonPoint(DrawnOutline, ModelPolygons, ModelNodes, true)) result = AddDrawnPolygon();
+      if (Polygons::CheckNewPolygonPoint(DrawnOutline, ModelPolygons, ModelNodes, true))
+        result = AddDrawnPolygon();
+      else
+        EditRefusal = PointRefusal(true);
       SetRubberPoint(0, DrawnOutline.front());
       SetRubberPoint(2, DrawnOutline.back());
       return result;
@@ -243,6 +392,7 @@ bool TPolygonModelEditor::StepAddPolygon(bool Move, double X, double Z, bool Rig
   }
   DrawnOutline.push_back(p);
   if (!Polygons::CheckNewPolygonPoint(DrawnOutline, ModelPolygons, ModelNodes, false)) {
+    EditRefusal = PointRefusal(false);
     DrawnOutline.pop_back();
   } else {
     EditPending = true;
@@ -252,6 +402,7 @@ bool TPolygonModelEditor::StepAddPolygon(bool Move, double X, double Z, bool Rig
     // outline or a body) is taken back; the drawing goes on.
     if (Right && !(Polygons::CheckNewPolygonPoint(DrawnOutline, ModelPolygons, ModelNodes, true) &&
                    (result = AddDrawnPolygon()))) {
+      if (EditRefusal.empty()) EditRefusal = PointRefusal(true);
       DrawnOutline.pop_back();
       if (!OutlinePoints.empty()) OutlinePoints.pop_back();
     }
@@ -273,10 +424,12 @@ bool TPolygonModelEditor::StepAddSubPolygon(bool Move, double X, double Z, bool 
   const bool picked = PickNodeA >= 0;
   if (!Right && picked) {
     DrawnOutline.push_back(p);
-    if (Polygons::CheckNewPolygonPoint(DrawnOutline, ModelPolygons, ModelNodes, false))
+    if (Polygons::CheckNewPolygonPoint(DrawnOutline, ModelPolygons, ModelNodes, false)) {
       OutlinePoints.push_back(p);
-    else
+    } else {
+      EditRefusal = PointRefusal(false);
       DrawnOutline.pop_back();
+    }
   }
   if (!picked) {
     double distance = 0.0;
@@ -371,6 +524,12 @@ bool TPolygonModelEditor::StepDividePolygon(bool Move, double X, double Z, bool 
     result = DividePolygonAt(PickNodeA, PickNodeB, PickBody);
   }
   if (!result) {
+    if (EditRefusal.empty())
+      EditRefusal = PickNodeB >= 0 ? "Not divided: the line between the nodes at " + Place(NodePoint(PickNodeA)) +
+                                         " and at " + Place(NodePoint(PickNodeB)) +
+                                         " would leave a part without area or cut another body."
+                                   : "Not divided: no node or edge of the same body within " +
+                                         std::to_string(static_cast<int>(SecondPickRadius)) + " pixels of the click.";
     // The first pick may have put a new node on an edge; it goes with the refusal.
     RestoreBackup();
     RedrawModel();
@@ -597,7 +756,15 @@ bool TPolygonModelEditor::StepMovePolygon(int32_t Mode, bool Move, double X, dou
 bool TPolygonModelEditor::AddDrawnPolygon() {
   std::optional<Polygons::TUnsoundPart> fault;
   if (!Polygons::AddPolygon(DrawnOutline, ModelPolygons, ModelNodes, &fault)) {
-    if (fault) EditRefusal = "Not done: " + ModelSection::UnsoundPartLine(*fault) + ".";
+    if (fault) {
+      // Worded on the model as it would have been, with the drawn body in it.
+      AllSpolygon model = Polygons::CopyAllSpolygon(ModelPolygons);
+      Tnodes nodes = Polygons::CopyNodes(ModelNodes);
+      arofcomplexM points = DrawnOutline;
+      Polygons::NormalizeOrientation(points);
+      Polygons::AppendBody(points, model, nodes);
+      EditRefusal = "Not done: " + PartText(*fault, model, nodes) + ".";
+    }
     return false;
   }
   if (!Holds(true)) {
@@ -659,14 +826,31 @@ bool TPolygonModelEditor::DividePolygonAt(int32_t NodeA, int32_t NodeB, int32_t 
 }
 
 bool TPolygonModelEditor::SplitNodeAt(int32_t Node, int32_t Body) {
+  const complexM at = NodePoint(Node);
   const bool split = Holds(Polygons::SplitSharedNode(Node, Body, ModelPolygons, ModelNodes));
+  if (!split && EditRefusal.empty())
+    EditRefusal = "Not uncoupled: the node at " + Place(at) + ": no polygons that share it can be parted there.";
   if (!split) RestoreBackup();
   RedrawModel();
   return split;
 }
 
 bool TPolygonModelEditor::DeleteNodeAt(int32_t Node, int32_t Body) {
-  if (!Holds(Polygons::DeleteNode(Node, Body, ModelPolygons, ModelNodes))) {
+  const complexM at = NodePoint(Node);
+  bool shortPolygon = false;
+  if (Body >= 0 && static_cast<size_t>(Body) < ModelPolygons.size())
+    for (const Polygon& polygon : ModelPolygons[static_cast<size_t>(Body)])
+      if (polygon.Nodes.size() <= 3 && std::find(polygon.Nodes.begin(), polygon.Nodes.end(), Node) != polygon.Nodes.end())
+        shortPolygon = true;
+  const bool deleted = Polygons::DeleteNode(Node, Body, ModelPolygons, ModelNodes);
+  // Where no polygon is cut short, the reader's reason for what the attempt left goes first.
+  if (!deleted && shortPolygon)
+    EditRefusal = "Not deleted: the node at " + Place(at) + ": a polygon would keep fewer than three nodes.";
+  if (!Holds(deleted)) {
+    if (EditRefusal.empty())
+      EditRefusal = "Not deleted: the node at " + Place(at) + ": " +
+                    (Body == 0 ? "the model's frame keeps it" : "the polygons left would cross, overlap or have no area") +
+                    ".";
     RestoreBackup();
     RedrawModel();
     return false;
@@ -775,7 +959,7 @@ bool TPolygonModelEditor::MergeNodeInto(int32_t NodeA, int32_t NodeB, std::strin
   const Polygons::TMoveProblem problem =
       Polygons::MovedNodesProblem({NodeA}, bodyA, ModelPolygons, ModelNodes, 0, NodeB);
   if (problem != Polygons::TMoveProblem::None) {
-    Refusal = MoveProblemText(problem);
+    Refusal = MoveProblemText(problem, OverlappedBy(problem, bodyA), bodyA);
     return false;
   }
   if (!Polygons::ReplaceNodeInBody(NodeA, NodeB, bodyA, bodyB, ModelPolygons, ModelNodes)) {
@@ -795,7 +979,7 @@ bool TPolygonModelEditor::MergeNodeInto(int32_t NodeA, int32_t NodeB, std::strin
         return false;
     return true;
   }
-  if (const std::string breach = ModelBreach(); !breach.empty()) {
+  if (const std::string breach = ModelFault(); !breach.empty()) {
     Refusal = breach;
     return false;
   }
@@ -810,6 +994,8 @@ bool TPolygonModelEditor::InsertNodeAt(int32_t NodeA, int32_t NodeB, const compl
     ModelNodes.back().Border = Polygons::BorderCodeOf(last, ModelPolygons, ModelNodes, ZMax, ZMin, XMax, XMin);
   }
   if (!Holds(added)) {
+    if (EditRefusal.empty())
+      EditRefusal = "Not added: the point at " + Place(Cursor) + " lies on an end of the edge, beyond it or outside the model.";
     RestoreBackup();
     RedrawModel();
     return false;
@@ -836,7 +1022,22 @@ bool TPolygonModelEditor::UncoupleSubPolygonAt(int32_t PolygonIndex, int32_t Bod
 }
 
 bool TPolygonModelEditor::AcceptMovedNodes(const arofintM& Nodes, int32_t Body, int32_t CheckMode) {
-  if (Holds(Polygons::CheckMovedNodes(Nodes, Body, ModelPolygons, ModelNodes, CheckMode))) return true;
+  const Polygons::TMoveProblem problem =
+      Polygons::MovedNodesProblem(Nodes, Body, ModelPolygons, ModelNodes, CheckMode);
+  // The reader's reason, where the attempt breaks a rule of the file, goes first.
+  const bool held = Holds(problem == Polygons::TMoveProblem::None);
+  if (problem != Polygons::TMoveProblem::None && EditRefusal.empty()) {
+    // The node is named where the user took it from.
+    const bool one = Nodes.size() == 1 && Nodes[0] >= 0 && static_cast<size_t>(Nodes[0]) < ModelNodesCopy.size();
+    const std::string what =
+        one ? "the node at " + Place({ModelNodesCopy[static_cast<size_t>(Nodes[0])].X,
+                                      ModelNodesCopy[static_cast<size_t>(Nodes[0])].Depth})
+            : "body " + std::to_string(Body);
+    EditRefusal = "Not moved: " + what + ": " +
+                  MoveProblemText(problem, OverlappedBy(problem, Body), Body) +
+                  ".";
+  }
+  if (held) return true;
   RestoreBackup();
   RefreshBodyShapes(Body);
   // Shapes of other bodies sharing the moved nodes spring back as well.

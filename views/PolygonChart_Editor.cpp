@@ -72,6 +72,9 @@ void TPolygonModelEditor::NewModel(const arofcomplexM& ReliefPoints, bool Relief
   UndoBounds.clear();
   UndoStamps.clear();
   ShowRelief({}, 0.0);
+  // The bodies of the model replaced hold no bound of the new one.
+  ModelNodes.clear();
+  ModelPolygons.clear();
   SetModelBounds(true, AXMin, AXMax, AZMin, AZMax);
   HasRelief = ReliefFlag;
   Tnodes nodes;
@@ -102,6 +105,33 @@ std::string TPolygonModelEditor::SetModelBounds(bool Keep, double AXMin, double 
   if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(bottom) || !(left < right) ||
       !(ZMin < bottom))
     return {};
+  // A bound that would cut a body stays where it is; the body that holds it is named.
+  std::string kept;
+  auto keptBound = [&](const char* Bound, double Stays, auto Reach, auto Text) {
+    int32_t farthest = -1;
+    for (size_t n = 0; n < ModelNodes.size(); ++n)
+      if (ModelNodes[n].Border == Polygons::BorderNone &&
+          (farthest < 0 || Reach(ModelNodes[n]) > Reach(ModelNodes[static_cast<size_t>(farthest)])))
+        farthest = static_cast<int32_t>(n);
+    if (farthest < 0) return;
+    int32_t body = -1;
+    Polygons::BodyOfNode(farthest, body, ModelPolygons);
+    const Tnode& node = ModelNodes[static_cast<size_t>(farthest)];
+    kept += std::string(kept.empty() ? "" : "; ") + "the " + Bound + " stays " +
+            Supermath2d::detail::FixedText(Stays, 1) + " m, as " +
+            (body > 0 ? "body " + std::to_string(body) : std::string("a polygon of the ground")) + " reaches " +
+            Text(node);
+  };
+  auto fixed1 = [](double v) { return Supermath2d::detail::FixedText(v, 1); };
+  if (HasModel && std::isfinite(AXMin) && left != AXMin)
+    keptBound("start X", left, [](const Tnode& n) { return -n.X; },
+              [&](const Tnode& n) { return "to x " + fixed1(n.X) + " m"; });
+  if (HasModel && std::isfinite(AXMax) && right != AXMax)
+    keptBound("end X", right, [](const Tnode& n) { return n.X; },
+              [&](const Tnode& n) { return "to x " + fixed1(n.X) + " m"; });
+  if (HasModel && std::isfinite(AZMax) && bottom != AZMax)
+    keptBound("maximal depth", bottom, [](const Tnode& n) { return n.Depth; },
+              [&](const Tnode& n) { return fixed1(n.Depth) + " m deep"; });
   if (!Keep && HasModel) {
     AllSpolygon polygons = Polygons::CopyAllSpolygon(ModelPolygons);
     Tnodes nodes = Polygons::CopyNodes(ModelNodes);
@@ -124,7 +154,8 @@ std::string TPolygonModelEditor::SetModelBounds(bool Keep, double AXMin, double 
   ApplyBoundsToAxes();
   Polygons::MoveBorderNodes(ModelNodes, ZMax, ZMin, XMax, XMin);
   RedrawModel();
-  return {};
+  if (kept.empty()) return {};
+  return "The model keeps a bound that would cut a body: " + kept + ". Move or delete that body first.";
 }
 
 bool TPolygonModelEditor::ShapeLabel(const Polygon& P, std::string& Text) const {
@@ -357,6 +388,10 @@ void TPolygonModelEditor::Undo() {
   // bring back the state that was undone.
   BackupModel();
   ShowFeedback();
+}
+
+bool TPolygonModelEditor::ModelMatchesBackup() const {
+  return SameModel(ModelPolygons, ModelNodes, ModelPolygonsCopy, ModelNodesCopy);
 }
 
 void TPolygonModelEditor::BackupModel() {

@@ -269,7 +269,7 @@ TEST_F(ModelEditStateTest, CoupleNodesNearACornerCouplesOntoItOrSaysWhyNot) {
   // The place named is the point on the edge.
   const double edgeX = PointOf(chart, upperTopLeft).x, aimedZ = PointOf(chart, middle).z;
   EXPECT_EQ(f.GetStatusText(5), "Not coupled at x = " + Supermath2d::FloatToStrDec(2, 0, edgeX) +
-                                    ", depth = " + Supermath2d::FloatToStrDec(2, 0, aimedZ) + ": edges would cross.");
+                                    ", depth = " + Supermath2d::FloatToStrDec(2, 0, aimedZ) + ": its edges would cross body 1.");
   EXPECT_EQ(chart.PickNodeA, -1);
 
   // Six pixels above that corner on the same edge: a node there would make edges
@@ -404,6 +404,33 @@ TEST_F(ModelEditStateTest, UndoAfterAnEditThatFollowedAnInversionComesBackToThat
 
 // A body drawn after a save and undone again leaves the model as saved: closing asks
 // nothing. Drawn again, it asks.
+// Move polygon, then a Delete node the triangle refuses (it would keep two nodes): the
+// refusal is said, and the next Ctrl+Z takes back the move, the last change on screen.
+TEST_F(ModelEditStateTest, ARefusedEditCostsNoCtrlZ) {
+  TMainForm& f = OpenWithModel();
+  TPolygonChart& chart = *f.PolygonChart1;
+  auto at = [&](double X, double Z) {
+    return complexM{chart.XMin + (chart.XMax - chart.XMin) * X, chart.ZMin + (chart.ZMax - chart.ZMin) * Z};
+  };
+  f.SpeedButton9->Click();
+  Click(chart, at(0.3, 0.3).x, at(0.3, 0.3).z, false);
+  Click(chart, at(0.5, 0.3).x, at(0.5, 0.3).z, false);
+  Click(chart, at(0.4, 0.6).x, at(0.4, 0.6).z, true);
+  ASSERT_EQ(chart.ModelPolygons.size(), 2u);
+  const std::string drawn = chart.ModelStateText();
+  f.SpeedButton15->Click();
+  Click(chart, at(0.4, 0.4).x, at(0.4, 0.4).z, false);
+  Click(chart, at(0.45, 0.45).x, at(0.45, 0.45).z, true);
+  const std::string moved = chart.ModelStateText();
+  ASSERT_NE(moved, drawn);
+  f.SpeedButton17->Click();
+  Click(chart, at(0.45, 0.65).x, at(0.45, 0.65).z, true);  // the apex, moved with its body
+  EXPECT_EQ(chart.ModelStateText(), moved);
+  EXPECT_NE(f.GetStatusText(5).find("Not deleted: the node at x "), std::string::npos) << f.GetStatusText(5);
+  CtrlZ(f);
+  EXPECT_EQ(chart.ModelStateText(), drawn);
+}
+
 TEST_F(ModelEditStateTest, UndoBackToTheSavedModelLeavesNothingToSave) {
   TMainForm& f = OpenWithModel();
   DrawRectangle(f, 0.2, 0.4, 0.1, 0.4);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "numerics/Polygons.h"
 
@@ -194,6 +196,36 @@ TEST(SnapToEdge, KeepsTheCoordinateAlongTheLongerPixelSpan) {
   p = {3, 5};
   SnapToEdge(p, {4, 4}, {4, 4}, 1, 1);  // a point edge: the value at A
   EXPECT_DOUBLE_EQ(p.x, 4);
+}
+
+// An outline runs back over itself where two of its edges lie on one line and share
+// a length; edges that only meet at a point, or follow on in one direction, do not.
+TEST(OutlineRunsBackOverItself, FindsEdgesThatOverlapOnOneLine) {
+  struct TCase {
+    const char* What;
+    std::vector<std::pair<double, double>> Points;
+    bool RunsBack;
+  };
+  const TCase cases[] = {
+      {"a triangle", {{0, 0}, {10, 0}, {5, 5}}, false},
+      {"a spike beyond a corner", {{0, 0}, {14, 0}, {10, 0}, {5, 5}}, true},
+      {"a spike back inside its edge", {{0, 0}, {10, 0}, {8, 0}, {5, 5}}, true},
+      {"two edges on one line, one after the other", {{0, 0}, {5, 0}, {10, 0}, {5, 5}}, false},
+      {"edges apart on one line", {{0, 0}, {4, 0}, {4, 5}, {6, 5}, {6, 0}, {10, 0}, {10, 8}, {0, 8}}, false},
+      {"edges apart on one line overlapping", {{0, 0}, {6, 0}, {6, 5}, {4, 5}, {4, 0.0}, {10, 0}, {10, 8}, {0, 8}},
+       true},
+      {"a slanted spike", {{0, 0}, {9.9, 3.3}, {6, 2}, {0, 5}}, true},
+      {"a pinch at one point", {{0, 0}, {5, 5}, {10, 0}, {10, 10}, {5, 5}, {0, 10}}, false},
+  };
+  for (const TCase& c : cases) {
+    Tnodes nodes;
+    arofintM list;
+    for (const auto& [x, z] : c.Points) {
+      nodes.push_back(MakeNode(x, z));
+      list.push_back(static_cast<int32_t>(nodes.size()) - 1);
+    }
+    EXPECT_EQ(OutlineRunsBackOverItself(list, nodes), c.RunsBack) << c.What;
+  }
 }
 
 TEST(FindPolygonAt, ReturnsTheFirstContainingPolygonInModelOrder) {

@@ -175,7 +175,7 @@ TEST_P(PolygonEditNodeModes, DeleteNodeRefusedKeepsTheModel) {
   EXPECT_EQ(LiveSnapshots(), 2);
 }
 
-TEST_P(PolygonEditNodeModes, MoveNodeSpringsBackWhenRefusedAndKeepsTheHold) {
+TEST_P(PolygonEditNodeModes, MoveNodeSpringsBackWhenRefusedAndLetsGo) {
   DrawBody(Square);
   SetMode(pemMoveNode);
   const int32_t node = NodeAt(500, 20);
@@ -188,9 +188,13 @@ TEST_P(PolygonEditNodeModes, MoveNodeSpringsBackWhenRefusedAndKeepsTheHold) {
   Driver->Press(TMouseButton::mbRight);
   EXPECT_EQ(Ed().ModelNodes[static_cast<size_t>(node)].X, before.X);
   EXPECT_EQ(Ed().ModelNodes[static_cast<size_t>(node)].Depth, before.Depth);
-  EXPECT_TRUE(Ed().EditPending);
+  EXPECT_FALSE(Ed().EditPending);
   EXPECT_EQ(LiveSnapshots(), 2);
-  Driver->Right(540, 10);  // still held: the next place is valid
+  Driver->Right(540, 10);  // let go: a right click drops nothing
+  EXPECT_EQ(Ed().ModelNodes[static_cast<size_t>(node)].X, before.X);
+  EXPECT_EQ(LiveSnapshots(), 2);
+  Driver->Left(500, 20);  // taken again
+  Driver->Right(540, 10);
   EXPECT_NEAR(Ed().ModelNodes[static_cast<size_t>(node)].X, 540, 2.0);
   EXPECT_NEAR(Ed().ModelNodes[static_cast<size_t>(node)].Depth, 10, 0.3);
   EXPECT_FALSE(Ed().EditPending);
