@@ -284,7 +284,7 @@ void TMainForm::TellSettingsReadFailures() {
   }
   if (untold.empty()) return;
   // The entries under the file that holds them, the files in the order first met.
-  std::string text = "The stored look of a chart series or axis could not be read; it keeps its default look.";
+  std::string text = "A stored setting (the look of a chart series or axis, or the default body) could not be read; it keeps its default.";
   std::vector<std::string> files;
   for (const Chart::TSettingsReadFailure& f : untold)
     if (std::find(files.begin(), files.end(), f.File) == files.end()) files.push_back(f.File);

@@ -559,7 +559,7 @@ TEST_F(SettingsTest, ADamagedStoredChartLookKeepsTheDefaultLookAndIsToldOnce) {
     for (size_t k = before; k < Seam.Prompts().size(); ++k)
       if (Seam.Prompts()[k].Kind == TPromptKind::Message) told.push_back(Seam.Prompts()[k].Text);
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].rfind("The stored look of a chart series or axis could not be read; it keeps its default look.", 0),
+    EXPECT_EQ(told[0].rfind("A stored setting (the look of a chart series or axis, or the default body) could not be read; it keeps its default.", 0),
               0u)
         << told[0];
     EXPECT_NE(told[0].find(Chart::SettingsFileName()), std::string::npos) << told[0];
@@ -743,7 +743,7 @@ TEST_F(SettingsTest, EachDamagedStoredChartSettingKeepsItsDefaultAndIsToldWithIt
     // One box, whatever else a row gets wrong, so that every row is judged.
     EXPECT_EQ(Seam.Prompts().size(), before + 1);
     const std::string told = Seam.Prompts().size() > before ? Seam.Prompts().back().Text : std::string();
-    EXPECT_EQ(told.rfind("The stored look of a chart series or axis could not be read; it keeps its default look.", 0),
+    EXPECT_EQ(told.rfind("A stored setting (the look of a chart series or axis, or the default body) could not be read; it keeps its default.", 0),
               0u)
         << told;
     EXPECT_NE(told.find("Settings file: " + c.Entry.File() + "\n"), std::string::npos) << told;
@@ -790,7 +790,7 @@ TEST_F(SettingsTest, ADamagedStoredCurveLookKeepsTheDefaultCurveLook) {
   ASSERT_TRUE(AppTest::RunUntil([&] { return !f.Timer1->GetEnabled(); }));
   ASSERT_EQ(Seam.Prompts().size(), before + 1);
   const std::string& told = Seam.Prompts().back().Text;
-  EXPECT_EQ(told.rfind("The stored look of a chart series or axis could not be read; it keeps its default look.", 0),
+  EXPECT_EQ(told.rfind("A stored setting (the look of a chart series or axis, or the default body) could not be read; it keeps its default.", 0),
             0u)
       << told;
   EXPECT_NE(told.find("Settings file: " + Registry::StoreFileName()), std::string::npos) << told;

@@ -449,7 +449,7 @@ TEST_P(PolygonEditModes, EachCommitFiresOnChangeModelOnce) {
   EXPECT_EQ(changes, 1);
 }
 
-TEST_P(PolygonEditModes, BodyDialogTakesAnUndoStepEachTimeItCloses) {
+TEST_P(PolygonEditModes, BodyDialogTakesAnUndoStepOnlyWhenItChangedTheBody) {
   DrawBody(Square);
   int changes = 0, shown = 0;
   Ed().onchangemodel = [&](TObject*) { ++changes; };
@@ -461,15 +461,16 @@ TEST_P(PolygonEditModes, BodyDialogTakesAnUndoStepEachTimeItCloses) {
     EXPECT_EQ(polygon, 0);
     if (edit) Ed().ModelPolygons[1][0].Props[Polygons::PropResistivity] = 55.0;
   };
-  // Closed without a change, the dialog still leaves a snapshot and a change event.
+  // Closed without a change, the dialog leaves no snapshot that a Ctrl+Z would spend
+  // on nothing, and no change event.
   Driver->MoveTo(400, 40);
+  EXPECT_TRUE(Ed().EditBodyAtCursor());
+  EXPECT_EQ(LiveSnapshots(), 2);
+  EXPECT_EQ(changes, 0);
+  edit = true;
   EXPECT_TRUE(Ed().EditBodyAtCursor());
   EXPECT_EQ(LiveSnapshots(), 3);
   EXPECT_EQ(changes, 1);
-  edit = true;
-  EXPECT_TRUE(Ed().EditBodyAtCursor());
-  EXPECT_EQ(LiveSnapshots(), 4);
-  EXPECT_EQ(changes, 2);
   // One undo gives back the value before the change.
   Ed().Undo();
   EXPECT_NE(Ed().ModelPolygons[1][0].Props[Polygons::PropResistivity].AsDouble(), 55.0);
