@@ -632,7 +632,8 @@ TEST_F(ModelEditStateTest, LimitsTypedForTheModelsAxisAreAModelEditOrRefused) {
   // The axis editor of the bottom axis, opened from the axis menu, with what Edit does to the axis.
   const auto editAxis = [&](const std::function<void(TChartAxis&)>& Edit) {
     Seam.AnswerPopupItem("Options");
-    Seam.AnswerModal([&](TForm&) {
+    // The answer runs after this call has returned: it keeps its own copy of Edit.
+    Seam.AnswerModal([&bottom, Edit](TForm&) {
       Edit(bottom);
       return mrOk;
     });

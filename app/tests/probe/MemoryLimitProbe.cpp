@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QCoreApplication>
 #include <QTimer>
 #include <QWidget>
 
@@ -136,7 +137,8 @@ void Tick(bool& Shown, int& Step) {
 
 int main(int argc, char** argv) {
   return ProgramStart::RunProgram(argc, argv, [] {
-    auto* timer = new QTimer;
+    // Owned by the application, so that the program's end frees it.
+    auto* timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(250);
     QObject::connect(timer, &QTimer::timeout, [shown = false, step = 0]() mutable { Tick(shown, step); });
     timer->start();
