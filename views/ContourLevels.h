@@ -82,9 +82,10 @@ void ComputeLevelLimits(TSectionContours& s);
 
 // LevNum levels evenly spaced between LevelMin and LevelMax (in ln when LogScale and
 // LevelMin > 0), rounded to short values, with their fill and isoline colours; every
-// level's isoline is switched on. Nothing happens when LevNum < 1. Equal limits, levels
-// and colours give equal results; only limits widened around the section's own data
-// (LimitsAroundOneValue) keep a level that rounding would put onto those data.
+// level's isoline is switched on. Nothing happens when LevNum < 1. The same limits,
+// level count, scale and colour stops give the same levels and colours whatever the
+// data; only limits widened around the section's own data (LimitsAroundOneValue) keep
+// a level off those data where rounding would put it onto them.
 void BuildEvenLevels(TSectionContours& s);
 
 // Reads a level file: two header lines, then one level per line of at least seven
@@ -110,8 +111,8 @@ std::vector<cref> ParseColorNames(const arofstrM& lines);
 // Reads the file; false when it does not exist or cannot be read.
 bool ReadColorNames(const std::string& fileName, std::vector<cref>& names);
 
-// Whether the data range dataMin .. dataMax is one value up to rounding noise: not
-// empty, and narrower than a millionth of its size.
+// Whether the data range dataMin .. dataMax is one value up to rounding noise: two
+// different values at most a millionth of their size apart.
 bool OneValueUpToNoise(double dataMin, double dataMax);
 
 // Copies of the node values for contouring, moved off any value equal to a level
