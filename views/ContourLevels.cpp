@@ -155,8 +155,8 @@ void ComputeLevelLimits(TSectionContours& s) {
   }
   // A range narrower than a millionth of its size is rounding noise around one value
   // (a uniform model computes 9.9999996 to 10.000003): it is a zero range.
-  const double size = std::max(std::fabs(s.LevelMin), std::fabs(s.LevelMax));
-  const bool noise = s.LevelMin != s.LevelMax && std::fabs(s.LevelMax - s.LevelMin) <= ZeroRangeFraction * size;
+  const bool noise = OneValueUpToNoise(s.LevelMin, s.LevelMax);
+  s.LimitsAroundOneValue = noise && !userLimits;
   if (s.LevelMin == s.LevelMax || noise) {
     // Widened around the value: a negative value must not end up with min above max.
     const double v = 0.5 * (s.LevelMin + s.LevelMax);
@@ -192,10 +192,11 @@ void BuildEvenLevels(TSectionContours& s) {
   }
   const arofdoubleM exact = s.Levels;
   RoundLevels(s.Levels, logScale ? std::exp(hi) - std::exp(lo) : hi - lo);
-  // Data that are one value up to noise lie in the middle of a band; a level rounded
-  // onto that value would split them into two colours, so it keeps its exact place.
-  const double dataSize = std::max(std::fabs(s.DataMin), std::fabs(s.DataMax));
-  if (s.DataMin != s.DataMax && std::fabs(s.DataMax - s.DataMin) <= ZeroRangeFraction * dataSize)
+  // Limits widened around the section's own one value put it in the middle of a band;
+  // a level rounded onto that value keeps its exact place, so that the value stays
+  // there. Limits from elsewhere (the user's, another section's) are rounded alone, so
+  // that two sections given one scale show one set of levels.
+  if (s.LimitsAroundOneValue)
     for (size_t i = 0; i < s.Levels.size(); ++i)
       if (s.Levels[i] >= s.DataMin && s.Levels[i] <= s.DataMax) s.Levels[i] = exact[i];
   EvenColors(s);
@@ -292,6 +293,11 @@ bool ReadColorNames(const std::string& fileName, std::vector<cref>& names) {
   const std::vector<cref> read = ParseColorNames(lines);
   names.insert(names.end(), read.begin(), read.end());
   return true;
+}
+
+bool OneValueUpToNoise(double dataMin, double dataMax) {
+  const double size = std::max(std::fabs(dataMin), std::fabs(dataMax));
+  return dataMin != dataMax && std::fabs(dataMax - dataMin) <= ZeroRangeFraction * size;
 }
 
 arofdoubleM NudgedValues(const arofdoubleM& values, const arofdoubleM& levels) {

@@ -46,6 +46,9 @@ struct TSectionContours {
   double DataMax = 0.0;
   double LevelMin = 0.0;        // limits the levels are built from
   double LevelMax = 0.0;
+  // The limits were widened around the section's own data, which are one value up to
+  // rounding noise; limits given by the user or by another section are not.
+  bool LimitsAroundOneValue = false;
   std::vector<cref> ColorNames = std::vector<cref>(1);  // starts with one empty entry
   bool ColorNamesFound = false;  // "attrib.ini" existed at construction; enables level files
   std::string LevelFile;
@@ -73,11 +76,16 @@ namespace ContourLevels {
 // user limits ExtMin and ExtMax show the data limits, except limits the user typed
 // while the user limits were switched off, which are kept. Equal limits are widened a
 // hundredfold around their value (for a negative value too); 0 stays for the levels.
+// Data limits that are one value up to noise are widened likewise, with that value in
+// the middle of a band (LimitsAroundOneValue).
 void ComputeLevelLimits(TSectionContours& s);
 
 // LevNum levels evenly spaced between LevelMin and LevelMax (in ln when LogScale and
 // LevelMin > 0), rounded to short values, with their fill and isoline colours; every
-// level's isoline is switched on. Nothing happens when LevNum < 1.
+// level's isoline is switched on. Nothing happens when LevNum < 1. The same limits,
+// level count, scale and colour stops give the same levels and colours whatever the
+// data; only limits widened around the section's own data (LimitsAroundOneValue) keep
+// a level off those data where rounding would put it onto them.
 void BuildEvenLevels(TSectionContours& s);
 
 // Reads a level file: two header lines, then one level per line of at least seven
@@ -102,6 +110,10 @@ bool ColorByName(const std::vector<cref>& names, const std::string& token, TColo
 std::vector<cref> ParseColorNames(const arofstrM& lines);
 // Reads the file; false when it does not exist or cannot be read.
 bool ReadColorNames(const std::string& fileName, std::vector<cref>& names);
+
+// Whether the data range dataMin .. dataMax is one value up to rounding noise: two
+// different values at most a millionth of their size apart.
+bool OneValueUpToNoise(double dataMin, double dataMax);
 
 // Copies of the node values for contouring, moved off any value equal to a level
 // (v + v / 100000 + 1e-20), so that no isoline runs through a node.

@@ -605,6 +605,11 @@ void BuildLevels(TContourMesh& mesh, TSectionContours& levels, std::string& warn
   ContourLevels::BuildLevels(levels, warning);
   arofdoubleM values(mesh.Nodes.size());
   for (size_t i = 0; i < values.size(); ++i) values[i] = mesh.Nodes[i].value;
+  // Data that are one value up to rounding noise are contoured as that value: a level
+  // through it (a scale shared with another section may hold one) must not split them
+  // into two colours by their noise.
+  if (ContourLevels::OneValueUpToNoise(levels.DataMin, levels.DataMax))
+    values.assign(values.size(), 0.5 * (levels.DataMin + levels.DataMax));
   mesh.ContourValues = ContourLevels::NudgedValues(values, levels.Levels);
 }
 

@@ -83,6 +83,7 @@ bool InCircle(double xp, double yp, double xa, double ya, double xb, double yb, 
 
 // Levels and colours (ContourLevels::BuildLevels) and ContourValues, when there are
 // LevNum != 0 levels, at least three triangles and at least two nodes; else nothing.
+// Data that are one value up to rounding noise are all contoured as their middle value.
 void BuildLevels(TContourMesh& mesh, TSectionContours& levels, std::string& warning);
 
 // The node table: the line "X -Y  Z", then per node its plot x, its plot y with the

@@ -1,6 +1,7 @@
 // What the data sections show after the commands that change their scales: the
 // set-up of the shared colour scale and the model's axis that the sections' x follows.
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 
@@ -9,6 +10,7 @@
 #include "chart/series/PlotTools.h"
 #include "controls/abcbtn.h"
 #include "platform/ui/Menus.h"
+#include "views/ContourLevels.h"
 #include "views/PolygonChart.h"
 #include "views/PseudoSection2d.h"
 
@@ -70,6 +72,93 @@ TEST_F(SectionScalesTest, SetupFromTheCalculatedSectionGivesBothSectionsOneScale
   EXPECT_EQ(ScaleOf(upper), applied);
   EXPECT_EQ(ScaleOf(lower), applied) << "after Cancel";
   // The dialog is the application's; it goes before the toolkit does.
+  if (PseudoSetup::PseudosetupForm) PseudoSetup::PseudosetupForm->Free();
+}
+
+// A bar as the user reads it: the level under each label and the colours beside it.
+struct TBar {
+  arofdoubleM Levels;
+  std::vector<std::string> Labels;
+  std::vector<TColor> Fills, Isolines;
+  bool operator==(const TBar&) const = default;
+};
+
+TBar BarOf(const TPseudoSection2d& S) {
+  TBar bar{S.Levels, {}, S.FillColors, S.IsolineColors};
+  for (const auto& tick : ContourLevels::ColorBarLayout(S.Contours, 0, 0, 1000.0, 15, 1, 1).Ticks)
+    bar.Labels.push_back(tick.Label);
+  return bar;
+}
+
+void PrintTo(const TBar& B, std::ostream* Out) {
+  *Out << "labels";
+  for (const std::string& label : B.Labels) *Out << " " << label;
+  *Out << ", levels";
+  for (double level : B.Levels) *Out << " " << level;
+}
+
+// The bands the contoured values of a section fall in, lowest and highest.
+std::pair<size_t, size_t> BandsOf(const TPseudoSection2d& S) {
+  size_t lowest = S.Levels.size(), highest = 0;
+  for (int32_t b = 1; b < S.NextNode; ++b) {
+    const double v = S.Mesh.ContourValues[static_cast<size_t>(b)];
+    const auto band = static_cast<size_t>(std::count_if(S.Levels.begin(), S.Levels.end(), [v](double l) { return l < v; }));
+    lowest = std::min(lowest, band);
+    highest = std::max(highest, band);
+  }
+  return {lowest, highest};
+}
+
+// The calculated data of the wenner example's uniform start model are one value up to
+// rounding noise. While the lower section takes the upper's scale, both bars give each
+// colour one value: at the start, after a forward run, after Apply and Cancel of the
+// set-up opened from either section, and at the next start; and the calculated data
+// stay one colour.
+TEST_F(SectionScalesTest, BothBarsGiveOneValuePerColourOnUniformCalculatedData) {
+  TMainForm* f = &OpenForm();
+  const auto setup = [this, &f](bool FromUpper, bool Apply) {
+    TPseudoSection2d& from = FromUpper ? *f->PseudoSection2d1 : *f->PseudoSection2d2;
+    from.OnMouseMove({}, 2, from.ChartRect.Top + 5);
+    Seam.AnswerPopupItem("Setup");
+    Seam.AnswerModal([Apply](TForm& Form) {
+      auto& d = dynamic_cast<TPseudosetupForm&>(Form);
+      d.PSLevNum->SetValue(7);
+      if (Apply) d.abcPicBtn3->Click();
+      d.abcPicBtn4->Click();
+      return d.GetModalResult();
+    });
+    from.OnDblClick();
+    ASSERT_EQ(Seam.Pending(), 0u);
+  };
+  const struct {
+    const char* When;
+    std::function<void()> Do;
+  } steps[] = {
+      {"at the start", [&] { OpenThroughMenu(*f, AppTest::ExampleFile("wenner.k2d")); }},
+      {"after Apply from the upper section", [&] { setup(true, true); }},
+      {"after Apply and Cancel from the lower section", [&] { setup(false, true); }},
+      {"after Cancel from the upper section", [&] { setup(true, false); }},
+      {"after a forward run", [&] { f->SpeedButton6->Click(); }},
+      {"at the next start",
+       [&] {
+         ASSERT_TRUE(QueryClose());
+         CloseForm();
+         f = &OpenForm();
+         OpenThroughMenu(*f, AppTest::ExampleFile("wenner.k2d"));
+       }},
+  };
+  for (const auto& step : steps) {
+    step.Do();
+    (void)AppTest::ScreenOf(*f);
+    const TPseudoSection2d& upper = *f->PseudoSection2d1;
+    const TPseudoSection2d& lower = *f->PseudoSection2d2;
+    ASSERT_TRUE(f->ObservedLoaded && f->CalculatedReady) << step.When;
+    ASSERT_NE(lower.DataMin, lower.DataMax) << step.When;
+    ASSERT_NEAR(lower.DataMin, lower.DataMax, 1e-6 * lower.DataMax) << step.When;
+    EXPECT_EQ(BarOf(lower), BarOf(upper)) << step.When;
+    const auto bands = BandsOf(lower);
+    EXPECT_EQ(bands.first, bands.second) << step.When;
+  }
   if (PseudoSetup::PseudosetupForm) PseudoSetup::PseudosetupForm->Free();
 }
 

@@ -82,6 +82,41 @@ TEST(ContourLevelsLimits, UserAndDataLimitsAndEqualLimits) {
   EXPECT_EQ(std::make_pair(s.ExtMin, s.ExtMax), std::make_pair(1.0, 100.0));
 }
 
+// A section given another's level limits shows that section's levels and colours,
+// whatever its own data are: spread, or one value up to noise right where a rounded
+// level of the other lies. On its own, such data still stay off every level.
+TEST(ContourLevelsLimits, GivenLimitsGiveTheLevelsOfTheSectionTheyCameFrom) {
+  const auto section = [](double dataMin, double dataMax) {
+    TSectionContours s;
+    s.LevNum = 7;
+    s.LogScale = true;
+    s.DataMin = dataMin;
+    s.DataMax = dataMax;
+    return s;
+  };
+  TSectionContours owner = section(40.3, 118.2);
+  ComputeLevelLimits(owner);
+  BuildEvenLevels(owner);
+  ASSERT_EQ(owner.Levels.back(), 100.0);  // 103.3 rounded
+  const struct {
+    double lo, hi;
+  } data[] = {{40.3, 118.2}, {99.99999, 100.00001}, {100, 100}, {5, 7}, {-3, 2}};
+  for (const auto& d : data) {
+    TSectionContours s = section(d.lo, d.hi);
+    s.UseExternal = true;
+    s.ExtMin = owner.LevelMin;
+    s.ExtMax = owner.LevelMax;
+    ComputeLevelLimits(s);
+    BuildEvenLevels(s);
+    EXPECT_EQ(s.Levels, owner.Levels) << d.lo << ".." << d.hi;
+    EXPECT_EQ(s.FillColors, owner.FillColors) << d.lo << ".." << d.hi;
+  }
+  TSectionContours alone = section(99.99999, 100.00001);
+  ComputeLevelLimits(alone);
+  BuildEvenLevels(alone);
+  for (double level : alone.Levels) EXPECT_TRUE(level < alone.DataMin || level > alone.DataMax) << level;
+}
+
 TEST(ContourLevelsEven, ColoursComeFromTheRampsAndEveryIsolineIsOn) {
   TSectionContours s = WithLimits(0, 1, 4, false);
   s.LevelLineFlags = {0};  // left over from a level file

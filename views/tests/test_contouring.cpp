@@ -304,6 +304,24 @@ TEST(ContourTriangulation, LevelNudgeWorksOnTheContouringCopy) {
   EXPECT_EQ(mesh.ContourValues[1], 10.0);
 }
 
+
+// Data that are one value up to rounding noise fall in one band even when a level
+// runs through that value: the noise does not paint two colours.
+TEST(ContourTriangulation, DataOfOneValueUpToNoiseAreContouredAsOneValue) {
+  TContourMesh mesh = MeshOf({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}});
+  for (int32_t i = 1; i < mesh.NextNode; ++i) mesh.Nodes[i].value = 100.0 + (i % 2 ? -3e-5 : 3e-5);
+  TSectionContours levels;
+  levels.LevNum = 3;
+  levels.UseExternal = true;  // a scale given from elsewhere: levels 50, 100, 150
+  levels.ExtMin = 0;
+  levels.ExtMax = 200;
+  Contouring::Triangulate(mesh, levels, true);
+  std::string warning;
+  Contouring::BuildLevels(mesh, levels, warning);
+  ASSERT_EQ(levels.Levels, (arofdoubleM{50.0, 100.0, 150.0}));
+  for (int32_t i = 2; i < mesh.NextNode; ++i) EXPECT_EQ(mesh.ContourValues[i], mesh.ContourValues[1]) << i;
+  EXPECT_EQ(mesh.Nodes[1].value, 100.0 - 3e-5);  // the data themselves stay
+}
 }  // namespace
 
 namespace {
