@@ -379,6 +379,14 @@ TEST_F(AxisEditor, NumberFieldsReadTypedNumbersAsEveryNumberFieldDoes) {
                {"0\u066B15", 0.15}};
   const std::pair<const char*, const char*> Locales[] = {
       {"C", "-0.03235"}, {"de_DE", "-0,03235"}, {"fa_IR", "-0.03235"}, {"ar_EG", "-0.03235"}};
+  // Answers the next dialog of type D: Text typed into its field, then its OK button.
+  const auto TypeAndConfirm = [this]<class D, class E, class B>(E D::*Field, B D::*Ok, const std::string& Text) {
+    Modal<D>([Field, Ok, Text](D& Dialog) {
+      (Dialog.*Field)->SetText(Text);
+      (Dialog.*Ok)->Click();
+      return Dialog.GetModalResult();
+    });
+  };
   for (const auto& L : Locales) {
     const char* const Locale = L.first;
     const std::string Shown = L.second;
@@ -397,18 +405,10 @@ TEST_F(AxisEditor, NumberFieldsReadTypedNumbersAsEveryNumberFieldDoes) {
     EXPECT_EQ(A->GetMinimum(), -0.03235) << Locale;
     for (const auto& T : Typed) {
       SCOPED_TRACE(std::string(Locale) + " \"" + T.Typed + "\"");
-      Modal<TAxisMaxMin>([&](TAxisMaxMin& D) {
-        D.EMaximum->SetText(T.Typed);
-        D.BitBtn1->Click();
-        return D.GetModalResult();
-      });
+      TypeAndConfirm(&TAxisMaxMin::EMaximum, &TAxisMaxMin::BitBtn1, T.Typed);
       F->BAxisMax->Click();
       EXPECT_EQ(A->GetMaximum(), T.Value);
-      Modal<TAxisIncrement>([&](TAxisIncrement& D) {
-        D.ECustom->SetText(T.Typed);
-        D.BOk->Click();
-        return D.GetModalResult();
-      });
+      TypeAndConfirm(&TAxisIncrement::ECustom, &TAxisIncrement::BOk, T.Typed);
       F->BIncre->Click();
       EXPECT_EQ(A->GetIncrement(), T.Value);
       F->ELogBase->SetText(T.Typed);
