@@ -283,8 +283,13 @@ bool TakeLeftover(int dir, const std::string& entry, TDescriptor& held) {
 void FinishInFolder(const std::string& folder, const std::vector<std::string>& targets) {
   TDescriptor dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (dir.Fd < 0) return;
-  DIR* listing = ::fdopendir(::dup(dir.Fd));
-  if (!listing) return;
+  const int copy = ::dup(dir.Fd);
+  if (copy < 0) return;
+  DIR* listing = ::fdopendir(copy);
+  if (!listing) {
+    ::close(copy);
+    return;
+  }
   std::vector<TLeftover> leftovers;
   while (const dirent* e = ::readdir(listing)) {
     const std::string entry = e->d_name;
