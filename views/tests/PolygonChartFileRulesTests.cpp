@@ -208,6 +208,90 @@ TEST_P(PolygonFileRules, ARefitThatWouldLeaveABodyAboveTheGroundIsNotMade) {
   EXPECT_EQ(Ed().XMax, 1200.0);
 }
 
+// Paths through a coupling onto a corner and through the let-go after a refused edit.
+// The refused edit (where there is one) is said and leaves the model the user saw and
+// would save, however the pointer moves on; the edit then taken saves a section that
+// reads back as the same text with every body, and one undo gives back the model as it
+// was before it.
+struct TSavedPath {
+  const char* Name;
+  std::function<void()> Prepare;
+  int32_t Mode;
+  std::function<void(TEditorDriver&)> Refused;  // empty where no edit is refused
+  std::function<void(TEditorDriver&)> Taken;
+};
+
+TEST_P(PolygonFileRules, AModelEditedThroughACornerOrARefusalReopensAsSavedAndUndoesToWhatWasShown) {
+  const std::vector<TSavedPath> paths = {
+      {"a coupling aimed beyond a corner",
+       [this] {
+         DrawBody({{300, 40}, {340, 40}, {320, 60}});
+         DrawBody({{360, 45}, {380, 30}, {380, 60}});
+       },
+       pemCoupleNodes, nullptr,
+       [](TEditorDriver& d) {
+         d.Left(360, 45);
+         d.Right(343.5, 40);
+       }},
+      {"a coupling refused for the area it takes, then one onto a corner",
+       [this] {
+         DrawBody({{300, 20}, {400, 20}, {500, 20}, {400, 60}});
+         DrawBody({{520, 45}, {540, 30}, {540, 60}});
+       },
+       pemCoupleNodes,
+       [](TEditorDriver& d) {
+         d.Left(400, 60);
+         d.Right(400, 20);
+         d.MoveTo(450, 80);
+       },
+       [](TEditorDriver& d) {
+         d.Left(520, 45);
+         d.Right(503.5, 20);
+       }},
+      {"a move refused and let go by its right click, then a move taken",
+       [this] { DrawBody({{300, 20}, {500, 20}, {400, 60}}); }, pemMoveNode,
+       [](TEditorDriver& d) {
+         d.Left(400, 60);
+         d.MoveTo(600, 20);
+         d.Press(TMouseButton::mbRight);
+         d.MoveTo(450, 80);
+       },
+       [](TEditorDriver& d) {
+         d.Left(400, 60);
+         d.MoveTo(400, 80);
+         d.Press(TMouseButton::mbRight);
+       }},
+  };
+  for (const TSavedPath& path : paths) {
+    Driver.reset();
+    SetUp();
+    path.Prepare();
+    SetMode(path.Mode);
+    const std::string before = Ed().ModelStateText();
+    const int32_t stamp = NewestStamp(Ed());
+    Refusals.clear();
+    if (path.Refused) {
+      path.Refused(*Driver);
+      EXPECT_EQ(Refusals.size(), 1u) << path.Name;
+      EXPECT_EQ(Ed().ModelStateText(), before) << path.Name;
+      EXPECT_EQ(NewestStamp(Ed()), stamp) << path.Name;
+    }
+    path.Taken(*Driver);
+    EXPECT_EQ(Refusals.size(), path.Refused ? 1u : 0u) << path.Name;
+    EXPECT_NE(NewestStamp(Ed()), stamp) << path.Name << ": nothing taken";
+    ModelSection::TModelSection read;
+    std::string message;
+    ASSERT_EQ(ModelSection::ParseSection(Supermath2d::SplitLines(Ed().ModelSectionText()), "model.k2d", read, message),
+              ModelSection::TReadResult::Read)
+        << path.Name << ": " << message;
+    EXPECT_EQ(message, "") << path.Name;
+    EXPECT_EQ(ModelSection::SectionText(read), Ed().ModelSectionText()) << path.Name;
+    EXPECT_EQ(ReopenProblem(Ed()), "") << path.Name;
+    Ed().Undo();
+    EXPECT_EQ(Ed().ModelStateText(), before) << path.Name;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Fake, PolygonFileRules, ::testing::Values(TDriverFactory(MakeFakeDriver)));
 
 }  // namespace PolygonChartTest
