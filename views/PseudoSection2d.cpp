@@ -31,6 +31,13 @@ void TGridPointSeries::PaintMark(int32_t Index, const std::string& Text, TSeries
   // The text itself with a small gap each side, centred on the point, not the
   // padded box around it.
   TCanvas3D* canvas = GetParentChart() ? GetParentChart()->GetCanvas() : nullptr;
+  // A zoom leaves points beyond the plot: their labels would stand in the margins,
+  // over the title, the axis numbers and the colour bar.
+  if (GetParentChart()) {
+    const TRect plot = GetParentChart()->GetChartRect();
+    const int32_t x = PointPixelX(Index), y = PointPixelY(Index);
+    if (x < plot.Left || x > plot.Right || y < plot.Top || y > plot.Bottom) return;
+  }
   int32_t width = Position.Width;
   if (canvas) {
     int32_t widest = 0;

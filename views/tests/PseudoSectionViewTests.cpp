@@ -295,6 +295,30 @@ TEST_F(PseudoSectionViewTest, AZoomedSectionOpensItsMenuFromEveryMargin) {
   EXPECT_EQ(View->MouseZone, 0);
 }
 
+// The labels of the points a zoom leaves beyond the plot are not drawn in its margins.
+TEST_F(PseudoSectionViewTest, AZoomedSectionLabelsOnlyThePointsItShows) {
+  ShowSurvey();
+  Paint();
+  const size_t whole = static_cast<TGridPointSeries&>(*View->GridSeries).DrawnLabels().size();
+  const TRect before = View->ChartRect;
+  const int32_t cx = (before.Left + before.Right) / 2, cy = (before.Top + before.Bottom) / 2;
+  View->MouseDown(TMouseButton::mbLeft, {}, cx - 60, cy - 30);
+  View->MouseMove({TShiftStateItem::ssLeft}, cx + 60, cy + 30);
+  View->MouseUp(TMouseButton::mbLeft, {}, cx + 60, cy + 30);
+  Paint();
+  const TRect plot = View->ChartRect;
+  const std::vector<TRect>& labels = static_cast<TGridPointSeries&>(*View->GridSeries).DrawnLabels();
+  ASSERT_FALSE(labels.empty());
+  EXPECT_LT(labels.size(), whole);
+  for (const TRect& r : labels) {
+    const int32_t centre = (r.Left + r.Right) / 2;
+    EXPECT_GE(centre, plot.Left - 1);
+    EXPECT_LE(centre, plot.Right + 1);
+    EXPECT_GT(r.Bottom, plot.Top);
+    EXPECT_LT(r.Top, plot.Bottom);
+  }
+}
+
 TEST_F(PseudoSectionViewTest, MenuCommandsThroughTheSeam) {
   ShowSurvey();
   Paint();
