@@ -31,13 +31,18 @@ std::string FileNamePart(const std::string& Path) {
   return slash == std::string::npos ? Path : Path.substr(slash + 1);
 }
 
+// The lines of a file's text; a byte-order mark of an editor that wrote UTF-8 is no
+// part of the first line (a path, or the first point).
+arofstrM TextLines(const std::string& Text) {
+  arofstrM lines = Supermath2d::SplitLines(Text);
+  if (!lines.empty() && lines[0].rfind("\xEF\xBB\xBF", 0) == 0) lines[0].erase(0, 3);
+  return lines;
+}
+
 std::string FirstTwoLines(const std::string& Text, std::string& Second) {
-  const arofstrM lines = Supermath2d::SplitLines(Text);
+  const arofstrM lines = TextLines(Text);
   Second = lines.size() > 1 ? lines[1] : std::string();
-  std::string first = lines.empty() ? std::string() : lines[0];
-  // A byte-order mark of an editor that wrote UTF-8 is no part of the path.
-  if (first.rfind("\xEF\xBB\xBF", 0) == 0) first.erase(0, 3);
-  return first;
+  return lines.empty() ? std::string() : lines[0];
 }
 
 using SurveyValues::TQuantity;
@@ -165,7 +170,7 @@ bool ParsePointOverlay(const std::string& Text, arofcomplexM& Points, arofstrM& 
   arofcomplexM points;
   arofstrM skipped;
   size_t unnamed = 0;
-  const arofstrM lines = Supermath2d::SplitLines(Text);
+  const arofstrM lines = TextLines(Text);
   for (size_t i = 0; i < lines.size(); ++i) {
     double x = 0.0, y = 0.0;
     std::string nonFinite, problem;

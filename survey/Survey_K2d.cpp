@@ -131,6 +131,10 @@ std::string RowProblem(const TLines& tokens, TK2dContent& k, arofdoubleM& row) {
       row[c] = 0.0;
     }
   }
+  // A number no double holds makes the line no measurement wherever it stands, as in
+  // the other survey readers.
+  for (const std::string_view token : tokens)
+    if (SurveyValues::NonFiniteToken(token)) return SurveyText::ShortToken(token) + " is no finite number";
   if (row[colRhoA] == 0) return "apparent resistivity 0";
   if (row[colRes] == 0) return "resistance 0";
   // The program writes a reading without a resistivity (a dead channel, IP data

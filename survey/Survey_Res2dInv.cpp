@@ -368,16 +368,9 @@ void SkipFixedRegions(TLineReader& r) {
 // not. (A general-array line "4 0,0 3,0 6,0 9,0 85" gives each electrode's x and z.)
 bool DecimalCommaLine(const std::string& line, const TRes2dInvContent& c) {
   const arofdoubleM decimal = DecimalCommaNumbers(line);
-  const size_t ip = c.IPFlag ? 1 : 0;
-  const size_t errors = c.ErrorEstimates ? 1 + ip : 0;
-  size_t expected = 0;
-  if (c.ArrayType == 11) {
-    if (decimal.empty() || decimal[0] < 2 || decimal[0] > 4) return false;
-    expected = 2 + 2 * static_cast<size_t>(decimal[0]) + ip + errors;
-  } else {
-    const bool hasLevel = c.ArrayType == 3 || c.ArrayType == 6 || c.ArrayType == 7;
-    expected = (hasLevel ? 4 : 3) + ip + errors;
-  }
+  // A general-array line starts with its electrode count, 2 to 4.
+  if (decimal.empty() || (c.ArrayType == 11 && (decimal[0] < 2 || decimal[0] > 4))) return false;
+  const size_t expected = NumbersTaken(decimal, c);
   return decimal.size() == expected && LineNumbers(line).size() != expected;
 }
 

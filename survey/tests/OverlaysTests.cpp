@@ -159,6 +159,7 @@ TEST_F(OverlaysTest, PointFileReadsTwoNumbersPerLineAndKeepsTheOldPointsWhenTooS
   };
   const TCase cases[] = {
       {"1 2\n3 4\n", {{1, 2}, {3, 4}}},
+      {"\xEF\xBB\xBF" "1 2\n3 4\n", {{1, 2}, {3, 4}}},
       {"1,5\t2,25\r\n3\t4 99 text\r\n", {{1.5, 2.25}, {3, 4}}},
       {"x y\n1 2\n7\n\n3 4\nend\n5 6", {{1, 2}, {3, 4}, {5, 6}}},
       {"1 2\n", {}},

@@ -76,6 +76,8 @@ const TCase Cases[] = {
     {&K2d, "0 6 2 4 nan 1", "nan is no finite number"},
     {&K2d, "0 6 2 4 1e13 1", "apparent resistivity 1e+13 is beyond 1e+12 ohm m"},
     {&K2d, "0 6 2 1e9223372036854775807 111.16 1", "1e9223372036854775807 is no finite number"},
+    {&K2d, "0 6 2 4 111.16 1 nan", "nan is no finite number"},
+    {&K2d, "0 6 2 4 111.16 1 1e400", "1e400 is no finite number"},
     {&K2d, "* * 2 4 111.16 1", "no current electrode"},
     // An absent electrode is no position: a pole-dipole line is no pair at one point.
     {&K2d, "0 * 2 4 111.16 1", ""},
@@ -89,6 +91,7 @@ const TCase Cases[] = {
     {&Amp, "0 6 4 4 111.16", "the potential electrodes P1 and P2 stand at one point (x = 4)"},
     {&Amp, "0 6 2 4 -5", "apparent resistivity -5 is negative"},
     {&Amp, "0 6 2 4 inf", "inf is no finite number"},
+    {&Amp, "0 6 2 4 111.16 nan", "nan is no finite number"},
     {&Amp, "0 * 2 4 111.16", ""},
 
     {&General, "4 4 0 4 0 4 0 4 0 111.97", "all electrodes stand at one point (x = 4)"},
@@ -105,6 +108,7 @@ const TCase Cases[] = {
     {&Wenner, "0 two 111.16", "\"two\" is no number"},
     {&Wenner, "0 2 x 111.16", "\"x\" is no number"},
     {&Wenner, "0 2 -111.16", "apparent resistivity -111.16 is negative"},
+    {&Wenner, "0 2 111.16 1e400", "1e400 is no finite number"},
     {&DipoleDipole, "0 2 0 111.16", "the current electrode C2 and the potential electrode P1 stand at one point (x = 2)"},
     {&DipoleDipole, "0 0 1 111.16", "all electrodes stand at one point (x = 0)"},
 };

@@ -26,7 +26,7 @@ namespace {
 // ---- Locales ----
 
 // A locale whose decimal mark is more than one byte gives the program no one-byte
-// mark (a blank stands for it); the writers must not write it.
+// mark; a blank stands for it here, a mark no writer may copy into a file.
 struct TLocale {
   const char* Name;
   char Separator;
@@ -340,6 +340,9 @@ constexpr uint64_t FinalSeeds[] = {0x5c5afc30, 0x6cf7aa57, 0x49e6bc05, 0x83a8e52
                                    0x438a433e, 0xacd605a3};
 
 void RunLaw(std::span<const uint64_t> seeds) {
+  // A locale the system lacks would leave the C library in the one before.
+  for (const TLocale& locale : Locales)
+    ASSERT_TRUE(TLocaleScope(locale.Name, locale.Separator).Installed()) << locale.Name << " is not installed";
   for (const uint64_t seed : seeds)
     for (const TLocale& locale : Locales) {
       for (const TWriterCase& w : Writers) {
