@@ -15,13 +15,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-# A locale with a decimal comma, for the tests that check files do not depend on it.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+# A locale with a decimal comma, and one whose decimal mark is more than one byte, for
+# the tests that check files do not depend on the locale.
+for loc in de_DE fa_IR; do
+  locale -a 2>/dev/null | grep -qi "^${loc}\.utf-\?8$" && continue
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   if ! dpkg-query -W -f='${Status}' locales 2>/dev/null | grep -q "install ok installed"; then
     $SUDO apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends locales
   fi
-  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "Could not make the locale de_DE.UTF-8; the locale tests will be skipped."
-fi
+  $SUDO localedef -i "$loc" -f UTF-8 "$loc.UTF-8" || echo "Could not make the locale $loc.UTF-8; the locale tests will be skipped."
+done
