@@ -64,6 +64,18 @@ protected:
     std::filesystem::remove_all(Dir, ignored);
   }
 
+  // A zoom rectangle dragged with the left button around the plot's middle, HalfX by
+  // HalfY pixels each side; answers the middle.
+  TPoint ZoomTheMiddle(int32_t HalfX, int32_t HalfY) {
+    const TRect plot = View->ChartRect;
+    const TPoint middle{(plot.Left + plot.Right) / 2, (plot.Top + plot.Bottom) / 2};
+    View->MouseDown(TMouseButton::mbLeft, {}, middle.X - HalfX, middle.Y - HalfY);
+    View->MouseMove({TShiftStateItem::ssLeft}, middle.X + HalfX, middle.Y + HalfY);
+    View->MouseUp(TMouseButton::mbLeft, {}, middle.X + HalfX, middle.Y + HalfY);
+    Paint();
+    return middle;
+  }
+
   void ShowSurvey() {
     View->NextNode = 1;
     for (int level = 1; level <= 8; ++level)
@@ -262,12 +274,8 @@ TEST_F(PseudoSectionViewTest, APrintedLegendStandsBesideItsPlotAsOnTheScreen) {
 TEST_F(PseudoSectionViewTest, AZoomedSectionOpensItsMenuFromEveryMargin) {
   ShowSurvey();
   Paint();
-  const TRect before = View->ChartRect;
-  const int32_t cx = (before.Left + before.Right) / 2, cy = (before.Top + before.Bottom) / 2;
-  View->MouseDown(TMouseButton::mbLeft, {}, cx - 40, cy - 20);
-  View->MouseMove({TShiftStateItem::ssLeft}, cx + 40, cy + 20);
-  View->MouseUp(TMouseButton::mbLeft, {}, cx + 40, cy + 20);
-  Paint();
+  const TPoint middle = ZoomTheMiddle(40, 20);
+  const int32_t cx = middle.X, cy = middle.Y;
   const TRect plot = View->ChartRect;
   const TRect image = View->ImageTool->ImageRect;
   ASSERT_LT(image.Left, plot.Left);  // the zoom took effect
@@ -300,12 +308,7 @@ TEST_F(PseudoSectionViewTest, AZoomedSectionLabelsOnlyThePointsItShows) {
   ShowSurvey();
   Paint();
   const size_t whole = static_cast<TGridPointSeries&>(*View->GridSeries).DrawnLabels().size();
-  const TRect before = View->ChartRect;
-  const int32_t cx = (before.Left + before.Right) / 2, cy = (before.Top + before.Bottom) / 2;
-  View->MouseDown(TMouseButton::mbLeft, {}, cx - 60, cy - 30);
-  View->MouseMove({TShiftStateItem::ssLeft}, cx + 60, cy + 30);
-  View->MouseUp(TMouseButton::mbLeft, {}, cx + 60, cy + 30);
-  Paint();
+  (void)ZoomTheMiddle(60, 30);
   const TRect plot = View->ChartRect;
   const std::vector<TRect>& labels = static_cast<TGridPointSeries&>(*View->GridSeries).DrawnLabels();
   ASSERT_FALSE(labels.empty());
