@@ -243,13 +243,17 @@ void TPolygonChart::UpdateAxisScales() {
       left->SetMaximum(left->GetMinimum() + span / bottom->AxisLength * left->AxisLength);
     LayOut();
   }
+  ScalesFromAxes();
+}
+
+void TPolygonChart::ScalesFromAxes() {
   auto perUnit = [](const TChartAxis* axis) {
     const double span = axis->GetMaximum() - axis->GetMinimum();
     const double result = span > 1e-10 ? axis->AxisLength / span : 1.0;
     return result == 0.0 ? 1.0 : result;
   };
-  PixelsPerX = perUnit(bottom);
-  PixelsPerZ = perUnit(left);
+  PixelsPerX = perUnit(BottomAxis());
+  PixelsPerZ = perUnit(LeftAxis());
 }
 
 void TPolygonChart::ApplyBoundsToAxes() {
@@ -273,6 +277,9 @@ void TPolygonChart::AxisPopupRescale(TObject*) {
 
 void TPolygonChart::ChartMouseMove(TObject*, TShiftState, int32_t X, int32_t Y) {
   if (!HasModel) return;
+  // Pick distances are pixels of the view as drawn: a zoom or a scroll since the last
+  // change of mode has changed them.
+  ScalesFromAxes();
   TChartSeries* first = GetSeries(0);
   CursorMoved(X, Y, first->PixelToXValue(X), first->PixelToYValue(Y), !GetAllowZoom());
 }

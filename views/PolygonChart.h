@@ -79,6 +79,8 @@ class TPolygonChart : public TChart, public TPolygonModelEditor {
   void SetupAxes();
   // Runs the draw cycle off screen so that the axes know their pixel positions.
   void LayOut();
+  // PixelsPerX and PixelsPerZ from the axes as last laid out.
+  void ScalesFromAxes();
   static void FillLine(TChartSeries* Series, const arofcomplexM& Points);
 
   // The one-pixel surface LayOut draws on.

@@ -279,11 +279,25 @@ class TPolygonModelEditor {
   // ModelBreach in the places and bodies the user sees ("the node at x 40.0 m, 2.0 m
   // deep", "it overlaps body 2"), and an outline that runs back over itself.
   std::string ModelFault(bool* Damaged = nullptr) const;
+  // A body (PolygonIndex -1: the body as a whole) or one of its polygons as the user
+  // finds it on screen: "the body of 100.0 ohm m" (its resistivity, as its label and its
+  // dialog show it) or 'the body "granite"' (a label of the user's text), and, where
+  // another polygon goes by the same words, "with its top at x 40.0 m, 2.0 m deep".
+  // The polygons of body 0 are "the ground's polygon ...".
+  std::string BodyName(const AllSpolygon& Model, const Tnodes& Nodes, int32_t Body, int32_t PolygonIndex = -1) const;
+  std::string BodyName(int32_t Body, int32_t PolygonIndex = -1) const {
+    return BodyName(ModelPolygons, ModelNodes, Body, PolygonIndex);
+  }
   // A part of Model (Nodes its table) that breaks a rule, worded as ModelFault words it.
   std::string PartText(const Polygons::TUnsoundPart& Part, const AllSpolygon& Model, const Tnodes& Nodes) const;
   // Why the newest drawn point (Closing: with its closing edge) is not taken.
   std::string PointRefusal(bool Closing) const;
   std::string NotTakenOutside(const complexM& P) const;
+  // After an edit: a polygon that now touches the ground at a single point, which the
+  // working copy did not, told with the advice to draw it otherwise; empty when none.
+  std::string NewGroundTouch() const;
+  // Why a node of the frame (a corner, a side, the bottom, the ground line) is not fixed.
+  std::string NotFixed(int32_t Node) const;
   // The body a move or coupling that meets another body (Problem) would overlap or
   // cross; -2 out of the model, -3 an edge meets the frame, -1 none found.
   int32_t OverlappedBy(Polygons::TMoveProblem Problem, int32_t Body) const;

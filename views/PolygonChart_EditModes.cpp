@@ -2,6 +2,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/rtl/SysUtils.h"
 #include "views/ModelSection.h"
 #include "views/PolygonChartEditor.h"
 
@@ -19,15 +20,16 @@ std::string Place(const complexM& P) {
          " m deep";
 }
 
-// What a body would overlap (OverlappedBody's answer for Body).
-std::string OverlapText(int32_t Other, int32_t Body) {
+// What a body would overlap (OverlappedBody's answer Other for Body, named OtherName).
+std::string OverlapText(int32_t Other, int32_t Body, const std::string& OtherName) {
   if (Other == -2) return "it would reach out of the model";
   if (Other == Body) return "two of its polygons would lie over each other";
   if (Other < 0) return "polygons would lie over each other";
-  return "it would overlap body " + std::to_string(Other);
+  return "it would overlap " + OtherName;
 }
 
-std::string MoveProblemText(Polygons::TMoveProblem Problem, int32_t Overlapped = -1, int32_t Body = -1) {
+std::string MoveProblemText(Polygons::TMoveProblem Problem, int32_t Overlapped = -1, int32_t Body = -1,
+                            const std::string& OverlappedName = {}) {
   using Polygons::TMoveProblem;
   switch (Problem) {
     case TMoveProblem::NoBody: return "the node belongs to no body";
@@ -36,22 +38,21 @@ std::string MoveProblemText(Polygons::TMoveProblem Problem, int32_t Overlapped =
     case TMoveProblem::OntoNeighbour: return "an edge would have no length";
     case TMoveProblem::OutsideModel: return "the node would leave the model";
     case TMoveProblem::NodeInside:
-      if (Overlapped >= 0 && Overlapped != Body) return "it would overlap body " + std::to_string(Overlapped);
+      if (Overlapped >= 0 && Overlapped != Body) return "it would overlap " + OverlappedName;
       return "a node would lie inside a polygon it does not belong to";
     case TMoveProblem::EdgesCross:
       if (Overlapped == -3) return "an edge would meet the ground line or the model's side";
       if (Overlapped == Body) return "edges of two of its polygons would cross";
-      return Overlapped >= 0 ? "its edges would cross body " + std::to_string(Overlapped) : "edges would cross";
-    case TMoveProblem::Overlap: return OverlapText(Overlapped, Body);
+      return Overlapped >= 0 ? "its edges would cross " + OverlappedName : "edges would cross";
+    case TMoveProblem::Overlap: return OverlapText(Overlapped, Body, OverlappedName);
     case TMoveProblem::None: break;
   }
   return "";
 }
 
-// "Not coupled at x = X, depth = Z: REASON."
+// "Not coupled at x 300.0 m, 40.0 m deep: REASON."
 std::string NotCoupledAt(const complexM& At, const std::string& Reason) {
-  return "Not coupled at x = " + Supermath2d::FloatToStrDec(2, 0, At.x) +
-         ", depth = " + Supermath2d::FloatToStrDec(2, 0, At.z) + ": " + Reason + ".";
+  return "Not coupled at " + Place(At) + ": " + Reason + ".";
 }
 
 }  // namespace
@@ -80,10 +81,13 @@ void TPolygonModelEditor::ButtonPressed(TMouseButton Button) {
     EditStep(ModelEditMode, false, CursorX, CursorZ, false);
   } else if (Button == TMouseButton::mbRight) {
     if (EditStep(ModelEditMode, false, CursorX, CursorZ, true)) {
+      const std::string touch = NewGroundTouch();
       BackupModel();
       PushUndo();
       ClearSelection();
       DoChangeModel();
+      // Made, but a shape no mesh settles at: said as a refusal is, until the next click.
+      if (!touch.empty()) ReportRefusal(touch);
     } else if (!EditRefusal.empty() && DrawnOutline.empty()) {
       // A refused edit is over: what it moved springs back and nothing stays picked
       // or grabbed. An outline being drawn goes on without the refused point.
@@ -95,6 +99,77 @@ void TPolygonModelEditor::ButtonPressed(TMouseButton Button) {
   // Told after the step has cleared its selection, which takes back an older refusal.
   if (!EditRefusal.empty()) ReportRefusal(EditRefusal);
   ShowFeedback();
+}
+
+std::string TPolygonModelEditor::BodyName(const AllSpolygon& Model, const Tnodes& Nodes, int32_t Body,
+                                          int32_t PolygonIndex) const {
+  if (Body < 0 || static_cast<size_t>(Body) >= Model.size() || Model[static_cast<size_t>(Body)].empty())
+    return "a body";
+  const SPolygon& body = Model[static_cast<size_t>(Body)];
+  // The frame is no shape on screen: body 0 as a whole is its polygons, named when
+  // there is one.
+  if (Body == 0 && PolygonIndex < 1) {
+    if (body.size() != 2) return "a polygon of the ground";
+    PolygonIndex = 1;
+  }
+  if (PolygonIndex < 0 || static_cast<size_t>(PolygonIndex) >= body.size()) PolygonIndex = 0;
+  auto words = [](size_t B, const Polygon& P) {
+    const std::string noun = B == 0 ? "the ground's polygon" : "the body";
+    const std::string text = SysUtils::Trim(P.Props[Polygons::PropUserText].AsString());
+    if (P.Props[Polygons::PropLabelMode].AsInt() == 4 && !text.empty()) return noun + " \"" + text + "\"";
+    return noun + " of " + Supermath2d::FloatToStrDec(1, 1, P.Props[Polygons::PropResistivity].AsDouble()) +
+           " ohm m";
+  };
+  const Polygon& named = body[static_cast<size_t>(PolygonIndex)];
+  const std::string name = words(static_cast<size_t>(Body), named);
+  bool shared = false;
+  for (size_t b = 0; b < Model.size() && !shared; ++b)
+    for (size_t p = b == 0 ? 1 : 0; p < Model[b].size() && !shared; ++p)
+      shared = !(b == static_cast<size_t>(Body) && p == static_cast<size_t>(PolygonIndex)) && words(b, Model[b][p]) == name;
+  if (!shared) return name;
+  // Its top node (the leftmost of the shallowest), a corner the user can point at.
+  int32_t top = -1;
+  for (int32_t n : named.Nodes) {
+    if (n < 0 || static_cast<size_t>(n) >= Nodes.size()) continue;
+    const Tnode& node = Nodes[static_cast<size_t>(n)];
+    if (top < 0 || node.Depth < Nodes[static_cast<size_t>(top)].Depth ||
+        (node.Depth == Nodes[static_cast<size_t>(top)].Depth && node.X < Nodes[static_cast<size_t>(top)].X))
+      top = n;
+  }
+  if (top < 0) return name;
+  return name + " with its top at " + Place({Nodes[static_cast<size_t>(top)].X, Nodes[static_cast<size_t>(top)].Depth});
+}
+
+std::string TPolygonModelEditor::NewGroundTouch() const {
+  // Points where a polygon meets the ground with neither of its neighbouring nodes on it.
+  auto touches = [](const AllSpolygon& Model, const Tnodes& Nodes) {
+    std::vector<std::pair<complexM, std::pair<size_t, size_t>>> found;
+    auto onGround = [&](int32_t n) {
+      return n >= 0 && static_cast<size_t>(n) < Nodes.size() &&
+             (n == 0 || n == 3 || Nodes[static_cast<size_t>(n)].Border == Polygons::BorderSurface);
+    };
+    for (size_t b = 0; b < Model.size(); ++b)
+      for (size_t p = b == 0 ? 1 : 0; p < Model[b].size(); ++p) {
+        const arofintM& list = Model[b][p].Nodes;
+        for (size_t k = 0; list.size() >= 3 && k < list.size(); ++k)
+          if (onGround(list[k]) && !onGround(list[(k + list.size() - 1) % list.size()]) &&
+              !onGround(list[(k + 1) % list.size()]))
+            found.push_back({{Nodes[static_cast<size_t>(list[k])].X, Nodes[static_cast<size_t>(list[k])].Depth}, {b, p}});
+      }
+    return found;
+  };
+  const auto before = touches(ModelPolygonsCopy, ModelNodesCopy);
+  for (const auto& [at, where] : touches(ModelPolygons, ModelNodes)) {
+    const bool old = std::any_of(before.begin(), before.end(), [&](const auto& t) {
+      return t.first.x == at.x && t.first.z == at.z;
+    });
+    if (!old)
+      return "Done, but " + BodyName(static_cast<int32_t>(where.first), static_cast<int32_t>(where.second)) +
+             " now touches the ground at one point, at " + Place(at) +
+             ": no mesh settles there and its computed values can be wrong. Draw its apex a little under the "
+             "ground, or its top cut flat along the ground.";
+  }
+  return {};
 }
 
 std::string TPolygonModelEditor::PartText(const Polygons::TUnsoundPart& Part, const AllSpolygon& Model,
@@ -122,13 +197,13 @@ std::string TPolygonModelEditor::PartText(const Polygons::TUnsoundPart& Part, co
       else if (other == Part.Body)
         what = "two of its polygons overlap";
       else if (other >= 0)
-        what = "it overlaps body " + std::to_string(other);
+        what = "it overlaps " + BodyName(Model, Nodes, other);
       break;
     }
     default: break;
   }
-  if (what.empty()) return ModelSection::UnsoundPartLine(Part);
-  return "body " + std::to_string(Part.Body) + ", polygon " + std::to_string(Part.Polygon) + ": " + what;
+  if (what.empty()) what = ModelSection::UnsoundPartText(Part);
+  return BodyName(Model, Nodes, Part.Body, Part.Polygon) + ": " + what;
 }
 
 int32_t TPolygonModelEditor::OverlappedBy(Polygons::TMoveProblem Problem, int32_t Body) const {
@@ -175,7 +250,7 @@ std::string TPolygonModelEditor::ModelFault(bool* Damaged) const {
     for (size_t p = b == 0 ? 1 : 0; p < ModelPolygons[b].size(); ++p)
       if (Polygons::OutlineRunsBackOverItself(ModelPolygons[b][p].Nodes, ModelNodes) &&
           !heldBefore(b, ModelPolygons[b][p].Nodes))
-        return "body " + std::to_string(b) + ", polygon " + std::to_string(p) + ": its outline crosses itself";
+        return BodyName(static_cast<int32_t>(b), static_cast<int32_t>(p)) + ": its outline crosses itself";
   return {};
 }
 
@@ -342,7 +417,7 @@ std::string TPolygonModelEditor::PointRefusal(bool Closing) const {
   const Polygons::TNewPointProblem problem =
       Polygons::NewPolygonPointProblem(DrawnOutline, ModelPolygons, ModelNodes, Closing, body);
   const std::string point = "the point at " + Place(p);
-  const std::string bodyText = body == 0 ? "the ground's polygon" : "body " + std::to_string(body);
+  const std::string bodyText = BodyName(body);
   std::string why;
   using Polygons::TNewPointProblem;
   switch (problem) {
@@ -469,7 +544,22 @@ bool TPolygonModelEditor::StepAddSubPolygon(bool Move, double X, double Z, bool 
         DrawnOutline.push_back(NodePoint(PickNodeB));
         if (Polygons::CheckNewPolygonPoint(DrawnOutline, ModelPolygons, ModelNodes, false))
           result = AddDrawnSubPolygon(PickNodeA, PickNodeB, DrawnOutline, PickBody);
+        else
+          EditRefusal = PointRefusal(false);
+      } else {
+        EditRefusal = "Not closed: the point at " + Place(p) + " lies on an end of the edge or outside the model.";
       }
+    }
+    if (!attempted) {
+      // The drawing goes on; the click says where a sub-polygon may end.
+      EditRefusal = "Not closed: the point at " + Place(p) + " is not within " +
+                    std::to_string(static_cast<int>(SecondPickRadius)) + " pixels of the outline of " +
+                    (PickBody == 0 ? std::string("the model's frame or a polygon of the ground")
+                                   : BodyName(PickBody)) +
+                    ", where the sub-polygon starts.";
+    } else if (!result && EditRefusal.empty()) {
+      EditRefusal = "Not closed: the sub-polygon ending at " + Place(p) +
+                    " would not make a polygon of its own within " + BodyName(PickBody) + ".";
     }
     if (result) {
       OutlinePoints.push_back(DrawnOutline.back());
@@ -543,7 +633,15 @@ bool TPolygonModelEditor::StepNodeOperation(int32_t Mode, bool Move, double X, d
     NodeHover(X, Z, Mode == pemFixNode);
     return false;
   }
-  if (PickNodeA < 0) return false;
+  if (PickNodeA < 0) {
+    // A node on the frame is never offered: the right click on one says why.
+    double plain = 0.0, distance = 0.0;
+    const int32_t nearest = Polygons::NearestNode({X, Z}, ModelNodes, plain, distance, PixelsPerX, PixelsPerZ);
+    if (Right && Mode == pemFixNode && nearest >= 0 && distance <= HoverRadius &&
+        ModelNodes[static_cast<size_t>(nearest)].Border != Polygons::BorderNone)
+      EditRefusal = NotFixed(nearest);
+    return false;
+  }
   // A left click only shows the node the right click will change.
   if (!Right) {
     OutlinePoints = {NodePoint(PickNodeA)};
@@ -556,11 +654,25 @@ bool TPolygonModelEditor::StepNodeOperation(int32_t Mode, bool Move, double X, d
     case pemDeleteNode: return DeleteNodeAt(PickNodeA, body);
     default: {
       Tnode& node = ModelNodes[static_cast<size_t>(PickNodeA)];
-      if (node.Border != Polygons::BorderNone) return false;
+      if (node.Border != Polygons::BorderNone) {
+        EditRefusal = NotFixed(PickNodeA);
+        return false;
+      }
       node.Fixed = node.Fixed ? 0 : 1;
       return true;
     }
   }
+}
+
+std::string TPolygonModelEditor::NotFixed(int32_t Node) const {
+  const int32_t border = ModelNodes[static_cast<size_t>(Node)].Border;
+  const char* where = Node < 4 || border == Polygons::BorderBottomLeft || border == Polygons::BorderBottomRight
+                          ? "is a corner of the model"
+                      : border == Polygons::BorderBottom  ? "lies on the model's bottom"
+                      : border == Polygons::BorderSurface ? "lies on the ground line"
+                                                          : "lies on the model's side";
+  return "Not fixed: the node at " + Place(NodePoint(Node)) + " " + where +
+         ": only a node inside the model can be fixed.";
 }
 
 bool TPolygonModelEditor::StepMoveNode(bool Move, double X, double Z, bool Right) {
@@ -694,9 +806,18 @@ bool TPolygonModelEditor::StepAddNode(bool Move, double X, double Z, bool Right)
     }
     return false;
   }
-  if (!Right || PickNodeA < 0) return false;
-  Polygons::NearestEdge({X, Z}, ModelNodes, ModelPolygons, distance, PixelsPerX, PixelsPerZ, nearEnd, body, a, b);
-  if (a < 0) return false;
+  if (!Right) return false;
+  const int32_t end =
+      Polygons::NearestEdge({X, Z}, ModelNodes, ModelPolygons, distance, PixelsPerX, PixelsPerZ, nearEnd, body, a, b);
+  if (PickNodeA < 0 || a < 0) {
+    if (nearEnd && end >= 0)
+      EditRefusal = "Not added: the point at " + Place({X, Z}) + " lies on the node at " + Place(NodePoint(end)) +
+                    ", an end of the edge: a new node goes between the ends of an edge.";
+    else
+      EditRefusal = "Not added: the point at " + Place({X, Z}) + " lies on no edge: none is within " +
+                    std::to_string(static_cast<int>(AddNodeRadius)) + " pixels.";
+    return false;
+  }
   PickNodeA = a;
   PickNodeB = b;
   PickBody = body;
@@ -922,17 +1043,27 @@ bool TPolygonModelEditor::TryCouple(int32_t NodeA, int32_t NodeB, const complexM
   } else {
     why = "the point lies on an end of the edge or outside the model";
     complexM at = p;
+    bool besideCorner = false;
     if (NewNodeOnEdge(a, b, body, p.x, p.z)) {
       const auto added = static_cast<int32_t>(ModelNodes.size()) - 1;
       at = NodePoint(added);
-      if (MergeNodeInto(NodeA, added, why, Preview)) {
+      // A new node within the hover radius of the corner aimed beside, measured in
+      // pixels at the scale on screen, would be a sliver off that corner: the click
+      // means the corner, however far the view is zoomed in.
+      besideCorner =
+          corner >= 0 && corner != NodeA &&
+          std::hypot((at.x - NodePoint(corner).x) * PixelsPerX, (at.z - NodePoint(corner).z) * PixelsPerZ) <
+              HoverRadius;
+      if (besideCorner) {
+        undoAttempt();
+      } else if (MergeNodeInto(NodeA, added, why, Preview)) {
         Result.EdgeA = a;
         Result.EdgeB = b;
         return true;
       }
     }
     undoAttempt();
-    refusal = NotCoupledAt(at, why);
+    if (!besideCorner) refusal = NotCoupledAt(at, why);
   }
   if (corner < 0 || corner == NodeA) {
     Result.Refusal = refusal.empty() ? withItself : refusal;
@@ -959,7 +1090,8 @@ bool TPolygonModelEditor::MergeNodeInto(int32_t NodeA, int32_t NodeB, std::strin
   const Polygons::TMoveProblem problem =
       Polygons::MovedNodesProblem({NodeA}, bodyA, ModelPolygons, ModelNodes, 0, NodeB);
   if (problem != Polygons::TMoveProblem::None) {
-    Refusal = MoveProblemText(problem, OverlappedBy(problem, bodyA), bodyA);
+    const int32_t other = OverlappedBy(problem, bodyA);
+    Refusal = MoveProblemText(problem, other, bodyA, BodyName(other));
     return false;
   }
   if (!Polygons::ReplaceNodeInBody(NodeA, NodeB, bodyA, bodyB, ModelPolygons, ModelNodes)) {
@@ -1024,19 +1156,48 @@ bool TPolygonModelEditor::UncoupleSubPolygonAt(int32_t PolygonIndex, int32_t Bod
 bool TPolygonModelEditor::AcceptMovedNodes(const arofintM& Nodes, int32_t Body, int32_t CheckMode) {
   const Polygons::TMoveProblem problem =
       Polygons::MovedNodesProblem(Nodes, Body, ModelPolygons, ModelNodes, CheckMode);
-  // The reader's reason, where the attempt breaks a rule of the file, goes first.
-  const bool held = Holds(problem == Polygons::TMoveProblem::None);
-  if (problem != Polygons::TMoveProblem::None && EditRefusal.empty()) {
-    // The node is named where the user took it from.
-    const bool one = Nodes.size() == 1 && Nodes[0] >= 0 && static_cast<size_t>(Nodes[0]) < ModelNodesCopy.size();
-    const std::string what =
-        one ? "the node at " + Place({ModelNodesCopy[static_cast<size_t>(Nodes[0])].X,
-                                      ModelNodesCopy[static_cast<size_t>(Nodes[0])].Depth})
-            : "body " + std::to_string(Body);
-    EditRefusal = "Not moved: " + what + ": " +
-                  MoveProblemText(problem, OverlappedBy(problem, Body), Body) +
-                  ".";
+  // What moved is named as the user took it: one node by its place before the move, a
+  // body by its name on the working copy, where it still stood.
+  const bool one = Nodes.size() == 1 && Nodes[0] >= 0 && static_cast<size_t>(Nodes[0]) < ModelNodesCopy.size();
+  const std::string what =
+      one ? "the node at " + Place({ModelNodesCopy[static_cast<size_t>(Nodes[0])].X,
+                                    ModelNodesCopy[static_cast<size_t>(Nodes[0])].Depth})
+          : BodyName(ModelPolygonsCopy, ModelNodesCopy, Body);
+  auto moveRefusal = [&] {
+    const int32_t other = OverlappedBy(problem, Body);
+    EditRefusal = "Not moved: " + what + ": " + MoveProblemText(problem, other, Body, BodyName(other)) + ".";
+  };
+  if (one) {
+    // The reader's reason, where the move breaks a rule of the file, goes first.
+    const bool held = Holds(problem == Polygons::TMoveProblem::None);
+    if (problem != Polygons::TMoveProblem::None && EditRefusal.empty()) moveRefusal();
+    if (held) return true;
+    RestoreBackup();
+    RefreshBodyShapes(Body);
+    RefreshShapes(SelBodies, SelPolygons, SelShapes);
+    return false;
   }
+  if (problem != Polygons::TMoveProblem::None) {
+    moveRefusal();
+  } else {
+    // A rule of the file the moved body breaks: the body that moved is the one named,
+    // whichever body the file's reader would leave out first.
+    bool damaged = false;
+    if (!ModelFault(&damaged).empty() && !damaged) {
+      AllSpolygon model = Polygons::CopyAllSpolygon(ModelPolygons);
+      Polygons::NormalizeModelOrientation(model, ModelNodes);
+      AllSpolygon kept = Polygons::CopyAllSpolygon(model);
+      Tnodes keptNodes = Polygons::CopyNodes(ModelNodes);
+      const std::vector<Polygons::TUnsoundPart> parts = Polygons::RemoveUnsoundBodies(kept, keptNodes);
+      if (!parts.empty() && parts.front().Body != Body &&
+          parts.front().Rule == Polygons::TUnsoundPart::TRule::OverlapsOrLeaves &&
+          Polygons::OverlappedBody(parts.front().Body, model, ModelNodes) == Body)
+        EditRefusal = "Not moved: " + what + ": it would overlap " +
+                      BodyName(ModelPolygonsCopy, ModelNodesCopy, parts.front().Body, parts.front().Polygon) + ".";
+    }
+  }
+  // Otherwise the reader's reason, where the move breaks a rule of the file.
+  const bool held = Holds(problem == Polygons::TMoveProblem::None);
   if (held) return true;
   RestoreBackup();
   RefreshBodyShapes(Body);

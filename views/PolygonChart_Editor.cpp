@@ -119,7 +119,7 @@ std::string TPolygonModelEditor::SetModelBounds(bool Keep, double AXMin, double 
     const Tnode& node = ModelNodes[static_cast<size_t>(farthest)];
     kept += std::string(kept.empty() ? "" : "; ") + "the " + Bound + " stays " +
             Supermath2d::detail::FixedText(Stays, 1) + " m, as " +
-            (body > 0 ? "body " + std::to_string(body) : std::string("a polygon of the ground")) + " reaches " +
+            BodyName(body) + " reaches " +
             Text(node);
   };
   auto fixed1 = [](double v) { return Supermath2d::detail::FixedText(v, 1); };
@@ -139,7 +139,7 @@ std::string TPolygonModelEditor::SetModelBounds(bool Keep, double AXMin, double 
                          left);
     // A new ground can rise over a body or cut it: the model would then open without
     // that body, so it keeps its frame and bounds, and the caller is told why.
-    if (const std::string breach = ModelBreach(); !breach.empty()) {
+    if (const std::string breach = ModelFault(); !breach.empty()) {
       ModelPolygons = std::move(polygons);
       ModelNodes = std::move(nodes);
       Relief = FrameRelief;

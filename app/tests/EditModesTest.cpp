@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <string>
 
 #include "app/tests/AppTestSupport.h"
 #include "platform/ui/StdCtrls.h"
@@ -138,6 +140,66 @@ TEST_F(EditModesTest, ZTogglesZoomAndScrollAndIgnoredWhileTyping) {
     Press(f, KeyZ);
     EXPECT_FALSE(f.PolygonChart1->GetAllowZoom());
   }
+}
+
+// Clicks the editor refuses, through the model chart's own mouse events: each says why
+// in the status bar, leaves the model as it was and spends no undo step.
+TEST_F(EditModesTest, RefusedClicksSayWhyInTheStatusBarAndCostNoUndo) {
+  TMainForm& f = OpenWithModel();
+  TPolygonChart& chart = *f.PolygonChart1;
+  auto click = [&](double FX, double FZ, TMouseButton Button) {
+    const double x = chart.XMin + (chart.XMax - chart.XMin) * FX, z = chart.ZMin + (chart.ZMax - chart.ZMin) * FZ;
+    const int32_t px = chart.GetSeries(0)->XValueToPixel(x), py = chart.GetSeries(0)->YValueToPixel(z);
+    chart.OnMouseMove({}, px, py);
+    chart.OnMouseDown(Button, {}, px, py);
+    chart.OnMouseUp(Button, {}, px, py);
+  };
+  const auto left = TMouseButton::mbLeft, right = TMouseButton::mbRight;
+  f.SpeedButton9->Click();
+  click(0.3, 0.3, left);
+  click(0.5, 0.3, left);
+  click(0.5, 0.6, left);
+  click(0.3, 0.6, right);
+  const AllSpolygon drawn = chart.ModelPolygons;
+  ASSERT_EQ(drawn.size(), 2u);
+  const std::string model = chart.ModelStateText();
+  struct TRefusal {
+    const char* Name;
+    TSpeedButton* TMainForm::*Button;
+    std::function<void()> Clicks;
+    const char* Start;
+    const char* Contains;
+  };
+  const TRefusal rows[] = {
+      {"Add node away from every edge", &TMainForm::SpeedButton16, [&] { click(0.4, 0.45, right); },
+       "Not added: the point at x ", " lies on no edge: none is within 4 pixels."},
+      {"Add node on a corner", &TMainForm::SpeedButton16, [&] { click(0.5, 0.6, right); },
+       "Not added: the point at x ", ", an end of the edge: a new node goes between the ends of an edge."},
+      {"Fix node on the frame's corner", &TMainForm::SpeedButton21, [&] { click(1.0, 1.0, right); },
+       "Not fixed: the node at x ", " is a corner of the model: only a node inside the model can be fixed."},
+      {"a sub-polygon closed off its body's outline", &TMainForm::SpeedButton11,
+       [&] {
+         click(0.5, 0.3, left);
+         click(0.7, 0.2, left);
+         click(0.8, 0.5, right);
+       },
+       "Not closed: the point at x ", ", where the sub-polygon starts."},
+  };
+  for (const TRefusal& r : rows) {
+    (f.*r.Button)->Click();
+    r.Clicks();
+    const std::string said = f.GetStatusText(5);
+    EXPECT_EQ(said.rfind(r.Start, 0), 0u) << r.Name << ": " << said;
+    EXPECT_NE(said.find(r.Contains), std::string::npos) << r.Name << ": " << said;
+    EXPECT_EQ(said.find("body 1"), std::string::npos) << r.Name << ": " << said;
+    if (!chart.DrawnOutline.empty()) Press(f, KeyEsc);  // the drawing goes on until Esc
+    EXPECT_EQ(chart.ModelStateText(), model) << r.Name;
+  }
+  // The one undo step is the body drawn.
+  Press(f, KeyCtrl);
+  Press(f, KeyZ, TShiftState{TShiftStateItem::ssCtrl});
+  Release(f, KeyCtrl);
+  EXPECT_EQ(chart.ModelPolygons.size(), 1u);
 }
 
 TEST_F(EditModesTest, UndoCancelsAnEditInProgressThenRestoresTheSnapshot) {

@@ -143,7 +143,7 @@ TEST_P(PolygonFileRules, ARefusedClosingPointIsTakenBackAndTheDrawingGoesOn) {
   EXPECT_EQ(Ed().ModelPolygons.size(), 1u);
   EXPECT_EQ(Ed().DrawnOutline.size(), 2u);
   ASSERT_EQ(Refusals.size(), 1u);
-  EXPECT_EQ(Refusals[0], "Not done: body 1, polygon 0: it has no area.");
+  EXPECT_EQ(Refusals[0], "Not done: the body of 10 ohm m: it has no area.");
   Driver->Right(400, 60);  // a point off the line closes a triangle
   ASSERT_EQ(Ed().ModelPolygons.size(), 2u);
   EXPECT_EQ(ReopenProblem(Ed()), "");
@@ -193,8 +193,8 @@ TEST_P(PolygonFileRules, ARefitThatWouldLeaveABodyAboveTheGroundIsNotMade) {
   Ed().SetRelief({{0, 100}, {500, 50}, {1000, 100}});
   const std::string refused = Ed().SetModelBounds(false, 0.0, 1200.0, 0.0, 150.0);
   EXPECT_EQ(refused,
-            "The model was not fitted to the new bounds and relief: body 1, polygon 0: node 6 lies outside the "
-            "model or above the ground. Move or delete that body first.");
+            "The model was not fitted to the new bounds and relief: the body of 10 ohm m: the node at x 300.0 m, "
+            "20.0 m deep lies above the ground. Move or delete that body first.");
   EXPECT_EQ(ReopenProblem(Ed()), "");
   EXPECT_EQ(Ed().ModelStateText(), before);
   EXPECT_EQ(Ed().XMax, 1000.0);

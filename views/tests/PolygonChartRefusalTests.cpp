@@ -154,13 +154,13 @@ TEST_P(PolygonRefusals, EveryRefusedClickSaysWhy) {
          d.Left(100, 10);
          d.Left(400, 40);
        },
-       "Not taken: the point at x 400.0 m, 40.0 m deep lies inside body 1."},
+       "Not taken: the point at x 400.0 m, 40.0 m deep lies inside the body of 10 ohm m."},
       {"a point whose edge crosses a body", [this] { DrawBody(Square); }, pemAddPolygon,
        [](TEditorDriver& d) {
          d.Left(250, 40);
          d.Left(550, 40);
        },
-       "Not taken: the edge to the point at x 550.0 m, 40.0 m deep crosses body 1."},
+       "Not taken: the edge to the point at x 550.0 m, 40.0 m deep crosses the body of 10 ohm m."},
       {"a corner above the relief", relief, pemAddPolygon, [](TEditorDriver& d) { d.Left(300, 10); },
        "Not taken: the point at x 300.0 m, 10.0 m deep lies above the ground."},
       {"a click above the ground line", [] {}, pemAddPolygon, [](TEditorDriver& d) { d.Left(300, -5); },
@@ -194,7 +194,8 @@ TEST_P(PolygonRefusals, EveryRefusedClickSaysWhy) {
          d.MoveTo(600, 40);
          d.Press(TMouseButton::mbRight);
        },
-       "Not moved: the node at x 400.0 m, 60.0 m deep: it would overlap body 2."},
+       "Not moved: the node at x 400.0 m, 60.0 m deep: it would overlap the body of 10 ohm m with its top at x 560.0 m, "
+       "20.0 m deep."},
       {"the apex of a triangle moved into the polygon it was coupled with",
        [this] {
          DrawBody({{300, 40}, {340, 40}, {320, 60}});
@@ -209,7 +210,7 @@ TEST_P(PolygonRefusals, EveryRefusedClickSaysWhy) {
          d.MoveTo(370, 45);
          d.Press(TMouseButton::mbRight);
        },
-       "Not done: body 1, polygon 0: two of its polygons overlap."},
+       "Not done: the body of 10 ohm m with its top at x 300.0 m, 40.0 m deep: two of its polygons overlap."},
       {"a body coupled onto the far edge of a body it would then overlap",
        [this] {
          DrawBody(Square);
@@ -220,7 +221,8 @@ TEST_P(PolygonRefusals, EveryRefusedClickSaysWhy) {
          d.Left(560, 40);
          d.Right(300, 40);
        },
-       "Not coupled at x = 300, depth = 40: its edges would cross body 1."},
+       "Not coupled at x 300.0 m, 40.0 m deep: its edges would cross the body of 10 ohm m with its top at x 300.0 m, "
+       "20.0 m deep."},
       {"a point of a sub-polygon inside another body",
        [this] {
          DrawBody(Square);
@@ -232,7 +234,8 @@ TEST_P(PolygonRefusals, EveryRefusedClickSaysWhy) {
          d.Left(600, 40);
          d.Ed().CancelPendingEdit();  // the drawing goes on until Esc
        },
-       "Not taken: the point at x 600.0 m, 40.0 m deep lies inside body 2."},
+       "Not taken: the point at x 600.0 m, 40.0 m deep lies inside the body of 10 ohm m with its top at x 560.0 m, "
+       "20.0 m deep."},
       {"a division along a line outside the polygon", [this] { DrawBody({{300, 20}, {500, 20}, {400, 30}, {500, 60}, {300, 60}}); },
        pemDividePolygon,
        [](TEditorDriver& d) {
@@ -241,6 +244,69 @@ TEST_P(PolygonRefusals, EveryRefusedClickSaysWhy) {
        },
        "Not divided: the line between the nodes at x 500.0 m, 20.0 m deep and at x 500.0 m, 60.0 m deep would leave "
        "a part without area or cut another body."},
+      {"a sub-polygon's closing click off its own body's outline",
+       [this] {
+         DrawBody(Square);
+         DrawBody(RightSquare);
+       },
+       pemAddSubPolygon,
+       [](TEditorDriver& d) {
+         d.Left(500, 20);
+         d.Left(530, 80);
+         d.Right(560, 60);  // a corner of the other body
+         d.Ed().CancelPendingEdit();
+       },
+       "Not closed: the point at x 560.0 m, 60.0 m deep is not within 3 pixels of the outline of the body of 10 ohm m "
+       "with its top at x 300.0 m, 20.0 m deep, where the sub-polygon starts."},
+      {"Add node on an edge's end", [this] { DrawBody(Square); }, pemAddNode,
+       [](TEditorDriver& d) { d.Right(500, 60); },
+       "Not added: the point at x 500.0 m, 60.0 m deep lies on the node at x 500.0 m, 60.0 m deep, an end of the edge: "
+       "a new node goes between the ends of an edge."},
+      {"Add node away from every edge", [this] { DrawBody(Square); }, pemAddNode,
+       [](TEditorDriver& d) { d.Right(400, 40); },
+       "Not added: the point at x 400.0 m, 40.0 m deep lies on no edge: none is within 4 pixels."},
+      {"Fix node on a frame corner", [] {}, pemFixNode, [](TEditorDriver& d) { d.Right(1000, 100); },
+       "Not fixed: the node at x 1000.0 m, 100.0 m deep is a corner of the model: only a node inside the model can be "
+       "fixed."},
+      {"Fix node on the model's side", [this] {
+         SetMode(pemAddSubPolygon);
+         Driver->Left(0, 50);
+         Driver->Right(1000, 50);
+       },
+       pemFixNode, [](TEditorDriver& d) { d.Right(0, 50); },
+       "Not fixed: the node at x 0.0 m, 50.0 m deep lies on the model's side: only a node inside the model can be "
+       "fixed."},
+      {"a body moved onto another, each named by its resistivity",
+       [this] {
+         DrawBody(Square);
+         DrawBody(RightSquare);
+         Ed().ModelPolygons[2][0].Props[Polygons::PropResistivity] = 250.0;
+         Ed().RedrawModel();
+         Ed().BackupModel();
+       },
+       pemMovePolygon,
+       [](TEditorDriver& d) {
+         d.Left(630, 40);
+         d.MoveTo(500, 40);
+         d.Press(TMouseButton::mbRight);
+       },
+       "Not moved: the body of 250 ohm m: it would overlap the body of 10 ohm m."},
+      {"a body moved onto another, named by its label's text",
+       [this] {
+         DrawBody(Square);
+         DrawBody(RightSquare);
+         Ed().ModelPolygons[1][0].Props[Polygons::PropLabelMode] = 4;
+         Ed().ModelPolygons[1][0].Props[Polygons::PropUserText] = std::string("clay");
+         Ed().RedrawModel();
+         Ed().BackupModel();
+       },
+       pemMovePolygon,
+       [](TEditorDriver& d) {
+         d.Left(400, 40);
+         d.MoveTo(600, 40);
+         d.Press(TMouseButton::mbRight);
+       },
+       "Not moved: the body \"clay\": it would overlap the body of 10 ohm m."},
       {"the last node but two of a triangle deleted", [this] { DrawBody({{300, 20}, {500, 20}, {400, 60}}); },
        pemDeleteNode, [](TEditorDriver& d) { d.Right(400, 60); },
        "Not deleted: the node at x 400.0 m, 60.0 m deep: a polygon would keep fewer than three nodes."},
@@ -255,6 +321,47 @@ TEST_P(PolygonRefusals, EveryRefusedClickSaysWhy) {
     r.Edit(*Driver);
     EXPECT_EQ(LastRefusal(), r.Text) << r.Name;
     EXPECT_EQ(Ed().ModelStateText(), before) << r.Name;
+  }
+}
+
+// A coupling that leaves a body touching the ground at a single point is made, and the
+// user is told that no mesh settles there; one that lays its top along the ground is not
+// told anything.
+TEST_P(PolygonRefusals, ABodyMadeToTouchTheGroundAtOnePointIsTold) {
+  const std::string advice = ": no mesh settles there and its computed values can be wrong. Draw its apex a little "
+                             "under the ground, or its top cut flat along the ground.";
+  struct TCase {
+    const char* Name;
+    bool Relief;
+    arofcomplexM Body;
+    std::vector<std::pair<complexM, complexM>> Couplings;  // the node, then where the right click aims
+    const char* Said;  // after the last coupling; "" nothing
+  };
+  const std::vector<TCase> cases = {
+      {"an apex onto the flat ground line", false, {{400, 20}, {450, 60}, {350, 60}}, {{{400, 20}, {400, 0}}},
+       "Done, but the ground's polygon of 10 ohm m now touches the ground at one point, at x 400.0 m, 0.0 m deep"},
+      {"an apex onto the relief's node", true, {{500, 20}, {550, 60}, {450, 60}}, {{{500, 20}, {500, 0}}},
+       "Done, but the ground's polygon of 10 ohm m now touches the ground at one point, at x 500.0 m, 0.0 m deep"},
+      {"a top corner onto the ground, then the other", false, Square, {{{300, 20}, {300, 0}}, {{500, 20}, {500, 0}}},
+       ""},
+  };
+  for (const TCase& c : cases) {
+    Driver.reset();
+    SetUp();
+    if (c.Relief) {
+      Ed().NewModel({{0, 60}, {500, 100}, {1000, 60}}, true, 0.0, 1000.0, 0.0, 100.0);
+      Ed().ResetEditState();
+    }
+    DrawBody(c.Body);
+    for (const auto& [node, aim] : c.Couplings) {
+      SetMode(pemCoupleNodes);
+      Refusals.clear();
+      const std::string before = Ed().ModelStateText();
+      Driver->Left(node.x, node.z);
+      Driver->Right(aim.x, aim.z);
+      ASSERT_NE(Ed().ModelStateText(), before) << c.Name << ": " << LastRefusal();
+    }
+    EXPECT_EQ(LastRefusal(), *c.Said ? c.Said + advice : "(nothing said)") << c.Name;
   }
 }
 
@@ -283,14 +390,14 @@ TEST_P(PolygonRefusals, BoundsThatWouldCutABodyAreKeptWithTheBodyNamed) {
   DrawBody({{40, 5}, {45, 5}, {45, 8}, {40, 8}});
   ASSERT_EQ(Ed().ModelPolygons.size(), 2u);
   EXPECT_EQ(Ed().SetModelBounds(false, 0.0, 43.0, 0.0, 6.0),
-            "The model keeps a bound that would cut a body: the end X stays 46.0 m, as body 1 reaches to x 45.0 m; "
-            "the maximal depth stays 10.5 m, as body 1 reaches 8.0 m deep. Move or delete that body first.");
+            "The model keeps a bound that would cut a body: the end X stays 46.0 m, as the body of 10 ohm m reaches to x 45.0 m; "
+            "the maximal depth stays 10.5 m, as the body of 10 ohm m reaches 8.0 m deep. Move or delete that body first.");
   EXPECT_EQ(Ed().XMax, 46.0);
   EXPECT_EQ(Ed().ZMax, 10.5);
   EXPECT_EQ(Ed().SetModelBounds(false, 0.0, 50.0, 0.0, 12.0), "");
   EXPECT_EQ(Ed().XMax, 50.0);
   EXPECT_EQ(Ed().SetModelBounds(false, 41.0, 50.0, 0.0, 12.0),
-            "The model keeps a bound that would cut a body: the start X stays 0.0 m, as body 1 reaches to x 40.0 m. Move "
+            "The model keeps a bound that would cut a body: the start X stays 0.0 m, as the body of 10 ohm m reaches to x 40.0 m. Move "
             "or delete that body first.");
   // A new model takes its own bounds: the bodies of the one it replaces hold none.
   Ed().NewModel({}, false, 0.0, 30.0, 0.0, 5.0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -195,6 +196,72 @@ TEST_F(PolygonChartView, NoEditWhileZoomIsAllowed) {
   }
   EXPECT_EQ(C().ModelPolygons.size(), 1u);
   EXPECT_TRUE(C().DrawnOutline.empty());
+}
+
+// Zoomed in after the first node is picked, a right click a few pixels beside a corner
+// of the other body couples onto that corner, as it does unzoomed: the pick distances
+// are pixels of the view as it is drawn, not of the view before the zoom.
+TEST_F(PolygonChartView, ACouplingAimedBesideACornerTakesTheCornerZoomedIn) {
+  struct TAim {
+    const char* Name;
+    int32_t DX, DY;  // pixels from the corner
+  };
+  for (const TAim& aim : {TAim{"4 px below", 0, 4}, TAim{"4 px left and 1 below", -4, 1}, TAim{"3 px right", 3, 0},
+                          TAim{"4 px below, unzoomed", 0, 4}}) {
+    TChartDriver d;
+    TPolygonChart& c = *d.Chart;
+    c.NewModel({}, false, 0, 1000, 0, 100);
+    auto draw = [&](const arofcomplexM& Points) {
+      c.ModelEditMode = pemAddPolygon;
+      c.ResetEditState();
+      for (size_t i = 0; i + 1 < Points.size(); ++i) d.Left(Points[i].x, Points[i].z);
+      d.Right(Points.back().x, Points.back().z);
+    };
+    draw({{300, 40}, {340, 40}, {320, 60}});
+    draw({{360, 45}, {380, 30}, {380, 60}});
+    ASSERT_EQ(c.ModelPolygons.size(), 3u);
+    // The corners as drawn (the pixels of the clicks), and the one aimed beside.
+    arofcomplexM corners;
+    complexM aimed{1e9, 1e9};
+    for (size_t n = 4; n < c.ModelNodes.size(); ++n) {
+      corners.push_back({c.ModelNodes[n].X, c.ModelNodes[n].Depth});
+      if (std::hypot(corners.back().x - 340, corners.back().z - 40) < std::hypot(aimed.x - 340, aimed.z - 40))
+        aimed = corners.back();
+    }
+    c.ModelEditMode = pemCoupleNodes;
+    c.ResetEditState();
+    d.Left(360, 45);
+    ASSERT_GE(c.PickNodeA, 4);
+    const bool zoom = std::string(aim.Name).find("unzoomed") == std::string::npos;
+    if (zoom) {
+      // The chart's own zoom: a rectangle dragged while zooming is allowed, 40 m by 20 m.
+      c.SetAllowZoom(true);
+      const TPoint from = d.PixelOf(320, 30), to = d.PixelOf(360, 50);
+      c.MouseDown(TMouseButton::mbLeft, {}, from.X, from.Y);
+      c.MouseMove({}, (from.X + to.X) / 2, (from.Y + to.Y) / 2);
+      c.MouseMove({}, to.X, to.Y);
+      c.MouseUp(TMouseButton::mbLeft, {}, to.X, to.Y);
+      c.SetAllowZoom(false);
+      ASSERT_GT(c.BottomAxis()->GetMinimum(), 300.0) << aim.Name;
+    }
+    TBitmap picture;
+    d.Render(picture);
+    const int32_t cx = c.BottomAxis()->ValueToPixel(aimed.x), cy = c.LeftAxis()->ValueToPixel(aimed.z);
+    c.MouseMove({}, cx + aim.DX, cy + aim.DY);
+    c.MouseDown(TMouseButton::mbRight, {}, cx + aim.DX, cy + aim.DY);
+    c.MouseUp(TMouseButton::mbRight, {}, cx + aim.DX, cy + aim.DY);
+    ASSERT_EQ(c.ModelPolygons.size(), 2u) << aim.Name;
+    // Every node of the joined body lies at one of the corners drawn: none was made
+    // beside the corner aimed at.
+    for (const Polygon& polygon : c.ModelPolygons[1])
+      for (int32_t n : polygon.Nodes) {
+        const Tnode& node = c.ModelNodes[static_cast<size_t>(n)];
+        const bool corner = std::any_of(corners.begin(), corners.end(),
+                                        [&](const complexM& p) { return p.x == node.X && p.z == node.Depth; });
+        EXPECT_TRUE(corner) << aim.Name << ": a node at x " << node.X << ", " << node.Depth << " deep, "
+                            << (node.Depth - aimed.z) * 1000 << " mm below the corner";
+      }
+  }
 }
 
 TEST_F(PolygonChartView, DoubleClickOnABodyOpensTheDialogAndStopsTheClick) {
