@@ -268,8 +268,12 @@ TEST_F(ModelEditStateTest, CoupleNodesNearACornerCouplesOntoItOrSaysWhyNot) {
   EXPECT_EQ(ModelState(chart.ModelPolygons, chart.ModelNodes), before);
   // The place named is the point on the edge.
   const double edgeX = PointOf(chart, upperTopLeft).x, aimedZ = PointOf(chart, middle).z;
-  EXPECT_EQ(f.GetStatusText(5), "Not coupled at x = " + Supermath2d::FloatToStrDec(2, 0, edgeX) +
-                                    ", depth = " + Supermath2d::FloatToStrDec(2, 0, aimedZ) + ": its edges would cross body 1.");
+  EXPECT_EQ(f.GetStatusText(5).rfind("Not coupled at x " + Supermath2d::detail::FixedText(edgeX, 1) + " m, " +
+                                         Supermath2d::detail::FixedText(aimedZ, 1) +
+                                         " m deep: its edges would cross the body of ",
+                                     0),
+            0u)
+      << f.GetStatusText(5);
   EXPECT_EQ(chart.PickNodeA, -1);
 
   // Six pixels above that corner on the same edge: a node there would make edges

@@ -62,13 +62,12 @@ TEST_F(ModelFileRulesTest, TheModelConstructorKeepsTheModelWhereANewReliefWouldR
   EXPECT_EQ(BodiesReadBack(chart), 2u);
   const std::vector<std::string> messages = MessagesOf(Seam);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].rfind("Model constructor: The model was not fitted to the new bounds and relief: body 1, "
-                              "polygon 0: node ",
+  EXPECT_EQ(messages[0].rfind("Model constructor: The model was not fitted to the new bounds and relief: the body of ",
                               0),
             0u)
       << messages[0];
-  EXPECT_NE(messages[0].find(" lies outside the model or above the ground. Move or delete that body first."),
-            std::string::npos)
+  EXPECT_NE(messages[0].find(": the node at x "), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find(" m deep lies above the ground. Move or delete that body first."), std::string::npos)
       << messages[0];
 }
 

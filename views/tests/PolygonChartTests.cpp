@@ -198,16 +198,21 @@ TEST_F(PolygonChartView, NoEditWhileZoomIsAllowed) {
   EXPECT_TRUE(C().DrawnOutline.empty());
 }
 
-// Zoomed in after the first node is picked, a right click a few pixels beside a corner
-// of the other body couples onto that corner, as it does unzoomed: the pick distances
-// are pixels of the view as it is drawn, not of the view before the zoom.
+// Zoomed in, a right click a few pixels beside a corner of the other body couples onto
+// that corner, as it does unzoomed, whether the mode was chosen before the zoom or after
+// it: the pick distances are pixels of the view as it is drawn.
 TEST_F(PolygonChartView, ACouplingAimedBesideACornerTakesTheCornerZoomedIn) {
+  enum TZoom { Unzoomed, ZoomedThenMode, ModeThenZoomed };
   struct TAim {
     const char* Name;
+    TZoom Zoom;
     int32_t DX, DY;  // pixels from the corner
   };
-  for (const TAim& aim : {TAim{"4 px below", 0, 4}, TAim{"4 px left and 1 below", -4, 1}, TAim{"3 px right", 3, 0},
-                          TAim{"4 px below, unzoomed", 0, 4}}) {
+  for (const TAim& aim : {TAim{"4 px below, zoomed in", ZoomedThenMode, 0, 4},
+                          TAim{"4 px left and 1 below, zoomed in", ZoomedThenMode, -4, 1},
+                          TAim{"3 px right, zoomed in", ZoomedThenMode, 3, 0},
+                          TAim{"4 px below, zoomed in after the first pick", ModeThenZoomed, 0, 4},
+                          TAim{"4 px below, unzoomed", Unzoomed, 0, 4}}) {
     TChartDriver d;
     TPolygonChart& c = *d.Chart;
     c.NewModel({}, false, 0, 1000, 0, 100);
@@ -220,36 +225,43 @@ TEST_F(PolygonChartView, ACouplingAimedBesideACornerTakesTheCornerZoomedIn) {
     draw({{300, 40}, {340, 40}, {320, 60}});
     draw({{360, 45}, {380, 30}, {380, 60}});
     ASSERT_EQ(c.ModelPolygons.size(), 3u);
-    // The corners as drawn (the pixels of the clicks), and the one aimed beside.
+    // The corners as drawn (the pixels of the clicks), the one aimed beside and the
+    // first node of the coupling.
     arofcomplexM corners;
-    complexM aimed{1e9, 1e9};
+    complexM aimed{1e9, 1e9}, first{1e9, 1e9};
     for (size_t n = 4; n < c.ModelNodes.size(); ++n) {
-      corners.push_back({c.ModelNodes[n].X, c.ModelNodes[n].Depth});
-      if (std::hypot(corners.back().x - 340, corners.back().z - 40) < std::hypot(aimed.x - 340, aimed.z - 40))
-        aimed = corners.back();
+      const complexM p{c.ModelNodes[n].X, c.ModelNodes[n].Depth};
+      corners.push_back(p);
+      if (std::hypot(p.x - 340, p.z - 40) < std::hypot(aimed.x - 340, aimed.z - 40)) aimed = p;
+      if (std::hypot(p.x - 360, p.z - 45) < std::hypot(first.x - 360, first.z - 45)) first = p;
     }
-    c.ModelEditMode = pemCoupleNodes;
-    c.ResetEditState();
-    d.Left(360, 45);
-    ASSERT_GE(c.PickNodeA, 4);
-    const bool zoom = std::string(aim.Name).find("unzoomed") == std::string::npos;
-    if (zoom) {
-      // The chart's own zoom: a rectangle dragged while zooming is allowed, 40 m by 20 m.
+    // Mouse events at a model point through the axes as they stand, zoomed or not.
+    auto press = [&](const complexM& P, int32_t DX, int32_t DY, TMouseButton Button) {
+      const int32_t x = c.BottomAxis()->ValueToPixel(P.x) + DX, y = c.LeftAxis()->ValueToPixel(P.z) + DY;
+      c.MouseMove({}, x, y);
+      c.MouseDown(Button, {}, x, y);
+      c.MouseUp(Button, {}, x, y);
+    };
+    auto zoomIn = [&] {
+      // The chart's own zoom: a rectangle dragged while zooming is allowed, 50 m by 20 m.
       c.SetAllowZoom(true);
-      const TPoint from = d.PixelOf(320, 30), to = d.PixelOf(360, 50);
+      const TPoint from = d.PixelOf(320, 30), to = d.PixelOf(370, 50);
       c.MouseDown(TMouseButton::mbLeft, {}, from.X, from.Y);
       c.MouseMove({}, (from.X + to.X) / 2, (from.Y + to.Y) / 2);
       c.MouseMove({}, to.X, to.Y);
       c.MouseUp(TMouseButton::mbLeft, {}, to.X, to.Y);
       c.SetAllowZoom(false);
+      TBitmap picture;
+      d.Render(picture);
       ASSERT_GT(c.BottomAxis()->GetMinimum(), 300.0) << aim.Name;
-    }
-    TBitmap picture;
-    d.Render(picture);
-    const int32_t cx = c.BottomAxis()->ValueToPixel(aimed.x), cy = c.LeftAxis()->ValueToPixel(aimed.z);
-    c.MouseMove({}, cx + aim.DX, cy + aim.DY);
-    c.MouseDown(TMouseButton::mbRight, {}, cx + aim.DX, cy + aim.DY);
-    c.MouseUp(TMouseButton::mbRight, {}, cx + aim.DX, cy + aim.DY);
+    };
+    if (aim.Zoom == ZoomedThenMode) zoomIn();
+    c.ModelEditMode = pemCoupleNodes;
+    c.ResetEditState();
+    press(first, 0, 0, TMouseButton::mbLeft);
+    ASSERT_GE(c.PickNodeA, 4) << aim.Name;
+    if (aim.Zoom == ModeThenZoomed) zoomIn();
+    press(aimed, aim.DX, aim.DY, TMouseButton::mbRight);
     ASSERT_EQ(c.ModelPolygons.size(), 2u) << aim.Name;
     // Every node of the joined body lies at one of the corners drawn: none was made
     // beside the corner aimed at.
