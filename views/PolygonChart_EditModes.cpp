@@ -811,7 +811,9 @@ bool TPolygonModelEditor::StepAddNode(bool Move, double X, double Z, bool Right)
       Polygons::NearestEdge({X, Z}, ModelNodes, ModelPolygons, distance, PixelsPerX, PixelsPerZ, nearEnd, body, a, b);
   if (PickNodeA < 0 || a < 0) {
     if (nearEnd && end >= 0)
-      EditRefusal = "Not added: the point at " + Place({X, Z}) + " lies on the node at " + Place(NodePoint(end)) +
+      EditRefusal = "Not added: the point at " + Place({X, Z}) +
+                    (Place({X, Z}) == Place(NodePoint(end)) ? std::string(" is the node there")
+                                                            : " lies on the node at " + Place(NodePoint(end))) +
                     ", an end of the edge: a new node goes between the ends of an edge.";
     else
       EditRefusal = "Not added: the point at " + Place({X, Z}) + " lies on no edge: none is within " +

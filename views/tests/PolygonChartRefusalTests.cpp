@@ -260,7 +260,11 @@ TEST_P(PolygonRefusals, EveryRefusedClickSaysWhy) {
        "with its top at x 300.0 m, 20.0 m deep, where the sub-polygon starts."},
       {"Add node on an edge's end", [this] { DrawBody(Square); }, pemAddNode,
        [](TEditorDriver& d) { d.Right(500, 60); },
-       "Not added: the point at x 500.0 m, 60.0 m deep lies on the node at x 500.0 m, 60.0 m deep, an end of the edge: "
+       "Not added: the point at x 500.0 m, 60.0 m deep is the node there, an end of the edge: a new node goes between "
+       "the ends of an edge."},
+      {"Add node a pixel beside an edge's end", [this] { DrawBody(Square); }, pemAddNode,
+       [](TEditorDriver& d) { d.Right(501, 60); },
+       "Not added: the point at x 501.0 m, 60.0 m deep lies on the node at x 500.0 m, 60.0 m deep, an end of the edge: "
        "a new node goes between the ends of an edge."},
       {"Add node away from every edge", [this] { DrawBody(Square); }, pemAddNode,
        [](TEditorDriver& d) { d.Right(400, 40); },
