@@ -763,10 +763,6 @@ bool TSurvey::WriteRes2dInvFile(const std::string& fileName, bool observed) cons
     }
   }
 
-  // With relief the positions are written as distances along the ground and the
-  // relief with horizontal positions (flag 1), naming the relief point of the first
-  // electrode; the relief gets a point there when it has none, on its own line, so
-  // its shape stays the same.
   const std::string quoted = "\"" + fileName + "\"";
   // A file without a measurement is no data file to the other program, nor to ours.
   if (measurements == 0) {
@@ -780,6 +776,10 @@ bool TSurvey::WriteRes2dInvFile(const std::string& fileName, bool observed) cons
     return false;
   }
 
+  // With relief the positions are written as distances along the ground and the
+  // relief with horizontal positions (flag 1), naming the relief point of the first
+  // electrode; the relief gets a point there when it has none, on its own line, so
+  // its shape stays the same.
   const bool withRelief = !topography.empty();
   // The first electrode of the file: the reader counts the positions from it.
   double firstX = NoValue;

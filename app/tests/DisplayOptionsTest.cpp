@@ -203,7 +203,7 @@ TEST_F(DisplayOptionsTest, AMirroredProjectReopensWhereItWasShownWithTheSameMisf
     return x;
   };
 
-  // The field project: the Wenner line with a resistive body under its left part.
+  // The field project: the Wenner line with a conductive body under its left part.
   TMainForm& first = OpenForm();
   first.SetBounds(0, 0, 1000, 800);
   Seam.AnswerFileDialog(TFileDialogResult{{AppTest::ExampleFile("wenner.k2d")}, 1});
@@ -211,9 +211,9 @@ TEST_F(DisplayOptionsTest, AMirroredProjectReopensWhereItWasShownWithTheSameMisf
   first.Openfile1->Click();
   TPolygonChart& chart = *first.PolygonChart1;
   const double w = chart.XMax - chart.XMin, h = chart.ZMax - chart.ZMin;
-  AppTest::AddRectangle(chart, chart.ModelPolygons.size(), chart.XMin + 0.15 * w, chart.ZMin + 0.02 * h,
-                        chart.XMin + 0.35 * w, chart.ZMin + 0.2 * h)
-      .Props[Polygons::PropResistivity] = 2000.0;
+  AppTest::AddRectangle(chart, chart.ModelPolygons.size(), chart.XMin + 0.1 * w, chart.ZMin + 0.02 * h,
+                        chart.XMin + 0.4 * w, chart.ZMin + 0.25 * h)
+      .Props[Polygons::PropResistivity] = 5.0;
   chart.RedrawModel();
   chart.PushUndo();
   chart.DoChangeModel();

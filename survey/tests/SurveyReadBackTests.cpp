@@ -332,6 +332,16 @@ struct TLayout {
   bool operator==(const TLayout&) const = default;
 };
 
+void PrintTo(const TLayout& l, std::ostream* out) {
+  auto x = [](double v) { return v == NoValue ? std::string("*") : Survey::ExactText(v); };
+  *out << "receivers";
+  for (const auto& r : l.Receivers) *out << " (" << x(r[0]) << " " << x(r[1]) << " " << x(r[2]) << " " << x(r[3]) << ": " << x(r[4]) << ")";
+  *out << "; relief";
+  for (const complexM& p : l.Relief) *out << " (" << x(p.x) << " " << x(p.z) << ")";
+  *out << "; nodes";
+  for (double n : l.Nodes) *out << " " << x(n);
+}
+
 TLayout LayoutOf(const TSurvey& s) {
   TLayout l;
   auto x = [&](int32_t e) { return e < 0 ? NoValue : s.elecarray[static_cast<size_t>(e)].X; };
