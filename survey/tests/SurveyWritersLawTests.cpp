@@ -405,11 +405,15 @@ std::string CheckSoundings(uint64_t seed, const TLocale& locale) {
 
 // ---- The seeds ----
 
+// The last row is the final block of the round before, seen since the rules changed.
 constexpr uint64_t TrainingSeeds[] = {0x6fa8e905, 0x848f9d7a, 0xc351a919, 0x586ea1b2, 0x9b9c7858, 0x91856453,
-                                      0xbb4b33ed, 0x91630b93, 0x41e8713d, 0x8458fbad, 0x2c1280d3, 0x75c6cb2d};
-// Drawn last, after the rules and the training seeds above were settled.
-constexpr uint64_t FinalSeeds[] = {0x5c5afc30, 0x6cf7aa57, 0x49e6bc05, 0x83a8e52d, 0xb11434e6, 0xdb236d92,
-                                   0x438a433e, 0xacd605a3};
+                                      0xbb4b33ed, 0x91630b93, 0x41e8713d, 0x8458fbad, 0x2c1280d3, 0x75c6cb2d,
+                                      0x5c5afc30, 0x6cf7aa57, 0x49e6bc05, 0x83a8e52d, 0xb11434e6, 0xdb236d92,
+                                      0x438a433e, 0xacd605a3};
+// Drawn last, after the rules (the mirrored profile and the weights among them) and
+// the training seeds above were settled.
+constexpr uint64_t FinalSeeds[] = {0x5d8adda7, 0xb3ebf530, 0x7751b246, 0x31d278ba, 0xd6dce2ea, 0x570ea52b,
+                                   0xa546f07e, 0xb8ac362b};
 
 void RunLaw(std::span<const uint64_t> seeds) {
   // A locale the system lacks would leave the C library in the one before.
