@@ -277,6 +277,15 @@ class TSurvey {
   double ReferenceX = Supermath2d::NoValue;
   double ReferenceChainage = 0.0;
   double ReverseShift = 0.0;
+  // The mirroring of the last analysis, x' = MirrorHigh - x + MirrorLow + MirrorShift
+  // (off when the profile is shown as measured). The writers undo it: a file holds the
+  // positions as measured, and the option mirrors them again when it is opened.
+  bool Mirrored = false;
+  double MirrorHigh = 0.0, MirrorLow = 0.0, MirrorShift = 0.0;
+  // The position as measured of a position of the analysed survey (NoValue stays).
+  double FieldPosition(double x) const;
+  // The relief with the positions as measured, sorted by x.
+  arofcomplexM FieldTopography() const;
 
   // ---- Topography and nodes ----
   arofcomplexM Topography;

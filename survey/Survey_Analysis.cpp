@@ -5,6 +5,7 @@
 // the measurements.
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -39,6 +40,7 @@ void TSurvey::AnalyseSurvey() {
   if (OnFreeWellLogs) OnFreeWellLogs();
   PrepareRows();
   if (ProjectCoordinates) ProjectPositions();
+  Mirrored = false;
   if (ReverseProfile) MirrorProfile();
   if (ModelChart) ModelChart->SetLabelOffset(0.0);
   std::stable_sort(Topography.begin(), Topography.end(),
@@ -110,6 +112,10 @@ void TSurvey::MirrorProfile() {
         hi = std::max(hi, row[c]);
         lo = std::min(lo, row[c]);
       }
+  Mirrored = true;
+  MirrorHigh = hi;
+  MirrorLow = lo;
+  MirrorShift = ReverseShift;
   auto mirror = [&](double& v) { v = hi - v + lo + ReverseShift; };
   if (ReferenceX != NoValue) {
     mirror(ReferenceX);
@@ -120,6 +126,32 @@ void TSurvey::MirrorProfile() {
     for (int c = colC1; c <= colP2; ++c)
       if (row[c] != NoValue) mirror(row[c]);
   for (complexM& p : Topography) mirror(p.x);
+}
+
+double TSurvey::FieldPosition(double x) const {
+  if (!Mirrored || x == NoValue || !std::isfinite(x)) return x;
+  auto mirror = [&](double v) { return MirrorHigh - v + MirrorLow + MirrorShift; };
+  const double inverse = MirrorHigh + MirrorLow + MirrorShift - x;
+  if (!std::isfinite(inverse)) return inverse;
+  // Of the numbers that the mirroring takes to x, the one of fewest digits: the
+  // position as the file gave it, which the mirroring of the next open takes to x
+  // again (the difference of the inverse may differ from it in the last digit).
+  char text[40];
+  for (int digits = 1; digits <= 17; ++digits) {
+    const auto written = std::to_chars(text, text + sizeof text, inverse, std::chars_format::general, digits);
+    double candidate = 0.0;
+    std::from_chars(text, written.ptr, candidate);
+    if (mirror(candidate) == x) return candidate;
+  }
+  return inverse;
+}
+
+arofcomplexM TSurvey::FieldTopography() const {
+  arofcomplexM relief = Topography;
+  if (!Mirrored) return relief;
+  for (complexM& p : relief) p.x = FieldPosition(p.x);
+  std::stable_sort(relief.begin(), relief.end(), [](const complexM& a, const complexM& b) { return a.x < b.x; });
+  return relief;
 }
 
 void TSurvey::NormaliseAbsentElectrodes() {

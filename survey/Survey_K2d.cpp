@@ -290,6 +290,16 @@ int32_t TSurvey::ReadSurveyFile(const std::string& fileName) {
   StartPolarizability = startPolarizability;
   ResetDividing = true;
 
+  // A planned layout: every value column holds the no-value mark. Nothing is fitted
+  // then, which the user learns at once rather than from a misfit that never comes.
+  const bool noValue = !MeasurementRows.empty() &&
+                       std::all_of(MeasurementRows.begin(), MeasurementRows.end(), [&](const arofdoubleM& row) {
+                         return row[colRhoA] == 0.0 && row[colRes] == NoValue && (!HasIPData || row[colEtaA] == NoValue);
+                       });
+  if (noValue)
+    Message("The measurements of \"" + std::filesystem::path(fileName).filename().string() +
+            "\" have no value (\"*\"): they are computed from the model, not fitted.");
+
   const std::string configName = SurveyText::ChangeExtension(fileName, ".cfg");
   std::error_code ec;
   if (std::filesystem::is_regular_file(configName, ec)) {
@@ -362,7 +372,7 @@ std::string HeaderLine(const TSurvey& s, const TWrittenColumns& written) {
 std::string MeasurementLine(const TSurvey& s, const TWrittenColumns& written, const osource& src, size_t j,
                             bool observed, char separator) {
   std::string line;
-  for (double x : {src.C1x, src.C2x, src.P1x[j], src.P2x[j]}) AppendPosition(line, x);
+  for (double x : {src.C1x, src.C2x, src.P1x[j], src.P2x[j]}) AppendPosition(line, s.FieldPosition(x));
   for (int c = 0; c < 8; ++c)
     if (written[c]) AppendPosition(line, Coordinate(s, src, j, c));
   auto value = [&](double v) { line += Survey::ExactText(v, separator) + ' '; };
@@ -380,6 +390,8 @@ std::string MeasurementLine(const TSurvey& s, const TWrittenColumns& written, co
 
 }  // namespace
 
+// A profile shown mirrored ("Reverse pseudosection") is written as measured: the
+// file is the field line, and the option mirrors it again when it is opened.
 bool TSurvey::WriteSurveyFile(const std::string& fileName, bool observed, bool withModel) {
   // The values follow the user's decimal mark where it is one the reader reads.
   const char separator = FormatSettings.DecimalSeparator == ',' ? ',' : '.';
@@ -389,14 +401,15 @@ bool TSurvey::WriteSurveyFile(const std::string& fileName, bool observed, bool w
   for (const osource& src : Asource)
     for (size_t j = 0; j < src.P1x.size(); ++j)
       text += MeasurementLine(*this, written, src, j, observed, separator) + eol;
-  for (double node : ExtraNodes) text += "*** " + ScientificText(node) + eol;
+  for (double node : ExtraNodes) text += "*** " + ScientificText(FieldPosition(node)) + eol;
   // The reference point is written with the relief: the positions of a file with a
   // reference point are distances along the ground and mean nothing without it.
   const bool hasReference = ReferenceX != NoValue;
   if (!Topography.empty() || hasReference) {
-    text += hasReference ? "topo #" + eol + ExactText(ReferenceX) + " " + ExactText(ReferenceChainage) + eol
+    text += hasReference ? "topo #" + eol + ExactText(FieldPosition(ReferenceX)) + " " +
+                               ExactText(FieldPosition(ReferenceChainage)) + eol
                          : "topo" + eol;
-    for (const complexM& p : Topography) text += ExactText(p.x) + " " + ExactText(p.z) + eol;
+    for (const complexM& p : FieldTopography()) text += ExactText(p.x) + " " + ExactText(p.z) + eol;
   }
   std::error_code ec;
   const bool existed = std::filesystem::is_regular_file(fileName, ec);

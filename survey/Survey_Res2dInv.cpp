@@ -727,13 +727,16 @@ struct TNamedMeasurements {
 
 }  // namespace
 
+// A profile shown mirrored ("Reverse pseudosection") is written as measured: the
+// other program gets the field line.
 bool TSurvey::WriteRes2dInvFile(const std::string& fileName, bool observed) const {
   const std::string eol = "\r\n";
-  auto xOf = [&](int32_t e) { return elecarray[static_cast<size_t>(e)].X; };
+  auto xOf = [&](int32_t e) { return FieldPosition(elecarray[static_cast<size_t>(e)].X); };
+  const arofcomplexM topography = FieldTopography();
 
   // What the file cannot hold is left out and named once the file is written.
   std::vector<std::vector<uint8_t>> written(Asource.size());
-  TNamedMeasurements leftOut, switchedOff;
+  TNamedMeasurements leftOut, switchedOff, weighted;
   double spacing = NoValue;
   int64_t measurements = 0, presentElectrodes = 0;
   for (size_t i = 0; i < Asource.size(); ++i) {
@@ -747,6 +750,9 @@ bool TSurvey::WriteRes2dInvFile(const std::string& fileName, bool observed) cons
       written[i][j] = 1;
       ++measurements;
       if (j < src.Enabled.size() && src.Enabled[j] == 0) switchedOff.Add(MeasurementText(*this, src, j));
+      // The format keeps no weight: the file gives every measurement the weight 1.
+      if (src.Weight[j] != 1.0)
+        weighted.Add(MeasurementText(*this, src, j) + ", weight " + ExactText(src.Weight[j]));
       auto consider = [&](int32_t a, int32_t b) {
         if (a >= 0 && b >= 0) spacing = std::min(spacing, std::abs(xOf(a) - xOf(b)));
       };
@@ -757,11 +763,24 @@ bool TSurvey::WriteRes2dInvFile(const std::string& fileName, bool observed) cons
     }
   }
 
+  const std::string quoted = "\"" + fileName + "\"";
+  // A file without a measurement is no data file to the other program, nor to ours.
+  if (measurements == 0) {
+    if (leftOut.Count == 0)
+      Message(quoted + " was not written: the survey has no measurement to write.");
+    else
+      Message(quoted + " was not written: it would hold no measurement, as a Res2dInv file has no form for " +
+              (leftOut.Count == 1 ? "the survey's one measurement (" + leftOut.First + ")."
+                                  : "any of the survey's " + std::to_string(leftOut.Count) +
+                                        " measurements (the first: " + leftOut.First + ")."));
+    return false;
+  }
+
   // With relief the positions are written as distances along the ground and the
   // relief with horizontal positions (flag 1), naming the relief point of the first
   // electrode; the relief gets a point there when it has none, on its own line, so
   // its shape stays the same.
-  const bool withRelief = !Topography.empty();
+  const bool withRelief = !topography.empty();
   // The first electrode of the file: the reader counts the positions from it.
   double firstX = NoValue;
   for (size_t i = 0; i < Asource.size(); ++i)
@@ -769,13 +788,13 @@ bool TSurvey::WriteRes2dInvFile(const std::string& fileName, bool observed) cons
       if (written[i][j])
         for (int32_t e : {Asource[i].C1, Asource[i].C2, Asource[i].P1[j], Asource[i].P2[j]})
           if (e >= 0) firstX = std::min(firstX, xOf(e));
-  arofcomplexM relief = Topography;
+  arofcomplexM relief = topography;
   size_t firstPoint = 0;
   if (withRelief && firstX != NoValue) {
     auto at = std::find_if(relief.begin(), relief.end(), [&](const complexM& p) { return p.x == firstX; });
     if (at == relief.end()) {
       at = std::find_if(relief.begin(), relief.end(), [&](const complexM& p) { return p.x > firstX; });
-      at = relief.insert(at, {firstX, Supermath2d::InterpolateComplex(Topography, firstX)});
+      at = relief.insert(at, {firstX, Supermath2d::InterpolateComplex(topography, firstX)});
     }
     firstPoint = static_cast<size_t>(at - relief.begin());
   }
@@ -787,12 +806,12 @@ bool TSurvey::WriteRes2dInvFile(const std::string& fileName, bool observed) cons
   auto positionOf = [&](int32_t e) {
     const double x = xOf(e);
     if (!withRelief) return x;
-    if (givenChainages) return elecarray[static_cast<size_t>(e)].Chainage;
-    const double along = SurfaceDistance(Topography, firstX, x);
+    if (givenChainages) return FieldPosition(elecarray[static_cast<size_t>(e)].Chainage);
+    const double along = SurfaceDistance(topography, firstX, x);
     return x < firstX ? firstX - along : firstX + along;
   };
   auto elevationOf = [&](int32_t e) {
-    return withRelief ? Supermath2d::InterpolateComplex(Topography, xOf(e)) : 0.0;
+    return withRelief ? Supermath2d::InterpolateComplex(topography, xOf(e)) : 0.0;
   };
 
   std::string text = "Imported from KelmRes2d" + eol;
@@ -837,7 +856,6 @@ bool TSurvey::WriteRes2dInvFile(const std::string& fileName, bool observed) cons
     Message(SurveyText::CannotWrite(fileName, error));
     return false;
   }
-  const std::string quoted = "\"" + fileName + "\"";
   auto plural = [](int64_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); };
   if (leftOut.Count > 0)
     Message(plural(leftOut.Count, "measurement was", "measurements were") + " left out of " + quoted +
@@ -848,5 +866,10 @@ bool TSurvey::WriteRes2dInvFile(const std::string& fileName, bool observed) cons
                    "measurements switched off in the Electrode editor are") +
             " written to " + quoted + " as in use: a Res2dInv file cannot keep the switch (the first: " +
             switchedOff.First + ").");
+  if (weighted.Count > 0)
+    Message(plural(weighted.Count, "measurement whose weight is not 1 is", "measurements whose weight is not 1 are") +
+            " written to " + quoted + (weighted.Count == 1 ? " without its weight" : " without their weights") +
+            ": a Res2dInv file keeps no weight, and " + (weighted.Count == 1 ? "it reads" : "they read") +
+            " back at weight 1 (the first: " + weighted.First + ").");
   return true;
 }

@@ -2,6 +2,7 @@
 // the "Advanced" switches of the main window.
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "app/tests/AppTestSupport.h"
@@ -173,6 +174,87 @@ TEST_F(DisplayOptionsTest, ExtendedNodesAndModelingModeAreReadByTheAnalysisAndTh
   EXPECT_TRUE(f.SurveyShown);
   f.Openinmodelingmode1->Click();
   EXPECT_FALSE(f.Openinmodelingmode1->GetChecked());
+}
+
+// A project saved with the profile shown mirrored ("Reverse pseudosection") holds the
+// line as measured: reopened under the option it was saved with, in the same session
+// and in the next (which starts with the option off), it shows its data where they
+// were shown under its bodies, with the same misfit; opened without the option it is
+// the field line under the same bodies.
+TEST_F(DisplayOptionsTest, AMirroredProjectReopensWhereItWasShownWithTheSameMisfit) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kv_mirrored_project";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  auto open = [&](TMainForm& f, const std::string& file) {
+    Seam.AnswerFileDialog(TFileDialogResult{{file}, 1});
+    f.Openfile1->Click();
+  };
+  auto saveProject = [&](TMainForm& f, const std::string& name) {
+    const std::string file = (dir / name).string();
+    Seam.AnswerFileDialog(TFileDialogResult{{file}, Survey::saveProject});
+    f.SpeedButton2->Click();
+    EXPECT_TRUE(std::filesystem::exists(file));
+    return file;
+  };
+  auto misfit = [](TMainForm& f) { return f.GetStatusText(3); };
+  auto electrodes = [](TMainForm& f) {
+    arofdoubleM x;
+    for (const auto& e : f.Survey.elecarray) x.push_back(e.X);
+    return x;
+  };
+
+  // The field project: the Wenner line with a conductive body under its left part.
+  TMainForm& first = OpenForm();
+  first.SetBounds(0, 0, 1000, 800);
+  Seam.AnswerFileDialog(TFileDialogResult{{AppTest::ExampleFile("wenner.k2d")}, 1});
+  AppTest::AcceptModelConstructor(Seam);
+  first.Openfile1->Click();
+  TPolygonChart& chart = *first.PolygonChart1;
+  const double w = chart.XMax - chart.XMin, h = chart.ZMax - chart.ZMin;
+  AppTest::AddRectangle(chart, chart.ModelPolygons.size(), chart.XMin + 0.1 * w, chart.ZMin + 0.02 * h,
+                        chart.XMin + 0.4 * w, chart.ZMin + 0.25 * h)
+      .Props[Polygons::PropResistivity] = 5.0;
+  chart.RedrawModel();
+  chart.PushUndo();
+  chart.DoChangeModel();
+  const std::string field = saveProject(first, "field.k2d");
+  open(first, field);
+  const std::string fieldMisfit = misfit(first);
+  const arofdoubleM fieldElectrodes = electrodes(first);
+
+  Seam.AnswerInput(std::string("0"));
+  first.Reversepseudosection1->Click();
+  open(first, field);
+  const std::string shownMisfit = misfit(first);
+  const arofdoubleM shownElectrodes = electrodes(first);
+  const AppTest::TScreen shown = AppTest::ScreenOf(first);
+  ASSERT_EQ(shownMisfit.rfind("Misfit ", 0), 0u) << shownMisfit;
+  ASSERT_NE(shownMisfit, fieldMisfit);
+  const std::string saved = saveProject(first, "shown.k2d");
+
+  open(first, saved);
+  EXPECT_EQ(misfit(first), shownMisfit) << "the same session";
+  EXPECT_EQ(electrodes(first), shownElectrodes);
+  const AppTest::TScreen again = AppTest::ScreenOf(first);
+  EXPECT_TRUE(again.Observed == shown.Observed && again.Calculated == shown.Calculated &&
+              again.Model == shown.Model);
+  CloseForm();
+
+  TMainForm& next = OpenForm();
+  next.SetBounds(0, 0, 1000, 800);
+  next.Advanced1->Click();
+  EXPECT_FALSE(next.Reversepseudosection1->GetChecked()) << "the option is not kept between sessions";
+  open(next, saved);
+  EXPECT_EQ(misfit(next), fieldMisfit) << "the next session, without the option";
+  EXPECT_EQ(electrodes(next), fieldElectrodes);
+  Seam.AnswerInput(std::string("0"));
+  next.Reversepseudosection1->Click();
+  open(next, saved);
+  EXPECT_EQ(misfit(next), shownMisfit) << "the next session, with the option";
+  EXPECT_EQ(electrodes(next), shownElectrodes);
+  const AppTest::TScreen later = AppTest::ScreenOf(next);
+  EXPECT_TRUE(later.Observed == shown.Observed && later.Calculated == shown.Calculated && later.Model == shown.Model);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <array>
+#include <algorithm>
 
 #include "platform/rtl/SysUtils.h"
 #include "survey/Overlays.h"
@@ -137,10 +138,13 @@ TEST(SurveySwitchedOff, TheProjectKeepsTheSwitchAndTheExportNamesIt) {
 
   const std::string dat = (ScratchDir() / "off.dat").string();
   ASSERT_TRUE(saved.Survey.WriteRes2dInvFile(dat, true));
-  ASSERT_EQ(saved.Messages.size(), 1u);
+  ASSERT_EQ(saved.Messages.size(), 2u);
   EXPECT_EQ(saved.Messages[0], "3 measurements switched off in the Electrode editor are written to \"" + dat +
                                    "\" as in use: a Res2dInv file cannot keep the switch (the first: C1 0, C2 6, P1 2, "
                                    "P2 4).");
+  EXPECT_EQ(saved.Messages[1], "2 measurements whose weight is not 1 are written to \"" + dat +
+                                   "\" without their weights: a Res2dInv file keeps no weight, and they read back at "
+                                   "weight 1 (the first: C1 2, C2 8, P1 4, P2 6, weight 0.5).");
 }
 
 // The Res2dInv export writes each measurement in a form of the general array that
@@ -314,6 +318,135 @@ TEST(SurveySoundingConversion, PlacesSpacingsAndZeroReadingsAreNotTakenAsSomethi
     if (std::string(c.name) == "reading of 0" && back.Survey.MeasurementRows.size() == 3) {
       EXPECT_EQ(back.Survey.MeasurementRows[1][Survey::colRhoA], 0);
     }
+  }
+}
+
+namespace {
+
+// Where an analysed survey shows its data: every receiver's electrodes (horizontal
+// position and depth) with its reading, the relief and the node positions.
+struct TLayout {
+  std::vector<std::array<double, 5>> Receivers;
+  arofcomplexM Relief;
+  arofdoubleM Nodes;
+  bool operator==(const TLayout&) const = default;
+};
+
+void PrintTo(const TLayout& l, std::ostream* out) {
+  auto x = [](double v) { return v == NoValue ? std::string("*") : Survey::ExactText(v); };
+  *out << "receivers";
+  for (const auto& r : l.Receivers) *out << " (" << x(r[0]) << " " << x(r[1]) << " " << x(r[2]) << " " << x(r[3]) << ": " << x(r[4]) << ")";
+  *out << "; relief";
+  for (const complexM& p : l.Relief) *out << " (" << x(p.x) << " " << x(p.z) << ")";
+  *out << "; nodes";
+  for (double n : l.Nodes) *out << " " << x(n);
+}
+
+TLayout LayoutOf(const TSurvey& s) {
+  TLayout l;
+  auto x = [&](int32_t e) { return e < 0 ? NoValue : s.elecarray[static_cast<size_t>(e)].X; };
+  ForEachReceiver(s, [&](const osource& src, size_t j) {
+    l.Receivers.push_back({x(src.C1), x(src.C2), x(src.P1[j]), x(src.P2[j]), src.RhoA[j]});
+  });
+  std::sort(l.Receivers.begin(), l.Receivers.end());
+  l.Relief = s.Topography;
+  l.Nodes = s.NodePositions;
+  return l;
+}
+
+// Reads a file of either kind and analyses it with the profile mirrored or not.
+TLayout Reopened(const std::string& file, bool mirrored, double shift) {
+  TCapturedSurvey t;
+  t.Survey.ReverseProfile = mirrored;
+  t.Survey.ReverseShift = shift;
+  const bool project = std::filesystem::path(file).extension() == ".k2d";
+  const int32_t result = project ? t.Survey.ReadSurveyFile(file) : t.Survey.ReadRes2dInvFile(file);
+  EXPECT_NE(result, Survey::ReadError) << file << ": " << t.Survey.ReadProblem;
+  t.Survey.HasObservedData = true;
+  t.Survey.AnalyseSurvey();
+  return LayoutOf(t.Survey);
+}
+
+}  // namespace
+
+// A profile shown mirrored ("Reverse pseudosection") is saved as it was measured: the
+// project and the Res2dInv export hold the field line (read without the option they
+// give the field file's survey), and the project reopened under the option it was
+// saved with shows every receiver, relief point and node where it was shown. The
+// option ticked off after the file was opened leaves the survey on show mirrored
+// until the next open: the save still writes the field line.
+TEST(SurveyMirroredProfile, FilesHoldTheFieldLineAndReopenWhereShown) {
+  struct Case {
+    const char* name;
+    std::string field;  // the field file
+    double shift;
+    bool untickedBeforeSaving;
+  } cases[] = {
+      {"four electrodes at decimals",
+       "C1 C2 P1 P2 ro_a\n0.1 6.3 2.2 4.7 100\n2.3 8.9 4.1 6.6 120\n4.4 10.7 6.3 8.2 90\n", 0, false},
+      {"pole-dipole on relief, shift 5.5",
+       "C1 C2 P1 P2 ro_a\n0 * 2 4 100\n2 * 4 6 120\n12 * 8 10 90\ntopo\n-2 100\n3.3 101.7\n14 99\n", 5.5, false},
+      {"distances along the ground from a reference point, shift -12.25",
+       "C1 C2 P1 P2 ro_a\n0 6 2 4 100\n2 8 4 6 120\n4 10 6 8 90\ntopo #\n0.5 0.5\n-2 100\n3.3 101.7\n14 99\n",
+       -12.25, false},
+      {"extra nodes, option ticked off before saving",
+       "C1 C2 P1 P2 ro_a\n0 6 2 4 100\n2 8 4 6 120\n*** 1.25E+1\n*** -2.5\n", 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string field = WriteText("field.k2d", c.field);
+    const TLayout measured = Reopened(field, false, 0);
+    TCapturedSurvey shown;
+    shown.Survey.ReverseProfile = true;
+    shown.Survey.ReverseShift = c.shift;
+    ASSERT_NE(shown.Survey.ReadSurveyFile(field), Survey::ReadError);
+    shown.Survey.HasObservedData = true;
+    shown.Survey.AnalyseSurvey();
+    const TLayout onShow = LayoutOf(shown.Survey);
+    ASSERT_NE(onShow, measured);
+    if (c.untickedBeforeSaving) shown.Survey.ReverseProfile = false;
+    const std::string project = (ScratchDir() / "mirrored.k2d").string();
+    const std::string exported = (ScratchDir() / "mirrored.dat").string();
+    ASSERT_TRUE(shown.Survey.WriteSurveyFile(project, true, false));
+    ASSERT_TRUE(shown.Survey.WriteRes2dInvFile(exported, true));
+    EXPECT_EQ(shown.Messages, std::vector<std::string>{});
+
+    EXPECT_EQ(Reopened(project, true, c.shift), onShow) << "the project reopened with the option";
+    EXPECT_EQ(Reopened(project, false, 0), measured) << "the project opened without the option";
+    const TLayout other = Reopened(exported, false, 0);
+    ASSERT_EQ(other.Receivers.size(), measured.Receivers.size());
+    for (size_t r = 0; r < other.Receivers.size(); ++r)
+      for (size_t v = 0; v < 5; ++v)
+        EXPECT_NEAR(other.Receivers[r][v], measured.Receivers[r][v], 1e-9) << "Res2dInv receiver " << r;
+  }
+}
+
+// A planned layout, a project whose value columns all hold the no-value mark, opens
+// with one message that its measurements have no value and are computed, not fitted;
+// a project with one value, or with polarizabilities only, opens without it.
+TEST(SurveyPlannedLayout, AProjectWithoutValuesSaysSoOnce) {
+  const std::string said =
+      "The measurements of \"plan.k2d\" have no value (\"*\"): they are computed from the model, not fitted.";
+  struct Case {
+    const char* name;
+    std::string text;
+    bool named;
+  } cases[] = {
+      {"every value \"*\"", "C1 C2 P1 P2 ro_a res weight\n0 6 2 4 * * 1\n2 8 4 6 * * 1\n4 10 6 8 * * 1\n", true},
+      {"with IP, every value \"*\"", "C1 C2 P1 P2 ro_a res eta_a\n0 6 2 4 * * *\n2 8 4 6 * * *\n", true},
+      {"one value", "C1 C2 P1 P2 ro_a res\n0 6 2 4 * *\n2 8 4 6 120 *\n", false},
+      {"polarizabilities without resistivities", "C1 C2 P1 P2 ro_a res eta_a\n0 6 2 4 * * 2.5\n2 8 4 6 * * 3\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCapturedSurvey t;
+    t.UseWindow();
+    t.Survey.OpenData(WriteText("plan.k2d", c.text));
+    EXPECT_TRUE(t.Survey.HasObservedData);
+    EXPECT_EQ(std::count(t.Messages.begin(), t.Messages.end(), said), c.named ? 1 : 0);
+    for (const std::string& m : t.Messages)
+      if (m != said) EXPECT_EQ(m.find("no value"), std::string::npos) << m;
   }
 }
 

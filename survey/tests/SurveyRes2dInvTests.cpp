@@ -1,6 +1,8 @@
 #include <cerrno>
 #include <cstring>
 #include <cmath>
+#include <filesystem>
+#include <algorithm>
 #include <sstream>
 
 #include "survey/tests/SurveyTestUtil.h"
@@ -469,6 +471,89 @@ TEST(SurveyRes2dInvWrite, CalculatedValuesAndAFileThatCannotBeWritten) {
   EXPECT_FALSE(t.Survey.WriteRes2dInvFile(bad, true));
   ASSERT_EQ(t.Messages.size(), 1u);
   EXPECT_EQ(t.Messages[0], "Cannot write the file \"" + bad + "\": " + std::strerror(ENOENT) + ".");
+}
+
+// The format keeps no weight: the save names the measurements whose weight is not 1
+// (count and first, as it names those switched off), which read back at weight 1.
+TEST(SurveyRes2dInvWrite, NamesTheWeightsItCannotKeep) {
+  struct Case {
+    const char* name;
+    std::vector<double> weights;  // of the four measurements, in survey order
+    std::vector<size_t> switchedOff;
+    std::vector<std::string> messages;  // after the file's name
+  } cases[] = {
+      {"every weight 1", {1, 1, 1, 1}, {}, {}},
+      {"one weight 0", {1, 0, 1, 1}, {},
+       {" without its weight: a Res2dInv file keeps no weight, and it reads back at weight 1 (the first: C1 2, C2 "
+        "8, P1 4, P2 6, weight 0)."}},
+      {"weights 0.25, 0 and 2.5", {0.25, 1, 0, 2.5}, {},
+       {" without their weights: a Res2dInv file keeps no weight, and they read back at weight 1 (the first: C1 0, "
+        "C2 6, P1 2, P2 4, weight 0.25)."}},
+      {"weight 0, switched off", {1, 1, 0, 1}, {2},
+       {" as in use: a Res2dInv file cannot keep the switch (the first: C1 4, C2 10, P1 6, P2 8).",
+        " without its weight: a Res2dInv file keeps no weight, and it reads back at weight 1 (the first: C1 4, C2 "
+        "10, P1 6, P2 8, weight 0)."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCapturedSurvey t;
+    Analyse(t.Survey, {Row(0, 6, 2, 4, 100), Row(2, 8, 4, 6, 120), Row(4, 10, 6, 8, 90), Row(6, 12, 8, 10, 95)});
+    ASSERT_EQ(t.Survey.Asource.size(), 4u);
+    for (size_t m = 0; m < 4; ++m) t.Survey.Asource[m].Weight[0] = c.weights[m];
+    for (size_t m : c.switchedOff) t.Survey.Asource[m].Enabled[0] = 0;
+    const std::string out = (ScratchDir() / "w.dat").string();
+    ASSERT_TRUE(t.Survey.WriteRes2dInvFile(out, true));
+    std::vector<std::string> expected;
+    for (const std::string& m : c.messages) {
+      const bool weight = m.find("weight:") != std::string::npos || m.find("weights:") != std::string::npos;
+      const size_t n = weight ? static_cast<size_t>(std::count_if(c.weights.begin(), c.weights.end(),
+                                                                  [](double w) { return w != 1; }))
+                              : c.switchedOff.size();
+      const std::string subject = weight ? (n == 1 ? "1 measurement whose weight is not 1 is"
+                                                   : std::to_string(n) + " measurements whose weight is not 1 are")
+                                         : "1 measurement switched off in the Electrode editor is";
+      expected.push_back(subject + " written to \"" + out + "\"" + m);
+    }
+    EXPECT_EQ(t.Messages, expected);
+    TSurvey back;
+    ASSERT_EQ(back.ReadRes2dInvFile(out), Survey::ReadData);
+    back.HasObservedData = true;
+    back.AnalyseSurvey();
+    ForEachReceiver(back, [](const osource& src, size_t j) { EXPECT_EQ(src.Weight[j], 1.0); });
+  }
+}
+
+// A save whose every measurement a Res2dInv file cannot hold writes no file, which
+// would hold no measurement, and says so; a file already there is left whole.
+TEST(SurveyRes2dInvWrite, WritesNoFileThatWouldHoldNoMeasurement) {
+  struct Case {
+    const char* name;
+    std::string k2d;
+    bool existing;
+    const char* said;  // after the file's name
+  } cases[] = {
+      {"every measurement dipole-pole", "C1 C2 P1 P2 ro_a\n0 6 2 * 100\n2 8 4 * 120\n", false,
+       " was not written: it would hold no measurement, as a Res2dInv file has no form for any of the survey's 2 "
+       "measurements (the first: C1 0, C2 6, P1 2: a dipole-pole measurement (C1, C2, P1 without P2))."},
+      {"the one measurement buried, over an older file", "C1 C2 P1 P2 P1z P2z ro_a\n0 6 2 4 3 3 100\n", true,
+       " was not written: it would hold no measurement, as a Res2dInv file has no form for the survey's one "
+       "measurement (C1 0, C2 6, P1 2, P2 4: electrode P1 is 3 m below the surface)."},
+      {"a model without measurements", "C1 C2 P1 P2 ro_a\nKelmPolyModelDescription2.0\nEndPolyModelDescription2.0\n",
+       true, " was not written: the survey has no measurement to write."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCapturedSurvey t;
+    ASSERT_NE(OpenK2d(t.Survey, "n.k2d", c.k2d), Survey::ReadError);
+    const std::string out = (ScratchDir() / "n.dat").string();
+    std::filesystem::remove(out);
+    const std::string older = "an older file\r\n";
+    if (c.existing) WriteText("n.dat", older);
+    EXPECT_FALSE(t.Survey.WriteRes2dInvFile(out, true));
+    EXPECT_EQ(t.Messages, std::vector<std::string>{"\"" + out + "\"" + c.said});
+    EXPECT_EQ(std::filesystem::exists(out), c.existing);
+    if (c.existing) EXPECT_EQ(ReadText(out), older);
+  }
 }
 
 }  // namespace

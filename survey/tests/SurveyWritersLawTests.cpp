@@ -1,11 +1,15 @@
 // One law for every writer: a survey drawn from a seed, saved by each writer and read
 // back through the program's own reader under each locale, gives back every receiver
-// with its electrodes, values and switch, or the save named what it left out or could
-// not keep. The same for the sounding conversion of drawn sounding files.
+// with its electrodes, values, weight and switch, or the save named what it left out
+// or could not keep; a profile shown mirrored is written as measured and a project
+// reopens where it was shown; a locale whose decimal mark is more than one byte writes
+// the bytes of the C locale. The same for the sounding conversion of drawn sounding
+// files.
 //
 // The seeds of TrainingSeeds were drawn after the writers' rules were written; the
 // block FinalSeeds was drawn last and judges them.
 #include <climits>
+#include <filesystem>
 #include <clocale>
 #include <cmath>
 #include <map>
@@ -25,13 +29,37 @@ namespace {
 
 // ---- Locales ----
 
-// A locale whose decimal mark is more than one byte gives the program no one-byte
-// mark; a blank stands for it here, a mark no writer may copy into a file.
+// Each locale is taken as the program takes its user's: the C library's, and the
+// number settings from the locale's own data. A locale whose decimal mark is more than
+// one byte (Persian, Arabic, Pashto) gives the program no one-byte mark: its files are
+// those of the C locale, byte for byte.
 struct TLocale {
-  const char* Name;
-  char Separator;
+  const char* Name;    // of the C library
+  const char* Locale;  // of the program's locale data
+  bool WritesAsC;
 };
-constexpr TLocale Locales[] = {{"C", '.'}, {"de_DE.UTF-8", ','}, {"fa_IR.UTF-8", ' '}};
+constexpr TLocale Locales[] = {{"C", "C", true},
+                               {"de_DE.UTF-8", "de_DE", false},
+                               {"fa_IR.UTF-8", "fa_IR", true},
+                               {"ar_EG.UTF-8", "ar_EG", true},
+                               {"ps_AF.UTF-8", "ps_AF", true}};
+
+class [[nodiscard]] TProgramLocale {
+ public:
+  explicit TProgramLocale(const TLocale& locale)
+      : FPrevious(std::setlocale(LC_ALL, nullptr)), FSettings(TFormatSettings::FromLocaleName(locale.Locale)) {
+    FInstalled = std::setlocale(LC_ALL, locale.Name) != nullptr;
+  }
+  ~TProgramLocale() { std::setlocale(LC_ALL, FPrevious.c_str()); }
+  TProgramLocale(const TProgramLocale&) = delete;
+  TProgramLocale& operator=(const TProgramLocale&) = delete;
+  bool Installed() const { return FInstalled; }
+
+ private:
+  std::string FPrevious;
+  TFormatSettingsScope FSettings;
+  bool FInstalled = false;
+};
 
 // ---- Drawn surveys ----
 
@@ -39,13 +67,16 @@ struct TDrawn {
   ararofdoubleM Rows;
   arofcomplexM Relief;
   bool IP = false;
+  bool Mirrored = false;  // "Reverse pseudosection", with its shift
+  double Shift = 0.0;
   std::string Kinds;  // what the draw holds, for the failure message
 };
 
 // A survey of 4 to 24 measurements on a 0.5 m grid: every array (four electrodes,
 // pole-dipole, dipole-pole, pole-pole), buried and offset electrodes, relief, IP,
 // IP without resistivities, readings of zero, polarizabilities without a value,
-// weights and repeated readings (a second reading of a geometry replaces the first).
+// weights (0, fractions, whole numbers), repeated readings (a second reading of a
+// geometry replaces the first), and the profile shown mirrored with a shift.
 TDrawn DrawSurvey(uint64_t seed) {
   std::mt19937_64 g(seed);
   auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(g) < p; };
@@ -78,7 +109,10 @@ TDrawn DrawSurvey(uint64_t seed) {
     // Values with every digit a double has.
     row[Survey::colRhoA] = noResistivity || chance(0.1) ? 0.0 : std::exp(real(std::log(5.0), std::log(5000.0)));
     if (d.IP) row[Survey::colEtaA] = chance(0.1) ? NoValue : real(0, 25);
-    if (chance(0.3)) row[Survey::colWeight] = real(0.01, 1);
+    if (chance(0.3)) {
+      const int kind = pick(0, 3);
+      row[Survey::colWeight] = kind == 0 ? 0.0 : kind == 1 ? pick(2, 10) : real(0.01, 1);
+    }
     d.Rows.push_back(row);
     if (chance(0.1)) {  // a repeated reading of the same electrodes
       arofdoubleM again = row;
@@ -88,6 +122,9 @@ TDrawn DrawSurvey(uint64_t seed) {
   }
   if (relief)
     for (double x = -10; x <= 40; x += 0.5 * pick(6, 24)) d.Relief.push_back({x, real(95, 110)});
+  d.Mirrored = chance(0.3);
+  if (d.Mirrored) d.Shift = chance(0.5) ? 0.0 : 0.25 * pick(-80, 80);
+  if (d.Mirrored) d.Kinds += "mirrored (shift " + Survey::ExactText(d.Shift) + ") ";
   return d;
 }
 
@@ -104,20 +141,22 @@ struct TValues {
 long long Rounded(double v) { return v == NoValue ? LLONG_MIN : std::llround(v * 1e4); }
 
 // An electrode's horizontal position (NoValue where absent) and depth (0 where
-// absent), as the analysis placed it: positions a file gave along the ground are
-// horizontal positions there.
-double XOf(const TSurvey& s, int32_t electrode) {
-  return electrode < 0 ? NoValue : s.elecarray[static_cast<size_t>(electrode)].X;
+// absent), as the analysis placed it (positions a file gave along the ground are
+// horizontal positions there), or as measured where the profile is shown mirrored.
+double XOf(const TSurvey& s, int32_t electrode, bool asMeasured) {
+  if (electrode < 0) return NoValue;
+  const double x = s.elecarray[static_cast<size_t>(electrode)].X;
+  return asMeasured ? s.FieldPosition(x) : x;
 }
 double DepthOf(const TSurvey& s, int32_t electrode) {
   return electrode < 0 ? 0.0 : s.elecarray[static_cast<size_t>(electrode)].Depth;
 }
 
-std::map<TKey, TValues> ReceiversOf(const TSurvey& s, bool calculated) {
+std::map<TKey, TValues> ReceiversOf(const TSurvey& s, bool calculated, bool asMeasured) {
   std::map<TKey, TValues> map;
   ForEachReceiver(s, [&](const osource& src, size_t j) {
-    const TKey key = {Rounded(XOf(s, src.C1)), Rounded(XOf(s, src.C2)), Rounded(XOf(s, src.P1[j])),
-                      Rounded(XOf(s, src.P2[j])),
+    const TKey key = {Rounded(XOf(s, src.C1, asMeasured)), Rounded(XOf(s, src.C2, asMeasured)),
+                      Rounded(XOf(s, src.P1[j], asMeasured)), Rounded(XOf(s, src.P2[j], asMeasured)),
                       Rounded(src.C1y),    Rounded(src.C2y),    Rounded(src.P1y[j]), Rounded(src.P2y[j]),
                       Rounded(DepthOf(s, src.C1)), Rounded(DepthOf(s, src.C2)), Rounded(DepthOf(s, src.P1[j])),
                       Rounded(DepthOf(s, src.P2[j]))};
@@ -174,6 +213,8 @@ void Prepare(TCapturedSurvey& t, const TDrawn& d, uint64_t seed) {
   std::mt19937_64 g(seed ^ 0x5eedULL);
   t.Survey.HasIPData = d.IP;
   t.Survey.Topography = d.Relief;
+  t.Survey.ReverseProfile = d.Mirrored;
+  t.Survey.ReverseShift = d.Shift;
   Analyse(t.Survey, d.Rows);
   for (osource& src : t.Survey.Asource)
     for (size_t j = 0; j < src.P1.size(); ++j) {
@@ -185,29 +226,56 @@ void Prepare(TCapturedSurvey& t, const TDrawn& d, uint64_t seed) {
   t.Survey.ModelComputed = true;
 }
 
+// The number of measurements a save that wrote no file names as having no form in
+// it; -1 when no message says so.
+int64_t AllLeftOut(const std::vector<std::string>& messages) {
+  const std::regex many("it would hold no measurement, .* any of the survey's (\\d+) measurements");
+  std::smatch m;
+  for (const std::string& text : messages) {
+    if (std::regex_search(text, m, many)) return std::stoll(m[1]);
+    if (text.find("it would hold no measurement, ") != std::string::npos &&
+        text.find("the survey's one measurement") != std::string::npos)
+      return 1;
+  }
+  return -1;
+}
+
 // The law for one survey, one writer and one locale; empty when it holds, else the
-// first receiver that broke it.
-std::string CheckWriter(uint64_t seed, const TWriterCase& w, const TLocale& locale) {
+// first receiver that broke it. The bytes of the file written go to bytes (empty when
+// the save wrote none). A project is read back under the option it was saved with and
+// gives every receiver where it was shown; a file for another program is read without
+// it and gives every receiver where it was measured.
+std::string CheckWriter(uint64_t seed, const TWriterCase& w, const TLocale& locale, std::string& bytes) {
   const TDrawn d = DrawSurvey(seed);
-  const TLocaleScope scope(locale.Name, locale.Separator);
+  const TProgramLocale scope(locale);
   TCapturedSurvey saved;
   Prepare(saved, d, seed);
   const std::string file = (ScratchDir() / (std::string("law") + w.Ext)).string();
-  if (!Write(saved.Survey, w, file)) return "the save failed";
+  std::filesystem::remove(file);
+  const bool written = Write(saved.Survey, w, file);
+  bytes = written ? ReadText(file) : std::string();
+  const std::map<TKey, TValues> before = ReceiversOf(saved.Survey, w.Calculated, !w.Project);
+  if (!written) {
+    if (!w.Project && AllLeftOut(saved.Messages) == static_cast<int64_t>(before.size()) &&
+        !std::filesystem::exists(file))
+      return {};
+    return "the save failed";
+  }
   TCapturedSurvey back;
+  if (w.Project) {
+    back.Survey.ReverseProfile = d.Mirrored;
+    back.Survey.ReverseShift = d.Shift;
+  }
   const int32_t result = w.Project ? back.Survey.ReadSurveyFile(file) : back.Survey.ReadRes2dInvFile(file);
-  const std::map<TKey, TValues> before = ReceiversOf(saved.Survey, w.Calculated);
   const int64_t leftOut = NamedCount(saved.Messages, "left out");
   const int64_t switchNotKept = NamedCount(saved.Messages, "switched off");
-  if (result == Survey::ReadError) {
-    if (leftOut == static_cast<int64_t>(before.size())) return {};
-    return "the file does not read back: " + back.Survey.ReadProblem;
-  }
+  const int64_t weightNotKept = NamedCount(saved.Messages, "whose weight is not 1");
+  if (result == Survey::ReadError) return "the file does not read back: " + back.Survey.ReadProblem;
   back.Survey.HasObservedData = true;
   back.Survey.AnalyseSurvey();
   if (back.Survey.SkippedDataLines > 0) return "the reader skipped " + back.Survey.FirstSkippedLine;
-  const std::map<TKey, TValues> after = ReceiversOf(back.Survey, false);
-  int64_t missing = 0, switchesLost = 0;
+  const std::map<TKey, TValues> after = ReceiversOf(back.Survey, false, false);
+  int64_t missing = 0, switchesLost = 0, weightsLost = 0;
   for (const auto& [key, v] : before) {
     const auto found = after.find(key);
     if (found == after.end()) {
@@ -219,8 +287,10 @@ std::string CheckWriter(uint64_t seed, const TWriterCase& w, const TLocale& loca
     if (!Same(b.RhoA, v.RhoA)) what = "apparent resistivity " + Survey::ExactText(b.RhoA) + " for " + Survey::ExactText(v.RhoA);
     if (!Same(b.EtaA, v.EtaA)) what = "polarizability " + Survey::ExactText(b.EtaA) + " for " + Survey::ExactText(v.EtaA);
     if (w.Project && !Same(b.Weight, v.Weight)) what = "weight " + Survey::ExactText(b.Weight);
+    if (!w.Project && b.Weight != 1.0) what = "weight " + Survey::ExactText(b.Weight) + " from a Res2dInv file";
     if (w.Project && b.Used != v.Used) what = "the switch";
     if (!w.Project && !v.Used) ++switchesLost;
+    if (!w.Project && v.Weight != 1.0) ++weightsLost;
     if (!what.empty()) return "a receiver came back with another " + what;
   }
   for (const auto& [key, v] : after)
@@ -232,6 +302,8 @@ std::string CheckWriter(uint64_t seed, const TWriterCase& w, const TLocale& loca
   if (missing != leftOut) return std::to_string(missing) + " receivers missing, " + std::to_string(leftOut) + " named";
   if (switchesLost != switchNotKept)
     return std::to_string(switchesLost) + " switches lost, " + std::to_string(switchNotKept) + " named";
+  if (weightsLost != weightNotKept)
+    return std::to_string(weightsLost) + " weights lost, " + std::to_string(weightNotKept) + " named";
   return {};
 }
 
@@ -300,7 +372,7 @@ TDrawnSounding DrawSoundings(uint64_t seed) {
 
 std::string CheckSoundings(uint64_t seed, const TLocale& locale) {
   const TDrawnSounding d = DrawSoundings(seed);
-  const TLocaleScope scope(locale.Name, locale.Separator);
+  const TProgramLocale scope(locale);
   TCapturedSurvey t;
   t.UseWindow();
   for (const std::string& a : d.Answers) t.Window->InputAnswers.push_back(a);
@@ -333,26 +405,37 @@ std::string CheckSoundings(uint64_t seed, const TLocale& locale) {
 
 // ---- The seeds ----
 
+// The last row is the final block of the round before, seen since the rules changed.
 constexpr uint64_t TrainingSeeds[] = {0x6fa8e905, 0x848f9d7a, 0xc351a919, 0x586ea1b2, 0x9b9c7858, 0x91856453,
-                                      0xbb4b33ed, 0x91630b93, 0x41e8713d, 0x8458fbad, 0x2c1280d3, 0x75c6cb2d};
-// Drawn last, after the rules and the training seeds above were settled.
-constexpr uint64_t FinalSeeds[] = {0x5c5afc30, 0x6cf7aa57, 0x49e6bc05, 0x83a8e52d, 0xb11434e6, 0xdb236d92,
-                                   0x438a433e, 0xacd605a3};
+                                      0xbb4b33ed, 0x91630b93, 0x41e8713d, 0x8458fbad, 0x2c1280d3, 0x75c6cb2d,
+                                      0x5c5afc30, 0x6cf7aa57, 0x49e6bc05, 0x83a8e52d, 0xb11434e6, 0xdb236d92,
+                                      0x438a433e, 0xacd605a3};
+// Drawn last, after the rules (the mirrored profile and the weights among them) and
+// the training seeds above were settled.
+constexpr uint64_t FinalSeeds[] = {0x5d8adda7, 0xb3ebf530, 0x7751b246, 0x31d278ba, 0xd6dce2ea, 0x570ea52b,
+                                   0xa546f07e, 0xb8ac362b};
 
 void RunLaw(std::span<const uint64_t> seeds) {
   // A locale the system lacks would leave the C library in the one before.
   for (const TLocale& locale : Locales)
-    ASSERT_TRUE(TLocaleScope(locale.Name, locale.Separator).Installed()) << locale.Name << " is not installed";
-  for (const uint64_t seed : seeds)
+    ASSERT_TRUE(TProgramLocale(locale).Installed()) << locale.Name << " is not installed";
+  for (const uint64_t seed : seeds) {
+    std::map<TWriter, std::string> inC;  // the bytes each writer wrote under the C locale
     for (const TLocale& locale : Locales) {
       for (const TWriterCase& w : Writers) {
-        const std::string broken = CheckWriter(seed, w, locale);
+        std::string bytes;
+        const std::string broken = CheckWriter(seed, w, locale, bytes);
         EXPECT_EQ(broken, "") << "seed 0x" << std::hex << seed << std::dec << " (" << DrawSurvey(seed).Kinds
                               << "), " << w.Name << ", " << locale.Name;
+        if (locale.Locale == std::string("C")) inC[w.Writer] = bytes;
+        else if (locale.WritesAsC)
+          EXPECT_TRUE(bytes == inC[w.Writer]) << "seed 0x" << std::hex << seed << std::dec << ", " << w.Name << ", "
+                                              << locale.Name << " writes other bytes than the C locale";
       }
       const std::string broken = CheckSoundings(seed, locale);
       EXPECT_EQ(broken, "") << "seed 0x" << std::hex << seed << std::dec << ", sounding conversion, " << locale.Name;
     }
+  }
 }
 
 }  // namespace
