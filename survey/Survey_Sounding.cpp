@@ -173,8 +173,10 @@ int32_t TSurvey::ConvertSoundingFile(const std::string& fileName) {
       if (SurveyText::Contains(lower, "ro_a")) {
         arofstrM tokens = SurveyText::Tokens(lines[i]);
         if (std::string why = ValueLineProblem(tokens, "ro_a"); !why.empty()) {
-          if (unreadRho.empty()) unreadRhoLine = i + 1;
-          if (unreadRho.empty()) unreadRho = std::move(why);
+          if (unreadRho.empty()) {
+            unreadRhoLine = i + 1;
+            unreadRho = std::move(why);
+          }
         } else {
           rhoTokens = std::move(tokens);
           rhoLine = i + 1;
