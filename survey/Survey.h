@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "numerics/ComputationMesh.h"
 #include "numerics/DC2dBEM.h"
@@ -224,6 +225,13 @@ double SurfaceDistance(const arofcomplexM& relief, double x1, double x2);
 // Horizontal positions of distances measured along the ground from a reference point.
 arofdoubleM ChainageToX(const arofcomplexM& relief, double referenceX, double referenceChainage,
                         const arofdoubleM& chainages);
+// The relief point of a line of a relief list: x and elevation from its first two
+// tokens. Empty when the line gives one (found set) or holds none and nothing wrong
+// (a caption, an empty line, a lone number: found clear); else why it is no point: a
+// token there that is no number ("#" of a line commented out), the no-value mark, a
+// value beyond the limit of a position, a number no double holds anywhere on the
+// line. Every reader of a relief list takes its points by this one rule.
+std::string ReliefPoint(std::string_view line, complexM& point, bool& found);
 
 // True exactly when the line, lower-cased, is "true".
 bool ReadBoolLine(const std::string& line);

@@ -168,16 +168,15 @@ size_t ReadTopography(const TLines& lines, size_t topoLine, TK2dContent& k) {
   if (slopeSignLine.find('^') != std::string_view::npos) k.TopoSlopeDistances = true;
   // The x of every point kept: a later point at a known x is left out.
   std::unordered_set<double> known;
-  arofdoubleM p;
   for (; i < lines.size(); ++i) {
     if (ContainsLowered(lines[i], "model")) return i + 1;
-    using SurveyValues::TQuantity;
-    if (const std::string why = SurveyValues::LeadingValues(lines[i], {TQuantity::Position, TQuantity::Position}, p);
-        !why.empty()) {
+    complexM point;
+    bool found = false;
+    if (const std::string why = ReliefPoint(lines[i], point, found); !why.empty()) {
       k.Skipped.Add(i + 1, "relief point: " + why);
       continue;
     }
-    if (!p.empty() && known.insert(p[0]).second) k.Topography.push_back({p[0], p[1]});
+    if (found && known.insert(point.x).second) k.Topography.push_back(point);
   }
   return i;
 }

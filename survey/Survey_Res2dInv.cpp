@@ -136,6 +136,69 @@ arofdoubleM DecimalCommaNumbers(std::string line) {
   return SurveyText::Numbers(line);
 }
 
+// How a file writes the commas of its lines: as decimal marks or between numbers;
+// None where its lines do not tell.
+enum class TCommaWay { None, Decimal, Separator };
+
+// The two readings of a line whose commas can be decimal marks (every token with a
+// comma has the form of one number with a decimal comma), and whether each gives
+// exactly the numbers the line must hold. wanted(numbers) is that count for a
+// reading, 0 where the reading can be no such line at all.
+struct TCommaFit {
+  bool Open = false;  // both readings are possible
+  arofdoubleM Decimal, Separated;
+  bool DecimalFits = false, SeparatedFits = false;
+};
+
+template <class Wanted>
+TCommaFit FitCommas(const std::string& line, const Wanted& wanted) {
+  TCommaFit f;
+  f.Open = !DecimalCommaToken(line).empty();
+  if (!f.Open) return f;
+  f.Decimal = DecimalCommaNumbers(line);
+  f.Separated = LineNumbers(line);
+  auto fits = [&](const arofdoubleM& w) {
+    const size_t n = w.empty() ? 0 : wanted(w);
+    return n > 0 && w.size() == n;
+  };
+  f.DecimalFits = fits(f.Decimal);
+  f.SeparatedFits = fits(f.Separated);
+  return f;
+}
+
+// The way one line tells: one reading fits and the other does not; a line with
+// commas that can be no decimal marks ("10,2,150", "0.0, 175.5") puts them between
+// numbers.
+TCommaWay LineCommaWay(const std::string& line, const TCommaFit& f) {
+  if (!f.Open) return line.find(',') == std::string::npos ? TCommaWay::None : TCommaWay::Separator;
+  if (f.DecimalFits != f.SeparatedFits) return f.DecimalFits ? TCommaWay::Decimal : TCommaWay::Separator;
+  return TCommaWay::None;
+}
+
+// The line with its commas read as the line tells (a decimal comma as a point, a
+// comma between numbers as a blank), or why it cannot be read: its numbers fit
+// neither reading, or only the reading the file's other lines do not use (a damaged
+// "1,5 2,5" among lines with decimal commas is no x 1, a 5, n 2 and value 5). what
+// names what the numbers must fit ("the array").
+template <class Wanted>
+std::string ReadCommas(const std::string& line, const Wanted& wanted, TCommaWay fileWay, const char* what,
+                       std::string& read) {
+  const TCommaFit f = FitCommas(line, wanted);
+  auto count = [](size_t n) { return std::to_string(n) + (n == 1 ? " number" : " numbers"); };
+  if (f.Open && !f.DecimalFits && !f.SeparatedFits)
+    return std::string("its numbers fit ") + what + " neither with decimal commas (" + count(f.Decimal.size()) +
+           ") nor with commas between numbers (" + count(f.Separated.size()) + ")";
+  if (f.DecimalFits && fileWay == TCommaWay::Separator)
+    return std::string("only with decimal commas do its numbers fit ") + what +
+           ", while the other lines of the file put commas between numbers";
+  if (f.SeparatedFits && fileWay == TCommaWay::Decimal)
+    return std::string("only with commas between numbers do its numbers fit ") + what +
+           ", while the other lines of the file write decimal commas";
+  read = line;
+  std::replace(read.begin(), read.end(), ',', f.DecimalFits ? '.' : ' ');
+  return {};
+}
+
 
 enum class TIPKind { None, FrequencyEffect, MetalFactor, Chargeability };
 
@@ -159,6 +222,8 @@ struct TRes2dInvContent {
   bool TopoSlopeDistances = false;
   SurveyValues::TSkippedLines Skipped;
   SurveyValues::TSpreadWatch Spread;
+  // How the data lines write their commas, where they tell.
+  TCommaWay CommaWay = TCommaWay::None;
   // "Error estimate for data present": every data line carries error columns
   // after its value (and its IP value), which the program does not use.
   bool ErrorEstimates = false;
@@ -312,18 +377,32 @@ bool ReadTopographySection(TLineReader& r, TRes2dInvContent& c) {
       return refuse("the number of topography points " + ExactText(number) + " is not within 0 to " +
                     std::to_string(room) + ", the lines after it");
     const auto count = static_cast<int32_t>(std::nearbyint(number));
+    // The line of each listed point, and whether it gave one: the first electrode's
+    // point is named by its place in the list.
+    std::vector<std::pair<size_t, bool>> listed;
     for (int32_t i = 0; i < count; ++i) {
       const std::string& line = r.Next();
       if (r.Ended()) return refuse("the file ends before its " + std::to_string(count) + " topography points");
-      // "0,00 175,0" is one point written with decimal commas, not four numbers.
-      const bool decimalCommas = !DecimalCommaToken(line).empty() && DecimalCommaNumbers(line).size() == 2 &&
-                                 LineNumbers(line).size() != 2;
-      const arofdoubleM p = decimalCommas ? DecimalCommaNumbers(line) : LineNumbers(line);
-      if (p.size() < 2) return refuse("expected a topography point (x and elevation), found " + std::to_string(p.size()) + " numbers");
-      for (double v : {p[0], p[1]})
-        if (!SurveyValues::Physical(SurveyValues::TQuantity::Position, v))
-          return refuse("the topography point's " + SurveyValues::Describe(SurveyValues::TQuantity::Position, v));
-      c.Topography.push_back({p.size() == 2 ? p[0] : 0.0, p[1]});
+      listed.push_back({r.LineNumber(), false});
+      // "0,00 175,0" is one point written with decimal commas, not four numbers; the
+      // point is then taken by the rule of every relief list.
+      std::string read;
+      complexM point;
+      bool found = false;
+      std::string why =
+          ReadCommas(line, [](const arofdoubleM&) { return size_t{2}; }, c.CommaWay, "a relief point", read);
+      if (why.empty()) why = ReliefPoint(read, point, found);
+      if (!why.empty()) {
+        c.Skipped.Add(r.LineNumber(), "relief point: " + why);
+        continue;
+      }
+      if (!found) {
+        const size_t numbers = SurveyText::Numbers(read).size();
+        return refuse("expected a topography point (x and elevation), found " + std::to_string(numbers) +
+                      (numbers == 1 ? " number" : " numbers"));
+      }
+      c.Topography.push_back(point);
+      listed.back().second = true;
     }
     if (flag == 2) {
       c.TopoSlopeDistances = true;
@@ -332,7 +411,12 @@ bool ReadTopographySection(TLineReader& r, TRes2dInvContent& c) {
     const int32_t first = WholeNumber(r.Next(), 0);
     if (first < 1 || first > count)
       return refuse("expected the topography point of the first electrode, 1 to " + std::to_string(count));
-    c.ReferenceX = c.Topography[static_cast<size_t>(first) - 1].x;
+    const auto [firstLine, given] = listed[static_cast<size_t>(first) - 1];
+    if (!given)
+      return refuse("the first electrode stands at topography point " + std::to_string(first) + ", which line " +
+                    std::to_string(firstLine) + " does not give");
+    const auto before = std::count_if(listed.begin(), listed.begin() + first - 1, [](const auto& l) { return l.second; });
+    c.ReferenceX = c.Topography[static_cast<size_t>(before)].x;
     c.ReferenceChainage = c.SmallestPosition;
     return true;
   }
@@ -363,15 +447,28 @@ void SkipFixedRegions(TLineReader& r) {
   }
 }
 
-// Whether a data line with numbers of the decimal-comma form is one: read with decimal
-// commas it has the columns its array needs, read with commas between numbers it has
-// not. (A general-array line "4 0,0 3,0 6,0 9,0 85" gives each electrode's x and z.)
-bool DecimalCommaLine(const std::string& line, const TRes2dInvContent& c) {
-  const arofdoubleM decimal = DecimalCommaNumbers(line);
-  // A general-array line starts with its electrode count, 2 to 4.
-  if (decimal.empty() || (c.ArrayType == 11 && (decimal[0] < 2 || decimal[0] > 4))) return false;
-  const size_t expected = NumbersTaken(decimal, c);
-  return decimal.size() == expected && LineNumbers(line).size() != expected;
+// How many numbers a data line read one way must hold: what its array takes; 0 for
+// a general-array line whose electrode count is not 2 to 4. (A general-array line
+// "4 0,0 3,0 6,0 9,0 85" gives each electrode's x and z with commas between them.)
+size_t DataNumbersWanted(const arofdoubleM& w, const TRes2dInvContent& c) {
+  if (c.ArrayType == 11 && (w[0] < 2 || w[0] > 4)) return 0;
+  return NumbersTaken(w, c);
+}
+
+// The way the data lines of the file write their commas: the way more of them can be
+// read only in; None where none tells, or as many tell each way.
+TCommaWay DataCommaWay(TLineReader r, int32_t dataLines, const TRes2dInvContent& c) {
+  int32_t decimal = 0, separated = 0;
+  for (int32_t i = 0; i < dataLines; ++i) {
+    const std::string& line = r.Next();
+    if (r.Ended()) break;
+    const TCommaWay way =
+        LineCommaWay(line, FitCommas(line, [&](const arofdoubleM& w) { return DataNumbersWanted(w, c); }));
+    decimal += way == TCommaWay::Decimal ? 1 : 0;
+    separated += way == TCommaWay::Separator ? 1 : 0;
+  }
+  if (decimal == separated) return TCommaWay::None;
+  return decimal > separated ? TCommaWay::Decimal : TCommaWay::Separator;
 }
 
 // IP values of the file into apparent polarizability in %.
@@ -456,6 +553,7 @@ bool CheckDataLineCount(double count, size_t countLine, const TLineReader& r, TR
 
 // The data lines: each a row or a line skipped with its reason.
 bool ReadDataLines(TLineReader& r, int32_t dataLines, TRes2dInvContent& c) {
+  c.CommaWay = DataCommaWay(r, dataLines, c);
   for (int32_t i = 0; i < dataLines; ++i) {
     const std::string& line = r.Next();
     // The count was checked against the lines the file holds.
@@ -465,11 +563,16 @@ bool ReadDataLines(TLineReader& r, int32_t dataLines, TRes2dInvContent& c) {
     }
     // A line whose columns come out right only with decimal commas ("111,97" for
     // 111.97) is read with them, as every other reader reads a decimal comma.
-    const bool decimalCommas = !DecimalCommaToken(line).empty() && DecimalCommaLine(line, c);
-    const arofdoubleM numbers = decimalCommas ? DecimalCommaNumbers(line) : LineNumbers(line);
-    arofdoubleM row;
+    arofdoubleM numbers, row;
+    std::string read;
     std::string why = TokenProblem(line);
-    if (why.empty()) why = DataRow(numbers, c, row);
+    if (why.empty())
+      why = ReadCommas(line, [&](const arofdoubleM& w) { return DataNumbersWanted(w, c); }, c.CommaWay, "the array",
+                       read);
+    if (why.empty()) {
+      numbers = SurveyText::Numbers(read);
+      why = DataRow(numbers, c, row);
+    }
     if (why.empty() && numbers.size() > NumbersTaken(numbers, c)) c.ExtraNumbers.Add(r.LineNumber(), "");
     if (why.empty()) {
       // The polarizability is checked once it is converted into %.

@@ -43,19 +43,32 @@ bool FindSpacings(const arofstrM& lines, TSpacings& s) {
 std::string PositionText(double x) { return Supermath2d::FloatToStrDec(1, 1, x); }
 
 // The position and elevation of a sounding from its line, or why the line gives
-// none: its first token must be the position and a second token, where there is
-// one, the elevation ("twelve 100" is no position 100).
+// none: its first token must be the position and its second the elevation
+// ("twelve 100" is no position 100, and "30" alone puts the sounding at no
+// elevation, not at 0).
 std::string SoundingPlace(const std::string& line, double scale, double& x, double& elevation) {
   const arofstrM tokens = SurveyText::Tokens(line);
   if (tokens.empty()) return "no position of the sounding: " + SurveyText::QuotedLine(line);
   for (size_t t = 0; t < std::min<size_t>(tokens.size(), 2); ++t)
     if (std::string why = SurveyValues::TokenProblem(tokens[t], false); !why.empty())
       return std::string(t == 0 ? "the sounding's position: " : "the sounding's elevation: ") + why;
+  if (tokens.size() < 2) return "no elevation of the sounding: " + SurveyText::QuotedLine(line);
   x = Supermath2d::StrToFloatChecked(tokens[0], false, 0, 0) * scale;
-  elevation = tokens.size() > 1 ? Supermath2d::StrToFloatChecked(tokens[1], false, 0, 0) : 0.0;
+  elevation = Supermath2d::StrToFloatChecked(tokens[1], false, 0, 0);
   for (double v : {x, elevation})
     if (!SurveyValues::Physical(SurveyValues::TQuantity::Position, v) || v == NoValue)
       return "the sounding's " + SurveyValues::Describe(SurveyValues::TQuantity::Position, v);
+  return {};
+}
+
+// Why a line of a sounding block that names its values (word, then one value per
+// spacing) cannot be read as them; empty when it can. Its first token must be the
+// word: a line commented out with "#" would give every value one spacing over.
+std::string ValueLineProblem(const arofstrM& tokens, const char* word) {
+  if (tokens.empty()) return "an empty line";
+  if (tokens[0].front() == '#') return "commented out with \"#\"";
+  if (!SurveyText::Contains(SurveyText::LowerCase(tokens[0]), word))
+    return "\"" + SurveyText::ShortToken(tokens[0]) + "\" stands before \"" + word + "\"";
   return {};
 }
 
@@ -127,6 +140,8 @@ int32_t TSurvey::ConvertSoundingFile(const std::string& fileName) {
   arofcomplexM soundings;
   // Measurements of the chosen spacings that are left out, with the line that gave them.
   SurveyValues::TSkippedLines skipped, placeSkipped;
+  // Soundings whose resistivity line cannot be read, with that line.
+  SurveyValues::TSkippedLines unreadSoundings;
   auto chosen = [&](size_t t) { return static_cast<double>(t) >= first && static_cast<double>(t) <= last; };
   size_t i = spacings.NextLine;
   for (;;) {
@@ -146,21 +161,37 @@ int32_t TSurvey::ConvertSoundingFile(const std::string& fileName) {
     } else {
       soundings.push_back({x, elevation});
     }
-    // Each block has its own values: a block without a resistivity line gives none.
+    // Each block has its own values: a block without a resistivity line gives none,
+    // and one whose resistivity line cannot be read gives none and is named. A value
+    // line that cannot be read is never read one spacing over.
     arofstrM rhoTokens, etaTokens;
     size_t rhoLine = 0, etaLine = 0;
+    size_t unreadRhoLine = 0;
+    std::string unreadRho;
     for (; i < lines.size(); ++i) {
       const std::string lower = SurveyText::LowerCase(lines[i]);
       if (SurveyText::Contains(lower, "ro_a")) {
-        rhoTokens = SurveyText::Tokens(lines[i]);
-        rhoLine = i + 1;
+        arofstrM tokens = SurveyText::Tokens(lines[i]);
+        if (std::string why = ValueLineProblem(tokens, "ro_a"); !why.empty()) {
+          if (unreadRho.empty()) {
+            unreadRhoLine = i + 1;
+            unreadRho = std::move(why);
+          }
+        } else {
+          rhoTokens = std::move(tokens);
+          rhoLine = i + 1;
+        }
       }
       if (withEta && SurveyText::Contains(lower, "eta_a")) {
-        etaTokens = SurveyText::Tokens(lines[i]);
-        etaLine = i + 1;
+        arofstrM tokens = SurveyText::Tokens(lines[i]);
+        if (ValueLineProblem(tokens, "eta_a").empty()) {
+          etaTokens = std::move(tokens);
+          etaLine = i + 1;
+        }
       }
       if (SurveyText::Contains(lower, "}")) break;
     }
+    if (rhoTokens.empty() && !unreadRho.empty() && placeProblem.empty()) unreadSoundings.Add(unreadRhoLine, unreadRho);
     const bool withOwnEta = withEta && etaTokens.size() == rhoTokens.size();
     for (size_t t = 1; t < rhoTokens.size(); ++t) {
       // Spacings outside the chosen range are left out by the user's choice, and a
@@ -221,6 +252,13 @@ int32_t TSurvey::ConvertSoundingFile(const std::string& fileName) {
             fileName + (placeSkipped.Count == 1 ? "\" was skipped: its line gives no place for it (the first: "
                                                 : "\" were skipped: their lines give no place for them (the first: ") +
             placeSkipped.First() + ").");
+  if (unreadSoundings.Count > 0) {
+    const bool one = unreadSoundings.Count == 1;
+    Message(std::to_string(unreadSoundings.Count) + (one ? " sounding of \"" : " soundings of \"") + fileName +
+            (one ? "\" gives no measurements: its resistivity line cannot be read and was skipped (the first: "
+                 : "\" give no measurements: their resistivity lines cannot be read and were skipped (the first: ") +
+            unreadSoundings.First() + ").");
+  }
   if (skipped.Count > 0)
     Message(SurveyValues::SkippedText(skipped.Count, "value", "values", "\"" + fileName + "\"", skipped.First()));
   Message(Survey::ConversionComplete);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "survey/Survey.h"
+#include "survey/SurveyValues.h"
 
 namespace {
 
@@ -77,6 +78,19 @@ double TSurvey::ProjectToProfile(double x, double slope, double intercept, doubl
 }
 
 namespace Survey {
+
+std::string ReliefPoint(std::string_view line, complexM& point, bool& found) {
+  using SurveyValues::TQuantity;
+  std::vector<double> values;
+  found = false;
+  if (std::string why = SurveyValues::LeadingValues(line, {TQuantity::Position, TQuantity::Position}, values);
+      !why.empty())
+    return why;
+  if (values.size() < 2) return {};
+  point = {values[0], values[1]};
+  found = true;
+  return {};
+}
 
 double SurfaceDistance(const arofcomplexM& relief, double x1, double x2) {
   if (x1 > x2) std::swap(x1, x2);

@@ -1,3 +1,4 @@
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -244,6 +245,48 @@ TEST(SurveySoundingConversion, AnExistingFileIsReplacedOnlyOnYes) {
     }
     std::filesystem::permissions(k2d, std::filesystem::perms(0644));
   }
+}
+
+// Four soundings along a line: the second's resistivity line is commented out, the
+// third's place line gives no elevation. Neither sounding gives a measurement: no
+// value is read one spacing over, none of another sounding is written at their
+// place, and no relief point stands at elevation 0. Each is named with its line.
+TEST(SurveySoundingConversion, ASoundingWithoutAReadableResistivityLineOrElevationGivesNoMeasurement) {
+  const std::string qlf = WriteText("gaps.qlf",
+                                    "Line with gaps\n"
+                                    "1.5 2 3 5 8\n"
+                                    "0.5 0.5 0.5 0.5 0.5\n"
+                                    "{\ns1\n10 100\nro_a 10 20 30 40 50\n}\n"            // lines 4-8
+                                    "{\ns2\n20 101\n# ro_a 11 21 31 41 51\n}\n"          // lines 9-13
+                                    "{\ns3\n30\nro_a 12 22 32 42 52\n}\n"                // lines 14-18
+                                    "{\ns4\n40 102\nro_a 13 23 33 43 53\n}\n");          // lines 19-23
+  TCapturedSurvey t;
+  t.UseWindow();
+  t.Window->InputAnswers = {std::string("1"), std::string("1"), std::string("5")};
+  t.Survey.ConvertSoundingFile(qlf);
+  EXPECT_EQ(t.Messages,
+            (std::vector<std::string>{
+                "1 sounding of \"" + qlf +
+                    "\" was skipped: its line gives no place for it (the first: line 16 (no elevation of the sounding: "
+                    "\"30\")).",
+                "1 sounding of \"" + qlf +
+                    "\" gives no measurements: its resistivity line cannot be read and was skipped (the first: line 12 "
+                    "(commented out with \"#\")).",
+                Survey::ConversionComplete}));
+
+  TCapturedSurvey back;
+  ASSERT_EQ(back.Survey.ReadSurveyFile((ScratchDir() / "gaps.k2d").string()), Survey::ReadData);
+  // (sounding position, AB/2, apparent resistivity) of every measurement; the
+  // current electrodes stand in the potential columns.
+  std::vector<std::array<double, 3>> read;
+  for (const arofdoubleM& row : back.Survey.MeasurementRows)
+    read.push_back({(row[Survey::colP1] + row[Survey::colP2]) / 2, (row[Survey::colP2] - row[Survey::colP1]) / 2,
+                    row[Survey::colRhoA]});
+  const std::vector<std::array<double, 3>> expected = {
+      {10, 1.5, 10}, {10, 2, 20}, {10, 3, 30}, {10, 5, 40}, {10, 8, 50},
+      {40, 1.5, 13}, {40, 2, 23}, {40, 3, 33}, {40, 5, 43}, {40, 8, 53}};
+  EXPECT_EQ(read, expected);
+  EXPECT_EQ(back.Survey.Topography, (arofcomplexM{{10, 100}, {20, 101}, {40, 102}}));
 }
 
 }  // namespace

@@ -208,6 +208,11 @@ TEST(SurveyRes2dInvWrite, EachMeasurementInAFormThatHoldsItOrLeftOutAndNamed) {
 // Lines that the readers must not take as something else: each is skipped and named,
 // or read as what it is.
 TEST(SurveyReaders, LinesAreNotReadAsSomethingElse) {
+  // A Wenner file of two data lines whose relief list holds the line, line 13, between two points.
+  auto ReliefListFile = [](const std::string& line) {
+    return "t\n1.0\n1\n2\n0\n0\n0 1 100\n3 1 100\nTopography in separate list\n2\n3\n0 10\n" + line +
+           "\n6 10.5\n0\n0\n";
+  };
   struct Case {
     const char* name;
     const char* ext;
@@ -230,6 +235,40 @@ TEST(SurveyReaders, LinesAreNotReadAsSomethingElse) {
        "4 2 0 4 0 6 0 8 0 100 40\n0\n0\n0\n",
        2, "", "1 data line of "},
       {"decimal comma in one data line", ".dat", "t\n1.0\n1\n2\n0\n0\n10 2 150\n12 2 111,97\n0\n0\n0\n", 2, "", ""},
+      {"relief point commented out", ".dat", ReliefListFile("# 5 100.5"), 2, "line 13 (relief point: \"#\" is no number)",
+       ""},
+      {"relief point with nan after it", ".dat", ReliefListFile("5 100.5 nan"), 2,
+       "line 13 (relief point: nan is no finite number)", ""},
+      {"relief point of three tokens, the last nan", ".dat", ReliefListFile("3 4 nan"), 2,
+       "line 13 (relief point: nan is no finite number)", ""},
+      {"relief point at 123456789", ".dat", ReliefListFile("123456789 99"), 2,
+       "line 13 (relief point: \"123456789\" is the no-value mark)", ""},
+      {"dipole-dipole line read with commas between numbers among decimal commas", ".dat",
+       "t\n1,0\n3\n3\n0\n0\n0,5 1,0 1,0 95,3\n1,5 2,5\n1,5 1,0 1,0 97,1\n0\n0\n0\n", 2,
+       "line 8 (only with commas between numbers do its numbers fit the array, while the other lines of the file write "
+       "decimal commas)",
+       ""},
+      {"pole-dipole line read with commas between numbers among decimal commas", ".dat",
+       "t\n1,0\n6\n3\n0\n0\n0,5 1,0 2,0 95,3\n1,5 2,5\n1,5 1,0 2,0 97,1\n0\n0\n0\n", 2,
+       "line 8 (only with commas between numbers do its numbers fit the array, while the other lines of the file write "
+       "decimal commas)",
+       ""},
+      {"line with decimal commas among commas between numbers", ".dat",
+       "t\n1\n3\n3\n0\n0\n0,1,1,95\n0,5 1 1 96\n1,1,1,97\n0\n0\n0\n", 2,
+       "line 8 (only with decimal commas do its numbers fit the array, while the other lines of the file put commas "
+       "between numbers)",
+       ""},
+      {"line whose commas fit the array neither way", ".dat",
+       "t\n1,0\n3\n3\n0\n0\n0,5 1,0 1,0 95,3\n1,5 2,5 3,5\n1,5 1,0 1,0 97,1\n0\n0\n0\n", 2,
+       "line 8 (its numbers fit the array neither with decimal commas (3 numbers) nor with commas between numbers (6 "
+       "numbers))",
+       ""},
+      {"relief point read with commas between numbers among decimal commas", ".dat",
+       "t\n1,0\n3\n2\n0\n0\n0,5 1,0 1,0 95,3\n1,5 1,0 1,0 97,1\nTopography in separate list\n2\n2\n0,5 10,5\n1,5\n0\n0\n",
+       2,
+       "line 13 (relief point: only with commas between numbers do its numbers fit a relief point, while the other "
+       "lines of the file write decimal commas)",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -287,6 +326,11 @@ TEST(SurveySoundingConversion, PlacesSpacingsAndZeroReadingsAreNotTakenAsSomethi
       {"AB/2 of 0", "0 1.5 2 3 5", "{\ns\n12 100\nro_a 10 20 30\n}\n", "",
        "line 2 (AB/2 of 0 puts the current electrodes A and B at one point)", 2},
       {"reading of 0", "1 1.5 2 3 5", "{\ns\n12 100\nro_a 10 0 30\n}\n", "", "", 3},
+      {"resistivity line commented out", "1 1.5 2 3 5",
+       "{\ns\n10 100\nro_a 10 20 30\n}\n{\ns\n20 101\n# ro_a 11 21 31 41 51\n}\n",
+       "line 12 (commented out with \"#\")", "", 3},
+      {"place without an elevation", "1 1.5 2 3 5", "{\ns\n10 100\nro_a 10 20 30\n}\n{\ns\n30\nro_a 11 21 31\n}\n",
+       "line 11 (no elevation of the sounding: \"30\")", "", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

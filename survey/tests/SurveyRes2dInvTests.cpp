@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <algorithm>
+#include <optional>
 #include <sstream>
 
 #include "survey/tests/SurveyTestUtil.h"
@@ -244,6 +245,8 @@ TEST(SurveyRes2dInvRead, RefusedFilesLeaveTheSurveyAsItWas) {
        "line 12: expected the topography point of the first electrode"},
       {"relief line of one number", "t\n1\n1\n1\n0\n0\n0 1 100\n2\n2\n0 1\n3\n0\n0\n",
        "line 11: expected a topography point"},
+      {"first electrode at a relief point that was skipped", "t\n1\n1\n1\n0\n0\n0 1 100\n1\n3\n0 1\n# 3 2\n5 3\n2\n0\n0\n",
+       "line 13: the first electrode stands at topography point 2, which line 11 does not give"},
       {"empty file", "", "the file is empty"},
   };
   for (const Case& c : cases) {
@@ -337,6 +340,42 @@ TEST(SurveyRes2dInvRead, RealPolePoleFileHasItsRemoteElectrodesAtInfinity) {
   EXPECT_EQ(t.Survey.ReadNotes,
             arofstrM{"line 4: \"Remote electrodes included\" and the 5 lines after it are not read; the remote "
                      "electrodes are taken at infinity"});
+}
+
+// The relief point of the first electrode is counted among the listed lines: a
+// skipped line before it moves no reference.
+TEST(SurveyRes2dInvRead, FirstElectrodePointCountsTheSkippedReliefLines) {
+  TCapturedSurvey t;
+  ASSERT_EQ(t.Survey.ReadRes2dInvFile(WriteText("ref.dat", "t\n1\n1\n1\n0\n0\n0 1 100\n1\n3\n0 1\n# 3 2\n5 3\n3\n0\n0\n")),
+            Survey::ReadData)
+      << t.Survey.ReadProblem;
+  EXPECT_EQ(t.Survey.Topography, (arofcomplexM{{0, 1}, {5, 3}}));
+  EXPECT_EQ(t.Survey.ReferenceX, 5);
+  EXPECT_EQ(t.Survey.FirstSkippedLine, "line 11 (relief point: \"#\" is no number)");
+}
+
+// A relief list with lines that are no point (one at the no-value position among
+// them) opens with them skipped and named, and the Model constructor's proposal is
+// one its "Ok" takes: the extent of the electrodes and of the points that were read.
+TEST(SurveyRes2dInvRead, ReliefLinesThatAreNoPointNeverReachTheModelConstructor) {
+  const std::string dat = WriteText("relief.dat",
+                                    "Wenner with relief\n1\n1\n3\n0\n0\n0 1 100\n1 1 100\n2 1 100\n"
+                                    "Topography in separate list\n1\n7\n0 100\n# 5 100.5\n2 101\n5 100.5 nan\n3 4 nan\n"
+                                    "123456789 99\n5 102\n1\n0\n0\n");
+  TCapturedSurvey t;
+  t.UseWindow();
+  t.Window->ModelConstructorAnswer = [](const TModelConstructorValues& v, bool) {
+    return std::optional<TModelConstructorValues>(v);
+  };
+  t.Survey.OpenData(dat);
+  EXPECT_EQ(t.Survey.Topography, (arofcomplexM{{0, 100}, {2, 101}, {5, 102}}));
+  ASSERT_EQ(t.Window->ModelConstructorShown.size(), 1u);
+  const TModelConstructorValues& shown = t.Window->ModelConstructorShown[0];
+  EXPECT_EQ(shown.StartX, 0);
+  EXPECT_EQ(shown.EndX, 5);
+  EXPECT_EQ(t.Chart->Bounds.Right, 5);
+  EXPECT_EQ(t.Messages, std::vector<std::string>{"4 data lines of \"relief.dat\" could not be read as measurements and "
+                                                 "were skipped (the first: line 14 (relief point: \"#\" is no number))."});
 }
 
 // ---------------------------------------------------------------------------------
