@@ -490,7 +490,9 @@ TEST(SurveyPlannedLayout, AProjectWithoutValuesSaysSoOnce) {
     EXPECT_TRUE(t.Survey.HasObservedData);
     EXPECT_EQ(std::count(t.Messages.begin(), t.Messages.end(), said), c.named ? 1 : 0);
     for (const std::string& m : t.Messages)
-      if (m != said) EXPECT_EQ(m.find("no value"), std::string::npos) << m;
+      if (m != said) {
+        EXPECT_EQ(m.find("no value"), std::string::npos) << m;
+      }
   }
 }
 

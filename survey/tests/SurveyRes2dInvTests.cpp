@@ -591,7 +591,9 @@ TEST(SurveyRes2dInvWrite, WritesNoFileThatWouldHoldNoMeasurement) {
     EXPECT_FALSE(t.Survey.WriteRes2dInvFile(out, true));
     EXPECT_EQ(t.Messages, std::vector<std::string>{"\"" + out + "\"" + c.said});
     EXPECT_EQ(std::filesystem::exists(out), c.existing);
-    if (c.existing) EXPECT_EQ(ReadText(out), older);
+    if (c.existing) {
+      EXPECT_EQ(ReadText(out), older);
+    }
   }
 }
 

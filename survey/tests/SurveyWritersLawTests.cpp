@@ -427,10 +427,12 @@ void RunLaw(std::span<const uint64_t> seeds) {
         const std::string broken = CheckWriter(seed, w, locale, bytes);
         EXPECT_EQ(broken, "") << "seed 0x" << std::hex << seed << std::dec << " (" << DrawSurvey(seed).Kinds
                               << "), " << w.Name << ", " << locale.Name;
-        if (locale.Locale == std::string("C")) inC[w.Writer] = bytes;
-        else if (locale.WritesAsC)
+        if (locale.Locale == std::string("C")) {
+          inC[w.Writer] = bytes;
+        } else if (locale.WritesAsC) {
           EXPECT_TRUE(bytes == inC[w.Writer]) << "seed 0x" << std::hex << seed << std::dec << ", " << w.Name << ", "
                                               << locale.Name << " writes other bytes than the C locale";
+        }
       }
       const std::string broken = CheckSoundings(seed, locale);
       EXPECT_EQ(broken, "") << "seed 0x" << std::hex << seed << std::dec << ", sounding conversion, " << locale.Name;
