@@ -160,6 +160,7 @@ class TToolkitStart {
               TMemory::RanOut);
     LastProcessorTime = ProcessorTime();
     IdleSeconds = 0;
+    CatchFaults();
     struct sigaction tick {};
     tick.sa_handler = Tick;
     tick.sa_flags = SA_RESTART;
@@ -173,6 +174,8 @@ class TToolkitStart {
     const itimerval stop{};
     ::setitimer(ITIMER_REAL, &stop, nullptr);
     ::sigaction(SIGALRM, &FOldAction, nullptr);
+    ::sigaction(SIGSEGV, &FOldSegv, nullptr);
+    ::sigaction(SIGBUS, &FOldBus, nullptr);
     // Programs the session starts (a mail program, the desktop's file opener) keep their own loop.
     if (!FHadNoGlib) qunsetenv(NoGlib);
   }
@@ -205,12 +208,39 @@ class TToolkitStart {
     errno = savedErrno;
   }
 
+  // Libraries of the display's start (the keyboard map's) use memory they asked for without
+  // checking that they got it: under a limit that has no room left they end the process by a
+  // segmentation fault. Where the memory was seen to run short, the start says so and ends with
+  // status 1; any other fault keeps its default action and ends the process as before.
+  void CatchFaults() noexcept {
+    static char faultStack[64 * 1024];
+    stack_t alternate{};
+    alternate.ss_sp = faultStack;
+    alternate.ss_size = sizeof faultStack;
+    ::sigaltstack(&alternate, nullptr);
+    struct sigaction fault {};
+    fault.sa_handler = Fault;
+    fault.sa_flags = SA_ONSTACK | SA_RESETHAND;
+    sigemptyset(&fault.sa_mask);
+    ::sigaction(SIGSEGV, &fault, &FOldSegv);
+    ::sigaction(SIGBUS, &fault, &FOldBus);
+  }
+  static void Fault(int Signal) {
+    unsigned long long mb = 0;
+    if (MemoryLimited(mb) && MemorySeenShort(mb * 1000000)) {
+      [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, StuckText, std::strlen(StuckText));
+      std::_Exit(1);
+    }
+    // SA_RESETHAND put the default action back: the fault, met again on return, ends the process.
+    (void)Signal;
+  }
+
   static constexpr const char* NoGlib = "QT_NO_GLIB";
   static inline char StuckText[1024] = {};
   static inline volatile sig_atomic_t IdleSeconds = 0;
   static inline int64_t LastProcessorTime = 0;
   bool FLimited = false, FHadNoGlib = false;
-  struct sigaction FOldAction {};
+  struct sigaction FOldAction {}, FOldSegv {}, FOldBus {};
 };
 
 // A start that failed, once it said why, ends the process at once with status 1: the windows made
