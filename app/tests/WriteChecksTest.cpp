@@ -16,6 +16,8 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <sys/statvfs.h>
 #include <vector>
 
@@ -289,6 +291,11 @@ TEST_F(WriteChecks, ADiskThatFillsUpDuringASaveLeavesTheOldProjectWithItsConfigu
 // ---------------------------------------------------------------------------------
 // Saves cut off by the end of the program, and files of the user's beside a project
 
+// A file's bytes told apart in a line: the size and a checksum.
+std::string BytesSeen(const std::string& Bytes) {
+  return std::to_string(Bytes.size()) + " bytes, sum " + std::to_string(std::hash<std::string>{}(Bytes));
+}
+
 // The hidden entries of a folder (a writer's temporary files, a user's hidden
 // copies) as they are: a link with where it leads, a folder, a file with its bytes.
 std::vector<std::string> HiddenEntries(const fs::path& Folder) {
@@ -301,7 +308,7 @@ std::vector<std::string> HiddenEntries(const fs::path& Folder) {
     else if (e.is_directory())
       entries.push_back(name + "/");
     else
-      entries.push_back(name + ": " + Contents(e.path()));
+      entries.push_back(name + ": " + BytesSeen(Contents(e.path())));
   }
   std::sort(entries.begin(), entries.end());
   return entries;
