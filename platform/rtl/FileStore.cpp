@@ -601,10 +601,13 @@ bool WriteRecord(int dir, const std::string& record, const std::string& text) {
 // Names the temporary files of every pending file under one unique ending, writes the
 // record that names them, and only then creates them, before a byte of them is
 // written: every temporary file of the program is named in a record made before it.
-// False with errno set, and nothing left, otherwise.
-bool CreateTemporaries(std::vector<TPending>& pending, const std::vector<TFileWrite>& files, std::string& record) {
+// False with errno set, the index of the file that failed in failed (the record
+// counts as the last file's), and nothing left, otherwise.
+bool CreateTemporaries(std::vector<TPending>& pending, const std::vector<TFileWrite>& files, std::string& record,
+                       size_t& failed) {
   const TPending& last = pending.back();
   for (int attempt = 0; attempt < 100; ++attempt) {
+    failed = pending.size() - 1;
     const std::string ending = UniqueEnding();
     record = TemporaryPrefix(NameOnly(last.Target)) + ending + std::string(RecordEnding);
     bool free = FoundIn(last.Dir.Fd, record).Size == -1;
@@ -614,7 +617,10 @@ bool CreateTemporaries(std::vector<TPending>& pending, const std::vector<TFileWr
       free = free && FoundIn(p.Dir.Fd, p.Tmp).Size == -1;
     }
     std::vector<TRecordedFile> recorded;
-    if (!free) continue;
+    if (!free) {
+      errno = EEXIST;
+      continue;
+    }
     if (!RecordedFiles(pending, files, recorded)) break;
     if (!WriteRecord(last.Dir.Fd, record, RecordText(recorded))) {
       if (errno == EEXIST) continue;
@@ -624,6 +630,7 @@ bool CreateTemporaries(std::vector<TPending>& pending, const std::vector<TFileWr
     for (; made < pending.size(); ++made)
       if (!CreateTemporary(pending[made].Dir.Fd, pending[made].Tmp, pending[made].File)) break;
     if (made == pending.size()) return true;
+    failed = made;
     const int failure = errno;
     for (size_t i = 0; i < made; ++i) {
       ::unlinkat(pending[i].Dir.Fd, pending[i].Tmp.c_str(), 0);
@@ -772,10 +779,7 @@ bool WriteFilesAtomic(const std::vector<TFileWrite>& files, std::string& error, 
       }
     }
   }
-  if (!CreateTemporaries(pending, files, record)) {
-    // Which folder refused is not known here: the first one names it.
-    return fail(0);
-  }
+  if (size_t at = 0; !CreateTemporaries(pending, files, record, at)) return fail(at);
   // The last file, which the others go with, is written first.
   for (size_t i = files.size(); i-- > 0;)
     if (!WriteTemporary(pending[i], files[i].Bytes)) return fail(i);
