@@ -430,7 +430,17 @@ void SettleRecord(int recordDir, const TFolderKey& recordFolder, const std::stri
     named = named || std::find(targets.begin(), targets.end(), p.Place) != targets.end();
     places.push_back(std::move(p));
   }
-  if (!named) return;
+  // The record names only what its own write made: its name and every temporary
+  // file's carry one unique ending, as the writer gave them.
+  const std::string prefix = TemporaryPrefix(places.back().Place.Name);
+  const std::string ending = recordName.substr(0, recordName.size() - RecordEnding.size());
+  if (!named || ending.size() != prefix.size() + UniqueLength || ending.compare(0, prefix.size(), prefix) != 0 ||
+      ending.find_first_not_of(UniqueDigits, prefix.size()) != std::string::npos ||
+      places.back().Place.Folder != recordFolder)
+    return;
+  for (size_t i = 0; i < files.size(); ++i)
+    if (files[i].Temporary != TemporaryName(places[i].Place.Name, ending.substr(prefix.size()), i, files.size()))
+      return;
   // A file is in place when its temporary file is gone and the target holds its
   // bytes; ready when its temporary file is complete and the target is still the
   // file the write was to replace.
