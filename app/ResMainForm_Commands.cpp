@@ -344,10 +344,15 @@ std::string TMainForm::SaveRefusal(int32_t FilterIndex) const {
 
 bool TMainForm::ConfirmReplace(const std::string& FileName, int32_t FilterIndex) const {
   const std::vector<std::string> names = Survey.SaveFileNames(FileName, FilterIndex);
+  // A name that is a link is written through it: the question names the file it leads to.
+  auto asked = [](const std::string& name) {
+    const std::string target = FileStore::LinkTarget(name);
+    return SysUtils::ExtractFileName(name) + (target.empty() ? "" : " (a link to " + target + ")");
+  };
   std::vector<std::string> existing;
   std::error_code ec;
   for (const std::string& name : names)
-    if (std::filesystem::exists(name, ec)) existing.push_back(SysUtils::ExtractFileName(name));
+    if (std::filesystem::exists(name, ec)) existing.push_back(asked(name));
   if (existing.empty()) return true;
   std::string question;
   // Another window (or program) that saved the window's file meanwhile would lose its
@@ -355,12 +360,12 @@ bool TMainForm::ConfirmReplace(const std::string& FileName, int32_t FilterIndex)
   const std::string& main = names.front();
   if (std::filesystem::exists(main, ec) && SameFile(main, Survey.DataFileName) &&
       FileStore::StampOf(main) != FDataFileStamp) {
-    question = SysUtils::ExtractFileName(main) + " has changed on disk since it was opened. Replace it";
+    question = asked(main) + " has changed on disk since it was opened. Replace it";
     for (const std::string& name : existing)
-      if (name != SysUtils::ExtractFileName(main)) question += " and " + name;
+      if (name != asked(main)) question += " and " + name;
     question += "?";
   } else if (existing.size() == 1) {
-    question = Dialogs::ReplaceQuestion(existing.front());
+    question = existing.front() + " already exists. Replace it?";
   } else {
     question = existing[0] + " and " + existing[1] + " already exist. Replace them?";
   }

@@ -40,6 +40,21 @@ std::string CannotWrite(const std::string& fileName, const FileStore::TWriteChec
          check.Reason + ").";
 }
 
+std::string NotSaved(const std::string& failedName, const std::string& error,
+                     const std::vector<std::string>& fileNames, const std::string& what) {
+  // A failed write leaves every file as it was: those there now were there before.
+  std::vector<std::string> existing;
+  std::error_code ec;
+  for (const std::string& name : fileNames)
+    if (std::filesystem::exists(name, ec)) existing.push_back(std::filesystem::path(name).filename().string());
+  std::string message = CannotWrite(failedName, error) + " " + what + " not saved";
+  if (existing.empty()) return message + ".";
+  if (existing.size() == 1) return message + "; " + existing.front() + " was left as it was.";
+  for (size_t i = 0; i < existing.size(); ++i)
+    message += (i == 0 ? "; " : i + 1 == existing.size() ? " and " : ", ") + existing[i];
+  return message + (existing.size() == 2 ? " were both left as they were." : " were all left as they were.");
+}
+
 std::string SaveRefusal(const std::vector<std::string>& fileNames) {
   for (const std::string& name : fileNames)
     if (const FileStore::TWriteCheck check = FileStore::CheckWrite(name); !check.Reason.empty())

@@ -23,6 +23,11 @@ std::string CannotWrite(const std::string& fileName, const std::string& error);
 // The message for a file that the check before writing refused: the file and the
 // reason, and a folder that takes no new file named as such.
 std::string CannotWrite(const std::string& fileName, const FileStore::TWriteCheck& check);
+// The message for a failed write of files written all or none (a project and its
+// configuration): the file that failed with the system's reason, that What ("The
+// project was") was not saved, and which of the files, all left as they were, exist.
+std::string NotSaved(const std::string& failedName, const std::string& error,
+                     const std::vector<std::string>& fileNames, const std::string& what);
 // A save of several files checks them all before it writes any: the message for
 // the first that cannot be written, saying that nothing was saved and what to do;
 // empty when all may be written.

@@ -410,8 +410,6 @@ bool TSurvey::WriteSurveyFile(const std::string& fileName, bool observed, bool w
                          : "topo" + eol;
     for (const complexM& p : FieldTopography()) text += ExactText(p.x) + " " + ExactText(p.z) + eol;
   }
-  std::error_code ec;
-  const bool existed = std::filesystem::is_regular_file(fileName, ec);
   if (withModel && ModelChart) {
     // A project is written in one piece, data and model together: a save that fails
     // leaves the old project whole, its model included.
@@ -424,17 +422,12 @@ bool TSurvey::WriteSurveyFile(const std::string& fileName, bool observed, bool w
     Message(refusal);
     return false;
   }
-  // What an earlier save cut off left beside these files is settled before they are replaced.
-  FileStore::FinishInterruptedWrites({fileName, configName});
   const std::string config = ConfigText();
   std::string error;
   size_t failed = 0;
   if (!FileStore::WriteFilesAtomic({{configName, config}, {fileName, text}}, error, failed)) {
-    if (failed == 0)
-      Message(SurveyText::CannotWrite(configName, error) + (withModel ? " The project was" : " The data were") +
-              " not saved" + (existed ? "; both files were left as they were." : "."));
-    else
-      Message(SurveyText::CannotWrite(fileName, error) + (existed ? " The file was left as it was." : ""));
+    Message(SurveyText::NotSaved(failed == 0 ? configName : fileName, error, {fileName, configName},
+                                 withModel ? "The project was" : "The data were"));
     return false;
   }
   return true;

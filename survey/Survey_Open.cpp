@@ -100,7 +100,21 @@ void TSurvey::OpenData(const std::string& fileName) {
     Message("The file \"" + fileName + "\" cannot be opened: its extension is not one of k2d, dat, seq, amp, qlf and cfg.");
     return;
   }
+  // A project is read as one save left it with its configuration: a save of it in
+  // another window or program is let end first, and one cut off by the end of its
+  // process is settled. The hold ends with the reading, before anything waits for the user.
+  FileStore::THeldFiles held;
+  if (kind == TFileKind::Survey) {
+    held = FileStore::HoldFiles({fileName, SurveyText::ChangeExtension(fileName, ".cfg")});
+    if (!held.Held()) {
+      Message("The file \"" + fileName +
+              "\" was not opened: a save of it in another window or program has not ended. Open it again "
+              "when that save has ended.");
+      return;
+    }
+  }
   if (const std::string problem = FileProblem(fileName); !problem.empty()) {
+    held = FileStore::THeldFiles();
     Message(problem);
     return;
   }
@@ -129,10 +143,8 @@ void TSurvey::OpenData(const std::string& fileName) {
 
   int32_t result = Survey::ReadError;
   if (kind == TFileKind::Survey) {
-    // A save of this project cut off between its two files is completed first, so that
-    // the file and its configuration are read as they were saved together.
-    FileStore::FinishInterruptedWrites({fileName, SurveyText::ChangeExtension(fileName, ".cfg")});
     result = ReadSurveyFile(fileName);
+    held = FileStore::THeldFiles();
   }
   if (kind == TFileKind::Amp) result = ReadAmpFile(fileName);
   if (kind == TFileKind::Res2dInv) result = ReadRes2dInvFile(fileName);

@@ -167,7 +167,9 @@ TEST_F(FileSafetyTest, AFailedProjectSaveKeepsTheWholeOldProject) {
     }
     EXPECT_EQ(Contents(project), old);
     EXPECT_EQ(Seam.Prompts().back().Text, "Cannot write the file \"" + project.string() + "\": " +
-                                              std::strerror(c.Errno) + ". The file was left as it was.");
+                                              std::strerror(c.Errno) +
+                                              ". The project was not saved; line.k2d and line.cfg were both left as "
+                                              "they were.");
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());

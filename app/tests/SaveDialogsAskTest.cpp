@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/tests/AppTestSupport.h"
 #include "chart/editors/PlotImageToolEdit.h"
@@ -277,6 +280,55 @@ TEST_F(SaveDialogsAskTest, AProjectSaveAsksBeforeReplacingTheConfigurationBeside
         EXPECT_NE(Contents(project), UsersBytes);
       }
     }
+  }
+}
+
+// A name that is a symbolic link is written through it: the replace question names,
+// beside the name, the file at the end of its links (the configuration beside a
+// project or the project itself, a relative link or a chain of them); Yes writes
+// that file and the link stays a link.
+TEST_F(SaveDialogsAskTest, TheReplaceQuestionNamesTheFileALinkLeadsTo) {
+  TMainForm& f = OpenForm();
+  f.SetBounds(0, 0, 900, 700);
+  OpenThroughMenu(f, AppTest::ExampleFile("wenner.k2d"));
+  const fs::path shared = Dir / "shared";
+  const struct {
+    const char* Case;
+    const char* Project;
+    std::vector<std::pair<std::string, std::string>> Links;  // name, where it leads (from Dir)
+    std::vector<std::string> Plain;                           // files of the user's
+    std::string Question;                                     // with SHARED for the folder of the files led to
+    const char* Written;                                      // the file led to that the save writes
+  } cases[] = {
+      {"a configuration that is a link, beside a project", "a.k2d", {{"a.cfg", "shared/common.cfg"}}, {"a.k2d"},
+       "a.k2d and a.cfg (a link to SHARED/common.cfg) already exist. Replace them?", "common.cfg"},
+      {"a configuration that is a link, no project yet", "b.k2d", {{"b.cfg", "shared/common.cfg"}}, {},
+       "b.cfg (a link to SHARED/common.cfg) already exists. Replace it?", "common.cfg"},
+      {"a project that is a link", "c.k2d", {{"c.k2d", "shared/real.k2d"}}, {},
+       "c.k2d (a link to SHARED/real.k2d) already exists. Replace it?", "real.k2d"},
+      {"a configuration that is a chain of links", "d.k2d", {{"d.cfg", "e.cfg"}, {"e.cfg", "shared/common.cfg"}}, {},
+       "d.cfg (a link to SHARED/common.cfg) already exists. Replace it?", "common.cfg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    for (const std::string& name : Names(Dir)) fs::remove_all(Dir / name);
+    fs::create_directories(shared);
+    std::string error;
+    for (const char* name : {"common.cfg", "real.k2d"})
+      ASSERT_TRUE(FileStore::WriteFileAtomic((shared / name).string(), UsersBytes, error)) << error;
+    for (const std::string& name : c.Plain)
+      ASSERT_TRUE(FileStore::WriteFileAtomic((Dir / name).string(), UsersBytes, error)) << error;
+    for (const auto& [name, to] : c.Links) fs::create_symlink(to, Dir / name);
+    const size_t asked = Seam.Prompts().size();
+    AnswerReplace(Dir / c.Project, Survey::saveProject, mrYes);
+    f.SpeedButton2->Click();
+    EXPECT_EQ(Seam.Pending(), 0u);
+    ASSERT_GT(Seam.Prompts().size(), asked + 1);
+    std::string question = c.Question;
+    for (size_t at; (at = question.find("SHARED")) != std::string::npos;) question.replace(at, 6, shared.string());
+    EXPECT_EQ(Seam.Prompts()[asked + 1].Text, question);
+    for (const auto& [name, to] : c.Links) EXPECT_TRUE(fs::is_symlink(Dir / name)) << name;
+    EXPECT_NE(Contents(shared / c.Written), UsersBytes) << "the file the link leads to was not written";
   }
 }
 

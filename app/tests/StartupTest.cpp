@@ -6,8 +6,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include <QFontMetrics>
 #include <QImage>
@@ -19,7 +23,9 @@
 #include "controls/abcspla.h"
 #include "platform/ui/ExtCtrls.h"
 #include "app/tests/AppTestSupport.h"
+#include "platform/rtl/FileStore.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/TracedChild.h"
 #include "controls/dfsStatusBar.h"
 #include "platform/ui/QtBridge.h"
 
@@ -217,31 +223,35 @@ TEST_F(StartupTest, AboutShowsThePictureWithTheProgramsVersionShapedToItsCard) {
   f.abcSplash1->HideSplash();
 }
 
-// The program's start clears what a process ended while writing its settings left in
-// the settings folder: its temporary file of the store goes. One a living writer holds,
-// one made a moment ago (its writer about to lock it) and a file of another name stay.
-TEST(StartupLeftovers, TheStartRemovesTheSettingsWriteAnEndedProcessLeft) {
+// The program's start settles what a process killed while writing its settings left in
+// the settings folder: the temporary file of the store and the record of that write go.
+// Hidden files of any other origin stay, a minute old, whatever their names: one named
+// as the store's temporary files once were, one named as such a record, another's.
+TEST(StartupLeftovers, TheStartSettlesOnlyTheSettingsWriteAnEndedProcessLeft) {
   namespace fs = std::filesystem;
   const fs::path home = fs::temp_directory_path() / ("kv_start_leftovers_" + std::to_string(::getpid()));
+  const fs::path config = home / "config";
   fs::remove_all(home);
-  fs::create_directories(home / "config");
+  fs::create_directories(config);
   fs::copy_file(AppTest::ExampleFile("wenner.k2d"), home / "wenner.k2d");
-  const struct {
-    const char* Name;
-    bool Old, Held, Stays;
-  } cases[] = {{".registry.txt.0ended00", true, false, false},
-               {".registry.txt.1living0", true, true, true},
-               {".registry.txt.2fresh00", false, false, true},
-               {".notes.txt.3others00", true, false, true}};
-  std::vector<int> held;
-  for (const auto& c : cases) {
-    const fs::path file = home / "config" / c.Name;
-    std::ofstream(file) << "[HKEY_CURRENT_USER\\Software\\KelmVev2er]\n";
-    if (c.Old) fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::minutes(1));
-    if (c.Held) {
-      held.push_back(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-      ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
-    }
+  const std::string settings = "[HKEY_CURRENT_USER\\Software\\KelmVev2er]\n";
+  {
+    // Killed at the rename that would have put the new store in place.
+    TracedChild::TTracedChild writer([&] {
+      std::string error;
+      std::_Exit(FileStore::WriteFileAtomic((config / "registry.txt").string(), settings, error) ? 0 : 1);
+    });
+    ASSERT_TRUE(writer.Started());
+    ASSERT_TRUE(writer.RunToCall(TracedChild::RenameCalls, 1));
+    writer.Kill();
+  }
+  std::vector<std::string> leftovers;
+  for (const auto& e : fs::directory_iterator(config)) leftovers.push_back(e.path().filename().string());
+  ASSERT_EQ(leftovers.size(), 2u) << "the killed write left its temporary file and its record";
+  const char* const users[] = {".registry.txt.0ended00", ".registry.txt.abcd1234.kvsave", ".notes.txt.3others00"};
+  for (const char* name : users) {
+    std::ofstream(config / name) << settings;
+    fs::last_write_time(config / name, fs::file_time_type::clock::now() - std::chrono::minutes(1));
   }
   const pid_t pid = fork();
   if (pid == 0) {
@@ -251,7 +261,7 @@ TEST(StartupLeftovers, TheStartRemovesTheSettingsWriteAnEndedProcessLeft) {
       dup2(null, STDERR_FILENO);
     }
     ::setenv("HOME", home.c_str(), 1);
-    ::setenv("KV_CONFIG_DIR", (home / "config").c_str(), 1);
+    ::setenv("KV_CONFIG_DIR", config.c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const std::string survey = (home / "wenner.k2d").string();
     execl(KV_MEMORY_LIMIT_PROBE, KV_MEMORY_LIMIT_PROBE, survey.c_str(), static_cast<char*>(nullptr));
@@ -259,9 +269,12 @@ TEST(StartupLeftovers, TheStartRemovesTheSettingsWriteAnEndedProcessLeft) {
   }
   ASSERT_GT(pid, 0);
   EXPECT_EQ(ChildProcess::WaitFor(pid, std::chrono::minutes(2)), 0);
-  for (const int fd : held) ::close(fd);
-  for (const auto& c : cases) EXPECT_EQ(fs::exists(home / "config" / c.Name), c.Stays) << c.Name;
-  EXPECT_TRUE(fs::exists(home / "config" / "registry.txt"));
+  for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(config / name)) << name;
+  for (const char* name : users) {
+    std::ifstream in(config / name);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), settings) << name;
+  }
+  EXPECT_TRUE(fs::exists(config / "registry.txt"));
   fs::remove_all(home);
 }
 

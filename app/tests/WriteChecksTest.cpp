@@ -3,16 +3,21 @@
 // a write-protected configuration beside a project, a folder that takes no new
 // file, and a disk that fills up between the project and its configuration.
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <sys/statvfs.h>
 #include <vector>
 
@@ -21,6 +26,7 @@
 #include "platform/rtl/FileStore.h"
 #include "platform/ui/Dialogs.h"
 #include "testsupport/FailingDisk.h"
+#include "testsupport/TracedChild.h"
 
 namespace WriteChecksTest {
 
@@ -95,7 +101,8 @@ std::string SavesUnderTheLimit(TMainForm& F, TScriptedUserSeam& Seam, const fs::
     std::string Said;
   } saves[] = {
       {project, Survey::saveProject, oldProject,
-       "Cannot write the file \"" + project.string() + "\": " + std::strerror(EFBIG) + ". The file was left as it was."},
+       "Cannot write the file \"" + project.string() + "\": " + std::strerror(EFBIG) +
+           ". The project was not saved; line.k2d and line.cfg were both left as they were."},
       {sheet, Survey::saveWorksheetPicture, oldSheet,
        "Cannot write the file \"" + sheet.string() + "\": " + std::strerror(EFBIG) + "."},
   };
@@ -227,88 +234,233 @@ TEST_F(WriteChecks, WhatKeepsAProjectFromBeingSavedIsSaidBeforeTheReplaceQuestio
   }
 }
 
-// A save of a project whose configuration no longer fits once the project is
-// written (the disk fills up between the two files) replaces neither: the project and
-// its configuration stay the old pair (the earlier FactorZ with the earlier model),
-// the message names the configuration with the system's reason, no temporary file
-// stays, and the window's file stays the project.
-TEST_F(WriteChecks, AConfigurationThatNoLongerFitsLeavesTheOldProjectWithItsConfiguration) {
-  FailingDisk::TSmallDisk disk(1024 * 1024);
-  if (!disk.Mounted()) GTEST_SKIP() << "a small file system needs root";
-  TMainForm& f = OpenWenner();
-  f.Survey.FactorZ = 0.10;
-  const fs::path saved = fs::path(disk.Path()) / "proj2.k2d", config = fs::path(disk.Path()) / "proj2.cfg";
-  SaveAs(f, saved, Survey::saveProject);
-  const std::string oldProject = Contents(saved), oldConfig = Contents(config);
-  ASSERT_EQ(f.GetCaption(), "KelmVev2Er [proj2.k2d]");
-  f.Survey.FactorZ = 0.15;
-  f.PolygonChart1->StartResistivity *= 2.0;
-  // The same project in a roomy folder gives its size.
-  ASSERT_TRUE(f.Survey.WriteSurveyFile((Dir / "reference.k2d").string(), true, true));
-  const std::string project = Contents(Dir / "reference.k2d");
-  ASSERT_NE(project, oldProject);
-  // Room for the project's pages and not one more.
-  struct statvfs room {};
-  ASSERT_EQ(::statvfs(disk.Path().c_str(), &room), 0);
-  const long page = static_cast<long>(room.f_frsize);
-  const long projectPages = (static_cast<long>(project.size()) + page - 1) / page;
-  disk.Fill("filler", static_cast<long>(room.f_bavail) * page - projectPages * page);
-  ASSERT_EQ(::statvfs(disk.Path().c_str(), &room), 0);
-  ASSERT_EQ(static_cast<long>(room.f_bavail), projectPages);
+// A save of a project onto a disk that fills up before both files are written
+// (the project does not fit, or the configuration no longer fits once the project
+// is written) replaces neither: the project and its configuration stay the old pair
+// (the earlier FactorZ with the earlier model), the message names the file that
+// failed with the system's reason and both files left as they were, no temporary
+// file stays, and the window's file stays the project.
+TEST_F(WriteChecks, ADiskThatFillsUpDuringASaveLeavesTheOldProjectWithItsConfiguration) {
+  const struct {
+    const char* Case;
+    long SparePages;  // room beyond the project's pages and the save's own small record
+    const char* Failing;
+  } cases[] = {{"the project does not fit", -1, "proj2.k2d"}, {"the configuration does not fit", 0, "proj2.cfg"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    FailingDisk::TSmallDisk disk(1024 * 1024);
+    if (!disk.Mounted()) GTEST_SKIP() << "a small file system needs root";
+    TMainForm& f = OpenWenner();
+    f.Survey.FactorZ = 0.10;
+    const fs::path saved = fs::path(disk.Path()) / "proj2.k2d", config = fs::path(disk.Path()) / "proj2.cfg";
+    SaveAs(f, saved, Survey::saveProject);
+    const std::string oldProject = Contents(saved), oldConfig = Contents(config);
+    ASSERT_EQ(f.GetCaption(), "KelmVev2Er [proj2.k2d]");
+    f.Survey.FactorZ = 0.15;
+    f.PolygonChart1->StartResistivity *= 2.0;
+    // The same project in a roomy folder gives its size.
+    ASSERT_TRUE(f.Survey.WriteSurveyFile((Dir / "reference.k2d").string(), true, true));
+    const std::string project = Contents(Dir / "reference.k2d");
+    ASSERT_NE(project, oldProject);
+    struct statvfs room {};
+    ASSERT_EQ(::statvfs(disk.Path().c_str(), &room), 0);
+    const long page = static_cast<long>(room.f_frsize);
+    const long projectPages = (static_cast<long>(project.size()) + page - 1) / page;
+    const long left = projectPages + 1 + c.SparePages;
+    disk.Fill("filler", static_cast<long>(room.f_bavail) * page - left * page);
+    ASSERT_EQ(::statvfs(disk.Path().c_str(), &room), 0);
+    ASSERT_EQ(static_cast<long>(room.f_bavail), left);
 
-  const size_t from = Seam.Prompts().size();
-  SaveAs(f, saved, Survey::saveProject, {mrYes, mrOk});
-  EXPECT_EQ(MessagesSince(from),
-            (std::vector<std::string>{"proj2.k2d and proj2.cfg already exist. Replace them?",
-                                      "Cannot write the file \"" + config.string() + "\": " + std::strerror(ENOSPC) +
-                                          ". The project was not saved; both files were left as they were."}));
-  EXPECT_TRUE(Contents(saved) == oldProject) << "the project was replaced without its configuration";
-  EXPECT_EQ(Contents(config), oldConfig);
-  EXPECT_EQ(NamesIn(disk.Path()), (std::vector<std::string>{"filler", "proj2.cfg", "proj2.k2d"}));
-  EXPECT_EQ(f.GetCaption(), "KelmVev2Er [proj2.k2d]");
-  EXPECT_EQ(f.Survey.DataFileName, saved.string());
+    const size_t from = Seam.Prompts().size();
+    SaveAs(f, saved, Survey::saveProject, {mrYes, mrOk});
+    EXPECT_EQ(MessagesSince(from),
+              (std::vector<std::string>{"proj2.k2d and proj2.cfg already exist. Replace them?",
+                                        "Cannot write the file \"" + (fs::path(disk.Path()) / c.Failing).string() +
+                                            "\": " + std::strerror(ENOSPC) +
+                                            ". The project was not saved; proj2.k2d and proj2.cfg were both left "
+                                            "as they were."}));
+    EXPECT_TRUE(Contents(saved) == oldProject) << "the project was replaced without its configuration";
+    EXPECT_EQ(Contents(config), oldConfig);
+    EXPECT_EQ(NamesIn(disk.Path()), (std::vector<std::string>{"filler", "proj2.cfg", "proj2.k2d"}));
+    EXPECT_EQ(f.GetCaption(), "KelmVev2Er [proj2.k2d]");
+    EXPECT_EQ(f.Survey.DataFileName, saved.string());
+    CloseForm();
+  }
 }
 
-// What a save of a project cut off by the end of its process leaves is settled when
-// the project is next opened: cut off between its two files (the configuration in
-// place, the project's complete temporary file beside it) the project is put in place,
-// so that the new project opens with its new configuration; the temporary files of a
-// save cut off before its renames go. A file of another kind of name stays.
-TEST_F(WriteChecks, AProjectSaveCutOffBetweenItsFilesOpensAsTheNewPair) {
+// ---------------------------------------------------------------------------------
+// Saves cut off by the end of the program, and files of the user's beside a project
+
+// A file's bytes told apart in a line: the size and a checksum.
+std::string BytesSeen(const std::string& Bytes) {
+  return std::to_string(Bytes.size()) + " bytes, sum " + std::to_string(std::hash<std::string>{}(Bytes));
+}
+
+// The hidden entries of a folder (a writer's temporary files, a user's hidden
+// copies) as they are: a link with where it leads, a folder, a file with its bytes.
+std::vector<std::string> HiddenEntries(const fs::path& Folder) {
+  std::vector<std::string> entries;
+  for (const auto& e : fs::directory_iterator(Folder)) {
+    const std::string name = e.path().filename().string();
+    if (name.front() != '.') continue;
+    if (e.is_symlink())
+      entries.push_back(name + " -> " + fs::read_symlink(e.path()).string());
+    else if (e.is_directory())
+      entries.push_back(name + "/");
+    else
+      entries.push_back(name + ": " + BytesSeen(Contents(e.path())));
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+// Turns the clock of every entry of a folder (a link itself) back by an hour.
+void MakeAnHourOlder(const fs::path& Folder) {
+  for (const auto& e : fs::directory_iterator(Folder)) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(e.path().c_str(), &st), 0);
+    timespec times[2] = {st.st_atim, st.st_mtim};
+    times[0].tv_sec -= 3600;
+    times[1].tv_sec -= 3600;
+    ASSERT_EQ(::utimensat(AT_FDCWD, e.path().c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+  }
+}
+
+// Hidden files of the user's beside a project, an hour old: copies, backups, a
+// dated copy, parts of downloads ("2 of 2" with no first part), names a temporary
+// file of a writer might have, a link and a folder. Opening the project (File >
+// Open, the command line) and saving it leave every one of them byte for byte, and
+// the project is replaced by nothing but what the save wrote.
+TEST_F(WriteChecks, HiddenFilesOfTheUsersBesideAProjectOutliveItsOpensAndSaves) {
   TMainForm& f = OpenWenner();
-  f.Survey.FactorZ = 0.10;
-  const fs::path project = Dir / "proj2.k2d";
+  const fs::path project = Dir / "proj.k2d";
   SaveAs(f, project, Survey::saveProject);
-  const std::string oldProject = Contents(project);
-  f.Survey.FactorZ = 0.15;
+  const std::string saved = Contents(project), savedConfig = Contents(Dir / "proj.cfg");
+  // A project of another model, as a user's own copy may hold.
   f.PolygonChart1->StartResistivity *= 2.0;
-  fs::create_directories(Dir / "new");
-  ASSERT_TRUE(f.Survey.WriteSurveyFile((Dir / "new" / "proj2.k2d").string(), true, true));
-  const std::string newProject = Contents(Dir / "new" / "proj2.k2d");
-  ASSERT_NE(newProject, oldProject);
+  fs::create_directories(Dir / "other");
+  ASSERT_TRUE(f.Survey.WriteSurveyFile((Dir / "other" / "proj.k2d").string(), true, true));
+  const std::string another = Contents(Dir / "other" / "proj.k2d");
+  ASSERT_NE(another, saved);
+  fs::remove_all(Dir / "other");
   CloseForm();
-  // The state a process killed between the two renames leaves, beside the leftovers of
-  // a save killed while writing its files and of a single write, all a minute old.
-  fs::copy_file(Dir / "new" / "proj2.cfg", Dir / "proj2.cfg", fs::copy_options::overwrite_existing);
   const struct {
     const char* Name;
-    const std::string& Bytes;
-  } leftovers[] = {{".proj2.k2d.0cut2ren-2of2", newProject},
-                   {".proj2.cfg.1cutwrit-1of2", "half a configuratio"},
-                   {".proj2.k2d.1cutwrit-2of2", oldProject},
-                   {".proj2.k2d.2single0", oldProject},
-                   {".proj2.k2d.notes", oldProject}};
-  for (const auto& l : leftovers) {
+    std::string Bytes;
+  } users[] = {
+      {".proj.k2d.original", saved},
+      {".proj.k2d.backup01", saved},
+      {".proj.cfg.20261218", savedConfig},
+      {".proj.k2d.mycopy12-2of2", another},
+      {".proj.k2d.download-2of2", another},
+      {".proj.cfg.download-1of2", savedConfig},
+      {".proj.k2d.abcdefgh", ""},
+      {".proj.k2d.abcd1234.kvsave", "my notes on the last save"},
+  };
+  for (const auto& u : users) {
     std::string error;
-    ASSERT_TRUE(FileStore::WriteFileAtomic((Dir / l.Name).string(), l.Bytes, error)) << error;
-    fs::last_write_time(Dir / l.Name, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+    ASSERT_TRUE(FileStore::WriteFileAtomic((Dir / u.Name).string(), u.Bytes, error)) << error;
   }
-  TMainForm& g = OpenForm();
-  Seam.AnswerFileDialog(TFileDialogResult{{project.string()}, 1});  // a project: its model, no constructor
-  g.Openfile1->Click();
-  EXPECT_DOUBLE_EQ(g.Survey.FactorZ, 0.15);
-  EXPECT_TRUE(Contents(project) == newProject) << "the project opened beside a configuration of another save";
-  EXPECT_EQ(NamesIn(Dir), (std::vector<std::string>{".proj2.k2d.notes", "new", "proj2.cfg", "proj2.k2d"}));
+  fs::create_symlink("proj.k2d", Dir / ".proj.k2d.latest01");
+  fs::create_directories(Dir / ".proj.k2d.snapshot");
+  MakeAnHourOlder(Dir);
+  const std::vector<std::string> hidden = HiddenEntries(Dir);
+  ASSERT_EQ(hidden.size(), std::size(users) + 2);
+
+  const struct {
+    const char* Route;
+    std::function<void(TMainForm&)> Run;
+  } routes[] = {
+      {"File > Open",
+       [&](TMainForm& g) {
+         Seam.AnswerFileDialog(TFileDialogResult{{project.string()}, 1});
+         g.Openfile1->Click();
+       }},
+      {"command line",
+       [&](TMainForm& g) {
+         Application->SetParams({"kelmvev2er", "-ns", project.string()});
+         g.Timer1Timer(g.Timer1);
+       }},
+      {"File > Open, then Save",
+       [&](TMainForm& g) {
+         Seam.AnswerFileDialog(TFileDialogResult{{project.string()}, 1});
+         g.Openfile1->Click();
+         SaveAs(g, project, Survey::saveProject, {mrYes});
+       }},
+  };
+  for (const auto& r : routes) {
+    SCOPED_TRACE(r.Route);
+    TMainForm& g = OpenForm();
+    r.Run(g);
+    EXPECT_EQ(Seam.Pending(), 0u);
+    EXPECT_EQ(g.Survey.DataFileName, project.string());
+    EXPECT_EQ(HiddenEntries(Dir), hidden);
+    EXPECT_TRUE(Contents(project) == saved) << "the project was replaced by another file";
+    EXPECT_EQ(Contents(Dir / "proj.cfg"), savedConfig);
+    CloseForm();
+  }
+}
+
+// A save of a project killed between its two renames (its configuration in place,
+// the project not yet), as a user or the system kills the program: the project
+// opened at once shows the pair of one save, never one file of each; a save of it
+// right after stands, whether the project was opened first or the window that was
+// saving saves again; and when the folder has grown old and the project is opened
+// again, it is that later save, with nothing of either save beside it.
+TEST_F(WriteChecks, ASaveKilledBetweenItsRenamesGivesWayToALaterSave) {
+  const fs::path project = Dir / "proj.k2d";
+  for (const bool openedFirst : {true, false}) {
+    SCOPED_TRACE(openedFirst ? "opened at once, then saved" : "saved again at once by the window that was saving");
+    for (const auto& e : fs::directory_iterator(Dir)) fs::remove_all(e.path());
+    TMainForm& f = OpenWenner();
+    f.Survey.FactorZ = 0.10;
+    SaveAs(f, project, Survey::saveProject);
+    const std::string first = Contents(project);
+    f.Survey.FactorZ = 0.15;
+    f.PolygonChart1->StartResistivity *= 2.0;
+    fs::create_directories(Dir / "killed");
+    ASSERT_TRUE(f.Survey.WriteSurveyFile((Dir / "killed" / "proj.k2d").string(), true, true));
+    const std::string killed = Contents(Dir / "killed" / "proj.k2d"),
+                      killedConfig = Contents(Dir / "killed" / "proj.cfg");
+    fs::remove_all(Dir / "killed");
+    ASSERT_NE(killed, first);
+    {
+      TracedChild::TTracedChild child([&] { std::_Exit(f.Survey.WriteSurveyFile(project.string(), true, true) ? 0 : 1); });
+      ASSERT_TRUE(child.Started());
+      ASSERT_TRUE(child.RunToCall(TracedChild::RenameCalls, 2)) << "the save ended before its second rename";
+      child.Kill();
+    }
+    ASSERT_EQ(Contents(Dir / "proj.cfg"), killedConfig);
+    ASSERT_TRUE(Contents(project) == first) << "the kill did not come between the renames";
+
+    TMainForm* saving = &f;
+    if (openedFirst) {
+      CloseForm();
+      TMainForm& g = OpenForm();
+      Seam.AnswerFileDialog(TFileDialogResult{{project.string()}, 1});
+      g.Openfile1->Click();
+      EXPECT_DOUBLE_EQ(g.Survey.FactorZ, 0.15);
+      EXPECT_TRUE(Contents(project) == killed) << "the project opened beside the configuration of another save";
+      saving = &g;
+    }
+    saving->Survey.FactorZ = 0.20;
+    saving->PolygonChart1->StartResistivity *= 3.0;
+    SaveAs(*saving, project, Survey::saveProject, {mrYes});
+    const std::string later = Contents(project);
+    EXPECT_NE(later, killed);
+    EXPECT_NE(later, first);
+    CloseForm();
+
+    MakeAnHourOlder(Dir);
+    TMainForm& h = OpenForm();
+    Seam.AnswerFileDialog(TFileDialogResult{{project.string()}, 1});
+    h.Openfile1->Click();
+    EXPECT_EQ(Seam.Pending(), 0u);
+    EXPECT_DOUBLE_EQ(h.Survey.FactorZ, 0.20);
+    EXPECT_TRUE(Contents(project) == later) << "the later save was replaced by the killed one";
+    EXPECT_EQ(HiddenEntries(Dir), std::vector<std::string>{});
+    CloseForm();
+  }
 }
 
 }  // namespace

@@ -10,12 +10,18 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <charconv>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <thread>
 #include <utility>
 #include <vector>
 
 namespace FileStore {
+
+const char* const FolderBusy = "a save of another window or program in its folder has not ended";
 
 namespace {
 
@@ -133,6 +139,7 @@ struct TDescriptor {
   explicit TDescriptor(int fd) : Fd(fd) {}
   TDescriptor(const TDescriptor&) = delete;
   TDescriptor& operator=(const TDescriptor&) = delete;
+  TDescriptor(TDescriptor&& other) noexcept : Fd(std::exchange(other.Fd, -1)) {}
   ~TDescriptor() {
     if (Fd >= 0) ::close(Fd);
   }
@@ -143,13 +150,10 @@ int OpenFolder(const std::string& target) {
   return ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-// Creates the temporary file tmp in the open folder dir, locked while it is being
-// written: the removal of leftovers passes over a file that a living writer holds.
+// Creates the temporary file tmp in the open folder dir; false with errno set.
 bool CreateTemporary(int dir, const std::string& tmp, TDescriptor& file) {
   file.Fd = ::openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (file.Fd < 0) return false;
-  ::flock(file.Fd, LOCK_EX);
-  return true;
+  return file.Fd >= 0;
 }
 
 // Opens the folder of target and creates a new temporary file in it; false with
@@ -164,12 +168,369 @@ bool OpenTemporary(const std::string& target, TDescriptor& dir, TDescriptor& fil
   return file.Fd >= 0;
 }
 
+int64_t Nanoseconds(const struct timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+// ---------------------------------------------------------------- folders held
+
+// A folder and the file system it is on, as the system tells them apart.
+using TFolderKey = std::pair<uint64_t, uint64_t>;
+
+TFolderKey KeyOf(const struct stat& st) { return {uint64_t(st.st_dev), uint64_t(st.st_ino)}; }
+
+// A folder this thread holds: the lock on its open descriptor, shared by the holds
+// nested in one another (a write inside a read's hold of the same folder).
+struct TFolderHold {
+  TFolderKey Key;
+  int Fd = -1;
+  int Count = 0;
+};
+// Another thread opens the folder anew and waits for the lock as another process does.
+thread_local std::vector<TFolderHold> FoldersHeld;
+
+void LetGo(const TFolderKey& key) {
+  for (size_t i = 0; i < FoldersHeld.size(); ++i) {
+    if (FoldersHeld[i].Key != key) continue;
+    if (--FoldersHeld[i].Count == 0) {
+      // Closing the descriptor ends the lock.
+      ::close(FoldersHeld[i].Fd);
+      FoldersHeld.erase(FoldersHeld.begin() + std::ptrdiff_t(i));
+    }
+    return;
+  }
+}
+
+// The folders a write or a read holds; let go when it ends.
+struct THeldFolders {
+  std::vector<TFolderKey> Held;
+  THeldFolders() = default;
+  THeldFolders(const THeldFolders&) = delete;
+  THeldFolders& operator=(const THeldFolders&) = delete;
+  ~THeldFolders() {
+    for (const TFolderKey& key : Held) LetGo(key);
+  }
+  bool Holds(const TFolderKey& key) const { return std::find(Held.begin(), Held.end(), key) != Held.end(); }
+};
+
+// Locks one folder, waiting until deadline for the lock of another holder. A folder
+// on a file system without locks is passed over: its writes go on unheld, and what
+// ended writes left there stays, as nothing tells a living writer from an ended one.
+// False when another holder kept it past the deadline.
+bool HoldFolder(const std::string& folder, std::chrono::steady_clock::time_point deadline, THeldFolders& held) {
+  TDescriptor dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  struct stat st {};
+  if (dir.Fd < 0 || ::fstat(dir.Fd, &st) != 0) return true;
+  const TFolderKey key = KeyOf(st);
+  if (held.Holds(key)) return true;
+  for (TFolderHold& hold : FoldersHeld)
+    if (hold.Key == key) {
+      ++hold.Count;
+      held.Held.push_back(key);
+      return true;
+    }
+  while (::flock(dir.Fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  FoldersHeld.push_back({key, std::exchange(dir.Fd, -1), 1});
+  held.Held.push_back(key);
+  return true;
+}
+
+// Locks the folders in the order of their keys, so that two holders of the same
+// folders never wait for each other; false (and none held) when one stays busy.
+bool HoldFolders(const std::vector<std::string>& folders, int waitMs, THeldFolders& held) {
+  std::vector<std::pair<TFolderKey, std::string>> ordered;
+  for (const std::string& folder : folders) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0) ordered.emplace_back(KeyOf(st), folder);
+  }
+  std::sort(ordered.begin(), ordered.end());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  for (const auto& [key, folder] : ordered)
+    if (!HoldFolder(folder, deadline, held)) {
+      for (const TFolderKey& k : held.Held) LetGo(k);
+      held.Held.clear();
+      return false;
+    }
+  return true;
+}
+
+// ---------------------------------------------------------------- the record of a write
+
+// A write's record: the mark on its first line, one line per file, and the end line,
+// which only a record written whole has.
+constexpr std::string_view RecordMark = "KelmVev2Er save record 1\n";
+constexpr std::string_view RecordEnd = "end\n";
+constexpr std::string_view RecordEnding = ".kvsave";
+constexpr int64_t MostRecordBytes = int64_t(1) << 20;
+
+// A 64-bit FNV-1a sum of bytes: tells the bytes a write made from any others it meets.
+struct TChecksum {
+  uint64_t Sum = 0xcbf29ce484222325ull;
+  void Add(std::string_view bytes) {
+    for (const char c : bytes) Sum = (Sum ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+  }
+};
+
+// A file that was there, as it was: what a leftover may replace is only the file its
+// write was to replace, never one written or changed since.
+struct TFound {
+  int64_t Size = -1;  // -1: not there; -2: there, but no regular file
+  int64_t MTimeNs = 0, CTimeNs = 0;
+  uint64_t Inode = 0;
+  friend bool operator==(const TFound&, const TFound&) = default;
+};
+
+TFound Found(const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return TFound{-2, 0, 0, 0};
+  return {int64_t(st.st_size), Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim), uint64_t(st.st_ino)};
+}
+
+// The entry name in the open folder dir, its links not followed.
+TFound FoundIn(int dir, const std::string& name) {
+  struct stat st {};
+  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+  return Found(st);
+}
+
+// One file of a recorded write.
+struct TRecordedFile {
+  std::string Temporary;  // the temporary file's name, in the target's folder
+  std::string Target;     // its name in the record's folder, or its whole name (from "/") in another
+  int64_t Size = 0;
+  uint64_t Sum = 0;
+  TFound Replaced;        // the target when the write began
+};
+
+std::string RecordText(const std::vector<TRecordedFile>& files) {
+  std::string text(RecordMark);
+  for (const TRecordedFile& f : files) {
+    char sum[17];
+    std::snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(f.Sum));
+    text += "file " + std::to_string(f.Size) + " " + sum + " " + std::to_string(f.Replaced.Size) + " " +
+            std::to_string(f.Replaced.MTimeNs) + " " + std::to_string(f.Replaced.CTimeNs) + " " +
+            std::to_string(f.Replaced.Inode) + " " + std::to_string(f.Temporary.size()) + ":" + f.Temporary + " " +
+            std::to_string(f.Target.size()) + ":" + f.Target + "\n";
+  }
+  return text + std::string(RecordEnd);
+}
+
+// Reads what RecordText wrote; false for anything else, a record cut short included.
+class TRecordReader {
+ public:
+  explicit TRecordReader(std::string_view text) : Rest(text) {}
+  bool Take(std::string_view word) {
+    if (Rest.substr(0, word.size()) != word) return false;
+    Rest.remove_prefix(word.size());
+    return true;
+  }
+  template <class T>
+  bool Number(T& value, int base = 10) {
+    const auto [end, ec] = std::from_chars(Rest.data(), Rest.data() + Rest.size(), value, base);
+    if (ec != std::errc() || end == Rest.data()) return false;
+    Rest.remove_prefix(size_t(end - Rest.data()));
+    return true;
+  }
+  // "LENGTH:NAME", a name without "/" unless Whole allows a whole name.
+  bool Name(std::string& name, bool whole) {
+    size_t length = 0;
+    if (!Number(length) || !Take(":") || length == 0 || length > Rest.size()) return false;
+    name = std::string(Rest.substr(0, length));
+    Rest.remove_prefix(length);
+    if (name == "." || name == ".." || name.find('\0') != std::string::npos) return false;
+    const size_t slash = name.find('/');
+    return slash == std::string::npos || (whole && slash == 0 && name.back() != '/');
+  }
+  bool File(TRecordedFile& f) {
+    return Take("file ") && Number(f.Size) && Take(" ") && Number(f.Sum, 16) && Take(" ") &&
+           Number(f.Replaced.Size) && Take(" ") && Number(f.Replaced.MTimeNs) && Take(" ") &&
+           Number(f.Replaced.CTimeNs) && Take(" ") && Number(f.Replaced.Inode) && Take(" ") &&
+           Name(f.Temporary, false) && Take(" ") && Name(f.Target, true) && Take("\n") && f.Size >= 0;
+  }
+  bool AtEnd() const { return Rest == RecordEnd; }
+
+ private:
+  std::string_view Rest;
+};
+
+bool ParseRecord(std::string_view text, std::vector<TRecordedFile>& files) {
+  TRecordReader reader(text);
+  if (!reader.Take(RecordMark)) return false;
+  while (!reader.AtEnd()) {
+    TRecordedFile f;
+    if (!reader.File(f)) return false;
+    files.push_back(std::move(f));
+  }
+  return !files.empty();
+}
+
+// Reads the regular file name of the open folder dir, at most most bytes, its links
+// not followed; false for anything else.
+bool ReadEntry(int dir, const std::string& name, int64_t most, std::string& bytes) {
+  TDescriptor file{::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+  struct stat st {};
+  if (file.Fd < 0 || ::fstat(file.Fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > most) return false;
+  bytes.clear();
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(file.Fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    bytes.append(buf, size_t(n));
+    if (int64_t(bytes.size()) > most) return false;
+  }
+}
+
+// True when the regular file name of the open folder dir holds exactly the bytes of
+// size and sum.
+bool Holds(int dir, const std::string& name, int64_t size, uint64_t sum) {
+  if (FoundIn(dir, name).Size != size) return false;
+  std::string bytes;
+  if (!ReadEntry(dir, name, size, bytes) || int64_t(bytes.size()) != size) return false;
+  TChecksum checksum;
+  checksum.Add(bytes);
+  return checksum.Sum == sum;
+}
+
+// A file a caller names: the folder it is in and its name there.
+struct TPlace {
+  TFolderKey Folder;
+  std::string Name;
+  friend bool operator==(const TPlace&, const TPlace&) = default;
+};
+
+// Where one file of a record lies now.
+struct TRecordedPlace {
+  TDescriptor Dir;
+  TPlace Place;
+};
+
+// Settles the write of one record found in the folder recordDir (see HoldFiles): a
+// record of a write of other files, or with a file in a folder not held, stays.
+void SettleRecord(int recordDir, const TFolderKey& recordFolder, const std::string& recordName,
+                  const std::vector<TRecordedFile>& files, const THeldFolders& held,
+                  const std::vector<TPlace>& targets) {
+  std::vector<TRecordedPlace> places;
+  bool named = false;
+  for (const TRecordedFile& f : files) {
+    TRecordedPlace p;
+    if (f.Target.front() != '/') {
+      p.Dir.Fd = ::dup(recordDir);
+      p.Place = {recordFolder, f.Target};
+    } else {
+      p.Dir.Fd = OpenFolder(f.Target);
+      struct stat st {};
+      if (p.Dir.Fd < 0 || ::fstat(p.Dir.Fd, &st) != 0) return;
+      p.Place = {KeyOf(st), NameOnly(f.Target)};
+    }
+    if (p.Dir.Fd < 0 || !held.Holds(p.Place.Folder)) return;
+    named = named || std::find(targets.begin(), targets.end(), p.Place) != targets.end();
+    places.push_back(std::move(p));
+  }
+  // The record names only what its own write made: its name and every temporary
+  // file's carry one unique ending, as the writer gave them.
+  const std::string prefix = TemporaryPrefix(places.back().Place.Name);
+  const std::string ending = recordName.substr(0, recordName.size() - RecordEnding.size());
+  if (!named || ending.size() != prefix.size() + UniqueLength || ending.compare(0, prefix.size(), prefix) != 0 ||
+      ending.find_first_not_of(UniqueDigits, prefix.size()) != std::string::npos ||
+      places.back().Place.Folder != recordFolder)
+    return;
+  for (size_t i = 0; i < files.size(); ++i)
+    if (files[i].Temporary != TemporaryName(places[i].Place.Name, ending.substr(prefix.size()), i, files.size()))
+      return;
+  // A file is in place when its temporary file is gone and the target holds its
+  // bytes; ready when its temporary file is complete and the target is still the
+  // file the write was to replace.
+  std::vector<bool> placed(files.size()), waiting(files.size());
+  bool anyPlaced = false, allSettle = true;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const TRecordedFile& f = files[i];
+    const int dir = places[i].Dir.Fd;
+    const std::string& target = places[i].Place.Name;
+    waiting[i] = FoundIn(dir, f.Temporary).Size >= 0;
+    placed[i] = !waiting[i] && Holds(dir, target, f.Size, f.Sum);
+    const bool ready = waiting[i] && Holds(dir, f.Temporary, f.Size, f.Sum) && FoundIn(dir, target) == f.Replaced;
+    anyPlaced = anyPlaced || placed[i];
+    allSettle = allSettle && (placed[i] || ready);
+  }
+  // Cut off between its renames, with every file complete: finished, so that the
+  // files read together are all of that write. Else its temporary files go.
+  const bool finish = anyPlaced && allSettle;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!waiting[i]) continue;
+    const int dir = places[i].Dir.Fd;
+    if (finish) {
+      if (::renameat(dir, files[i].Temporary.c_str(), dir, places[i].Place.Name.c_str()) != 0) return;
+    } else {
+      ::unlinkat(dir, files[i].Temporary.c_str(), 0);
+    }
+    ::fsync(dir);
+  }
+  ::unlinkat(recordDir, recordName.c_str(), 0);
+  ::fsync(recordDir);
+}
+
+// Settles the records of ended writes of targets found in folder.
+void SettleFolder(const std::string& folder, const THeldFolders& held, const std::vector<TPlace>& targets) {
+  TDescriptor dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  struct stat st {};
+  if (dir.Fd < 0 || ::fstat(dir.Fd, &st) != 0 || !held.Holds(KeyOf(st))) return;
+  const TFolderKey key = KeyOf(st);
+  std::vector<std::string> records;
+  {
+    const int copy = ::dup(dir.Fd);
+    if (copy < 0) return;
+    DIR* listing = ::fdopendir(copy);
+    if (!listing) {
+      ::close(copy);
+      return;
+    }
+    while (const dirent* e = ::readdir(listing)) {
+      const std::string_view entry = e->d_name;
+      if (entry.size() > RecordEnding.size() && entry.front() == '.' &&
+          entry.substr(entry.size() - RecordEnding.size()) == RecordEnding)
+        records.emplace_back(entry);
+    }
+    ::closedir(listing);
+  }
+  for (const std::string& record : records) {
+    std::string text;
+    std::vector<TRecordedFile> files;
+    if (ReadEntry(dir.Fd, record, MostRecordBytes, text) && ParseRecord(text, files))
+      SettleRecord(dir.Fd, key, record, files, held, targets);
+  }
+}
+
+// The folders of the files a caller names (each once) and the files' places in them.
+void PlacesOf(const std::vector<std::string>& fileNames, std::vector<std::string>& folders,
+              std::vector<TPlace>& places) {
+  for (const std::string& fileName : fileNames) {
+    std::string target;
+    if (!FollowLinks(fileName, target)) continue;
+    const std::string folder = FolderName(target);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) continue;
+    places.push_back({KeyOf(st), NameOnly(target)});
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+}
+
+void Settle(const std::vector<std::string>& folders, const THeldFolders& held, const std::vector<TPlace>& places) {
+  for (const std::string& folder : folders) SettleFolder(folder, held, places);
+}
+
+// ---------------------------------------------------------------- writing
+
 // One file of a write: its target, what it replaces, and its temporary file.
 struct TPending {
   std::string Target;
   struct stat Old {};
   bool Exists = false;
   TDescriptor Dir;
+  TFolderKey Folder;
   TDescriptor File;
   std::string Tmp;
 };
@@ -196,26 +557,103 @@ void TakeOwnership(const TPending& p) {
   }
 }
 
-// Creates the temporary files of every pending file under one unique ending, all of
-// them before a byte is written; false with errno set (and none left) otherwise.
-bool CreateTemporaries(std::vector<TPending>& pending) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string ending = UniqueEnding();
-    size_t made = 0;
-    for (; made < pending.size(); ++made) {
-      TPending& p = pending[made];
-      p.Tmp = TemporaryName(NameOnly(p.Target), ending, made, pending.size());
-      if (!CreateTemporary(p.Dir.Fd, p.Tmp, p.File)) break;
+// The record of a write of pending with the bytes of files.
+bool RecordedFiles(const std::vector<TPending>& pending, const std::vector<TFileWrite>& files,
+                   std::vector<TRecordedFile>& recorded) {
+  const TFolderKey recordFolder = pending.back().Folder;
+  for (size_t i = 0; i < pending.size(); ++i) {
+    const TPending& p = pending[i];
+    TRecordedFile f;
+    f.Temporary = p.Tmp;
+    f.Target = NameOnly(p.Target);
+    if (p.Folder != recordFolder) {
+      // A file in another folder (through a link) is named whole, from the root.
+      std::error_code ec;
+      const std::filesystem::path folder = std::filesystem::canonical(FolderName(p.Target), ec);
+      if (ec) {
+        errno = ec.value();
+        return false;
+      }
+      f.Target = (folder / f.Target).string();
     }
+    f.Size = int64_t(files[i].Bytes.size());
+    TChecksum sum;
+    sum.Add(files[i].Bytes);
+    f.Sum = sum.Sum;
+    if (p.Exists) f.Replaced = Found(p.Old);
+    recorded.push_back(std::move(f));
+  }
+  return true;
+}
+
+// Writes the record of a write, whole and on the disk, under the name record in the
+// open folder dir, which must not exist yet; false with errno set (and no record left).
+// The record is made nameless and named only once it is whole, where the file system
+// allows it: a write cut off while making it leaves nothing.
+bool WriteRecord(int dir, const std::string& record, const std::string& text) {
+  TDescriptor file{::openat(dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600)};
+  if (file.Fd >= 0) {
+    if (!WriteAll(file.Fd, text) || ::fsync(file.Fd) != 0) return false;
+    const std::string self = "/proc/self/fd/" + std::to_string(file.Fd);
+    if (::linkat(AT_FDCWD, self.c_str(), dir, record.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != ENOENT) return false;  // ENOENT: no /proc to name it through
+    ::close(std::exchange(file.Fd, -1));
+  }
+  file.Fd = ::openat(dir, record.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (file.Fd < 0) return false;
+  if (WriteAll(file.Fd, text) && ::fsync(file.Fd) == 0) return true;
+  const int failure = errno;
+  ::unlinkat(dir, record.c_str(), 0);
+  errno = failure;
+  return false;
+}
+
+// Names the temporary files of every pending file under one unique ending, writes the
+// record that names them, and only then creates them, before a byte of them is
+// written: every temporary file of the program is named in a record made before it.
+// False with errno set, the index of the file that failed in failed (the record
+// counts as the last file's), and nothing left, otherwise.
+bool CreateTemporaries(std::vector<TPending>& pending, const std::vector<TFileWrite>& files, std::string& record,
+                       size_t& failed) {
+  const TPending& last = pending.back();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    failed = pending.size() - 1;
+    const std::string ending = UniqueEnding();
+    record = TemporaryPrefix(NameOnly(last.Target)) + ending + std::string(RecordEnding);
+    bool free = FoundIn(last.Dir.Fd, record).Size == -1;
+    for (size_t i = 0; i < pending.size(); ++i) {
+      TPending& p = pending[i];
+      p.Tmp = TemporaryName(NameOnly(p.Target), ending, i, pending.size());
+      free = free && FoundIn(p.Dir.Fd, p.Tmp).Size == -1;
+    }
+    std::vector<TRecordedFile> recorded;
+    if (!free) {
+      errno = EEXIST;
+      continue;
+    }
+    if (!RecordedFiles(pending, files, recorded)) break;
+    if (!WriteRecord(last.Dir.Fd, record, RecordText(recorded))) {
+      if (errno == EEXIST) continue;
+      break;
+    }
+    size_t made = 0;
+    for (; made < pending.size(); ++made)
+      if (!CreateTemporary(pending[made].Dir.Fd, pending[made].Tmp, pending[made].File)) break;
     if (made == pending.size()) return true;
+    failed = made;
     const int failure = errno;
     for (size_t i = 0; i < made; ++i) {
       ::unlinkat(pending[i].Dir.Fd, pending[i].Tmp.c_str(), 0);
       ::close(std::exchange(pending[i].File.Fd, -1));
     }
+    ::unlinkat(last.Dir.Fd, record.c_str(), 0);
     errno = failure;
-    if (failure != EEXIST) return false;
+    if (failure != EEXIST) break;
   }
+  const int failure = errno;
+  for (TPending& p : pending) p.Tmp.clear();
+  record.clear();
+  errno = failure;
   return false;
 }
 
@@ -232,99 +670,17 @@ bool WriteTemporary(TPending& p, std::string_view bytes) {
   return ok;
 }
 
-// A leftover temporary file of the program's own naming: the target's name, the
-// unique ending of the write, and for a write of several files its place among them.
-struct TLeftover {
-  std::string Entry;   // the temporary file's name in the folder
-  std::string Target;  // the name of the file it was to replace, in the same folder
-  std::string Ending;
-  size_t Index = 0, Count = 1;  // from 1; Count 1 for a single file
-};
-
-// Reads entry as a temporary file of target's; false for any other name.
-bool ParseLeftover(const std::string& entry, const std::string& target, TLeftover& leftover) {
-  const std::string prefix = TemporaryPrefix(target);
-  if (entry.size() < prefix.size() + UniqueLength || entry.compare(0, prefix.size(), prefix) != 0) return false;
-  const std::string ending = entry.substr(prefix.size(), UniqueLength);
-  if (ending.find_first_not_of(UniqueDigits) != std::string::npos) return false;
-  const std::string rest = entry.substr(prefix.size() + UniqueLength);
-  size_t index = 1, count = 1;
-  if (!rest.empty()) {
-    // "-IofN" with single digits: the writer never joins more files than that.
-    if (rest.size() != 5 || rest[0] != '-' || rest[2] != 'o' || rest[3] != 'f' || rest[1] < '1' || rest[1] > '9' ||
-        rest[4] < '2' || rest[4] > '9' || rest[1] > rest[4])
-      return false;
-    index = size_t(rest[1] - '0');
-    count = size_t(rest[4] - '0');
-  }
-  leftover = {entry, target, ending, index, count};
-  return true;
-}
-
-// How long a temporary file rests untouched before it counts as left behind: a
-// writer locks its file at once, this guards the moment between its making and the lock.
-constexpr int64_t LeftoverAgeNs = int64_t(10) * 1000000000;
-
-// Opens a leftover that no living writer holds and that has rested long enough; the
-// lock is kept while the caller renames or removes it.
-bool TakeLeftover(int dir, const std::string& entry, TDescriptor& held) {
-  held.Fd = ::openat(dir, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (held.Fd < 0) return false;
-  struct stat st {};
-  if (::fstat(held.Fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                          std::chrono::system_clock::now().time_since_epoch()).count();
-  const int64_t modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  if (now - modified < LeftoverAgeNs) return false;
-  return ::flock(held.Fd, LOCK_EX | LOCK_NB) == 0;
-}
-
-// Finishes or removes the leftovers of targets in one folder (see FinishInterruptedWrites).
-void FinishInFolder(const std::string& folder, const std::vector<std::string>& targets) {
-  TDescriptor dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (dir.Fd < 0) return;
-  const int copy = ::dup(dir.Fd);
-  if (copy < 0) return;
-  DIR* listing = ::fdopendir(copy);
-  if (!listing) {
-    ::close(copy);
-    return;
-  }
-  std::vector<TLeftover> leftovers;
-  while (const dirent* e = ::readdir(listing)) {
-    const std::string entry = e->d_name;
-    if (entry.empty() || entry[0] != '.') continue;
-    for (const std::string& target : targets) {
-      TLeftover leftover;
-      if (ParseLeftover(entry, target, leftover)) {
-        leftovers.push_back(std::move(leftover));
-        break;
-      }
-    }
-  }
-  ::closedir(listing);
-  for (const TLeftover& l : leftovers) {
-    // The last file of a write of several is put in place when every other file of
-    // that write already is: the write was cut off between its renames, after all its
-    // files had reached the disk. Otherwise the write never got that far.
-    const bool others = std::any_of(leftovers.begin(), leftovers.end(), [&](const TLeftover& o) {
-      return o.Ending == l.Ending && o.Count == l.Count && o.Index != l.Index;
-    });
-    const bool finish = l.Count > 1 && l.Index == l.Count && !others;
-    TDescriptor held;
-    if (!TakeLeftover(dir.Fd, l.Entry, held)) continue;
-    if (!finish || ::renameat(dir.Fd, l.Entry.c_str(), dir.Fd, l.Target.c_str()) != 0)
-      ::unlinkat(dir.Fd, l.Entry.c_str(), 0);
-  }
-  ::fsync(dir.Fd);
-}
+// How long a write waits for the folders that another write holds.
+constexpr int WriteWaitMs = 10000;
+// How long a settling of the files at the program's start waits.
+constexpr int StartWaitMs = 2000;
 
 }  // namespace
 
 TStamp StampOf(const std::string& fileName) {
   struct stat st {};
   if (::stat(fileName.c_str(), &st) != 0) return {};
-  return TStamp{int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, int64_t(st.st_size), uint64_t(st.st_ino)};
+  return TStamp{Nanoseconds(st.st_mtim), int64_t(st.st_size), uint64_t(st.st_ino)};
 }
 
 bool ReadFile(const std::string& fileName, std::string& bytes) {
@@ -385,17 +741,45 @@ bool WriteFileAtomic(const std::string& fileName, std::string_view bytes, std::s
 }
 
 bool WriteFilesAtomic(const std::vector<TFileWrite>& files, std::string& error, size_t& failed) {
+  if (files.empty()) return true;
   std::vector<TPending> pending(files.size());
+  std::string record;
   auto fail = [&](size_t index) {
     error = std::strerror(errno);
     failed = index;
     for (TPending& p : pending)
       if (!p.Tmp.empty()) ::unlinkat(p.Dir.Fd, p.Tmp.c_str(), 0);
+    if (!record.empty()) ::unlinkat(pending.back().Dir.Fd, record.c_str(), 0);
     return false;
   };
+  std::vector<std::string> folders;
   for (size_t i = 0; i < files.size(); ++i) {
     TPending& p = pending[i];
     if (!FollowLinks(files[i].FileName, p.Target)) return fail(i);
+    p.Dir.Fd = OpenFolder(p.Target);
+    struct stat st {};
+    if (p.Dir.Fd < 0 || ::fstat(p.Dir.Fd, &st) != 0) return fail(i);
+    p.Folder = KeyOf(st);
+    folders.push_back(FolderName(p.Target));
+  }
+  // The folders are held from before the first temporary file until every file is in
+  // place; what an ended write of these files left is settled first.
+  THeldFolders held;
+  if (!HoldFolders(folders, WriteWaitMs, held)) {
+    error = FolderBusy;
+    failed = 0;
+    return false;
+  }
+  {
+    std::vector<std::string> names;
+    for (const TPending& p : pending) names.push_back(p.Target);
+    std::vector<std::string> settled;
+    std::vector<TPlace> places;
+    PlacesOf(names, settled, places);
+    Settle(settled, held, places);
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    TPending& p = pending[i];
     p.Exists = ::stat(p.Target.c_str(), &p.Old) == 0;
     if (p.Exists) {
       if (std::string refusal = Refusal(p.Target, p.Old); !refusal.empty()) {
@@ -404,39 +788,70 @@ bool WriteFilesAtomic(const std::vector<TFileWrite>& files, std::string& error, 
         return false;
       }
     }
-    p.Dir.Fd = OpenFolder(p.Target);
-    if (p.Dir.Fd < 0) return fail(i);
   }
-  if (!CreateTemporaries(pending)) {
-    // Which folder refused is not known here: the first one names it.
-    for (TPending& p : pending) p.Tmp.clear();
-    return fail(0);
-  }
+  if (size_t at = 0; !CreateTemporaries(pending, files, record, at)) return fail(at);
   // The last file, which the others go with, is written first.
   for (size_t i = files.size(); i-- > 0;)
     if (!WriteTemporary(pending[i], files[i].Bytes)) return fail(i);
   // Only now, with every file on the disk, are they put in place, in their order.
   for (size_t i = 0; i < files.size(); ++i) {
     TPending& p = pending[i];
-    if (::renameat(p.Dir.Fd, p.Tmp.c_str(), p.Dir.Fd, NameOnly(p.Target).c_str()) != 0) return fail(i);
+    if (::renameat(p.Dir.Fd, p.Tmp.c_str(), p.Dir.Fd, NameOnly(p.Target).c_str()) != 0) {
+      if (i == 0) return fail(0);
+      // Some files are in place: the record and the rest stay, for the next
+      // settling of these files to finish the write.
+      error = std::strerror(errno);
+      failed = i;
+      return false;
+    }
     p.Tmp.clear();
     // The rename itself reaches the disk with the folder.
     ::fsync(p.Dir.Fd);
   }
+  // A record whose removal a crash undoes names files all in place: the next
+  // settling removes it, so the folder need not reach the disk again for it.
+  ::unlinkat(pending.back().Dir.Fd, record.c_str(), 0);
   return true;
 }
 
-void FinishInterruptedWrites(const std::vector<std::string>& fileNames) {
-  std::vector<std::pair<std::string, std::vector<std::string>>> folders;
-  for (const std::string& fileName : fileNames) {
-    std::string target;
-    if (!FollowLinks(fileName, target)) continue;
-    const std::string folder = FolderName(target);
-    auto it = std::find_if(folders.begin(), folders.end(), [&](const auto& f) { return f.first == folder; });
-    if (it == folders.end()) it = folders.insert(folders.end(), {folder, {}});
-    it->second.push_back(NameOnly(target));
+THeldFiles::THeldFiles(THeldFiles&& other) noexcept
+    : FFolders(std::exchange(other.FFolders, {})), FHeld(std::exchange(other.FHeld, false)) {}
+
+THeldFiles& THeldFiles::operator=(THeldFiles&& other) noexcept {
+  if (this != &other) {
+    for (const auto& key : FFolders) LetGo(key);
+    FFolders = std::exchange(other.FFolders, {});
+    FHeld = std::exchange(other.FHeld, false);
   }
-  for (const auto& [folder, targets] : folders) FinishInFolder(folder, targets);
+  return *this;
+}
+
+THeldFiles::~THeldFiles() {
+  for (const auto& key : FFolders) LetGo(key);
+}
+
+THeldFiles HoldFiles(const std::vector<std::string>& fileNames, int waitMs) {
+  THeldFiles result;
+  std::vector<std::string> folders;
+  std::vector<TPlace> places;
+  PlacesOf(fileNames, folders, places);
+  THeldFolders held;
+  if (!HoldFolders(folders, waitMs, held)) return result;
+  Settle(folders, held, places);
+  result.FFolders = std::exchange(held.Held, {});
+  result.FHeld = true;
+  return result;
+}
+
+void FinishInterruptedWrites(const std::vector<std::string>& fileNames) {
+  [[maybe_unused]] const THeldFiles held = HoldFiles(fileNames, StartWaitMs);
+}
+
+std::string LinkTarget(const std::string& fileName) {
+  std::string target;
+  struct stat st {};
+  if (::lstat(fileName.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || !FollowLinks(fileName, target)) return {};
+  return std::filesystem::absolute(target).lexically_normal().string();
 }
 
 }  // namespace FileStore

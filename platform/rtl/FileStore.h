@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/SysUtils.h"
@@ -68,18 +69,57 @@ bool WriteFileAtomic(const std::string& fileName, std::string_view bytes, std::s
 // the disk are they renamed over their targets, in the order given, so that the
 // last one completes the write. False as WriteFileAtomic says it, with the index
 // of the file that failed in failed; every target is then untouched.
+//
+// A write keeps a record of its own beside the last file while it is under way
+// (".NAME.xxxxxxxx.kvsave": which temporary files it made, for which targets, with
+// their sizes and checksums and the targets it replaces), and it holds the folders
+// of its files for the whole of it, from before its first temporary file until
+// every file is in place: a reader or another writer of this program waits. A write
+// first settles what an ended write of the same files left (see HoldFiles).
 struct TFileWrite {
   std::string FileName;
   std::string_view Bytes;
 };
 bool WriteFilesAtomic(const std::vector<TFileWrite>& files, std::string& error, size_t& failed);
 
-// Clears what an ended process left of its writes of these files: a process killed
-// while writing leaves its temporary files (".NAME.xxxxxxxx" beside NAME), and one
-// killed between the renames of several files leaves the last file's temporary file,
-// complete, with the others already in place. That file is put in place, so that the
-// files read together are the new ones; every other leftover is removed. Temporary
-// files of other names, of a living writer or made in the last seconds are left alone.
+// The reason a write gives when another write of this program in the same folder
+// (another window, another process) did not end within the wait.
+extern const char* const FolderBusy;
+
+// Holds the folders of the files against the writes of this program in other
+// windows and processes while it lives, so that files read together are read as
+// one write left them. It waits for a write under way to end, and then settles
+// what a write cut off by the end of its process left of these files: only what
+// that write's own record names and its checksums prove, never a file of another
+// name or content. A write cut off between its renames, with every file complete,
+// is finished when the files it had not yet put in place are still the ones it was
+// to replace; otherwise its temporary files go and its targets stay as they are.
+class THeldFiles {
+ public:
+  THeldFiles() = default;
+  THeldFiles(THeldFiles&& other) noexcept;
+  THeldFiles& operator=(THeldFiles&& other) noexcept;
+  THeldFiles(const THeldFiles&) = delete;
+  THeldFiles& operator=(const THeldFiles&) = delete;
+  ~THeldFiles();
+  // False when a write of another window or process did not end within the wait:
+  // nothing was settled, and the files may be in the middle of that write.
+  bool Held() const { return FHeld; }
+
+ private:
+  friend THeldFiles HoldFiles(const std::vector<std::string>&, int);
+  std::vector<std::pair<uint64_t, uint64_t>> FFolders;  // device and inode of each folder held
+  bool FHeld = false;
+};
+// Waits at most waitMs for a write under way.
+THeldFiles HoldFiles(const std::vector<std::string>& fileNames, int waitMs = 10000);
+
+// Settles what ended writes left of these files (as HoldFiles does) and lets go at once.
 void FinishInterruptedWrites(const std::vector<std::string>& fileNames);
+
+// The file a write of this name replaces when the name is a symbolic link: the end
+// of its chain of links, as a name a user can find (with its folder); empty when the
+// name is no link.
+std::string LinkTarget(const std::string& fileName);
 
 }  // namespace FileStore

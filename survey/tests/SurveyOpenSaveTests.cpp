@@ -268,7 +268,8 @@ TEST_F(SurveySave, AFailedWriteIsReportedAndStopsTheSave) {
   EXPECT_FALSE(saved);
   EXPECT_EQ(ReadText(project.string()), old);
   EXPECT_EQ(t.Messages, std::vector<std::string>{"Cannot write the file \"" + project.string() + "\": " +
-                                                 std::strerror(EFBIG) + ". The file was left as it was."});
+                                                 std::strerror(EFBIG) +
+                                                 ". The project was not saved; y.k2d was left as it was."});
   EXPECT_FALSE(std::filesystem::exists(Dir() / "y.cfg"));
   // The configuration cannot be written: found before the data file is written, so
   // that neither is; reported, the save is no success.

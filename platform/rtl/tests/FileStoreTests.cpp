@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -15,6 +17,7 @@
 
 #include "platform/rtl/FileStore.h"
 #include "testsupport/FailingDisk.h"
+#include "testsupport/TracedChild.h"
 
 namespace FileStoreTests {
 
@@ -328,6 +331,188 @@ TEST(FileStoreDisk, TheCheckBeforeAWriteNamesAFolderThatTakesNoNewFile) {
     EXPECT_EQ(names, std::vector<std::string>{"survey line 3.k2d"});
     EXPECT_EQ(FailingDisk::ContentOf(file), OldBytes);
   }
+}
+
+// ---------------------------------------------------------------------------------
+// Writes cut off by the end of their process, and the files of the user's beside them
+
+const std::string OldConfig = "the earlier configuration\r\n";
+const std::string NewConfig = "the configuration saved with the new file\r\n";
+
+// Every entry of Folder as it is: a link with where it leads, a folder, a file with
+// its bytes.
+std::vector<std::string> Entries(const fs::path& Folder) {
+  std::vector<std::string> lines;
+  for (const auto& e : fs::directory_iterator(Folder)) {
+    const std::string name = e.path().filename().string();
+    if (e.is_symlink())
+      lines.push_back(name + " -> " + fs::read_symlink(e.path()).string());
+    else if (e.is_directory())
+      lines.push_back(name + "/");
+    else
+      lines.push_back(name + ": " + FailingDisk::ContentOf(e.path().string()));
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// Turns the clock of an entry (a link itself, not what it leads to) back by Seconds.
+void MakeOlder(const fs::path& Entry, int Seconds) {
+  struct stat st {};
+  ASSERT_EQ(::lstat(Entry.c_str(), &st), 0) << Entry;
+  timespec times[2] = {st.st_atim, st.st_mtim};
+  times[0].tv_sec -= Seconds;
+  times[1].tv_sec -= Seconds;
+  ASSERT_EQ(::utimensat(AT_FDCWD, Entry.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << Entry;
+}
+
+void MakeEverythingOlder(const fs::path& Folder, int Seconds) {
+  for (const auto& e : fs::directory_iterator(Folder)) MakeOlder(e.path(), Seconds);
+}
+
+// What a pair of files holds: "old", "new", "later" or a mix of them.
+std::string Pair(const fs::path& Dir) {
+  const std::string k2d = FailingDisk::ContentOf((Dir / "p.k2d").string());
+  const std::string cfg = FailingDisk::ContentOf((Dir / "p.cfg").string());
+  auto said = [](const std::string& Bytes, const std::string& Old, const std::string& New) {
+    if (Bytes == Old) return std::string("old");
+    if (Bytes == New) return std::string("new");
+    if (Bytes.rfind("later", 0) == 0) return std::string("later");
+    return "other (" + Bytes + ")";
+  };
+  const std::string a = said(k2d, OldBytes, NewBytes), b = said(cfg, OldConfig, NewConfig);
+  return a == b ? a : "project " + a + ", configuration " + b;
+}
+
+bool WritePair(const fs::path& Dir, const std::string& K2d, const std::string& Cfg) {
+  std::string error;
+  size_t failed = 0;
+  return FileStore::WriteFilesAtomic({{(Dir / "p.cfg").string(), Cfg}, {(Dir / "p.k2d").string(), K2d}}, error,
+                                     failed);
+}
+
+// Hidden files of the user's beside a project: copies, backups, dated copies, parts
+// of downloads, names a writer of temporary files might choose, a link and a folder.
+// An hour old, none is touched by a reading of the project nor by writes of it, and
+// the project is replaced only by what the program writes.
+TEST_F(FileStoreFolder, FilesOfTheUsersBesideAProjectAreNeverTouched) {
+  const std::string another = "another program's project\r\n";
+  const struct {
+    const char* Name;
+    std::string Bytes;
+  } files[] = {
+      {".p.k2d.original", OldBytes},
+      {".p.k2d.backup01", OldBytes},
+      {".p.cfg.20261218", OldConfig},
+      {".p.k2d.mycopy12-2of2", another},
+      {".p.k2d.download-2of2", another},
+      {".p.cfg.download-1of2", OldConfig},
+      {".p.k2d.0cut2ren-2of2", NewBytes},
+      {".p.k2d.abcdefgh", ""},
+      {".p.k2d.notes", "notes"},
+      {".p.k2d.abcd1234.kvsave", "my own notes on the save"},
+      {".p.k2d.zz9zz9zz.kvsave", "KelmVev2Er save record 1\nfile 3"},
+      {".p.k2d.yy9yy9yy.kvsave", "KelmVev2Er save record 1\nend\n"},
+  };
+  Put(Dir / "p.k2d", OldBytes);
+  Put(Dir / "p.cfg", OldConfig);
+  for (const auto& f : files) Put(Dir / f.Name, f.Bytes);
+  fs::create_symlink("p.k2d", Dir / ".p.k2d.linkto01");
+  fs::create_directories(Dir / ".p.k2d.snapshot");
+  MakeEverythingOlder(Dir, 3600);
+  std::vector<std::string> users;
+  for (const std::string& entry : Entries(Dir))
+    if (entry.rfind("p.", 0) != 0) users.push_back(entry);
+  auto others = [&] {
+    std::vector<std::string> seen;
+    for (const std::string& entry : Entries(Dir))
+      if (entry.rfind("p.", 0) != 0) seen.push_back(entry);
+    return seen;
+  };
+
+  FileStore::FinishInterruptedWrites({(Dir / "p.k2d").string(), (Dir / "p.cfg").string()});
+  EXPECT_EQ(others(), users) << "after a reading";
+  EXPECT_EQ(Pair(Dir), "old");
+  ASSERT_TRUE(WritePair(Dir, NewBytes, NewConfig));
+  EXPECT_EQ(others(), users) << "after a write of the pair";
+  EXPECT_EQ(Pair(Dir), "new");
+  std::string error;
+  ASSERT_TRUE(FileStore::WriteFileAtomic((Dir / "p.k2d").string(), "later\r\n", error)) << error;
+  EXPECT_EQ(others(), users) << "after a write of one file";
+}
+
+// A write of a project and its configuration killed at each of its system calls in
+// turn, from its first to its last, as a user or the system kills a program: a
+// reading of the pair afterwards finds the old pair or the new one, never the one
+// file of each, and nothing of the write stays beside them; a later write of the
+// pair, at once and without a reading first, stands against whatever the killed
+// write left, also when everything there has grown old.
+TEST_F(FileStoreFolder, AWriteKilledAtAnyOfItsCallsLeavesTheOldPairOrTheNew) {
+  const fs::path project = Dir / "p.k2d", config = Dir / "p.cfg";
+  const std::vector<std::string> names = {project.string(), config.string()};
+  const std::vector<std::string> users = {".p.k2d.backup01: " + OldBytes};
+  int killedAt = 0;
+  bool betweenRenames = false;
+  for (int call = 1; call < 1000; ++call) {
+    SCOPED_TRACE("killed at call " + std::to_string(call));
+    bool ended = false;
+    for (const bool readFirst : {true, false}) {
+      SCOPED_TRACE(readFirst ? "read afterwards" : "written again afterwards");
+      fs::remove_all(Dir);
+      fs::create_directories(Dir);
+      Put(project, OldBytes);
+      Put(config, OldConfig);
+      Put(Dir / ".p.k2d.backup01", OldBytes);
+      TracedChild::TTracedChild child([&] { std::_Exit(WritePair(Dir, NewBytes, NewConfig) ? 0 : 1); });
+      ASSERT_TRUE(child.Started());
+      if (!child.RunToCall({}, call)) {
+        EXPECT_EQ(child.Status, 0);
+        ended = true;
+        break;
+      }
+      child.Kill();
+      killedAt = call;
+      betweenRenames = betweenRenames || Pair(Dir) == "project old, configuration new";
+      if (readFirst) {
+        FileStore::FinishInterruptedWrites(names);
+        const std::string pair = Pair(Dir);
+        EXPECT_TRUE(pair == "old" || pair == "new") << pair;
+      } else {
+        ASSERT_TRUE(WritePair(Dir, "later project\r\n", "later configuration\r\n"));
+        MakeEverythingOlder(Dir, 3600);
+        FileStore::FinishInterruptedWrites(names);
+        EXPECT_EQ(Pair(Dir), "later");
+        EXPECT_EQ(FailingDisk::ContentOf(project.string()), "later project\r\n");
+      }
+      std::vector<std::string> hidden;
+      for (const std::string& entry : Entries(Dir))
+        if (entry.front() == '.') hidden.push_back(entry);
+      EXPECT_EQ(hidden, users);
+    }
+    if (ended) break;
+  }
+  EXPECT_GT(killedAt, 10) << "the write ended before it made its files";
+  EXPECT_TRUE(betweenRenames) << "no kill came between the renames";
+}
+
+// A write stopped between its renames is a write under way, however old its files
+// look: a reading of the files meanwhile leaves every one of them as the writer has
+// it, and the writer, let go on, puts the new pair in place and leaves nothing behind.
+TEST_F(FileStoreFolder, AWriteUnderWayIsLeftToFinishBetweenItsRenames) {
+  const fs::path project = Dir / "p.k2d", config = Dir / "p.cfg";
+  Put(project, OldBytes);
+  Put(config, OldConfig);
+  TracedChild::TTracedChild child([&] { std::_Exit(WritePair(Dir, NewBytes, NewConfig) ? 0 : 1); });
+  ASSERT_TRUE(child.Started());
+  ASSERT_TRUE(child.RunToCall(TracedChild::RenameCalls, 2));
+  EXPECT_EQ(Pair(Dir), "project old, configuration new");
+  MakeEverythingOlder(Dir, 3600);
+  const std::vector<std::string> underWay = Entries(Dir);
+  FileStore::FinishInterruptedWrites({project.string(), config.string()});
+  EXPECT_EQ(Entries(Dir), underWay);
+  EXPECT_EQ(child.Finish(), 0);
+  EXPECT_EQ(Pair(Dir), "new");
+  EXPECT_EQ(Entries(Dir), (std::vector<std::string>{"p.cfg: " + NewConfig, "p.k2d: " + NewBytes}));
 }
 
 // A file that cannot be read says why, in the system's words.
