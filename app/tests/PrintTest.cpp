@@ -382,4 +382,37 @@ TEST_F(PrintTest, ThePageTheSetupDescribesIsTheSheetAndThePdfPage) {
   }
 }
 
+// The orientation chosen in a preview is the one the next previews open with and print:
+// the preview of the three charts turned to portrait (or landscape) and closed, the
+// model's preview then opens so turned and prints that page.
+TEST_F(PrintTest, TheOrientationChosenIsKeptByTheNextPreviewAndItsPrint) {
+  OpenSurvey();
+  TMainForm& F = *Form;
+  for (const bool Landscape : {false, true}) {
+    SCOPED_TRACE(Landscape ? "landscape" : "portrait");
+    Seam.AnswerModal([Landscape](TForm& Form) {
+      auto& D = dynamic_cast<TChartPreview&>(Form);
+      D.CBPrinters->SetItemIndex(D.CBPrinters->Items()->IndexOf(PdfPrinterName));
+      D.PrinterChosen();
+      D.Orientation->SetItemIndex(Landscape ? 1 : 0);
+      return mrOk;
+    });
+    F.Printpreview1->Click();
+    const std::string File = (Dir / (std::string(Landscape ? "landscape" : "portrait") + "-model.pdf")).string();
+    int32_t Shown = -1;
+    Seam.AnswerModal([&Shown](TForm& Form) {
+      auto& D = dynamic_cast<TChartPreview&>(Form);
+      Shown = D.Orientation->GetItemIndex();
+      D.BPrint->Click();
+      return mrOk;
+    });
+    Seam.AnswerFileDialog(TFileDialogResult{{File}, 1});
+    F.Printpreview2->Click();
+    ASSERT_EQ(Seam.Pending(), 0u);
+    EXPECT_EQ(Shown, Landscape ? 1 : 0);
+    const PdfRender::TPageSize Page = PageOf(File);
+    EXPECT_EQ(Page.Width > Page.Height, Landscape) << Page.Width << " x " << Page.Height;
+  }
+}
+
 }  // namespace PrintTest
