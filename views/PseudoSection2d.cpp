@@ -42,7 +42,10 @@ void TGridPointSeries::PaintMark(int32_t Index, const std::string& Text, TSeries
   if (canvas) {
     int32_t widest = 0;
     for (const std::string& line : PlotEngine::MarkTextLines(Text)) widest = std::max(widest, canvas->TextWidth(line));
-    width = std::min(width, widest + 6);
+    // A gap of one digit between two labels, in the labels' own font: on paper the texts
+    // take a larger share of the plot than on screen, and a gap of fixed pixels would
+    // let them run together.
+    width = std::min(width, widest + std::max(6, canvas->TextWidth("0")));
   }
   const int32_t centre = Position.TopLeft.X + Position.Width / 2;
   const TRect r(centre - width / 2, Position.TopLeft.Y, centre - width / 2 + width, Position.TopLeft.Y + Position.Height);
