@@ -655,6 +655,14 @@ class TMainForm : public TForm {
   bool FilterSkips(const osource& Source, int32_t Receiver) const;
   // Lays a chart's distance axis along the model's (kept where the model chart is zoomed).
   void FitBottomAxisToModel(TCustomAxisPanel* S);
+  // Lays the distance axes of the charts over the model along the model's. When the
+  // model's x limits moved (XMoved), a zoomed chart gives up its zoom, so that it shows
+  // its whole depth along the new x; otherwise it keeps its zoom.
+  void LayChartsAlongModel(bool XMoved);
+  // After a command of the axis menu of a chart over the model: new limits of its distance
+  // axis are the model's, taken (or refused) as the model chart's own axis command takes
+  // them, so that one x stands in one screen column in every chart.
+  void ChartAxisCommand(TChart& Chart);
   void SetMarkers(TPseudoSection2d* S, int32_t Pair, int32_t Receiver);
   void AddLimePoint(TPseudoSection2d* S, double X, double Y);
   void InstallGraphicsEvents(TPseudoSection2d* S);

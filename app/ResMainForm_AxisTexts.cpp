@@ -243,10 +243,13 @@ void TMainForm::ScaleLowerLikeUpper() {
   if (WorksheetStyle != 0 || !ObservedLoaded || !CalculatedReady) return;
   PseudoSection2d::ShareDepthAxis(*PseudoSection2d1, *PseudoSection2d2);
   TPseudoSection2d& s = *PseudoSection2d2;
-  // The upper section's scale as it shows it: its user limits where it uses them.
-  s.UseExternal = true;
-  s.ExtMin = PseudoSection2d1->LevelMin;
-  s.ExtMax = PseudoSection2d1->LevelMax;
+  // The upper section's scale as it shows it: its user limits where it uses them. An
+  // upper section with nothing contoured has no data limits to give (those it holds are
+  // of the data before): the lower one then scales its own data, or the user limits set.
+  const bool upperScale = PseudoSection2d1->ShowsContours();
+  s.UseExternal = upperScale || PseudoSection2d1->UseExternal;
+  s.ExtMin = upperScale ? PseudoSection2d1->LevelMin : PseudoSection2d1->ExtMin;
+  s.ExtMax = upperScale ? PseudoSection2d1->LevelMax : PseudoSection2d1->ExtMax;
   if (Survey.DataPlotType != 0) return;
   if (AddDataType == 1) {
     // The relative difference has its own linear scale with automatic limits.

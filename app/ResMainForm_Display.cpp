@@ -323,6 +323,8 @@ bool TMainForm::FilterSkips(const osource& Source, int32_t Receiver) const {
 
 void TMainForm::FitBottomAxisToModel(TCustomAxisPanel* S) {
   S->BottomAxis()->SetAutomatic(false);
+  // The model's x is metres on a linear scale (a change of scale would undo a zoom).
+  if (S->BottomAxis()->GetLogarithmic()) S->BottomAxis()->SetLogarithmic(false);
   if (!PolygonChart1->Zoomed)
     S->BottomAxis()->SetMinMax(PolygonChart1->BottomAxis()->GetMinimum(), PolygonChart1->BottomAxis()->GetMaximum());
 }

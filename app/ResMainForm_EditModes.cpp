@@ -150,9 +150,7 @@ void TMainForm::SpeedButton8Click(TObject*) {
     // The axes show the model's bounds, and the charts over the model follow them.
     if (bounds != std::array<double, 3>{chart.XMin, chart.XMax, chart.ZMax}) {
       chart.ApplyBoundsToAxes();
-      for (TCustomAxisPanel* section : {static_cast<TCustomAxisPanel*>(PseudoSection2d1),
-                                        static_cast<TCustomAxisPanel*>(PseudoSection2d2), static_cast<TCustomAxisPanel*>(Chart1)})
-        FitBottomAxisToModel(section);
+      LayChartsAlongModel(bounds[0] != chart.XMin || bounds[1] != chart.XMax);
     }
   }
   ModelEdited();

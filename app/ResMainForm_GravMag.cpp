@@ -66,9 +66,7 @@ void TMainForm::InvertGravMagData() {
 }
 
 void TMainForm::PlotGravMag() {
-  if (!PolygonChart1->Zoomed)
-    Chart1->BottomAxis()->SetMinMax(PolygonChart1->BottomAxis()->GetMinimum(),
-                                    PolygonChart1->BottomAxis()->GetMaximum());
+  FitBottomAxisToModel(Chart1);
   // A station whose anomaly could not be computed (on a body's corner) leaves its
   // point out of the curve; the other stations are drawn.
   auto fill = [](TLineSeries* Series, const ttdata& Stations, bool Calculated) {

@@ -61,25 +61,65 @@ void TMainForm::InstallPlotAlignment() {
     charts[k]->AxisMarginHook = [this, k](TChartAxis* Axis, int32_t Used) {
       return Axis ? AlignedAxisRoom(k, *Axis, Used) : Used;
     };
-  // "Default" gives an axis back the look it had at start-up, with a range of its own data; the
-  // distance axis of a chart shown over the model goes back along the model's.
   for (TChart* chart : {static_cast<TChart*>(PseudoSection2d1), static_cast<TChart*>(PseudoSection2d2), Chart1})
-    chart->OnAxisPopupCommand = [this, chart](TObject*) {
-      if (chart->BottomAxis()->GetAutomatic()) FitBottomAxisToModel(chart);
-    };
+    chart->OnAxisPopupCommand = [this, chart](TObject*) { ChartAxisCommand(*chart); };
   // The model chart's axes show the model's bounds. "Default" gives an axis its start-up
   // look over the model as it is: the range of that look (0 to 1000 m) would refit the
   // model into it. The other commands refit the model to the range chosen, as the chart
   // itself does. Either way the charts over the model are laid along it again.
   PolygonChart1->OnAxisPopupCommand = [this](TObject* Sender) {
+    const std::pair<double, double> before{PolygonChart1->XMin, PolygonChart1->XMax};
     if (PolygonChart1->AxisPopupCommand == TAxisPopupCommand::apcDefault)
       PolygonChart1->ApplyBoundsToAxes();
     else
       ModelAxisCommand(Sender);
-    for (TCustomAxisPanel* chart : {static_cast<TCustomAxisPanel*>(PseudoSection2d1),
-                                    static_cast<TCustomAxisPanel*>(PseudoSection2d2), static_cast<TCustomAxisPanel*>(Chart1)})
-      FitBottomAxisToModel(chart);
+    LayChartsAlongModel(before != std::pair{PolygonChart1->XMin, PolygonChart1->XMax});
   };
+}
+
+void TMainForm::LayChartsAlongModel(bool XMoved) {
+  for (TCustomAxisPanel* chart : {static_cast<TCustomAxisPanel*>(PseudoSection2d1),
+                                  static_cast<TCustomAxisPanel*>(PseudoSection2d2), static_cast<TCustomAxisPanel*>(Chart1)}) {
+    // A zoom is a view of the moment over the x it was made on.
+    if (chart->Zoomed) {
+      if (!XMoved) continue;
+      chart->UndoZoom();
+    }
+    FitBottomAxisToModel(chart);
+  }
+}
+
+void TMainForm::ChartAxisCommand(TChart& Chart) {
+  TChartAxis& x = *Chart.BottomAxis();
+  TPolygonChart& model = *PolygonChart1;
+  // "Default" gives the axis back the look it had at start-up, with a range of its own
+  // data: the distance axis goes back along the model's.
+  if (x.GetAutomatic()) {
+    FitBottomAxisToModel(&Chart);
+    return;
+  }
+  const TChart::TAxisLimits before = Chart.ClickedAxisBefore;
+  if (Chart.ClickedAxis != &x || before == TChart::TAxisLimits{x.GetMinimum(), x.GetMaximum(), x.GetLogarithmic()})
+    return;
+  // The model chart's own zoom is a view of the moment: the new x is the model's.
+  if (model.Zoomed) model.UndoZoom();
+  TChartAxis& modelX = *model.BottomAxis();
+  const double minimum = x.GetMinimum(), maximum = x.GetMaximum();
+  modelX.SetLogarithmic(x.GetLogarithmic());
+  modelX.SetMinMax(minimum, maximum);
+  const std::pair<double, double> bounds{model.XMin, model.XMax};
+  model.AxisPopupCommand = TAxisPopupCommand::apcOptions;
+  model.ClickedAxis = &modelX;
+  if (model.OnAxisPopupCommand) model.OnAxisPopupCommand(&model);
+  if (bounds != std::pair{model.XMin, model.XMax}) return;
+  // Refused (or the model's x already): a zoomed chart shows its zoom again, the others
+  // the model's x.
+  if (Chart.Zoomed && !x.GetLogarithmic()) {
+    x.SetMinMax(before.Minimum, before.Maximum);
+    return;
+  }
+  if (Chart.Zoomed) Chart.UndoZoom();
+  FitBottomAxisToModel(&Chart);
 }
 
 void TMainForm::ModelAxisCommand(TObject* Sender) {

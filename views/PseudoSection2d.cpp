@@ -42,7 +42,10 @@ void TGridPointSeries::PaintMark(int32_t Index, const std::string& Text, TSeries
   if (canvas) {
     int32_t widest = 0;
     for (const std::string& line : PlotEngine::MarkTextLines(Text)) widest = std::max(widest, canvas->TextWidth(line));
-    width = std::min(width, widest + 6);
+    // A gap of one digit between two labels, in the labels' own font: on paper the texts
+    // take a larger share of the plot than on screen, and a gap of fixed pixels would
+    // let them run together.
+    width = std::min(width, widest + std::max(6, canvas->TextWidth("0")));
   }
   const int32_t centre = Position.TopLeft.X + Position.Width / 2;
   const TRect r(centre - width / 2, Position.TopLeft.Y, centre - width / 2 + width, Position.TopLeft.Y + Position.Height);
@@ -338,19 +341,36 @@ double TPseudoSection2d::AxisMaxValue(const TChartAxis& Axis) {
   return std::max(own, partner->TChart::AxisMaxValue(*partner->LeftAxis()));
 }
 
+namespace {
+
+// An axis's scale as the chart had it before its zoom (as it is, unzoomed).
+TAllAxisSavedScales UnzoomedScale(const TPseudoSection2d& Chart, const TChartAxis& Axis) {
+  if (Chart.Zoomed && !Chart.ScalesUnsaved) {
+    const TChartAxes& axes = const_cast<TPseudoSection2d&>(Chart).GetAxes();
+    for (int32_t i = 0; i < axes.Count() && i < static_cast<int32_t>(Chart.SavedScales.size()); ++i)
+      if (axes.Items(i) == &Axis) return Chart.SavedScales[static_cast<size_t>(i)];
+  }
+  return {Axis.GetAutomatic(), Axis.GetAutomaticMinimum(), Axis.GetAutomaticMaximum(), Axis.GetMinimum(),
+          Axis.GetMaximum()};
+}
+
+}  // namespace
+
 void PseudoSection2d::ShareDepthAxis(TPseudoSection2d& Upper, TPseudoSection2d& Lower) {
-  TChartAxis& upper = *Upper.LeftAxis();
+  // A zoom is a view of the moment of one section: the other shares the depths the
+  // zoomed one shows without it, and a zoomed lower section keeps its view.
+  const TAllAxisSavedScales upper = UnzoomedScale(Upper, *Upper.LeftAxis());
   TChartAxis& lower = *Lower.LeftAxis();
-  if (upper.GetAutomatic()) {
+  if (upper.Auto) {
     // Both ranges widen by the same point margins when both are automatic: a lower
     // axis fixed to the upper's limits would not, and would be drawn shallower.
     Upper.DepthPartner = &Lower;
     Lower.DepthPartner = &Upper;
-    lower.SetAutomatic(true);
+    if (!Lower.Zoomed) lower.SetAutomatic(true);
   } else {
     Upper.DepthPartner = nullptr;
     Lower.DepthPartner = nullptr;
-    lower.SetMinMax(upper.GetMinimum(), upper.GetMaximum());
+    if (!Lower.Zoomed) lower.SetMinMax(upper.Min, upper.Max);
   }
   Upper.Invalidate();
   Lower.Invalidate();

@@ -14,6 +14,7 @@
 #include "controls/abcsplit.h"
 #include "platform/gdi/Graphics.h"
 #include "views/PolygonChart.h"
+#include "views/PseudoSection2d.h"
 
 namespace GravMagTest {
 
@@ -259,6 +260,50 @@ TEST_F(GravMagTest, AxesCoverObservedAndCalculatedPeaksAndNameTheirQuantities) {
   text.GetCanvas()->Font->Assign(*legend.Font());
   EXPECT_GT(widest, 0);
   EXPECT_LT(widest, text.GetCanvas()->TextWidth("<font name=ariall>"));
+}
+
+// The gravity and magnetic curves, the data sections and the model show one x: new
+// limits typed for the distance axis of any of the four charts move all four, so that
+// one position stands in one screen column in each.
+TEST_F(GravMagTest, NewDistanceLimitsOfAnyChartMoveAllFourIntoOneColumn) {
+  TMainForm& f = OpenComputedExample();
+  Seam.AnswerFileDialog(TFileDialogResult{{WritePgm(f)}, 1});
+  f.Addgravimagneticdata1->Click();
+  ASSERT_TRUE(f.HasGravMagData);
+  const struct {
+    TChart* Chart;
+    double Minimum, Maximum;
+  } cases[] = {{f.PseudoSection2d1, -10, 56},
+               {f.PseudoSection2d2, -20, 50},
+               {f.Chart1, -5, 60},
+               {f.PolygonChart1, -15, 55}};
+  const std::pair<TChart*, TPlotPanelControl*> shown[] = {{f.PseudoSection2d1, f.PseudoSection2d1Window},
+                                                          {f.PseudoSection2d2, f.PseudoSection2d2Window},
+                                                          {f.PolygonChart1, f.PolygonChart1Window},
+                                                          {f.Chart1, f.Chart1Window}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Chart->GetName());
+    Seam.AnswerPopupItem("Options");
+    Seam.AnswerModal([&c](TForm&) {
+      c.Chart->BottomAxis()->SetMinMax(c.Minimum, c.Maximum);
+      return mrOk;
+    });
+    c.Chart->AxisPopup(c.Chart->BottomAxis());
+    ASSERT_EQ(Seam.Pending(), 0u);
+    // Two drawings of all four settle the columns they share.
+    for (int pass = 0; pass < 2; ++pass)
+      for (const auto& [chart, window] : shown) (void)AppTest::Picture(*chart);
+    const double x = c.Minimum + 0.3 * (c.Maximum - c.Minimum);
+    const int32_t column = f.PolygonChart1->BottomAxis()->ValueToPixel(x) +
+                           f.PolygonChart1Window->ClientToScreen(TPoint(0, 0)).X;
+    for (const auto& [chart, window] : shown) {
+      EXPECT_EQ(chart->BottomAxis()->GetMinimum(), c.Minimum) << chart->GetName();
+      EXPECT_EQ(chart->BottomAxis()->GetMaximum(), c.Maximum) << chart->GetName();
+      ASSERT_TRUE(window->GetVisible()) << chart->GetName();
+      EXPECT_NEAR(chart->BottomAxis()->ValueToPixel(x) + window->ClientToScreen(TPoint(0, 0)).X, column, 1)
+          << chart->GetName();
+    }
+  }
 }
 
 }  // namespace

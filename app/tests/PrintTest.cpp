@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <regex>
 #include <unistd.h>
@@ -380,6 +381,76 @@ TEST_F(PrintTest, ThePageTheSetupDescribesIsTheSheetAndThePdfPage) {
     EXPECT_NEAR(Printed.Height, Fields.Height, 0.5);
     fs::remove(Page);
   }
+}
+
+// The orientation chosen in a preview is the one the next previews open with and print:
+// the preview of the three charts turned to portrait (or landscape) and closed, the
+// model's preview then opens so turned and prints that page.
+TEST_F(PrintTest, TheOrientationChosenIsKeptByTheNextPreviewAndItsPrint) {
+  OpenSurvey();
+  TMainForm& F = *Form;
+  for (const bool Landscape : {false, true}) {
+    SCOPED_TRACE(Landscape ? "landscape" : "portrait");
+    Seam.AnswerModal([Landscape](TForm& Form) {
+      auto& D = dynamic_cast<TChartPreview&>(Form);
+      D.CBPrinters->SetItemIndex(D.CBPrinters->Items()->IndexOf(PdfPrinterName));
+      D.PrinterChosen();
+      D.Orientation->SetItemIndex(Landscape ? 1 : 0);
+      return mrOk;
+    });
+    F.Printpreview1->Click();
+    const std::string File = (Dir / (std::string(Landscape ? "landscape" : "portrait") + "-model.pdf")).string();
+    int32_t Shown = -1;
+    Seam.AnswerModal([&Shown](TForm& Form) {
+      auto& D = dynamic_cast<TChartPreview&>(Form);
+      Shown = D.Orientation->GetItemIndex();
+      D.BPrint->Click();
+      return mrOk;
+    });
+    Seam.AnswerFileDialog(TFileDialogResult{{File}, 1});
+    F.Printpreview2->Click();
+    ASSERT_EQ(Seam.Pending(), 0u);
+    EXPECT_EQ(Shown, Landscape ? 1 : 0);
+    const PdfRender::TPageSize Page = PageOf(File);
+    EXPECT_EQ(Page.Width > Page.Height, Landscape) << Page.Width << " x " << Page.Height;
+  }
+}
+
+// The value labels of both data sections printed on an A3 portrait page keep a gap of
+// about a digit between neighbours, as on screen: on paper the texts take a larger share
+// of the plot, and labels that only just did not overlap ran together there.
+TEST_F(PrintTest, PrintedValueLabelsKeepAGapInBothSections) {
+  if (!HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  TMainForm& F = OpenComputedExample();
+  // A wide window: on screen its labels stand well apart.
+  F.SetBounds(0, 0, 1600, 1000);
+  (void)AppTest::ScreenOf(F);
+  const std::string Page = (Dir / "labels-a3.pdf").string();
+  TRect Sheet;
+  AnswerPreview(Seam, false, Sheet);
+  AnswerSetup(Seam, "A3", false);
+  Seam.AnswerFileDialog(TFileDialogResult{{Page}, 1});
+  F.Printpreview1->Click();
+  ASSERT_EQ(Seam.Pending(), 0u);
+  // The numbers on the page by line: left end, right end and height of each.
+  struct TWord {
+    double Left, Right, Height;
+  };
+  std::map<std::string, std::vector<TWord>> Lines;
+  const std::string Html = RunTool("pdftotext", {"-bbox", QString::fromStdString(Page), "-"}).toStdString();
+  const std::regex Box(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([0-9.]+)</word>)re");
+  for (std::sregex_iterator It(Html.begin(), Html.end(), Box), End; It != End; ++It)
+    Lines[(*It)[2]].push_back({std::stod((*It)[1]), std::stod((*It)[3]), std::stod((*It)[4]) - std::stod((*It)[2])});
+  int LabelLines = 0;
+  for (auto& [Top, Words] : Lines) {
+    std::sort(Words.begin(), Words.end(), [](const TWord& A, const TWord& B) { return A.Left < B.Left; });
+    if (Words.size() >= 4) ++LabelLines;
+    for (size_t K = 1; K < Words.size(); ++K)
+      EXPECT_GE(Words[K].Left - Words[K - 1].Right, 0.4 * Words[K].Height)
+          << "numbers at " << Words[K - 1].Left << " and " << Words[K].Left << " on the line at " << Top;
+  }
+  // Rows of labels of both sections, not only the axes' numbers.
+  EXPECT_GE(LabelLines, 8);
 }
 
 }  // namespace PrintTest

@@ -2,6 +2,7 @@
 // set-up of the shared colour scale and the model's axis that the sections' x follows.
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <ostream>
 
@@ -208,6 +209,125 @@ TEST_F(SectionScalesTest, TheModelsXAxisStaysLinearAsTheSectionsFollowingIt) {
                                  std::pair{f.PseudoSection2d2, f.PseudoSection2d2Window}})
     EXPECT_NEAR(section->BottomAxis()->ValueToPixel(x) + window->ClientToScreen(TPoint(0, 0)).X, column, 1)
         << section->GetName();
+}
+
+// A depth range as an axis shows it.
+std::pair<double, double> DepthsOf(const TPseudoSection2d& S) {
+  return {S.LeftAxis()->GetMinimum(), S.LeftAxis()->GetMaximum()};
+}
+
+// A zoom is the view of the section it was dragged on. A change of the model's axis
+// that is refused (a logarithmic scale) leaves that view as it was and the other section
+// whole; new x limits (Minimum -20) give the zoomed section its whole depth along the new
+// x, and both show their whole depth after the forward run, the one never zoomed included.
+TEST_F(SectionScalesTest, AZoomStaysInItsSectionAndGoesWithNewXLimits) {
+  for (const bool zoomUpper : {true, false}) {
+    SCOPED_TRACE(zoomUpper ? "observed section zoomed" : "calculated section zoomed");
+    TMainForm& f = OpenCalculated();
+    TPseudoSection2d& zoomed = zoomUpper ? *f.PseudoSection2d1 : *f.PseudoSection2d2;
+    TPseudoSection2d& other = zoomUpper ? *f.PseudoSection2d2 : *f.PseudoSection2d1;
+    TPolygonChart& model = *f.PolygonChart1;
+    const auto whole = DepthsOf(zoomed);
+    ASSERT_EQ(DepthsOf(other), whole);
+    const TRect plot = zoomed.ChartRect;
+    const int32_t cx = (plot.Left + plot.Right) / 2, cy = (plot.Top + plot.Bottom) / 2;
+    zoomed.MouseDown(TMouseButton::mbLeft, {}, cx - 60, cy - 20);
+    zoomed.MouseMove({TShiftStateItem::ssLeft}, cx + 60, cy + 30);
+    zoomed.MouseUp(TMouseButton::mbLeft, {}, cx + 60, cy + 30);
+    (void)AppTest::ScreenOf(f);
+    ASSERT_TRUE(zoomed.Zoomed);
+    const auto zoomDepths = DepthsOf(zoomed);
+    const std::pair zoomX{zoomed.BottomAxis()->GetMinimum(), zoomed.BottomAxis()->GetMaximum()};
+    ASSERT_NE(zoomDepths, whole);
+
+    Seam.AnswerPopupItem("Options");
+    Seam.AnswerModal([&model](TForm&) {
+      model.BottomAxis()->SetMinMax(0.5, model.XMax);
+      model.BottomAxis()->SetLogarithmic(true);
+      return mrOk;
+    });
+    Seam.AnswerMessage(mrOk);
+    model.AxisPopup(model.BottomAxis());
+    (void)AppTest::ScreenOf(f);
+    EXPECT_EQ(DepthsOf(other), whole) << "after the refusal";
+    EXPECT_EQ(DepthsOf(zoomed), zoomDepths) << "after the refusal";
+    EXPECT_EQ(std::pair(zoomed.BottomAxis()->GetMinimum(), zoomed.BottomAxis()->GetMaximum()), zoomX)
+        << "after the refusal";
+
+    Seam.AnswerPopupItem("Options");
+    Seam.AnswerModal([&model](TForm&) {
+      model.BottomAxis()->SetMinimum(-20);
+      return mrOk;
+    });
+    model.AxisPopup(model.BottomAxis());
+    ASSERT_EQ(Seam.Pending(), 0u);
+    (void)AppTest::ScreenOf(f);
+    EXPECT_FALSE(zoomed.Zoomed);
+    EXPECT_EQ(zoomed.BottomAxis()->GetMinimum(), -20.0);
+    // The calculated data of the model before are not shown until the model is computed.
+    f.SpeedButton6->Click();
+    (void)AppTest::ScreenOf(f);
+    EXPECT_EQ(DepthsOf(zoomed), whole) << "after new x limits";
+    EXPECT_EQ(DepthsOf(other), whole) << "after new x limits";
+    CloseForm();
+  }
+}
+
+// The calculated section's colour bar is the scale of the values it shows, after a file
+// whose observed section has nothing to contour: an IP file without resistivities, and
+// a file of "*" rows opened after polarizability was shown. Its bar does not stay the
+// scale of the file before.
+TEST_F(SectionScalesTest, TheCalculatedSectionsBarIsTheScaleOfWhatItShows) {
+  const char* const rows[] = {"0 6 2 4", "2 8 4 6", "4 10 6 8", "6 12 8 10", "0 9 3 6",
+                              "3 12 6 9", "0 12 4 8", "8 14 10 12", "10 16 12 14"};
+  const auto write = [&rows](const std::string& Name, const std::string& Header,
+                             const std::function<std::string(int)>& Values) {
+    const std::string file = ::testing::TempDir() + "/" + Name;
+    std::ofstream out(file, std::ios::binary);
+    out << Header << "\n";
+    for (int k = 0; k < 9; ++k) out << rows[k] << " " << Values(k) << "\n";
+    return file;
+  };
+  const std::string withIP = write("scales_ip.k2d", "C1 C2 P1 P2 ro_a eta_a weight",
+                                   [](int k) { return std::to_string(100 + k) + " " + std::to_string(2 + k) + " 1"; });
+  const std::string noResistivity =
+      write("scales_noro.k2d", "C1 C2 P1 P2 ro_a eta_a weight", [](int) { return std::string("* 10 1"); });
+  const std::string stars = write("scales_stars.k2d", "C1 C2 P1 P2 ro_a weight", [](int) { return std::string("* 1"); });
+  const struct {
+    const char* What;
+    std::function<void(TMainForm&)> Before;
+    std::string File;
+  } cases[] = {
+      {"an IP file without resistivities after the wenner example", [](TMainForm&) {}, noResistivity},
+      {"a file of * rows after polarizability was shown",
+       [&](TMainForm& F) {
+         OpenThroughMenu(F, withIP);
+         F.SpeedButton7->Click();
+         (void)AppTest::ScreenOf(F);
+         ASSERT_EQ(F.DataQuantity, 1);
+       },
+       stars},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TMainForm& f = OpenCalculated();
+    c.Before(f);
+    OpenThroughMenu(f, c.File);
+    f.SpeedButton6->Click();
+    (void)AppTest::ScreenOf(f);
+    ASSERT_EQ(Seam.Pending(), 0u);
+    const TPseudoSection2d& lower = *f.PseudoSection2d2;
+    ASSERT_EQ(f.PseudoSection2d1->NextNode, 1) << "nothing observed to contour";
+    ASSERT_GT(lower.NextNode, 3);
+    EXPECT_EQ(lower.ColorBarCaption, f.UnitText(false));
+    ASSERT_FALSE(lower.Levels.empty());
+    for (int32_t b = 1; b < lower.NextNode; ++b) {
+      const double v = lower.Nodes[static_cast<size_t>(b)].value;
+      EXPECT_LT(lower.Levels.front(), v) << "value " << v << " below the bar";
+      EXPECT_GT(lower.Levels.back(), v) << "value " << v << " above the bar";
+    }
+    CloseForm();
+  }
 }
 
 }  // namespace

@@ -539,6 +539,13 @@ public:
   TChartAxis* ClickedAxis = nullptr;
   // Which command of the axis menu ran on ClickedAxis, for OnAxisPopupCommand.
   TAxisPopupCommand AxisPopupCommand = TAxisPopupCommand::apcNone;
+  // ClickedAxis's limits and scale as that command began, for OnAxisPopupCommand.
+  struct TAxisLimits {
+    double Minimum = 0, Maximum = 0;
+    bool Logarithmic = false;
+    bool operator==(const TAxisLimits&) const = default;
+  };
+  TAxisLimits ClickedAxisBefore;
   bool PopupRequest = false;
   // Hint text of the chart (axis hint) and whether hints show.
   std::string Hint;

@@ -123,7 +123,10 @@ void TCustomChart::AxisPopup(TChartAxis* Axis) {
     return [this, Kind, Run = std::move(Run)](TObject*) {
       MouseCancelled = true;
       AxisPopupCommand = Kind;
-      if (ClickedAxis) Run(ClickedAxis);
+      if (ClickedAxis) {
+        ClickedAxisBefore = {ClickedAxis->GetMinimum(), ClickedAxis->GetMaximum(), ClickedAxis->GetLogarithmic()};
+        Run(ClickedAxis);
+      }
       FinishMenuCommand(false, this);
     };
   };

@@ -221,6 +221,7 @@ void TChartPreview::ListPrinters() {
 }
 
 void TChartPreview::ShowPrinterOrientation() {
+  TRestore<bool> Hold(FShowingOrientation, true);
   Orientation->SetItemIndex(Printer().GetOrientation() == TPrinterOrientation::poLandscape ? 1 : 0);
 }
 
@@ -241,7 +242,10 @@ void TChartPreview::FormShow() {
   BSetupPrinter->SetEnabled(HavePrinters);
   Orientation->SetEnabled(HavePrinters);
   if (HavePrinters) {
-    if (!Printer().Printing()) Printer().SetOrientation(TPrinterOrientation::poLandscape);
+    // The page opens turned to landscape until an orientation is chosen; the one
+    // chosen is kept for the previews and prints after it.
+    if (!Printer().Printing() && !Printer().OrientationChosen)
+      Printer().SetOrientation(TPrinterOrientation::poLandscape);
     {
       TRestore<bool> Hold(UpdatingEdits, true);
       ShowPrinterOrientation();
@@ -362,12 +366,14 @@ void TChartPreview::OrientationClicked() {
   if (Orientation->GetItemIndex() < 0 || Printer().Printing()) return;
   Printer().SetOrientation(Orientation->GetItemIndex() == 0 ? TPrinterOrientation::poPortrait
                                                             : TPrinterOrientation::poLandscape);
+  // Shown, not chosen, while the buttons follow the printer.
+  if (!FShowingOrientation) Printer().OrientationChosen = true;
   ApplyProportional();
   PlotPreviewPanel1->Invalidate();
 }
 
 void TChartPreview::SetupPrinter() {
-  PrinterSetupDialog1->Execute();
+  if (PrinterSetupDialog1->Execute()) Printer().OrientationChosen = true;
   ListPrinters();
   ShowPrinterOrientation();
   // Another paper changes the page's aspect, and with it proportional margins.

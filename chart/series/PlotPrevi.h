@@ -96,6 +96,7 @@ private:
   // Set while the detail bar is written from the panel, so that showing the
   // panel's value never writes it back.
   bool FShowingResolution = false;
+  bool FShowingOrientation = false;  // the buttons follow the printer's orientation
 };
 
 namespace PlotPrevi {

@@ -71,6 +71,9 @@ public:
   double GetPaperHeightMM() const { return FPaperHeight; }
   TPrinterOrientation GetOrientation() const { return FOrientation; }
   void SetOrientation(TPrinterOrientation Value);
+  // Whether a person chose the orientation (in a print preview or a set-up): a preview
+  // then opens with it instead of turning the page to landscape.
+  bool OrientationChosen = false;
   // The page as it prints, in millimetres: the paper turned by the orientation.
   double PrintedWidthMM() const;
   double PrintedHeightMM() const;
