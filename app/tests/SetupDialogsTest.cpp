@@ -396,7 +396,7 @@ TEST_F(SectionSetupTest, MarginsAndNodeColoursRoundTrip) {
   Dialog->dfsColorButton3->SetColor(0x000055);
   Seam.AnswerMessage(mrOk);
   Dialog->abcPicBtn4->Click();
-  EXPECT_EQ(Seam.Prompts().back().Text, "Top margin: \"x9\" is not allowed; enter a whole number from 0 to 100.");
+  EXPECT_EQ(Seam.Prompts().back().Text, "Top margin: \"x9\" is not a number.");
   EXPECT_EQ(Dialog->GetModalResult(), mrNone);
   EXPECT_EQ(Chart->NodeColorBorder, 0x000044);
 }
