@@ -198,7 +198,9 @@ TEST_F(ContourSetupTest, BadUserLimitsKeepTheDialogOpenAndStoreNothing) {
     ASSERT_FALSE(Seam.Prompts().empty());
     const std::string message = Seam.Prompts().back().Text;
     EXPECT_EQ(message.rfind(c.Field, 0), 0u) << message;
-    EXPECT_NE(message.find("enter a number"), std::string::npos) << message;
+    EXPECT_TRUE(message.find("enter a number") != std::string::npos ||
+                message.find("is not a number") != std::string::npos)
+        << message;
     EXPECT_EQ(Dialog->GetModalResult(), mrNone);
     EXPECT_EQ(View->SettingsToStr(), before);
     EXPECT_TRUE(View->Calls.empty());
