@@ -406,6 +406,16 @@ struct TProgramRun {
            (Contains(Output, "error while loading shared libraries") || Contains(Output, "cannot allocate") ||
             Contains(Output, "Out of memory"));
   }
+  // Whether a message box said the same text twice: a refused picture is said once.
+  bool SaidTwice() const {
+    std::vector<std::string> said;
+    for (size_t at = Output.find("box: "); at != std::string::npos; at = Output.find("box: ", at + 1)) {
+      const std::string line = Output.substr(at, Output.find('\n', at) - at);
+      if (std::find(said.begin(), said.end(), line) != said.end()) return true;
+      said.push_back(line);
+    }
+    return false;
+  }
   std::string Describe() const {
     return "under " + std::to_string(LimitMB) + " MB, " + Display + ": exit " + std::to_string(Exit) + "\n" + Output;
   }
@@ -519,7 +529,7 @@ TEST_F(WholeProgramTest, UnderALimitTheThreadsHoldLittleOfTheAddressSpaceBesideW
 }
 
 // The smallest limit at which the window opens, found in steps of 5 MB: just above it a picture that
-// does not fit is refused with "Out of memory for a bitmap of ..." and the session goes on to its end,
+// does not fit is refused once with "Out of memory for a bitmap of ..." and the session goes on to its end,
 // as it does at a few sizes above; at a few sizes below, every start ends with the program's message.
 // Below that, in steps of 1 MB down to where the system cannot load the program or its libraries find
 // no memory for their own set-up, every start ends with the program's message too, or, where the size
@@ -546,6 +556,7 @@ TEST_F(WholeProgramTest, FromTheSizeAtWhichTheWindowOpensTheSessionGoesOnAndBelo
   for (int64_t limit = shown; limit < shown + 2 * Step && !refused; ++limit) {
     const TProgramRun run = Run(limit);
     EXPECT_TRUE(run.EndedWithItsMessage() || run.WentOn()) << run.Describe();
+    EXPECT_FALSE(run.SaidTwice()) << run.Describe();
     refused = run.WentOn() && Contains(run.Output, "box: Out of memory for a bitmap of");
   }
   EXPECT_TRUE(refused) << "no start from " << shown << " MB had a picture refused and went on";
