@@ -189,10 +189,21 @@ int CaptionWidthNeeded(const TForm& Form) {
 
 namespace {
 
-// The widest line of Text at Font, as the controls draw it.
+// The widest line of Text at Font, as the controls draw it; 0 where the memory has no
+// room for the canvas it is measured on, so that a dialog made with the memory short
+// keeps its design width: a refused picture ended the command that opened the dialog
+// (the Model constructor of a file opened at start-up, which then was never opened).
 int TextWidthAt(const TFont& Font, const std::string& Text) {
-  TBitmap probe(1, 1);
-  TCanvas& c = *probe.GetCanvas();
+  // One canvas for every measure, made at the first and kept to the end of the program.
+  static TBitmap* probe = nullptr;
+  if (!probe) {
+    try {
+      probe = new TBitmap(1, 1);
+    } catch (const EOutOfMemory&) {
+      return 0;
+    }
+  }
+  TCanvas& c = *probe->GetCanvas();
   c.Font->Assign(Font);
   int width = 0;
   size_t from = 0;

@@ -28,7 +28,11 @@
 #include <utility>
 #include <vector>
 
+#include <QGuiApplication>
+
+#include "app/ModelConstruct.h"
 #include "app/tests/AppTestSupport.h"
+#include "platform/gdi/Graphics.h"
 #include "platform/rtl/FileStore.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/TestMachine.h"
@@ -201,6 +205,32 @@ TEST_F(MemoryLimitTest, TheCoarsestAdvisedMeshKeepsTheValuesWithinTheModelsRange
   }
   CloseForm();
   fs::remove_all(dir);
+}
+
+// A dialog made when the memory has no room left for a picture (a limit on the address space) opens
+// at its design width: the Model constructor measured its texts on a picture of its own, whose
+// refusal ended the command that opened it, and a survey named on the command line was not opened.
+// In a child process, which the limit goes with.
+TEST_F(MemoryLimitTest, ADialogMadeWithNoRoomForAPictureOpens) {
+  if (ChildProcess::AddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves more address space than a limit leaves";
+  if (QGuiApplication::platformName() != "offscreen")
+    GTEST_SKIP() << "the child process would share its parent's connection to the display";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!ChildProcess::LimitAddressSpace(int64_t{2} << 20)) _exit(ChildProcess::LimitNotSet);
+    if (Graphics::ToolkitKeepsRoom(4)) _exit(2);  // the picture would have had room
+    try {
+      auto* dialog = Create<TModConstr>(nullptr);
+      const bool made = dialog->GetClientWidth() > 0;
+      dialog->Free();
+      _exit(made ? 0 : 4);
+    } catch (...) {
+      _exit(3);
+    }
+  }
+  const int status = ChildProcess::WaitFor(pid, std::chrono::minutes(1));
+  if (status == ChildProcess::LimitNotSet) GTEST_SKIP() << "the hard limit on the address space leaves no room for the test";
+  EXPECT_EQ(status, 0) << "3: making the dialog raised; 2: the limit left room for a picture";
 }
 
 // ---------------------------------------------------------------- the whole program under a limit
