@@ -17,6 +17,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
+#include "platform/rtl/FieldNumber.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/QtBridge.h"
@@ -92,9 +93,18 @@ std::optional<double> NumberOfText(const std::string& Text) {
 
 std::string BoundText(double Value) { return SysUtils::RoundTripText(Value); }
 
+std::string NoNumberText(const std::string& Text) {
+  const std::string quoted = "\"" + Text + "\"";
+  switch (SysUtils::WhyNoNumber(Text)) {
+    case SysUtils::TNoNumber::nnTooLarge: return quoted + " is too large for a number.";
+    case SysUtils::TNoNumber::nnGrouped: return quoted + " is not a number: type it without thousands separators.";
+    default: return quoted + " is not a number.";
+  }
+}
+
 std::optional<double> ReadReal(const std::string& Text, const std::string& Field, std::string& Problem) {
   const auto value = NumberOfText(Text);
-  if (!value) Problem = Field + ": \"" + Text + "\" is not a number.";
+  if (!value) Problem = Field + ": " + NoNumberText(Text);
   return value;
 }
 
@@ -104,8 +114,8 @@ std::optional<double> ReadReal(const TEdit& Edit, const std::string& Field, std:
 
 std::optional<double> ReadRealIn(const std::string& Text, const std::string& Field, double Lower, double Upper,
                                  std::string& Problem) {
-  const auto value = NumberOfText(Text);
-  if (!value || *value < Lower || *value > Upper) {
+  const auto value = ReadReal(Text, Field, Problem);
+  if (value && (*value < Lower || *value > Upper)) {
     Problem = Field + ": \"" + Text + "\" is not allowed; enter a number from " + BoundText(Lower) + " to " +
               BoundText(Upper) + ".";
     return std::nullopt;
@@ -121,8 +131,9 @@ std::optional<double> ReadRealIn(const TEdit& Edit, const std::string& Field, do
 std::optional<int> ReadInteger(const TEdit& Edit, const std::string& Field, int Lower, int Upper,
                                std::string& Problem) {
   const std::string text = Edit.GetText();
-  const auto value = NumberOfText(text);
-  if (!value || *value != std::floor(*value) || *value < Lower || *value > Upper) {
+  const auto value = ReadReal(text, Field, Problem);
+  if (!value) return std::nullopt;
+  if (*value != std::floor(*value) || *value < Lower || *value > Upper) {
     Problem = Field + ": \"" + text + "\" is not allowed; enter a whole number from " + std::to_string(Lower) +
               " to " + std::to_string(Upper) + ".";
     return std::nullopt;
@@ -132,8 +143,9 @@ std::optional<int> ReadInteger(const TEdit& Edit, const std::string& Field, int 
 
 std::optional<int> ReadWhole(const TEdit& Edit, const std::string& Field, std::string& Problem) {
   const std::string text = Edit.GetText();
-  const auto value = NumberOfText(text);
-  if (!value || *value != std::floor(*value) || *value < std::numeric_limits<int>::min() ||
+  const auto value = ReadReal(text, Field, Problem);
+  if (!value) return std::nullopt;
+  if (*value != std::floor(*value) || *value < std::numeric_limits<int>::min() ||
       *value > std::numeric_limits<int>::max()) {
     Problem = Field + ": \"" + text + "\" is not a whole number.";
     return std::nullopt;
@@ -177,10 +189,21 @@ int CaptionWidthNeeded(const TForm& Form) {
 
 namespace {
 
-// The widest line of Text at Font, as the controls draw it.
+// The widest line of Text at Font, as the controls draw it; 0 where the memory has no
+// room for the canvas it is measured on, so that a dialog made with the memory short
+// keeps its design width: a refused picture ended the command that opened the dialog
+// (the Model constructor of a file opened at start-up, which then was never opened).
 int TextWidthAt(const TFont& Font, const std::string& Text) {
-  TBitmap probe(1, 1);
-  TCanvas& c = *probe.GetCanvas();
+  // One canvas for every measure, made at the first and kept to the end of the program.
+  static TBitmap* probe = nullptr;
+  if (!probe) {
+    try {
+      probe = new TBitmap(1, 1);
+    } catch (const EOutOfMemory&) {
+      return 0;
+    }
+  }
+  TCanvas& c = *probe->GetCanvas();
   c.Font->Assign(Font);
   int width = 0;
   size_t from = 0;

@@ -34,21 +34,26 @@ TabcPicBtn* AddCommandButton(TWinControl* Parent, const std::string& Caption, in
 // around the number ignored, Persian and Arabic digits and marks as typed with
 // those keyboards; none for any other text and for values beyond the range of a double.
 std::optional<double> NumberOfText(const std::string& Text);
-// The field's real, or none with Problem "<Field>: "<text>" is not a number.".
+// Why a text is no number, quoted as typed: ""1e400" is too large for a number.",
+// ""1.234,5" is not a number: type it without thousands separators." or
+// ""abc" is not a number.".
+std::string NoNumberText(const std::string& Text);
+// The field's real, or none with Problem "<Field>: " and NoNumberText.
 // Field is the label text without its leading blanks.
 std::optional<double> ReadReal(const std::string& Text, const std::string& Field, std::string& Problem);
 std::optional<double> ReadReal(const TEdit& Edit, const std::string& Field, std::string& Problem);
 // A real from Lower to Upper (both allowed), or none with Problem naming the
-// field and the range.
+// field and the range (or why the text is no number).
 std::optional<double> ReadRealIn(const std::string& Text, const std::string& Field, double Lower, double Upper,
                                  std::string& Problem);
 std::optional<double> ReadRealIn(const TEdit& Edit, const std::string& Field, double Lower, double Upper,
                                  std::string& Problem);
-// A whole number within Lower..Upper, or none with Problem naming the field and the range.
+// A whole number within Lower..Upper, or none with Problem naming the field and
+// the range (or why the text is no number).
 std::optional<int> ReadInteger(const TEdit& Edit, const std::string& Field, int Lower, int Upper,
                                std::string& Problem);
 // A whole number without a range of its own (the span of int), or none with
-// Problem "<Field>: "<text>" is not a whole number.".
+// Problem "<Field>: "<text>" is not a whole number." (or why it is no number).
 std::optional<int> ReadWhole(const TEdit& Edit, const std::string& Field, std::string& Problem);
 // A bound or a value as the messages show it: the shortest text, with a point.
 std::string BoundText(double Value);

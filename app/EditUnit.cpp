@@ -359,6 +359,7 @@ void TEditForm::GridView1DblClickCell(TObject*, int ARow, int ACol) {
 std::string TEditForm::StoreWeight(int32_t Pair, int32_t Receiver, const std::string& Text, std::string& Canonical) {
   osource& source = MainWindow()->Survey.Asource[static_cast<size_t>(Pair)];
   const size_t j = static_cast<size_t>(Receiver);
+  if (!DialogFields::NumberOfText(Text)) return "Weight: " + DialogFields::NoNumberText(Text);
   const double weight = DialogFields::NumberOfText(Text).value_or(Supermath2d::NoValue);
   if (!Usable(weight) || weight < 0.0 || weight > 1.0 || j >= source.Weight.size())
     return "Weight: " + Quoted(Text) + " is not allowed; enter a number from 0 to 1.";
@@ -383,6 +384,7 @@ std::string TEditForm::StoreObservedValue(int ACol, int ARow, int32_t Pair, int3
   Unchanged = Text == NumberText(edited[j]);
   if (Unchanged) return {};
 
+  if (!DialogFields::NumberOfText(Text)) return name + ": " + DialogFields::NoNumberText(Text);
   const double value = DialogFields::NumberOfText(Text).value_or(Supermath2d::NoValue);
   const double k = At(source.K, j);
   const bool factorUsable = Usable(k) && k != 0.0;

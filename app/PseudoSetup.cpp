@@ -184,6 +184,11 @@ bool TPseudosetupForm::StoreToSection(std::string& Problem) {
       return false;
     }
   if (PSuseExternal->GetChecked()) {
+    for (const auto& limit : limits)
+      if (limit.Value == Supermath2d::NoValue && SysUtils::Trim(limit.Edit->GetText()) != "*") {
+        Problem = std::string(limit.Field) + ": " + DialogFields::NoNumberText(limit.Edit->GetText());
+        return false;
+      }
     if (minimum == Supermath2d::NoValue) {
       Problem = "Minimum: \"" + PSExtMin->GetText() + "\" is not allowed; enter a number below the maximum.";
       return false;

@@ -92,6 +92,9 @@ void TMainForm::CreateCharts(TWinControl* UpperPane, TWinControl* LowerPane) {
   Chart1->Legend()->SetCheckBoxes(true);
   Chart1->LeftAxis()->Axis()->SetColor(clRed);
   Chart1->RightAxis()->Axis()->SetColor(clBlue);
+  // Its numbers read as the sections' and the model's beside it do, under every locale.
+  for (TChartAxis* axis : {Chart1->LeftAxis(), Chart1->RightAxis(), Chart1->BottomAxis(), Chart1->TopAxis()})
+    axis->PointDecimalLabels = true;
   struct TCurveDef {
     TLineSeries** Series;
     const char* Name;

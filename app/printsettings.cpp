@@ -168,8 +168,9 @@ bool Tprntset::ReadSettings(double& VerticalScale, double& HorizontalScale, doub
   double values[2] = {};
   for (size_t i = 0; i < 2; ++i) {
     const TField& f = scales[i];
-    const auto v = DialogFields::NumberOfText(f.Edit->GetText());
-    if (!v || !(*v > 0.0)) {
+    const auto v = DialogFields::ReadReal(f.Edit->GetText(), f.Name, Problem);
+    if (!v) return false;
+    if (!(*v > 0.0)) {
       Problem = std::string(f.Name) + ": \"" + f.Edit->GetText() + "\" is not allowed; enter a number greater than 0.";
       return false;
     }

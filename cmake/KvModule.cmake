@@ -14,8 +14,10 @@ option(KV_UNITY_TESTS "Compile the test programs in batches of test files" ON)
 # time sanitized, a fifth less optimised).
 set(KV_UNITY_BATCH_SIZE 16 CACHE STRING "Most test files in one unity batch")
 # Test files that cannot share a translation unit with others of their program
-# even though they are wrapped, by path below the source folder.
-set(KV_UNITY_ALONE)
+# even though they are wrapped, by path below the source folder. The window's
+# number test reaches the grid's header, whose printer orientation clashes with
+# the platform printer's in the batch of the print tests.
+set(KV_UNITY_ALONE app/tests/NumbersOnScreenTest.cpp)
 # The libraries are compiled the same way, with CMake's own unity builds: most of
 # their files are short and the time goes into parsing the same headers and
 # compiling the same inline functions again in every translation unit. Unlike the

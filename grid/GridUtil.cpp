@@ -305,11 +305,14 @@ TColor HalfColor(TColor Color) {
 
 // A number: an optional leading "-" and at least one digit; a real may hold
 // thousand separators (each at least 3 places after the one before, never
-// first) and one decimal separator.
+// first) and one decimal separator. The decimal separator is the locale's or a
+// point, as the program writes its numbers under every locale ("111.2" under a
+// decimal comma), unless the point separates the locale's thousands.
 int NumberKind(const std::string& Text) {
   if (Text.empty()) return nkNone;
   const char dec = ::FormatSettings.DecimalSeparator;
   const char thou = ::FormatSettings.ThousandSeparator;
+  const bool pointDecimal = thou != '.';
   size_t i = Text[0] == '-' ? 1 : 0;
   const size_t first = i;
   bool integer = true, real = true;
@@ -322,7 +325,7 @@ int NumberKind(const std::string& Text) {
       continue;
     }
     integer = false;
-    if (c == dec) {
+    if (c == dec || (c == '.' && pointDecimal)) {
       if (++decimals > 1) return nkNone;
     } else if (c == thou && c != dec) {
       const int pos = static_cast<int>(i);

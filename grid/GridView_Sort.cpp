@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -34,6 +35,13 @@ bool IsCheckType(TCellType T) {
 }
 
 bool ReadsAsNumber(const std::string& T) { return GridUtil::NumberKind(SysUtils::Trim(T)) != GridUtil::nkNone; }
+
+// A mark that stands in a number column for a value it has not ("*", "-"):
+// punctuation only, no letter and no digit.
+bool IsNoValueMark(const std::string& T) {
+  const std::string t = SysUtils::Trim(T);
+  return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return std::ispunct(static_cast<unsigned char>(c)); });
+}
 
 // A day and month written with a slash: the first "/" at position 2 or 3,
 // not at the end, with a digit before and after it.
@@ -146,21 +154,24 @@ TSortStyle TGridView::ResolveAutomatic(int ACol) {
   int& known = FAutoStyles[static_cast<size_t>(ACol)];
   if (known >= 0) return static_cast<TSortStyle>(known);
   // Decided once per sort from the column's non-empty cells: a per-pair
-  // decision orders a mixed column inconsistently.
+  // decision orders a mixed column inconsistently. A column of numbers may
+  // hold marks of no value, which then sort after every number.
   const int last = FSorting ? GetRowCount() - FFixedFooters - 4 : GetRowCount() - FFixedFooters - 1;
-  bool checks = true, numbers = true, dates = true, any = false;
+  bool checks = true, numbers = true, dates = true, any = false, anyNumber = false;
   for (int r = GetFixedRows(); r <= last; ++r) {
     const bool check = IsCheckType(CellTypeOf(ACol, r));
     const std::string t = CellText(ACol, r);
     if (!check && t.empty()) continue;
     any = true;
     checks = checks && check;
-    numbers = numbers && !check && ReadsAsNumber(t);
+    const bool number = !check && ReadsAsNumber(t);
+    anyNumber = anyNumber || number;
+    numbers = numbers && !check && (number || IsNoValueMark(t));
     dates = dates && !check && LooksLikeDate(t);
   }
   TSortStyle style = TSortStyle::ssAlphabetic;
   if (any && checks) style = TSortStyle::ssCheckBox;
-  else if (any && numbers) style = TSortStyle::ssNumeric;
+  else if (anyNumber && numbers) style = TSortStyle::ssNumeric;
   else if (any && dates) style = TSortStyle::ssDate;
   if (FSorting) known = static_cast<int>(style);
   return style;

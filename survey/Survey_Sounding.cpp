@@ -5,6 +5,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/rtl/FieldNumber.h"
+#include "platform/rtl/SysUtils.h"
 #include "survey/Survey.h"
 #include "survey/SurveyText.h"
 #include "survey/SurveyValues.h"
@@ -111,19 +113,25 @@ int32_t TSurvey::ConvertSoundingFile(const std::string& fileName) {
   std::error_code ec;
   if (std::filesystem::exists(outName, ec) && (!Window || !Window->ConfirmReplace(outName))) return Survey::ReadError;
 
-  // Asks until the answer is a number within the bounds; a cancelled box gives the
-  // default. An answer refused is told with the allowed range before the question
-  // comes back.
+  // Asks until the answer is a number within the bounds (equal bounds, or a bound
+  // of 0, are not checked), read as every number field of the dialogs reads one; a
+  // cancelled box gives the default. An answer refused is told with why and the
+  // allowed range before the question comes back.
   auto ask = [&](const char* caption, const std::string& preset, double lower, double upper) {
     for (;;) {
       std::string answer = preset;
       if (!Window || !Window->InputBox(caption, answer)) answer = preset;
-      const double v = Supermath2d::StrToFloatChecked(answer, true, lower, upper);
-      if (v != NoValue) return v;
+      double v = 0.0;
+      const bool number = SysUtils::TryFieldToFloat(answer, v) && v != NoValue;
+      const bool within = lower == upper || ((lower == 0.0 || v >= lower) && (upper == 0.0 || v <= upper));
+      if (number && within) return v;
+      const char* why = number ? "\" is not allowed for \""
+                        : SysUtils::WhyNoNumber(answer) == SysUtils::TNoNumber::nnTooLarge ? "\" is too large for \""
+                                                                                              : "\" is not a number for \"";
       // Built by appending: GCC 12 warns falsely on a chain of operator+ that starts
       // with a literal.
       std::string refusal = "\"";
-      refusal.append(SurveyText::ShortToken(answer)).append("\" is not allowed for \"").append(caption);
+      refusal.append(SurveyText::ShortToken(answer)).append(why).append(caption);
       refusal.append("\": give a number from ").append(Survey::ExactText(lower)).append(" to ");
       refusal.append(Survey::ExactText(upper)).append(".");
       Message(refusal);

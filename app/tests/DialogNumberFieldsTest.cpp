@@ -380,6 +380,38 @@ TEST_F(DialogNumberFieldsTest, TextThatIsNoNumberIsRefusedByNameAndNothingIsStor
   }
 }
 
+// A text refused names why: a number written with thousands separators and one
+// too large for a double were refused with the field's range ("enter a number
+// above the minimum (40,5)") or not at all named; the field's range is said only
+// for a number outside it.
+TEST_F(DialogNumberFieldsTest, ARefusedTextSaysWhyItIsNoNumber) {
+  const struct {
+    const char* Text;
+    const char* Why;
+  } cases[] = {
+      {"1.234,5", "is not a number: type it without thousands separators."},
+      {"1 234", "is not a number: type it without thousands separators."},
+      {"1e400", "is too large for a number."},
+      {"-1E999", "is too large for a number."},
+      {"abc", "is not a number."},
+  };
+  for (char decimal : {'.', ','}) {
+    const TRestore<TFormatSettings> locale(FormatSettings, Locale(decimal));
+    for (const TDialogUnderTest& d : Under) {
+      const size_t count = d.Open().size();
+      const std::string before = d.State();
+      for (size_t i = 0; i < count; ++i) {
+        const std::string name = d.Open()[i].Name;
+        for (const auto& c : cases) {
+          SCOPED_TRACE(d.Caption + " / " + name + " / \"" + c.Text + "\" / locale " + decimal);
+          EXPECT_EQ(TypeAndApply(d, i, c.Text, true, true), name + ": \"" + c.Text + "\" " + c.Why);
+          EXPECT_EQ(d.State(), before);
+        }
+      }
+    }
+  }
+}
+
 // The fault seen: "5,5" typed as the Model constructor's maximal depth under a
 // comma locale; the model built from the file takes the depth typed, and so
 // does the model refitted by Options > Model constructor.

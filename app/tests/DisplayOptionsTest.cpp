@@ -31,7 +31,7 @@ TEST_F(DisplayOptionsTest, DisplayEveryTakesWholeAnswersInRangeAndRedrawsBothSec
   struct TCase {
     const char* Answer;
     int32_t Expected;
-    bool Refused;  // a message names the field and the range, and the value stays
+    bool Refused;  // a message names the field and the range (or says it is no number), and the value stays
   };
   const TCase cases[] = {{"3", 3, false},    {"0", 3, true},      {"21", 3, true},   {"abc", 3, true},
                          {"2,5", 2, false},  {"3.5", 4, false},   {" 6 ", 6, false}, {"20", 20, false},
@@ -43,8 +43,9 @@ TEST_F(DisplayOptionsTest, DisplayEveryTakesWholeAnswersInRangeAndRedrawsBothSec
     f.Displayevery1->Click();
     EXPECT_EQ(f.DisplayEvery, c.Expected) << c.Answer;
     if (c.Refused) {
-      EXPECT_EQ(Seam.Prompts().back().Text, "Display every: \"" + std::string(c.Answer) +
-                                                "\" is not allowed; enter a number from 1 to 20. It stays 3.");
+      const std::string why = std::string(c.Answer) == "abc" ? "\" is not a number."
+                                                             : "\" is not allowed; enter a number from 1 to 20.";
+      EXPECT_EQ(Seam.Prompts().back().Text, "Display every: \"" + std::string(c.Answer) + why + " It stays 3.");
     }
     // The upper section is drawn anew (its rebuild flag is used up); the lower
     // one waits for calculated data.

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include "app/EditUnit.h"
@@ -910,6 +911,51 @@ TEST_F(ElectrodeEditorTest, AfterARefusedValueTheKeysStayWithTheTable) {
   QWidget* focus = QApplication::focusWidget();
   ASSERT_NE(focus, nullptr);
   EXPECT_TRUE(focus == g.Handle() || g.Handle()->isAncestorOf(focus));
+}
+
+// Keys as the toolkit delivers them, each to the widget that has the focus then.
+void TypeKeys(const QString& Text) {
+  for (QChar ch : Text) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr) << "no widget has the focus for \"" << ch.toLatin1() << "\"";
+    const int key = ch == u'\r' ? Qt::Key_Return : ch == u'.' ? Qt::Key_Period : Qt::Key_0 + (ch.unicode() - u'0');
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent event(type, key, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(target, &event);
+    }
+    QCoreApplication::processEvents();
+  }
+}
+
+// After a refused value the box closed, the window manager gave the activation
+// back to the table's window only later, and the focus went then to the table
+// rather than to the cell editor that showed the old value selected: the keys
+// typed next did not arrive until the cell was clicked. Typed here through the
+// toolkit's key events to whichever widget has the focus.
+TEST_F(ElectrodeEditorTest, AfterARefusedValueTheNextKeysReachTheCellEditor) {
+  TMainForm& f = OpenFixture();
+  f.Show();
+  TEditForm& e = ShowEditor(f);
+  TGridView& g = *e.GridView1;
+  QWidget* editorWindow = e.Handle()->window();
+  editorWindow->activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), editorWindow);
+  g.SetCol(8);
+  g.SetRow(3);
+  g.SetFocus();  // the table is clicked into
+  QCoreApplication::processEvents();
+  {
+    TActivationToMainWindow seam(f);
+    TypeKeys("1.5\r");
+  }
+  ASSERT_EQ(f.Survey.Asource[0].Weight[2], 1.0);
+  EXPECT_EQ(QApplication::activeWindow(), editorWindow);
+  ASSERT_TRUE(g.InplaceEditor() && g.InplaceEditor()->GetVisible());
+  EXPECT_EQ(QApplication::focusWidget(), g.InplaceEditor()->Handle());
+  TypeKeys("0.5\r");
+  EXPECT_EQ(f.Survey.Asource[0].Weight[2], 0.5);
+  EXPECT_EQ(g.GetCells(8, 3), "0.5");
 }
 
 // The misfit of the last run describes the data it was measured on: every edit of

@@ -28,7 +28,11 @@
 #include <utility>
 #include <vector>
 
+#include <QGuiApplication>
+
+#include "app/ModelConstruct.h"
 #include "app/tests/AppTestSupport.h"
+#include "platform/gdi/Graphics.h"
 #include "platform/rtl/FileStore.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/TestMachine.h"
@@ -201,6 +205,32 @@ TEST_F(MemoryLimitTest, TheCoarsestAdvisedMeshKeepsTheValuesWithinTheModelsRange
   }
   CloseForm();
   fs::remove_all(dir);
+}
+
+// A dialog made when the memory has no room left for a picture (a limit on the address space) opens
+// at its design width: the Model constructor measured its texts on a picture of its own, whose
+// refusal ended the command that opened it, and a survey named on the command line was not opened.
+// In a child process, which the limit goes with.
+TEST_F(MemoryLimitTest, ADialogMadeWithNoRoomForAPictureOpens) {
+  if (ChildProcess::AddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves more address space than a limit leaves";
+  if (QGuiApplication::platformName() != "offscreen")
+    GTEST_SKIP() << "the child process would share its parent's connection to the display";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!ChildProcess::LimitAddressSpace(int64_t{2} << 20)) _exit(ChildProcess::LimitNotSet);
+    if (Graphics::ToolkitKeepsRoom(4)) _exit(2);  // the picture would have had room
+    try {
+      auto* dialog = Create<TModConstr>(nullptr);
+      const bool made = dialog->GetClientWidth() > 0;
+      dialog->Free();
+      _exit(made ? 0 : 4);
+    } catch (...) {
+      _exit(3);
+    }
+  }
+  const int status = ChildProcess::WaitFor(pid, std::chrono::minutes(1));
+  if (status == ChildProcess::LimitNotSet) GTEST_SKIP() << "the hard limit on the address space leaves no room for the test";
+  EXPECT_EQ(status, 0) << "3: making the dialog raised; 2: the limit left room for a picture";
 }
 
 // ---------------------------------------------------------------- the whole program under a limit
@@ -406,6 +436,16 @@ struct TProgramRun {
            (Contains(Output, "error while loading shared libraries") || Contains(Output, "cannot allocate") ||
             Contains(Output, "Out of memory"));
   }
+  // Whether a message box said the same text twice: a refused picture is said once.
+  bool SaidTwice() const {
+    std::vector<std::string> said;
+    for (size_t at = Output.find("box: "); at != std::string::npos; at = Output.find("box: ", at + 1)) {
+      const std::string line = Output.substr(at, Output.find('\n', at) - at);
+      if (std::find(said.begin(), said.end(), line) != said.end()) return true;
+      said.push_back(line);
+    }
+    return false;
+  }
   std::string Describe() const {
     return "under " + std::to_string(LimitMB) + " MB, " + Display + ": exit " + std::to_string(Exit) + "\n" + Output;
   }
@@ -519,7 +559,7 @@ TEST_F(WholeProgramTest, UnderALimitTheThreadsHoldLittleOfTheAddressSpaceBesideW
 }
 
 // The smallest limit at which the window opens, found in steps of 5 MB: just above it a picture that
-// does not fit is refused with "Out of memory for a bitmap of ..." and the session goes on to its end,
+// does not fit is refused once with "Out of memory for a bitmap of ..." and the session goes on to its end,
 // as it does at a few sizes above; at a few sizes below, every start ends with the program's message.
 // Below that, in steps of 1 MB down to where the system cannot load the program or its libraries find
 // no memory for their own set-up, every start ends with the program's message too, or, where the size
@@ -546,6 +586,7 @@ TEST_F(WholeProgramTest, FromTheSizeAtWhichTheWindowOpensTheSessionGoesOnAndBelo
   for (int64_t limit = shown; limit < shown + 2 * Step && !refused; ++limit) {
     const TProgramRun run = Run(limit);
     EXPECT_TRUE(run.EndedWithItsMessage() || run.WentOn()) << run.Describe();
+    EXPECT_FALSE(run.SaidTwice()) << run.Describe();
     refused = run.WentOn() && Contains(run.Output, "box: Out of memory for a bitmap of");
   }
   EXPECT_TRUE(refused) << "no start from " << shown << " MB had a picture refused and went on";

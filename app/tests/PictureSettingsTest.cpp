@@ -190,11 +190,11 @@ TEST_F(PictureSettingsTest, RefusedSettingsWriteNothingAndSayWhy) {
   const TCase cases[] = {
       {"20", "0", "100", "Horizontal scale: \"0\" is not allowed; enter a number greater than 0."},
       {"-5", "50", "100", "Vertical scale: \"-5\" is not allowed; enter a number greater than 0."},
-      {"abc", "50", "100", "Vertical scale: \"abc\" is not allowed; enter a number greater than 0."},
-      {"20", "1e999", "100", "Horizontal scale: \"1e999\" is not allowed; enter a number greater than 0."},
+      {"abc", "50", "100", "Vertical scale: \"abc\" is not a number."},
+      {"20", "1e999", "100", "Horizontal scale: \"1e999\" is too large for a number."},
       {"20", "50", "9", "Print resolution: \"9\" is not allowed; enter a number from 10 to 2400."},
       {"20", "50", "2401", "Print resolution: \"2401\" is not allowed; enter a number from 10 to 2400."},
-      {"20", "50", "", "Print resolution: \"\" is not allowed; enter a number from 10 to 2400."},
+      {"20", "50", "", "Print resolution: \"\" is not a number."},
       {"20", "0.0001", "100", "The picture would be"},  // a side beyond 32767 pixels
       {"0.02", "0.2", "600", "The picture would be"},   // sides below 32767, more than 2^26 pixels
   };

@@ -127,13 +127,12 @@ TEST_F(ProgramSetupTest, ApplyRefusesWhatTheLiveEditsIgnore) {
     std::string Message;
   };
   const std::string toFactorX = " to " + DialogFields::BoundText(ComputationMesh::CoarsestFactorX) + ".";
-  const std::string toFactorZ = " to " + DialogFields::BoundText(ComputationMesh::CoarsestFactorZ) + ".";
   const TCase cases[] = {
       {&TSetupForm::Edit3, "0", "FactorX: \"0\" is not allowed; enter a number from 0.001" + toFactorX},
       {&TSetupForm::Edit2, "0", "StartZ: \"0\" is not allowed; enter a number from 0.001 to 10."},
-      {&TSetupForm::Edit2, "", "StartZ: \"\" is not allowed; enter a number from 0.001 to 10."},
+      {&TSetupForm::Edit2, "", "StartZ: \"\" is not a number."},
       {&TSetupForm::Edit2, "10.5", "StartZ: \"10.5\" is not allowed; enter a number from 0.001 to 10."},
-      {&TSetupForm::Edit1, "1e400", "FactorZ: \"1e400\" is not allowed; enter a number from 0.001" + toFactorZ},
+      {&TSetupForm::Edit1, "1e400", "FactorZ: \"1e400\" is too large for a number."},
   };
   TSurvey& s = Form->Survey;
   for (const TCase& c : cases) {

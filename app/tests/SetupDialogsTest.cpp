@@ -198,7 +198,9 @@ TEST_F(ContourSetupTest, BadUserLimitsKeepTheDialogOpenAndStoreNothing) {
     ASSERT_FALSE(Seam.Prompts().empty());
     const std::string message = Seam.Prompts().back().Text;
     EXPECT_EQ(message.rfind(c.Field, 0), 0u) << message;
-    EXPECT_NE(message.find("enter a number"), std::string::npos) << message;
+    EXPECT_TRUE(message.find("enter a number") != std::string::npos ||
+                message.find("is not a number") != std::string::npos)
+        << message;
     EXPECT_EQ(Dialog->GetModalResult(), mrNone);
     EXPECT_EQ(View->SettingsToStr(), before);
     EXPECT_TRUE(View->Calls.empty());
@@ -396,7 +398,7 @@ TEST_F(SectionSetupTest, MarginsAndNodeColoursRoundTrip) {
   Dialog->dfsColorButton3->SetColor(0x000055);
   Seam.AnswerMessage(mrOk);
   Dialog->abcPicBtn4->Click();
-  EXPECT_EQ(Seam.Prompts().back().Text, "Top margin: \"x9\" is not allowed; enter a whole number from 0 to 100.");
+  EXPECT_EQ(Seam.Prompts().back().Text, "Top margin: \"x9\" is not a number.");
   EXPECT_EQ(Dialog->GetModalResult(), mrNone);
   EXPECT_EQ(Chart->NodeColorBorder, 0x000044);
 }

@@ -157,6 +157,42 @@ TEST_F(GridSortTest, MixedColumnIsOrderedConsistently) {
   EXPECT_EQ(got, want);
 }
 
+// Numbers as the program writes them (a point as the decimal mark under every
+// locale), the locale's own form of them and marks of no value sort as numbers
+// under a decimal comma with a thousands mark of more than one byte (fr_FR,
+// ru_RU) as well: they sorted as text there ("100.2" before "9.5").
+TEST_F(GridSortTest, NumberColumnsSortByValueUnderEveryLocale) {
+  const struct {
+    const char* Name;
+    std::vector<std::string> In, Want;
+  } columns[] = {
+      {"points", {"100.2", "9.5", "111.2", "-0.05", "101.3", "20"}, {"-0.05", "9.5", "20", "100.2", "101.3", "111.2"}},
+      {"no-value marks last", {"28", "*", "4", "26.5", "*", "8"}, {"4", "8", "26.5", "28", "*", "*"}},
+  };
+  for (const char* locale : {"C", "de_DE", "fr_FR", "ru_RU", "fa_IR", "ar_EG"}) {
+    const TFormatSettingsScope settings(TFormatSettings::FromLocaleName(locale));
+    for (const auto& c : columns) {
+      SCOPED_TRACE(std::string(locale) + ", " + c.Name);
+      Fill(c.In);
+      ClickHeader(1);
+      ASSERT_EQ(grid->SortSettings()->Column, 1);
+      EXPECT_EQ(Column(), c.Want);
+      grid->SortSettings()->Column = -1;
+    }
+    // The locale's own decimal mark reads as such too.
+    const char dec = ::FormatSettings.DecimalSeparator;
+    SCOPED_TRACE(std::string(locale) + ", the locale's decimal mark");
+    auto local = [dec](std::string T) {
+      std::replace(T.begin(), T.end(), '.', dec);
+      return T;
+    };
+    Fill({local("10.5"), local("2.25"), local("100.5")});
+    ClickHeader(1);
+    EXPECT_EQ(Column(), (std::vector<std::string>{local("2.25"), local("10.5"), local("100.5")}));
+    grid->SortSettings()->Column = -1;
+  }
+}
+
 TEST_F(GridSortTest, HeaderClicksFlipAndUndo) {
   grid->SortSettings()->UndoSort = true;
   Fill({"2", "3", "1"});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/FieldNumber.h"
 #include "platform/rtl/SysUtils_Internal.h"
 
 namespace SysUtils {
@@ -491,9 +492,11 @@ std::optional<std::string> AsciiDigits(std::string_view Text) {
   return out;
 }
 
-}  // namespace
-
-bool TryTextToFloat(std::string_view Text, double& Value, TNumberText Rule, const TFormatSettings& fs) {
+// The reader of every rule; TooLarge, where given, tells a text refused only
+// because a double cannot hold its size.
+bool ReadNumberText(std::string_view Text, double& Value, TNumberText Rule, const TFormatSettings& fs,
+                    bool* TooLarge) {
+  if (TooLarge) *TooLarge = false;
   // A typed number may be written with the digits of the keyboard in use.
   std::optional<std::string> typed;
   if (Rule == TNumberText::ntField) {
@@ -558,13 +561,46 @@ bool TryTextToFloat(std::string_view Text, double& Value, TNumberText Rule, cons
   if (end != norm.data() + norm.size()) return false;
   if (ec == std::errc::result_out_of_range) {
     // Too small for a double reads as zero; too large is no number.
-    if (!BeyondRangeIsTiny(norm)) return false;
+    if (!BeyondRangeIsTiny(norm)) {
+      if (TooLarge) *TooLarge = true;
+      return false;
+    }
     v = 0.0;
   } else if (ec != std::errc()) {
     return false;
   }
   Value = negative ? -v : v;
   return true;
+}
+
+}  // namespace
+
+bool TryTextToFloat(std::string_view Text, double& Value, TNumberText Rule, const TFormatSettings& fs) {
+  return ReadNumberText(Text, Value, Rule, fs, nullptr);
+}
+
+TNoNumber WhyNoNumber(std::string_view Text) {
+  double ignored = 0.0;
+  bool tooLarge = false;
+  if (ReadNumberText(Text, ignored, TNumberText::ntField, FormatSettings, &tooLarge)) return TNoNumber::nnNumber;
+  if (tooLarge) return TNoNumber::nnTooLarge;
+  // Digits, signs and more than one mark or blank between them: a number written
+  // with thousands separators, which the fields do not take.
+  std::string_view t = Text;
+  while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ') t.remove_prefix(1);
+  while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ') t.remove_suffix(1);
+  int digits = 0, marks = 0;
+  for (char c : t) {
+    if (c >= '0' && c <= '9')
+      ++digits;
+    else if (c == '.' || c == ',' || c == ' ' || c == FormatSettings.DecimalSeparator ||
+             c == FormatSettings.ThousandSeparator || c == '\'')
+      ++marks;
+    else if (c != '+' && c != '-')
+      return TNoNumber::nnOther;
+  }
+  const bool blank = t.find(' ') != std::string_view::npos;
+  return digits > 0 && (marks > 1 || blank) ? TNoNumber::nnGrouped : TNoNumber::nnOther;
 }
 
 bool TryTextToFloat(std::string_view Text, double& Value, TNumberText Rule) {

@@ -7,6 +7,7 @@
 #include "platform/ui/EditMask.h"
 
 #include <QString>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,17 @@ int MulDivRound(int64_t A, int64_t B, int64_t C) {
   if (C == 0) return 0;
   const double v = static_cast<double>(A) * static_cast<double>(B) / static_cast<double>(C);
   return static_cast<int>(std::lround(v));
+}
+
+// Whether the control has the focus, or is to have it once its window is active
+// again. A window manager activates a window a while after it is asked to (after a
+// message box closes), and gives the focus then to the widget the window focused
+// last: the editor that is to take the keys must be that widget by then.
+bool HoldsFocus(TWinControl& Control) {
+  if (Control.Focused()) return true;
+  if (!Control.HandleAllocated()) return false;
+  QWidget* widget = Control.Handle();
+  return !widget->isActiveWindow() && widget->window()->focusWidget() == widget;
 }
 
 bool InRect(const TGridRect& R, int C, int Row) {
@@ -854,13 +866,13 @@ void TCustomGrid::ShowEditor() {
   }
   FInplaceEdit->SetVisible(true);
   UpdateEditorBounds();
-  if (Focused()) FInplaceEdit->SetFocus();
+  if (HoldsFocus(*this)) FInplaceEdit->SetFocus();
 }
 
 void TCustomGrid::HideEditor() {
   FEditorMode = false;
   if (!FInplaceEdit || !FInplaceEdit->GetVisible()) return;
-  const bool hadFocus = FInplaceEdit->Focused();
+  const bool hadFocus = HoldsFocus(*FInplaceEdit);
   FInplaceEdit->SetVisible(false);
   if (hadFocus && CanFocus()) SetFocus();
   InvalidateCell(FCurrent.X, FCurrent.Y);

@@ -17,7 +17,9 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <array>
 #include <cmath>
+#include <new>
 #include <set>
 #include <string>
 
@@ -265,15 +267,46 @@ namespace {
 // painted again.
 std::set<const void*> PaintFailed;
 
-// Called inside the catch block of a failed paint (a picture that cannot be had because memory is
-// short, or a drawing that raised): the message comes after the paint, as a paint must not wait for
-// a person, once for the control or window until it paints again, and while one paint's message
-// waits or shows, the others are not added (when memory is short every control of the window fails
-// alike).
-void ReportPaintFailure(const void* Painted) noexcept {
+// The windows whose picture the memory had no room for and that said so, each at the size it had
+// then: a picture is refused once. The memory may come back for a while (while a message box holds
+// the reserve, or once it is answered) and run short again: the window's picture at that size is
+// then not said again, though the window paints whenever it can. Kept without allocating, since the
+// memory is what ran short; the oldest are forgotten first.
+struct TRefusedWindow {
+  const QWidget* Window = nullptr;
+  QSize Size;
+};
+std::array<TRefusedWindow, 32> RefusedWindows;
+size_t NextRefusedWindow = 0;
+
+// Whether the picture of Widget's window at its size is refused for the first time; noted then.
+bool FirstRefusal(const QWidget* Widget) noexcept {
+  const QWidget* window = Widget->window();
+  const QSize size = window->size();
+  for (const TRefusedWindow& r : RefusedWindows)
+    if (r.Window == window && r.Size == size) return false;
+  RefusedWindows[NextRefusedWindow] = {window, size};
+  NextRefusedWindow = (NextRefusedWindow + 1) % RefusedWindows.size();
+  return true;
+}
+
+// Called inside the catch block of a failed paint of Widget (a picture that cannot be had because
+// memory is short, or a drawing that raised): the message comes after the paint, as a paint must not
+// wait for a person, and while one paint's message waits or shows, the others are not added (when
+// memory is short every control of the window fails alike). A refused picture is said once for its
+// window at that size; a drawing that raised, once for the control or window until it paints again.
+void ReportPaintFailure(const void* Painted, const QWidget* Widget) noexcept {
   bool first = true;
   try {
-    first = PaintFailed.insert(Painted).second;
+    try {
+      throw;
+    } catch (const EOutOfMemory&) {
+      first = FirstRefusal(Widget);
+    } catch (const std::bad_alloc&) {
+      first = FirstRefusal(Widget);
+    } catch (...) {
+      first = PaintFailed.insert(Painted).second;
+    }
   } catch (...) {
   }
   if (first) Application->HandleExceptionLater(&PaintFailed);
@@ -334,7 +367,7 @@ bool PaintWaitsForRoom(QObject* Receiver, QEvent* Event) noexcept {
   try {
     throw PictureRefused(window);
   } catch (...) {
-    ReportPaintFailure(window);
+    ReportPaintFailure(window, window);
   }
   return true;
 }
@@ -358,7 +391,7 @@ bool Paint(TControl* Control, QWidget* Widget) {
   } catch (...) {
     // The control stays blank and paints afresh next time.
     TAccess::SetNeedsPaint(Control, true);
-    ReportPaintFailure(Control);
+    ReportPaintFailure(Control, Widget);
   }
   if (!room) return true;
   QPainter painter(Widget);
@@ -390,7 +423,7 @@ void PaintOverlay(TControl* Control, QWidget* Widget) {
     painter.drawImage(0, 0, picture);
   } catch (...) {
     // The control shows without its overlay.
-    ReportPaintFailure(Control);
+    ReportPaintFailure(Control, Widget);
   }
 }
 

@@ -554,6 +554,62 @@ TEST_F(FormsTest, AWindowTheMemoryHasNoRoomToPaintSaysSoOnceWhileTheMemoryStaysS
   EXPECT_EQ(status, 0) << "10 + the number of messages said";
 }
 
+// A window whose picture was refused and said, then drawn once the memory came back, says nothing
+// when the memory runs short again for the same picture (the window at the same size): under a limit
+// on the address space the same "Out of memory for a bitmap of 1600 x 962." came back after every
+// answer, the memory being there while the box was open and short again once it was answered. A
+// picture of another size is a new one and is said. In a child process, with the toolkit's own
+// message boxes, answered as a person would.
+TEST_F(FormsTest, ARefusedPictureIsSaidOnceThoughTheMemoryComesBackBetween) {
+  if (const std::string why = ChildWithMessageBoxesCannotRun(); !why.empty()) GTEST_SKIP() << why;
+  auto* form = Create<TForm>(nullptr);
+  form->SetBounds(0, 0, 300, 200);
+  form->SetColor(clRed);
+  form->Show();
+  QWidget* window = form->Handle()->window();
+  const QPoint inside = form->Handle()->mapTo(window, QPoint(150, 100));
+  ASSERT_TRUE(RunUntil([&] { return ShownColor(window, inside) == 0xFF0000u; }, 20000));
+  const pid_t pid = fork();
+  if (pid == 0) {
+    UserSeam::Install(nullptr);
+    const TBoxAnswerer person;
+    // Each round: the memory runs short while the window is asked for a new picture, the time a
+    // person takes to answer passes, and the memory comes back, when the window shows its picture.
+    const struct {
+      TColor Color;
+      QRgb Shown;
+      QSize Size;
+      int Said;  // boxes answered by the end of the round
+    } rounds[] = {{clLime, 0x00FF00u, {}, 1},
+                  {clBlue, 0x0000FFu, {}, 1},
+                  {clRed, 0xFF0000u, {}, 1},
+                  {clLime, 0x00FF00u, {320, 220}, 2}};
+    int round = 0;
+    for (const auto& r : rounds) {
+      ++round;
+      try {
+        if (r.Size.isValid()) window->resize(r.Size);
+        form->SetColor(r.Color);
+        TAddressSpaceUsedUp usedUp(64 << 20, 2 << 20);
+        if (!usedUp.Limited()) _exit(ChildProcess::LimitNotSet);
+        window->repaint();
+        QCoreApplication::sendPostedEvents();
+        RunUntil([&] { return person.Answered() >= r.Said; }, 3000);
+      } catch (...) {
+        _exit(4);
+      }
+      if (!RunUntil([&] { return ShownColor(window, inside) == r.Shown; }, 20000)) _exit(20 + round);
+      if (person.Answered() != r.Said) _exit(30 + 10 * round + std::min(person.Answered(), 9));
+    }
+    _exit(0);
+  }
+  const int status = ChildProcess::WaitFor(pid, std::chrono::minutes(2));
+  form->Free();
+  if (status == ChildProcess::LimitNotSet) GTEST_SKIP() << "the hard limit on the address space leaves no room for the test";
+  EXPECT_EQ(status, 0) << "20 + round: the picture was not shown once the memory was back; 30 + 10 x round + "
+                          "the boxes said by then: a box too many or too few";
+}
+
 // Once a box said with the memory short is answered, the reserve it had is held again only where
 // that leaves the toolkit its own room: held again regardless, it took the last 8 MB, and the menu
 // bar rebuilt after the box (the recent files, after a file whose picture was refused is opened)
