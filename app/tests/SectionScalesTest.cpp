@@ -297,6 +297,7 @@ TEST_F(SectionScalesTest, TheCalculatedSectionsBarIsTheScaleOfWhatItShows) {
     const char* What;
     std::function<void(TMainForm&)> Before;
     std::string File;
+    bool SaysNoValue = false;  // a file of "*" rows says once that it is computed, not fitted
   } cases[] = {
       {"an IP file without resistivities after the wenner example", [](TMainForm&) {}, noResistivity},
       {"a file of * rows after polarizability was shown",
@@ -306,13 +307,20 @@ TEST_F(SectionScalesTest, TheCalculatedSectionsBarIsTheScaleOfWhatItShows) {
          (void)AppTest::ScreenOf(F);
          ASSERT_EQ(F.DataQuantity, 1);
        },
-       stars},
+       stars, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
     TMainForm& f = OpenCalculated();
     c.Before(f);
-    OpenThroughMenu(f, c.File);
+    if (c.SaysNoValue) {
+      Seam.AnswerFileDialog(TFileDialogResult{{c.File}, 1});
+      Seam.AnswerMessage(mrOk);
+      AcceptModelConstructor(Seam);
+      f.Openfile1->Click();
+    } else {
+      OpenThroughMenu(f, c.File);
+    }
     f.SpeedButton6->Click();
     (void)AppTest::ScreenOf(f);
     ASSERT_EQ(Seam.Pending(), 0u);
