@@ -1680,8 +1680,29 @@ int32_t WavenumbersRaisedFrom = 0;
 
 }  // namespace
 
+namespace {
+
+// Half the length of the electrode spread when the survey has electrodes at infinity
+// and InfinityDistance stands them within it (they stand that far from its middle on
+// either side), else 0.
+double HalfSpreadAroundRemoteElectrodes() {
+  if (!(InfinityDistance > 0.0) || !Survey || !Electrodes || Electrodes->empty()) return 0.0;
+  const bool remote = std::any_of(Survey->begin(), Survey->end(), [](const osource& s) {
+    return s.C2 == -1 || std::find(s.P2.begin(), s.P2.end(), -1) != s.P2.end();
+  });
+  if (!remote) return 0.0;
+  const TRemoteElectrodes placed = RemoteElectrodes(0);
+  double half = 0.0;
+  for (const TElectrode& e : *Electrodes) half = std::max(half, std::fabs(e.X - placed.Middle));
+  return InfinityDistance < half ? half : 0.0;
+}
+
+}  // namespace
+
 TFitReport FitReport(double Rho, double Eta) {
   TFitReport report;
+  report.HalfSpread = HalfSpreadAroundRemoteElectrodes();
+  if (report.HalfSpread > 0.0) report.RemoteDistance = InfinityDistance;
   report.Rho = Rho;
   report.Eta = Eta;
   report.WithIP = IPOn;
