@@ -349,6 +349,23 @@ void FreeCaches(size_t j) {
   if (j < ReceiverIntegrals.size()) std::vector<arofdoubleM>().swap(ReceiverIntegrals[j]);
 }
 
+// Frees what the wavenumbers of a run will not read as it stands: the matrix
+// integrals of a wavenumber that computes or refills them, the receiver integrals of
+// one that refills them, and spare matrices of another system size, which the run
+// would have to allocate anew beside them.
+void ReleaseUnread(const std::vector<TWaveWork>& works) {
+  for (const TWaveWork& w : works) {
+    const size_t j = static_cast<size_t>(w.j);
+    if (w.rows != TRowSource::Cache && j < MatrixIntegrals.size()) arofdoubleM().swap(MatrixIntegrals[j]);
+    if (w.fillReceiverCache && j < ReceiverIntegrals.size()) std::vector<arofdoubleM>().swap(ReceiverIntegrals[j]);
+  }
+  for (size_t j = works.size(); j < MatrixIntegrals.size(); ++j) arofdoubleM().swap(MatrixIntegrals[j]);
+  for (size_t j = works.size(); j < ReceiverIntegrals.size(); ++j) std::vector<arofdoubleM>().swap(ReceiverIntegrals[j]);
+  const size_t size = static_cast<size_t>(SystemSize) * static_cast<size_t>(SystemSize);
+  std::lock_guard<std::mutex> lock(SpareMutex);
+  std::erase_if(SpareMatrices, [size](const arofdoubleM& m) { return m.capacity() != size; });
+}
+
 // Sizes the matrices and the caches a wavenumber fills.
 void PrepareWave(TWaveWork& work) {
   const size_t E2 = detail::Edges.Edges.size() * 2;
@@ -1754,17 +1771,8 @@ void ComputeResponses(int32_t mode, MachineResources::IMachine& Machine) {
   // A forward run that reads every wavenumber's rows from the caches computes none.
   bool rowsFromCache = !sensitivity && reuse;
   for (size_t j = 0; j < nw && rowsFromCache; ++j) rowsFromCache = matrixCacheFits(j);
-  // One worker per usable CPU; the memory plan counts what each of them holds.
-  const int32_t workers = std::max(1, Machine.CpuCount());
-  const size_t atOnce = internal::PlanWavenumbers(sensitivity, rowsFromCache, nw, workers, Machine);
-  TrimSpareMatrices(atOnce * (IPOn ? 2 : 1));
-  // The caches stay for the next run only where all wavenumbers fit at once.
-  const bool keepCaches = atOnce >= nw;
   if (sensitivity) MatrixIntegrals.resize(nw);
   ReceiverIntegrals.resize(nw);
-  SensitivityMode = sensitivity;
-  SizeResults();
-
   std::vector<TWaveWork> works(nw);
   std::vector<TWaveResult> results(nw);
   for (size_t j = 0; j < nw; ++j) {
@@ -1783,6 +1791,18 @@ void ComputeResponses(int32_t mode, MachineResources::IMachine& Machine) {
       receiverCacheFits = ReceiverIntegrals[j][e].size() == (OffNode[e] ? E2 : 0);
     w.fillReceiverCache = !reuse || !receiverCacheFits;
   }
+  // What an earlier run left that this one does not read as it stands goes before the
+  // plan, which counts what is held as memory to be had: kept, it would stand beside
+  // what the run builds anew, and the run's outcome would depend on the runs before it.
+  ReleaseUnread(works);
+  // One worker per usable CPU; the memory plan counts what each of them holds.
+  const int32_t workers = std::max(1, Machine.CpuCount());
+  const size_t atOnce = internal::PlanWavenumbers(sensitivity, rowsFromCache, nw, workers, Machine);
+  TrimSpareMatrices(atOnce * (IPOn ? 2 : 1));
+  // The caches stay for the next run only where all wavenumbers fit at once.
+  const bool keepCaches = atOnce >= nw;
+  SensitivityMode = sensitivity;
+  SizeResults();
   try {
     for (size_t first = 0; first < nw; first += atOnce) {
       const size_t last = std::min(nw, first + atOnce);

@@ -286,6 +286,73 @@ TEST(ControlGroupTest, ControlGroupFoldersRunFromTheOwnGroupUpToTheMount) {
   EXPECT_EQ(MachineResources::ControlGroupFolders("1:memory:/\n", "/m", "memory"), (Folders{"/m"}));
 }
 
+// A machine of ample memory that notes, each time a run asks what memory is available
+// (as its plan does), what the solver holds from earlier runs.
+class THeldAtPlan final : public MachineResources::IMachine {
+ public:
+  std::vector<int64_t> Held;
+  int64_t AvailableMemory() override {
+    Held.push_back(internal::HeldBytes());
+    return int64_t{1} << 50;
+  }
+  int64_t MachineMemory() override { return int64_t{1} << 50; }
+  std::thread StartThread(std::function<void()> body) override { return std::thread(std::move(body)); }
+  int32_t CpuCount() override { return 2; }
+};
+
+// The plan of a run counts what the solver holds from earlier runs as memory to be had.
+// What the run reads in place (the integrals of the same mesh while an inversion checks
+// its steps) is held at the plan; what it would build anew beside it (the integrals of
+// another mesh, matrices of another size, the integrals a first iteration refills) is
+// freed before the plan, so that a run that fitted once fits again.
+TEST_F(ResourceTest, WhatARunDoesNotReadOfTheLastRunsIsFreedBeforeItsPlan) {
+  THeldAtPlan m;
+  // The integral caches of a first step (bytes): per wavenumber a pair of integrals per
+  // edge for every system node and every electrode off the nodes.
+  auto caches = [] {
+    const auto offNode = std::count(DC2dBEM::OffNode.begin(), DC2dBEM::OffNode.end(), 1);
+    return static_cast<int64_t>(DC2dBEM::Wavenumbers.size() * (DC2dBEM::SystemSize + offNode) *
+                                DC2dBEM::detail::Edges.Edges.size() * 2 * sizeof(double));
+  };
+  struct TCase {
+    const char* Name;
+    int32_t Mode;
+    bool Checking, OtherMesh;
+    bool CachesHeld;  // else only the spare matrices of the run's size are held
+  } cases[] = {
+      {"a step checked on the same mesh", 0, true, false, true},
+      {"the first step again", 1, false, false, false},
+      {"a forward run", 0, false, false, false},
+      {"a forward run on another mesh", 0, false, true, false},
+      {"the first step on another mesh", 1, false, true, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DC2dBEM::Iteration = 1;
+    DC2dBEM::ComputeResponses(1, m);  // the first step of an inversion
+    const int64_t held = internal::HeldBytes(), cached = caches();
+    ASSERT_GT(cached, 0);
+    ASSERT_GT(held, cached);  // the spare matrices beside the caches
+    const int32_t size = DC2dBEM::SystemSize;
+    if (c.OtherMesh) {
+      AddBox(DC2dBEM::Model, DC2dBEM::Nodes, 27, 2, 31, 5, 5.0);
+      ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, -4.0, 34.0, 16.0, 2.0));
+    }
+    m.Held.clear();
+    internal::CheckingSteps = c.Checking;
+    DC2dBEM::Iteration = c.Mode == 1 ? 1 : 0;
+    DC2dBEM::ComputeResponses(c.Mode, m);
+    internal::CheckingSteps = false;
+    ASSERT_FALSE(m.Held.empty());
+    if (c.OtherMesh) {
+      ASSERT_NE(DC2dBEM::SystemSize, size);
+      EXPECT_EQ(m.Held.front(), 0);
+    } else {
+      EXPECT_EQ(m.Held.front(), c.CachesHeld ? held : held - cached);
+    }
+  }
+}
+
 // The memory a run may hold: where the limit lets fewer wavenumbers run at once the
 // values, the progress steps and the Jacobians are those of all at once.
 TEST_F(ResourceTest, ALimitForFewerWavenumbersAtOnceGivesTheSameValues) {
