@@ -349,15 +349,20 @@ void FreeCaches(size_t j) {
   if (j < ReceiverIntegrals.size()) std::vector<arofdoubleM>().swap(ReceiverIntegrals[j]);
 }
 
-// Frees what the wavenumbers of a run will not read as it stands: the matrix
-// integrals of a wavenumber that computes or refills them, the receiver integrals of
-// one that refills them, and spare matrices of another system size, which the run
-// would have to allocate anew beside them.
+// Frees what an earlier run left that the wavenumbers of this run would not use in
+// place: the matrix integrals of a wavenumber that computes its rows instead, or that
+// refills them in more memory than they hold, the caches of wavenumbers this run does
+// not have, and spare matrices of another system size. What is read or refilled in
+// place stays (the receiver integrals are refilled in their own vectors).
 void ReleaseUnread(const std::vector<TWaveWork>& works) {
+  const size_t E2 = detail::Edges.Edges.size() * 2;
+  const size_t integrals = static_cast<size_t>(SystemSize) * E2;
   for (const TWaveWork& w : works) {
     const size_t j = static_cast<size_t>(w.j);
-    if (w.rows != TRowSource::Cache && j < MatrixIntegrals.size()) arofdoubleM().swap(MatrixIntegrals[j]);
-    if (w.fillReceiverCache && j < ReceiverIntegrals.size()) std::vector<arofdoubleM>().swap(ReceiverIntegrals[j]);
+    if (j >= MatrixIntegrals.size()) continue;
+    const bool inPlace = w.rows == TRowSource::Cache ||
+                         (w.rows == TRowSource::FillCache && MatrixIntegrals[j].capacity() >= integrals);
+    if (!inPlace) arofdoubleM().swap(MatrixIntegrals[j]);
   }
   for (size_t j = works.size(); j < MatrixIntegrals.size(); ++j) arofdoubleM().swap(MatrixIntegrals[j]);
   for (size_t j = works.size(); j < ReceiverIntegrals.size(); ++j) std::vector<arofdoubleM>().swap(ReceiverIntegrals[j]);
@@ -1791,9 +1796,9 @@ void ComputeResponses(int32_t mode, MachineResources::IMachine& Machine) {
       receiverCacheFits = ReceiverIntegrals[j][e].size() == (OffNode[e] ? E2 : 0);
     w.fillReceiverCache = !reuse || !receiverCacheFits;
   }
-  // What an earlier run left that this one does not read as it stands goes before the
-  // plan, which counts what is held as memory to be had: kept, it would stand beside
-  // what the run builds anew, and the run's outcome would depend on the runs before it.
+  // What an earlier run left that this one does not use in place goes before the plan,
+  // which counts what is held as memory to be had: kept, it would stand beside what
+  // the run builds anew, and the run's outcome would depend on the runs before it.
   ReleaseUnread(works);
   // One worker per usable CPU; the memory plan counts what each of them holds.
   const int32_t workers = std::max(1, Machine.CpuCount());

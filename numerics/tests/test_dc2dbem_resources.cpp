@@ -301,41 +301,44 @@ class THeldAtPlan final : public MachineResources::IMachine {
 };
 
 // The plan of a run counts what the solver holds from earlier runs as memory to be had.
-// What the run reads in place (the integrals of the same mesh while an inversion checks
-// its steps) is held at the plan; what it would build anew beside it (the integrals of
-// another mesh, matrices of another size, the integrals a first iteration refills) is
-// freed before the plan, so that a run that fitted once fits again.
-TEST_F(ResourceTest, WhatARunDoesNotReadOfTheLastRunsIsFreedBeforeItsPlan) {
+// What the run reads or refills in place (the integrals of the same mesh) is held at
+// the plan; what it would build anew beside it (the matrix integrals of a forward run
+// that computes its rows, those of a larger mesh, matrices of another size) is freed
+// before the plan, so that a run that fitted once fits again.
+TEST_F(ResourceTest, WhatARunDoesNotUseInPlaceOfTheLastRunsIsFreedBeforeItsPlan) {
   THeldAtPlan m;
-  // The integral caches of a first step (bytes): per wavenumber a pair of integrals per
-  // edge for every system node and every electrode off the nodes.
-  auto caches = [] {
-    const auto offNode = std::count(DC2dBEM::OffNode.begin(), DC2dBEM::OffNode.end(), 1);
-    return static_cast<int64_t>(DC2dBEM::Wavenumbers.size() * (DC2dBEM::SystemSize + offNode) *
-                                DC2dBEM::detail::Edges.Edges.size() * 2 * sizeof(double));
-  };
   struct TCase {
     const char* Name;
     int32_t Mode;
-    bool Checking, OtherMesh;
-    bool CachesHeld;  // else only the spare matrices of the run's size are held
+    bool Checking, LargerMesh;
+    bool MatrixIntegralsHeld, SpareHeld;  // the receiver integrals are refilled in place
   } cases[] = {
-      {"a step checked on the same mesh", 0, true, false, true},
-      {"the first step again", 1, false, false, false},
-      {"a forward run", 0, false, false, false},
-      {"a forward run on another mesh", 0, false, true, false},
-      {"the first step on another mesh", 1, false, true, false},
+      {"a step checked on the same mesh", 0, true, false, true, true},
+      {"the first step again", 1, false, false, true, true},
+      {"a forward run", 0, false, false, false, true},
+      {"a forward run on a larger mesh", 0, false, true, false, false},
+      {"the first step on a larger mesh", 1, false, true, false, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
+    DC2dBEM::ReleaseStorage();
     DC2dBEM::Iteration = 1;
     DC2dBEM::ComputeResponses(1, m);  // the first step of an inversion
-    const int64_t held = internal::HeldBytes(), cached = caches();
-    ASSERT_GT(cached, 0);
-    ASSERT_GT(held, cached);  // the spare matrices beside the caches
+    // What it holds (bytes): per wavenumber a pair of integrals per edge for every
+    // system node and for every electrode off the nodes, and the spare matrices.
+    const int64_t perNode = static_cast<int64_t>(DC2dBEM::Wavenumbers.size() * DC2dBEM::detail::Edges.Edges.size() *
+                                                 2 * sizeof(double));
+    const int64_t matrixIntegrals = perNode * DC2dBEM::SystemSize;
+    const int64_t receiverIntegrals = perNode * std::count(DC2dBEM::OffNode.begin(), DC2dBEM::OffNode.end(), 1);
+    const int64_t spare = internal::HeldBytes() - matrixIntegrals - receiverIntegrals;
+    ASSERT_GT(matrixIntegrals, 0);
+    ASSERT_GT(receiverIntegrals, 0);
+    ASSERT_GT(spare, 0);
     const int32_t size = DC2dBEM::SystemSize;
-    if (c.OtherMesh) {
-      AddBox(DC2dBEM::Model, DC2dBEM::Nodes, 27, 2, 31, 5, 5.0);
+    const AllSpolygon model = DC2dBEM::Model;
+    const Tnodes nodes = DC2dBEM::Nodes;
+    if (c.LargerMesh) {
+      AddBox(DC2dBEM::Model, DC2dBEM::Nodes, 26, 1, 33, 7, 1.0);
       ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, -4.0, 34.0, 16.0, 2.0));
     }
     m.Held.clear();
@@ -343,13 +346,16 @@ TEST_F(ResourceTest, WhatARunDoesNotReadOfTheLastRunsIsFreedBeforeItsPlan) {
     DC2dBEM::Iteration = c.Mode == 1 ? 1 : 0;
     DC2dBEM::ComputeResponses(c.Mode, m);
     internal::CheckingSteps = false;
-    ASSERT_FALSE(m.Held.empty());
-    if (c.OtherMesh) {
-      ASSERT_NE(DC2dBEM::SystemSize, size);
-      EXPECT_EQ(m.Held.front(), 0);
-    } else {
-      EXPECT_EQ(m.Held.front(), c.CachesHeld ? held : held - cached);
+    if (c.LargerMesh) {
+      ASSERT_GT(DC2dBEM::SystemSize, size);
+      ASSERT_GT(static_cast<int64_t>(DC2dBEM::Wavenumbers.size() * DC2dBEM::detail::Edges.Edges.size() * 2 *
+                                     sizeof(double)) * DC2dBEM::SystemSize, matrixIntegrals);
     }
+    ASSERT_FALSE(m.Held.empty());
+    EXPECT_EQ(m.Held.front(),
+              receiverIntegrals + (c.MatrixIntegralsHeld ? matrixIntegrals : 0) + (c.SpareHeld ? spare : 0));
+    DC2dBEM::Model = model;
+    DC2dBEM::Nodes = nodes;
   }
 }
 
