@@ -1700,10 +1700,6 @@ namespace {
 // learns why the setting changed; 0 when not raised.
 int32_t WavenumbersRaisedFrom = 0;
 
-}  // namespace
-
-namespace {
-
 // Half the length of the electrode spread when the survey has electrodes at infinity
 // and InfinityDistance stands them within it (they stand that far from its middle on
 // either side), else 0.
