@@ -363,8 +363,10 @@ std::string TEditForm::StoreWeight(int32_t Pair, int32_t Receiver, const std::st
   const double weight = DialogFields::NumberOfText(Text).value_or(Supermath2d::NoValue);
   if (!Usable(weight) || weight < 0.0 || weight > 1.0 || j >= source.Weight.size())
     return "Weight: " + Quoted(Text) + " is not allowed; enter a number from 0 to 1.";
-  source.Weight[j] = weight;
-  Canonical = NumberText(weight);
+  // "-0" is taken as 0: the project file marks a switched-off measurement by the
+  // sign of its weight, so a negative zero would come back switched off.
+  source.Weight[j] = weight == 0.0 ? 0.0 : weight;
+  Canonical = NumberText(source.Weight[j]);
   return {};
 }
 
@@ -407,6 +409,12 @@ std::string TEditForm::StoreObservedValue(int ACol, int ARow, int32_t Pair, int3
   } else {
     if (!Usable(value) || value == 0.0)
       return name + ": " + Quoted(Text) + " is not allowed; enter a number other than 0.";
+    // A survey read without signed resistances keeps their magnitudes only: its file
+    // would bring a negative resistance back positive.
+    if (value < 0.0 && !form.Survey.SignedResistance)
+      return name + ": " + Quoted(Text) +
+             " is not allowed; the resistances of this survey carry no sign (its file has no \"sres\" column): "
+             "enter a number above 0.";
     if (!factorUsable) return noFactor;
     const double rhoA = std::fabs(value * k);
     if (!Usable(rhoA) || rhoA == 0.0)

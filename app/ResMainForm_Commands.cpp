@@ -145,6 +145,11 @@ std::string ResMainForm::FitText(const DC2dBEM::TFitReport& Fit, bool WithIP) {
   if (Fit.WavenumbersRaisedFrom > 0)
     text += "  wavenumbers raised from " + std::to_string(Fit.WavenumbersRaisedFrom) + " to " +
             std::to_string(Fit.WavenumbersRaisedTo) + " to fit their tolerance";
+  if (Fit.HalfSpread > 0.0)
+    text += "  the electrodes at infinity stand " + Supermath2d::FloatToStrDec(1, 1, Fit.RemoteDistance) +
+            " m from the middle of the electrode spread, within its " +
+            Supermath2d::FloatToStrDec(1, 1, 2.0 * Fit.HalfSpread) +
+            " m: raise redperc in the configuration file (100 puts them at twice the model's diagonal)";
   return text;
 }
 

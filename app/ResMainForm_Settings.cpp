@@ -16,6 +16,7 @@
 #include "chart/series/Series.h"
 #include "numerics/DC2dBEM.h"
 #include "numerics/Polygons.h"
+#include "numerics/Supermath2d.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/SysUtils.h"
@@ -42,6 +43,13 @@ struct TSetting {
 
 // The stored default body properties are properties 0..18.
 constexpr int32_t DefaultPropertyLast = 18;
+
+// Field Index of a stored property line, quoted as it was stored.
+std::string StoredToken(const std::string& Line, size_t Index) {
+  arofstrM tokens;
+  Supermath2d::ParseStrings(Line, 0, tokens);
+  return "\"" + (Index < tokens.size() ? tokens[Index] : std::string()) + "\"";
+}
 
 int32_t AsInt(const TSettingValue& v) { return std::get<int32_t>(v); }
 bool AsBool(const TSettingValue& v) { return std::get<bool>(v); }
@@ -90,12 +98,19 @@ const std::vector<TSetting>& Settings() {
        [](TMainForm&, const TSettingValue& v) {
          PolygonProps props = Polygons::DefaultBodyProperties;
          std::string message;
-         if (ModelSection::PropertiesFromStr(props, std::get<std::string>(v), message, DefaultPropertyLast)) {
+         const std::string& line = std::get<std::string>(v);
+         if (ModelSection::PropertiesFromStr(props, line, message, DefaultPropertyLast)) {
            // 0 is what an older version stored for "not set".
            const double rho = props[Polygons::PropResistivity].AsDouble();
            const double ip = props[Polygons::PropPolarizability].AsDouble();
            if (rho == 0.0) props[Polygons::PropResistivity] = 10.0;
-           if (rho < 0.0 || !std::isfinite(rho))
+           // Text that is no number, or one beyond the range of a real, reads as the
+           // no-value mark: a body would start with no resistivity at all.
+           if (rho == Supermath2d::NoValue || !std::isfinite(rho))
+             message = "resistivity " + StoredToken(line, Polygons::PropResistivity) + " is not a finite number";
+           else if (ip == Supermath2d::NoValue || !std::isfinite(ip))
+             message = "polarizability " + StoredToken(line, Polygons::PropPolarizability) + " is not a finite number";
+           else if (rho < 0.0)
              message = "resistivity " + props[Polygons::PropResistivity].AsString() + " is not greater than 0";
            else if (!(ip >= 0.0 && ip < 100.0))
              message = "polarizability " + props[Polygons::PropPolarizability].AsString() + " is not from 0 to below 100";

@@ -230,6 +230,11 @@ struct TFitReport {
   bool WithIP = false;
   int32_t WavenumbersRaisedFrom = 0;
   int32_t WavenumbersRaisedTo = 0;
+  // Where the survey has electrodes at infinity and InfinityDistance put them within
+  // the electrode spread: their distance from the spread's middle and half the
+  // spread's length, in m. Both 0 where they stood beyond it.
+  double RemoteDistance = 0.0;
+  double HalfSpread = 0.0;
 };
 
 // The bounds an inversion keeps every resistivity (ohm m, stored in single precision)

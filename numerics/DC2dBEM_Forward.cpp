@@ -349,6 +349,28 @@ void FreeCaches(size_t j) {
   if (j < ReceiverIntegrals.size()) std::vector<arofdoubleM>().swap(ReceiverIntegrals[j]);
 }
 
+// Frees what an earlier run left that the wavenumbers of this run would not use in
+// place: the matrix integrals of a wavenumber that computes its rows instead, or that
+// refills them in more memory than they hold, the caches of wavenumbers this run does
+// not have, and spare matrices of another system size. What is read or refilled in
+// place stays (the receiver integrals are refilled in their own vectors).
+void ReleaseUnread(const std::vector<TWaveWork>& works) {
+  const size_t E2 = detail::Edges.Edges.size() * 2;
+  const size_t integrals = static_cast<size_t>(SystemSize) * E2;
+  for (const TWaveWork& w : works) {
+    const size_t j = static_cast<size_t>(w.j);
+    if (j >= MatrixIntegrals.size()) continue;
+    const bool inPlace = w.rows == TRowSource::Cache ||
+                         (w.rows == TRowSource::FillCache && MatrixIntegrals[j].capacity() >= integrals);
+    if (!inPlace) arofdoubleM().swap(MatrixIntegrals[j]);
+  }
+  for (size_t j = works.size(); j < MatrixIntegrals.size(); ++j) arofdoubleM().swap(MatrixIntegrals[j]);
+  for (size_t j = works.size(); j < ReceiverIntegrals.size(); ++j) std::vector<arofdoubleM>().swap(ReceiverIntegrals[j]);
+  const size_t size = static_cast<size_t>(SystemSize) * static_cast<size_t>(SystemSize);
+  std::lock_guard<std::mutex> lock(SpareMutex);
+  std::erase_if(SpareMatrices, [size](const arofdoubleM& m) { return m.capacity() != size; });
+}
+
 // Sizes the matrices and the caches a wavenumber fills.
 void PrepareWave(TWaveWork& work) {
   const size_t E2 = detail::Edges.Edges.size() * 2;
@@ -1678,10 +1700,27 @@ namespace {
 // learns why the setting changed; 0 when not raised.
 int32_t WavenumbersRaisedFrom = 0;
 
+// Half the length of the electrode spread when the survey has electrodes at infinity
+// and InfinityDistance stands them within it (they stand that far from its middle on
+// either side), else 0.
+double HalfSpreadAroundRemoteElectrodes() {
+  if (!(InfinityDistance > 0.0) || !Survey || !Electrodes || Electrodes->empty()) return 0.0;
+  const bool remote = std::any_of(Survey->begin(), Survey->end(), [](const osource& s) {
+    return s.C2 == -1 || std::find(s.P2.begin(), s.P2.end(), -1) != s.P2.end();
+  });
+  if (!remote) return 0.0;
+  const TRemoteElectrodes placed = RemoteElectrodes(0);
+  double half = 0.0;
+  for (const TElectrode& e : *Electrodes) half = std::max(half, std::fabs(e.X - placed.Middle));
+  return InfinityDistance < half ? half : 0.0;
+}
+
 }  // namespace
 
 TFitReport FitReport(double Rho, double Eta) {
   TFitReport report;
+  report.HalfSpread = HalfSpreadAroundRemoteElectrodes();
+  if (report.HalfSpread > 0.0) report.RemoteDistance = InfinityDistance;
   report.Rho = Rho;
   report.Eta = Eta;
   report.WithIP = IPOn;
@@ -1733,17 +1772,8 @@ void ComputeResponses(int32_t mode, MachineResources::IMachine& Machine) {
   // A forward run that reads every wavenumber's rows from the caches computes none.
   bool rowsFromCache = !sensitivity && reuse;
   for (size_t j = 0; j < nw && rowsFromCache; ++j) rowsFromCache = matrixCacheFits(j);
-  // One worker per usable CPU; the memory plan counts what each of them holds.
-  const int32_t workers = std::max(1, Machine.CpuCount());
-  const size_t atOnce = internal::PlanWavenumbers(sensitivity, rowsFromCache, nw, workers, Machine);
-  TrimSpareMatrices(atOnce * (IPOn ? 2 : 1));
-  // The caches stay for the next run only where all wavenumbers fit at once.
-  const bool keepCaches = atOnce >= nw;
   if (sensitivity) MatrixIntegrals.resize(nw);
   ReceiverIntegrals.resize(nw);
-  SensitivityMode = sensitivity;
-  SizeResults();
-
   std::vector<TWaveWork> works(nw);
   std::vector<TWaveResult> results(nw);
   for (size_t j = 0; j < nw; ++j) {
@@ -1762,6 +1792,18 @@ void ComputeResponses(int32_t mode, MachineResources::IMachine& Machine) {
       receiverCacheFits = ReceiverIntegrals[j][e].size() == (OffNode[e] ? E2 : 0);
     w.fillReceiverCache = !reuse || !receiverCacheFits;
   }
+  // What an earlier run left that this one does not use in place goes before the plan,
+  // which counts what is held as memory to be had: kept, it would stand beside what
+  // the run builds anew, and the run's outcome would depend on the runs before it.
+  ReleaseUnread(works);
+  // One worker per usable CPU; the memory plan counts what each of them holds.
+  const int32_t workers = std::max(1, Machine.CpuCount());
+  const size_t atOnce = internal::PlanWavenumbers(sensitivity, rowsFromCache, nw, workers, Machine);
+  TrimSpareMatrices(atOnce * (IPOn ? 2 : 1));
+  // The caches stay for the next run only where all wavenumbers fit at once.
+  const bool keepCaches = atOnce >= nw;
+  SensitivityMode = sensitivity;
+  SizeResults();
   try {
     for (size_t first = 0; first < nw; first += atOnce) {
       const size_t last = std::min(nw, first + atOnce);

@@ -486,7 +486,8 @@ TEST_F(ElectrodeEditorTest, EditsAreValidatedAndStoredInTheSurvey) {
       {"rho_a not a number", 0, 0, 6, "abc", false, nan, nan, nan, nan, 0, ""},
       {"rho_a with two decimal marks", 0, 0, 6, "1.200,5", false, nan, nan, nan, nan, 0, ""},
       {"rho_a not positive", 0, 0, 6, "-5", false, nan, nan, nan, nan, 0, ""},
-      {"R sets rho_a", 1, 0, 7, "-2", true, nan, std::fabs(-2.0 * k), -2.0, nan, 2, "-2"},
+      {"R sets rho_a", 1, 0, 7, "2", true, nan, std::fabs(2.0 * k), 2.0, nan, 2, "2"},
+      {"negative R of a survey without signs", 1, 0, 7, "-2", false, nan, nan, nan, nan, 0, ""},
       {"R 0", 1, 0, 7, "0", false, nan, nan, nan, nan, 0, ""},
       {"eta_a 10 keeps R", 0, 1, 6, "10", true, nan, nan, nan, 10.0, 2, ""},
       {"eta_a 100", 0, 1, 6, "100", false, nan, nan, nan, nan, 0, ""},
@@ -539,6 +540,84 @@ TEST_F(ElectrodeEditorTest, EditsAreValidatedAndStoredInTheSurvey) {
     }
     e.GridView1CanEditCell(&g, 1, c.DataType == 0 ? 7 : 6, can);
     EXPECT_FALSE(can) << c.Name;
+  }
+}
+
+// What the table takes, the project file brings back as the table showed it: a
+// weight typed "-0" is 0 and its measurement stays used; a resistance keeps its sign
+// in a survey whose file carries signs ("sres") and is refused with a reason in one
+// whose file does not.
+TEST_F(ElectrodeEditorTest, WhatTheTableTakesTheProjectBringsBackAsShown) {
+  std::ofstream(Dir / "signed.k2d") << "C1 C2 P1 P2 sres weight\n"
+                                       "0 10 2 4 0.5 1\n"
+                                       "0 10 4 6 -0.25 0.5\n"
+                                       "0 10 6 8 0.125 1\n";
+  struct TCase {
+    const char* Name;
+    const char* File;
+    int32_t DataType;
+    int Col;
+    std::string Text;
+    bool Accepted;
+    std::string Shown;  // the cell afterwards ("": as before)
+  };
+  const TCase cases[] = {
+      {"weight -0", "pairs.k2d", 0, 8, "-0", true, "0"},
+      {"weight 0", "pairs.k2d", 0, 8, "0", true, "0"},
+      {"weight -0 with a comma", "pairs.k2d", 0, 8, "-0,0", true, "0"},
+      {"weight 0,25", "pairs.k2d", 0, 8, "0,25", true, "0.3"},
+      {"resistance -1 of a survey without signs", "pairs.k2d", 1, 7, "-1", false, ""},
+      {"resistance -1 of a survey with signs", "signed.k2d", 1, 7, "-1", true, "-1"},
+      {"resistance 1 of a survey with signs", "signed.k2d", 1, 7, "1", true, "1"},
+  };
+  TMainForm& f = OpenForm();
+  f.SetBounds(0, 0, 900, 700);
+  int saved = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Open(f, (Dir / c.File).string());
+    f.DataType = c.DataType;
+    TEditForm& e = ShowEditor(f);
+    TGridView& g = *e.GridView1;
+    const std::string before = g.GetCells(c.Col, 2);
+    if (!c.Accepted) Seam.AnswerMessage(mrOk);
+    TypeInto(g, c.Col, 2, c.Text);
+    if (!c.Accepted) {
+      ASSERT_FALSE(Seam.Prompts().empty());
+      EXPECT_NE(Seam.Prompts().back().Text.find("\"" + c.Text + "\" is not allowed"), std::string::npos)
+          << Seam.Prompts().back().Text;
+      PressEnter(g);  // the stored value, confirmed as it is shown again
+    }
+    EXPECT_EQ(g.GetCells(c.Col, 2), c.Shown.empty() ? before : c.Shown);
+    // The whole table as shown, used flags included.
+    auto table = [&] {
+      std::vector<std::string> shown;
+      for (int r = 1; r < g.GetRowCount(); ++r) {
+        bool used = false;
+        g.GetCheckBoxState(1, r, used);
+        std::vector<std::string> row = Row(g, r);
+        row[1] = used ? "used" : "off";
+        shown.insert(shown.end(), row.begin(), row.end());
+      }
+      return shown;
+    };
+    const std::vector<std::string> shown = table();
+    const Asource taken = f.Survey.Asource;
+    const std::string file = (Dir / ("saved" + std::to_string(++saved) + ".k2d")).string();
+    Seam.AnswerFileDialog(TFileDialogResult{{file}, Survey::saveProject});
+    f.SpeedButton2->Click();
+    ASSERT_TRUE(fs::exists(file));
+    Seam.AnswerFileDialog(TFileDialogResult{{file}, 1});
+    f.Openfile1->Click();
+    ASSERT_EQ(f.GetCaption(), "KelmVev2Er [" + fs::path(file).filename().string() + "]");
+    e.LoadGrid();
+    EXPECT_EQ(table(), shown);
+    for (size_t p = 0; p < taken.size(); ++p)
+      for (size_t j = 0; j < taken[p].Weight.size(); ++j) {
+        EXPECT_EQ(f.Survey.Asource[p].Enabled[j], taken[p].Enabled[j]) << p << " " << j;
+        EXPECT_EQ(f.Survey.Asource[p].Weight[j], taken[p].Weight[j]) << p << " " << j;
+        EXPECT_EQ(f.Survey.Asource[p].Res[j], taken[p].Res[j]) << p << " " << j;
+      }
   }
 }
 

@@ -146,6 +146,9 @@ TEST_F(InversionTest, TheWindowWordsTheFitAndTheEndTheSolverReports) {
        "Misfit: no resistivity reading, polarizability 2.50 %"},
       {"wavenumbers raised", true, false, {13.21, 0.0, false, 4, 9},
        "Misfit 13.21 %  wavenumbers raised from 4 to 9 to fit their tolerance"},
+      {"electrodes at infinity within the spread", true, false, {13.21, 0.0, false, 0, 0, 0.35, 17.5},
+       "Misfit 13.21 %  the electrodes at infinity stand 0.35 m from the middle of the electrode spread, within "
+       "its 35 m: raise redperc in the configuration file (100 puts them at twice the model's diagonal)"},
       {"no observed data", false, false, {0.0, 0.0, false, 0, 0}, ""},
   };
   for (const auto& c : fits) {
@@ -187,6 +190,29 @@ TEST_F(InversionTest, TheWindowWordsTheFitAndTheEndTheSolverReports) {
     DC2dBEM::Hooks.InversionEnded(c.End);
     EXPECT_EQ(f.GetStatusText(3), c.Shown);
     EXPECT_EQ(f.InversionEndText, c.Shown);
+  }
+}
+
+// A real pole-pole line computed with its electrodes at infinity where redperc 1 or 2
+// stands them, within the electrode spread: the run says so and names redperc. At
+// the distance of the default it says nothing of them.
+TEST_F(InversionTest, TheRunSaysWhenElectrodesAtInfinityStandWithinTheSpread) {
+  TMainForm& f = OpenForm();
+  f.SetBounds(0, 0, 900, 700);
+  Seam.AnswerFileDialog(TFileDialogResult{{TestData::File("res2dinv/res2dinv_PolePole.DAT")}, 1});
+  Seam.AnswerMessage(mrOk);  // its remote electrodes are taken at infinity
+  AppTest::AcceptModelConstructor(Seam);
+  f.Openfile1->Click();
+  ASSERT_TRUE(f.ObservedLoaded);
+  for (const auto& [redperc, told] : {std::pair{1, true}, std::pair{2, true}, std::pair{100, false}}) {
+    SCOPED_TRACE("redperc " + std::to_string(redperc));
+    f.Survey.redperc = redperc;
+    f.SpeedButton6->Click();
+    ASSERT_TRUE(f.CalculatedReady);
+    const std::string shown = f.GetStatusText(3);
+    EXPECT_EQ(shown.rfind("Misfit ", 0), 0u) << shown;
+    EXPECT_EQ(shown.find("the electrodes at infinity stand") != std::string::npos, told) << shown;
+    EXPECT_EQ(shown.find("raise redperc") != std::string::npos, told) << shown;
   }
 }
 

@@ -35,6 +35,7 @@
 #include "platform/gdi/Graphics.h"
 #include "platform/rtl/FileStore.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/TestData.h"
 #include "testsupport/TestMachine.h"
 #include "views/PolygonChart.h"
 
@@ -456,14 +457,17 @@ struct TProgramRun {
 class TProgramStart {
  public:
   // Environment: further NAME=value settings of the program's environment.
-  TProgramStart(const std::string& Display, int64_t LimitMB, const std::vector<std::string>& Environment = {}) {
+  // Survey: the file the program opens (a copy is opened), the Wenner example when empty.
+  TProgramStart(const std::string& Display, int64_t LimitMB, const std::vector<std::string>& Environment = {},
+                const std::string& Survey = {}) {
     FRun.LimitMB = LimitMB;
     FRun.Display = Display.empty() ? "offscreen" : "X display " + Display;
-    FHome = fs::temp_directory_path() / ("memory_limit_" + std::to_string(LimitMB));
+    FHome = fs::temp_directory_path() / ("memory_limit_" + std::to_string(LimitMB) + "_" + std::to_string(::getpid()));
     fs::remove_all(FHome);
     fs::create_directories(FHome / "config");
-    const fs::path survey = FHome / "wenner.k2d";
-    fs::copy_file(AppTest::ExampleFile("wenner.k2d"), survey);
+    const std::string from = Survey.empty() ? AppTest::ExampleFile("wenner.k2d") : Survey;
+    const fs::path survey = FHome / fs::path(from).filename();
+    fs::copy_file(from, survey);
     const std::string output = (FHome / "output.txt").string();
     FPid = fork();
     if (FPid == 0) {
@@ -661,6 +665,54 @@ TEST_F(WholeProgramTest, ADisplayLostFarBelowTheLimitIsNotBlamedOnTheLimit) {
   EXPECT_EQ(run.Exit, 1) << run.Describe();
   EXPECT_TRUE(Contains(run.Output, "The program ends: its connection to the display broke.")) << run.Describe();
   EXPECT_FALSE(Contains(run.Output, "memory limit")) << run.Describe();
+}
+
+// The same inversion run three times in one session with Ctrl+Z between (the bodies go back to
+// the values they started from), under a limit on the address space that leaves the run room for
+// some of its wavenumbers at once (12 of 20 where this was written): each run ends alike, with the
+// same closing message, whatever the runs before it left behind. A real line over relief with
+// eight bodies in two rows; the three runs take about a minute each.
+TEST_F(MemoryLimitTest, TheSameInversionRunThreeTimesUnderALimitEndsAlikeEachTime) {
+  if (AddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves more address space than the limit leaves";
+  constexpr int64_t LimitMB = 650;
+  const std::string line = TestData::File("res2dinv/res2dinv-dd.dat");
+  // The project: the line with eight bodies in two rows, saved as the user saves it.
+  const fs::path dir = fs::temp_directory_path() / ("kv_inversion_limit_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string project = (dir / "bodies.k2d").string();
+  {
+    TMainForm& f = OpenForm();
+    OpenThroughMenu(f, line);
+    TPolygonChart& c = *f.PolygonChart1;
+    const double w = c.XMax - c.XMin, h = c.ZMax - c.ZMin;
+    for (int column = 0; column < 4; ++column) {
+      const double x0 = c.XMin + (0.1 + 0.2 * column) * w, x1 = x0 + 0.15 * w;
+      // Below the ground of the columns' stretch: the deepest node of the frame's top there.
+      double ground = c.ZMin;
+      for (const Tnode& n : c.ModelNodes)
+        if (n.X >= x0 - 0.05 * w && n.X <= x1 + 0.05 * w && n.Depth < c.ZMin + 0.7 * h) ground = std::max(ground, n.Depth);
+      const double room = c.ZMax - ground;
+      for (int row = 0; row < 2; ++row) {
+        const double z0 = ground + (0.1 + 0.4 * row) * room;
+        AppTest::AddRectangle(c, c.ModelPolygons.size(), x0, z0, x1, z0 + 0.3 * room)
+            .Props[Polygons::PropResistivity] = row == 0 ? 30.0 : 3000.0;
+      }
+    }
+    c.RedrawModel();
+    ASSERT_TRUE(f.Survey.WriteSurveyFile(project, true, true));
+    CloseForm();
+  }
+  const TProgramRun run = TProgramStart("", LimitMB, {"KV_PROBE_INVERSIONS=3"}, project).Finish(std::chrono::minutes(20));
+  fs::remove_all(dir);
+  ASSERT_TRUE(run.WentOn()) << run.Describe();
+  std::vector<std::string> ends;
+  for (size_t at = run.Output.find("box: "); at != std::string::npos; at = run.Output.find("box: ", at + 1))
+    ends.push_back(run.Output.substr(at, run.Output.find('\n', at) - at));
+  ASSERT_EQ(ends.size(), 3u) << run.Describe();
+  for (const std::string& end : ends) {
+    EXPECT_EQ(end.rfind("box: Inversion ended", 0), 0u) << run.Describe();
+    EXPECT_EQ(end, ends[0]) << run.Describe();
+  }
 }
 
 }  // namespace

@@ -286,6 +286,79 @@ TEST(ControlGroupTest, ControlGroupFoldersRunFromTheOwnGroupUpToTheMount) {
   EXPECT_EQ(MachineResources::ControlGroupFolders("1:memory:/\n", "/m", "memory"), (Folders{"/m"}));
 }
 
+// A machine of ample memory that notes, each time a run asks what memory is available
+// (as its plan does), what the solver holds from earlier runs.
+class THeldAtPlan final : public MachineResources::IMachine {
+ public:
+  std::vector<int64_t> Held;
+  int64_t AvailableMemory() override {
+    Held.push_back(internal::HeldBytes());
+    return int64_t{1} << 50;
+  }
+  int64_t MachineMemory() override { return int64_t{1} << 50; }
+  std::thread StartThread(std::function<void()> body) override { return std::thread(std::move(body)); }
+  int32_t CpuCount() override { return 2; }
+};
+
+// The plan of a run counts what the solver holds from earlier runs as memory to be had.
+// What the run reads or refills in place (the integrals of the same mesh) is held at
+// the plan; what it would build anew beside it (the matrix integrals of a forward run
+// that computes its rows, those of a larger mesh, matrices of another size) is freed
+// before the plan, so that a run that fitted once fits again.
+TEST_F(ResourceTest, WhatARunDoesNotUseInPlaceOfTheLastRunsIsFreedBeforeItsPlan) {
+  THeldAtPlan m;
+  struct TCase {
+    const char* Name;
+    int32_t Mode;
+    bool Checking, LargerMesh;
+    bool MatrixIntegralsHeld, SpareHeld;  // the receiver integrals are refilled in place
+  } cases[] = {
+      {"a step checked on the same mesh", 0, true, false, true, true},
+      {"the first step again", 1, false, false, true, true},
+      {"a forward run", 0, false, false, false, true},
+      {"a forward run on a larger mesh", 0, false, true, false, false},
+      {"the first step on a larger mesh", 1, false, true, false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DC2dBEM::ReleaseStorage();
+    DC2dBEM::Iteration = 1;
+    DC2dBEM::ComputeResponses(1, m);  // the first step of an inversion
+    // What it holds (bytes): per wavenumber a pair of integrals per edge for every
+    // system node and for every electrode off the nodes, and the spare matrices.
+    const int64_t perNode = static_cast<int64_t>(DC2dBEM::Wavenumbers.size() * DC2dBEM::detail::Edges.Edges.size() *
+                                                 2 * sizeof(double));
+    const int64_t matrixIntegrals = perNode * DC2dBEM::SystemSize;
+    const int64_t receiverIntegrals = perNode * std::count(DC2dBEM::OffNode.begin(), DC2dBEM::OffNode.end(), 1);
+    const int64_t spare = internal::HeldBytes() - matrixIntegrals - receiverIntegrals;
+    ASSERT_GT(matrixIntegrals, 0);
+    ASSERT_GT(receiverIntegrals, 0);
+    ASSERT_GT(spare, 0);
+    const int32_t size = DC2dBEM::SystemSize;
+    const AllSpolygon model = DC2dBEM::Model;
+    const Tnodes nodes = DC2dBEM::Nodes;
+    if (c.LargerMesh) {
+      AddBox(DC2dBEM::Model, DC2dBEM::Nodes, 26, 1, 33, 7, 1.0);
+      ASSERT_TRUE(MeshModel(DC2dBEM::Model, DC2dBEM::Nodes, -4.0, 34.0, 16.0, 2.0));
+    }
+    m.Held.clear();
+    internal::CheckingSteps = c.Checking;
+    DC2dBEM::Iteration = c.Mode == 1 ? 1 : 0;
+    DC2dBEM::ComputeResponses(c.Mode, m);
+    internal::CheckingSteps = false;
+    if (c.LargerMesh) {
+      ASSERT_GT(DC2dBEM::SystemSize, size);
+      ASSERT_GT(static_cast<int64_t>(DC2dBEM::Wavenumbers.size() * DC2dBEM::detail::Edges.Edges.size() * 2 *
+                                     sizeof(double)) * DC2dBEM::SystemSize, matrixIntegrals);
+    }
+    ASSERT_FALSE(m.Held.empty());
+    EXPECT_EQ(m.Held.front(),
+              receiverIntegrals + (c.MatrixIntegralsHeld ? matrixIntegrals : 0) + (c.SpareHeld ? spare : 0));
+    DC2dBEM::Model = model;
+    DC2dBEM::Nodes = nodes;
+  }
+}
+
 // The memory a run may hold: where the limit lets fewer wavenumbers run at once the
 // values, the progress steps and the Jacobians are those of all at once.
 TEST_F(ResourceTest, ALimitForFewerWavenumbersAtOnceGivesTheSameValues) {

@@ -253,9 +253,10 @@ void CheckEstimate(const TSize& size, bool sensitivities = true) {
 // The rows of integrals a worker computes in a forward run: a forward run that
 // reads its rows from the integral caches of a sensitivity run computes none, so
 // that the difference of the peaks of the two forward runs, which both find the
-// caches and the spare matrices, is what the rows take; it must lie within the
-// difference of their estimates, and the estimates' within a margin of it. With
-// one worker, whose peak is the same every time.
+// spare matrices and the receiver integrals (the one that reads them the matrix
+// integrals too, which one that computes its rows frees), is what the rows take; it
+// must lie within the difference of their estimates, and the estimates' within a
+// margin of it. With one worker, whose peak is the same every time.
 void CheckRowsOfIntegrals(const TSize& size) {
   {
     TSurvey survey;
@@ -272,6 +273,7 @@ void CheckRowsOfIntegrals(const TSize& size) {
     const int64_t computing = PeakOf([&] { RunSolver(false, machine); });
     const int64_t computingEstimate = DC2dBEM::internal::EstimatedBytes(DC2dBEM::WavenumbersAtOnce);
     EXPECT_EQ(DC2dBEM::WavenumbersAtOnce, all);
+    RunSolver(true, machine);
     DC2dBEM::internal::CheckingSteps = true;
     const int64_t reading = PeakOf([&] { RunSolver(false, machine); });
     DC2dBEM::internal::CheckingSteps = false;

@@ -102,6 +102,54 @@ TEST_F(SurveyBridge, RedpercSetsTheDistanceOfElectrodesAtInfinity) {
   }
 }
 
+// Electrodes at infinity stand where redperc puts them, within the electrode spread
+// too (1 % of the model's diagonal and less); the run's fit then says so, with their
+// distance from the spread's middle and half the spread. A survey without electrodes
+// at infinity has nothing to tell.
+TEST_F(SurveyBridge, TheFitTellsWhenElectrodesAtInfinityStandWithinTheSpread) {
+  std::string polePole = "C1 C2 P1 P2 ro_a\n", poleDipole = "C1 C2 P1 P2 ro_a\n";
+  for (int a = 0; a <= 20; a += 2)
+    for (int n = 2; a + n <= 24 && n <= 8; n += 2) {
+      polePole += std::to_string(a) + " * " + std::to_string(a + n) + " * 10\n";
+      if (a + n + 2 <= 24)
+        poleDipole += std::to_string(a) + " * " + std::to_string(a + n) + " " + std::to_string(a + n + 2) + " 10\n";
+    }
+  const struct {
+    const char* Name;
+    std::string Text;
+    int32_t Redperc;
+    bool Within;
+  } cases[] = {
+      {"pole-pole, redperc 1", polePole, 1, true},
+      {"pole-pole, redperc 2", polePole, 2, true},
+      {"pole-pole, redperc 50", polePole, 50, false},
+      {"pole-pole, redperc 100", polePole, 100, false},
+      {"pole-dipole, redperc 1", poleDipole, 1, true},
+      {"Wenner, redperc 1", SmallWenner, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCapturedSurvey t;
+    ASSERT_EQ(OpenK2d(t.Survey, "s.k2d", c.Text), Survey::ReadData);
+    t.Survey.ConstructStartModel(true);
+    t.Survey.redperc = c.Redperc;
+    std::vector<DC2dBEM::TFitReport> fits;
+    DC2dBEM::Hooks.ShowFit = [&](const DC2dBEM::TFitReport& Fit) { fits.push_back(Fit); };
+    ASSERT_TRUE(t.Survey.RunModelling(false)) << (SolverMessages.empty() ? "" : SolverMessages[0]);
+    ASSERT_EQ(fits.size(), 1u);
+    const TModelBounds b = t.Chart->Bounds;
+    const double r = c.Redperc / 100.0;
+    EXPECT_NEAR(DC2dBEM::InfinityDistance, std::hypot(b.Right - b.Left, b.Bottom - b.Top) * r * (r + 1), 1e-9);
+    double left = 1e300, right = -1e300;
+    for (const TElectrode& e : t.Survey.elecarray) {
+      left = std::min(left, e.X);
+      right = std::max(right, e.X);
+    }
+    EXPECT_EQ(fits[0].HalfSpread, c.Within ? (right - left) / 2 : 0.0);
+    EXPECT_EQ(fits[0].RemoteDistance, c.Within ? DC2dBEM::InfinityDistance : 0.0);
+  }
+}
+
 TEST_F(SurveyBridge, ForwardRunOfTheStartModelGivesTheHostResistivity) {
   TCapturedSurvey t;
   ASSERT_EQ(OpenK2d(t.Survey, "s.k2d", SmallWenner), Survey::ReadData);

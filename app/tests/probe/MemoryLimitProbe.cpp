@@ -8,7 +8,10 @@
 // its output: "window shown", the text of each message box it answered, "closing" and the peak of
 // its address space ("peak address space <N> MB"); the exit status
 // is the program's. With KV_PROBE_STAY set it takes no step once the window shows the survey: the
-// session stays until something else ends it.
+// session stays until something else ends it. With KV_PROBE_INVERSIONS=<n> set it runs the
+// Inversion command n times instead of resizing the window, with Ctrl+Z after each run, and says
+// after each "run <i>: <n> wavenumbers at once, <m> in all, peak address space <N> MB" (the most the
+// process held while that run went on).
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -18,9 +21,12 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "app/ProgramStart.h"
 #include "app/ResMainForm.h"
@@ -66,6 +72,53 @@ void SayPeakAddressSpace() {
   }
 }
 
+// The address space the process holds now (bytes), from its status.
+long long MappedBytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string key; status >> key;) {
+    long long kB = 0;
+    if (key == "VmSize:" && status >> kB) return kB * 1024;
+    status.ignore(1 << 16, '\n');
+  }
+  return 0;
+}
+
+// The most of the address space the process holds while an inversion runs, sampled by a thread
+// of its own (the allocator's peak cannot be set back between runs).
+class TPeakWatch {
+ public:
+  TPeakWatch()
+      : FThread([this] {
+          while (!FStop) {
+            const long long now = MappedBytes();
+            for (long long was = FPeak; now > was && !FPeak.compare_exchange_weak(was, now);) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          }
+        }) {}
+  ~TPeakWatch() {
+    FStop = true;
+    FThread.join();
+  }
+  long long Peak() const { return FPeak; }
+
+ private:
+  std::atomic<bool> FStop{false};
+  std::atomic<long long> FPeak{0};
+  std::thread FThread;
+};
+
+// Ctrl+Z as the keyboard gives it to the window.
+void CtrlZ(TMainForm& Form) {
+  constexpr uint16_t KeyCtrl = 17, KeyZ = 90;
+  uint16_t key = KeyCtrl;
+  Form.FormKeyDown(&Form, key, {TShiftStateItem::ssCtrl});
+  key = KeyZ;
+  Form.FormKeyDown(&Form, key, {TShiftStateItem::ssCtrl});
+  key = KeyCtrl;
+  Form.FormKeyUp(&Form, key, {});
+}
+
 void PressEnter(QWidget* Target) {
   for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
     QCoreApplication::postEvent(Target, new QKeyEvent(type, Qt::Key_Return, Qt::NoModifier, "\r"));
@@ -103,11 +156,28 @@ void Tick(bool& Shown, int& Step) {
   stepQueued = true;
   // The step runs from the event queue, not inside the timer's call: a step that waits (a message
   // box the resize brings) would otherwise hold the timer, which is never run inside itself.
-  const QSize size = Step < static_cast<int>(std::size(Sizes)) ? Sizes[Step] : QSize();
-  QTimer::singleShot(0, window, [form, window, size] {
+  const char* inversions = std::getenv("KV_PROBE_INVERSIONS");
+  const int runs = inversions ? std::atoi(inversions) : 0;
+  static int runsDone = 0;
+  const QSize size = runs > 0 ? QSize() : Step < static_cast<int>(std::size(Sizes)) ? Sizes[Step] : QSize();
+  const bool invert = runsDone < runs;
+  QTimer::singleShot(0, window, [form, window, size, invert] {
     struct TDone {
       ~TDone() { stepQueued = false; }
     } done;
+    if (invert) {
+      // Once the forward run that the opening started has ended.
+      if (DC2dBEM::Running || form->RunHeld()) return;
+      {
+        const TPeakWatch watch;
+        form->SpeedButton22->Click();
+        Say("run " + std::to_string(++runsDone) + ": " + std::to_string(DC2dBEM::WavenumbersAtOnce) +
+            " wavenumbers at once, " + std::to_string(DC2dBEM::Wavenumbers.size()) + " in all, peak address space " +
+            std::to_string(watch.Peak() / 1000000) + " MB");
+      }
+      CtrlZ(*form);
+      return;
+    }
     if (size.isValid()) {
       window->resize(size);
       return;
@@ -126,7 +196,7 @@ void Tick(bool& Shown, int& Step) {
     Say("closing");
     window->close();
   });
-  ++Step;
+  if (!invert) ++Step;
 }
 
 }  // namespace
