@@ -316,7 +316,7 @@ TEST_F(SectionScalesTest, TheCalculatedSectionsBarIsTheScaleOfWhatItShows) {
     if (c.SaysNoValue) {
       Seam.AnswerFileDialog(TFileDialogResult{{c.File}, 1});
       Seam.AnswerMessage(mrOk);
-      AcceptModelConstructor(Seam);
+      AppTest::AcceptModelConstructor(Seam);
       f.Openfile1->Click();
     } else {
       OpenThroughMenu(f, c.File);
