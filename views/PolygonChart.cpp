@@ -427,11 +427,28 @@ std::string PolygonChart::SettingsKey(const std::string& KeyPrefix) {
   return "\\Software\\" + KeyPrefix + "_" + exe + "_polychart";
 }
 
-void TPolygonChart::SaveSettings(const std::string& KeyPrefix) {
+void TPolygonChart::SaveSettings(const std::string& KeyPrefix, Chart::TLookStarts* Starts) {
   // The chart's look belongs to the user, never to the machine.
+  const std::string key = PolygonChart::SettingsKey(KeyPrefix), now = SettingsToStr();
+  if (Starts && Starts->Taking) {
+    Starts->ToWrite("HKCU" + key + "\\params", now, "", ' ');
+    return;
+  }
   TRegistry reg;
   reg.SetRootKey(HKEY_CURRENT_USER);
-  if (reg.OpenKey(PolygonChart::SettingsKey(KeyPrefix), true)) reg.WriteString("params", SettingsToStr());
+  if (!reg.OpenKey(key, true)) return;
+  if (!Starts) {
+    reg.WriteString("params", now);
+    return;
+  }
+  const auto problem = [](const std::string& Text) {
+    ModelSection::TChartSettings settings;
+    std::string message;
+    return ModelSection::ChartSettingsFromStr(Text, settings, message) ? std::string() : "refused " + message;
+  };
+  if (const auto text =
+          Starts->ToWrite("HKCU" + key + "\\params", now, Chart::StoredString(reg, "params"), ' ', problem))
+    reg.WriteString("params", *text);
 }
 
 void TPolygonChart::LoadSettings(const std::string& KeyPrefix) {
