@@ -327,7 +327,7 @@ void TMainForm::WriteAxisTexts(const std::string& Name) {
       if (axis) kept = {49, 50};
       else if (FSlotLimitsFollowData[slot]) kept = {16, 17};
       const auto problem = [this, s](const std::string& Text) { return StoredAxisTextProblem(s.Slot, Text); };
-      const std::string stored = reg ? Chart::StoredString(*reg, s.Name) : std::string();
+      const std::optional<std::string> stored = reg ? Chart::StoredString(*reg, s.Name) : std::nullopt;
       if (const auto write =
               LookStarts().ToWrite("HKCR" + key + "\\" + s.Name, text, stored, axis ? '~' : ' ', problem, kept))
         reg->WriteString(s.Name, *write);

@@ -175,7 +175,15 @@ void multigraph::SaveSettings(const std::string& prefix, Chart::TLookStarts* Sta
     reg.WriteString("seroptions", SeriesTemplate);
     return;
   }
-  if (const auto text = Starts->ToWrite("HKCR" + key + "\\mgparams", params, Chart::StoredString(reg, "mgparams"), ' '))
+  const auto paramsProblem = [](const std::string& Text) {
+    multigraph* trial = Create<multigraph>();
+    std::string message;
+    const bool taken = trial->SettingsFromStr(Text, message);
+    trial->Free();
+    return taken ? std::string() : "refused " + message;
+  };
+  if (const auto text = Starts->ToWrite("HKCR" + key + "\\mgparams", params, Chart::StoredString(reg, "mgparams"),
+                                        ' ', paramsProblem))
     reg.WriteString("mgparams", *text);
   if (const auto text = Starts->ToWrite("HKCR" + key + "\\seroptions", SeriesTemplate,
                                         Chart::StoredString(reg, "seroptions"), '~', CurveTemplateProblem))

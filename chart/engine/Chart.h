@@ -702,14 +702,14 @@ class TLookStarts {
 
   // What to write at Place for the look that is Now (fields separated by Separator;
   // Kept lists the fields that follow the data rather than the user, which never
-  // count as changed), given what the settings hold there (Stored, "" when nothing;
+  // count as changed), given what the settings hold there (Stored, none when nothing;
   // Problem tells whether the next start takes a text): nothing when the settings
   // keep what they hold. The settings get Now whole when they hold nothing the next
   // start takes, or when the merge would give such a text; never a text the next
   // start refuses. While Taking, records Now as the start and gives nothing.
-  std::optional<std::string> ToWrite(const std::string& Place, const std::string& Now, const std::string& Stored,
-                                     char Separator, const TProblem& Problem = {},
-                                     const std::vector<size_t>& Kept = {});
+  std::optional<std::string> ToWrite(const std::string& Place, const std::string& Now,
+                                     const std::optional<std::string>& Stored, char Separator,
+                                     const TProblem& Problem = {}, const std::vector<size_t>& Kept = {});
   // Forgets every start: each look is then written whole, as without two windows.
   void Clear() { FStart.clear(); }
 
@@ -741,8 +741,8 @@ struct TSettingsReadFailure {
 void NoteFormatReadFailure(const std::string& File, const std::string& Section, const std::string& Key,
                            const std::string& Reason);
 void NoteStoreReadFailure(const TRegistry& Store, const std::string& Name, const std::string& Reason);
-// The string value Name of the key Store has open; "" when there is none, or a value of another type.
-std::string StoredString(const TRegistry& Store, const std::string& Name);
+// The string value Name of the key Store has open; none when there is none, "" for a value of another type.
+std::optional<std::string> StoredString(const TRegistry& Store, const std::string& Name);
 // The entries noted since the last call, in the order met; the list is emptied
 // (Initialize empties it too).
 std::vector<TSettingsReadFailure> TakeFormatReadFailures();

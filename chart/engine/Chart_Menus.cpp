@@ -266,11 +266,16 @@ std::vector<std::string> LookFields(const std::string& Text, char Separator) {
 
 std::string IniPlace(const std::string& Section, const std::string& Key) { return "[" + Section + "] " + Key; }
 
+std::optional<std::string> StoredIniString(const TIniFile& Ini, const std::string& Section, const std::string& Key) {
+  if (!Ini.ValueExists(Section, Key)) return std::nullopt;
+  return Ini.ReadString(Section, Key, "");
+}
+
 }  // namespace
 
 std::optional<std::string> TLookStarts::ToWrite(const std::string& Place, const std::string& Now,
-                                                const std::string& Stored, char Separator, const TProblem& Problem,
-                                                const std::vector<size_t>& Kept) {
+                                                const std::optional<std::string>& Stored, char Separator,
+                                                const TProblem& Problem, const std::vector<size_t>& Kept) {
   if (Taking) {
     FStart[Place] = Now;
     return std::nullopt;
@@ -281,28 +286,26 @@ std::optional<std::string> TLookStarts::ToWrite(const std::string& Place, const 
     return Problem ? Problem(Text).empty() : LookFields(Text, Separator).size() == now.size();
   };
   // A look the next start would refuse is not written: the settings keep what they hold.
-  if (!taken(Now)) return std::nullopt;
+  // An empty one it passes over.
+  if (!Now.empty() && !taken(Now)) return std::nullopt;
+  if (Stored && *Stored == Now) return std::nullopt;
   std::string text = Now;
   const auto start = FStart.find(Place);
-  if (taken(Stored)) {
-    if (start == FStart.end()) {
-      if (Stored == Now) return std::nullopt;
+  if (Stored && taken(*Stored) && start != FStart.end()) {
+    const std::vector<std::string> was = LookFields(start->second, Separator);
+    const std::vector<std::string> stored = LookFields(*Stored, Separator);
+    if (was.size() != now.size() || stored.size() != now.size()) {
+      // A look of another form than the window's: it stays unless the window changed its own.
+      if (start->second == Now) return std::nullopt;
     } else {
-      const std::vector<std::string> was = LookFields(start->second, Separator);
-      const std::vector<std::string> stored = LookFields(Stored, Separator);
-      if (was.size() != now.size() || stored.size() != now.size()) {
-        // A look of another form than the window's: it stays unless the window changed its own.
-        if (start->second == Now) return std::nullopt;
-      } else {
-        std::vector<std::string> merged = stored;
-        for (size_t i = 0; i < now.size(); ++i)
-          if (now[i] != was[i] && std::find(Kept.begin(), Kept.end(), i) == Kept.end()) merged[i] = now[i];
-        if (merged == stored) return std::nullopt;
-        text = Separator == ' ' && !Now.empty() && Now.front() == ' ' ? " " : "";
-        for (size_t i = 0; i < merged.size(); ++i) text += (i ? std::string(1, Separator) : "") + merged[i];
-        // Fields of two windows that the next start would not take together: the window's own look.
-        if (!taken(text)) text = Now;
-      }
+      std::vector<std::string> merged = stored;
+      for (size_t i = 0; i < now.size(); ++i)
+        if (now[i] != was[i] && std::find(Kept.begin(), Kept.end(), i) == Kept.end()) merged[i] = now[i];
+      if (merged == stored) return std::nullopt;
+      text = Separator == ' ' && !Now.empty() && Now.front() == ' ' ? " " : "";
+      for (size_t i = 0; i < merged.size(); ++i) text += (i ? std::string(1, Separator) : "") + merged[i];
+      // Fields of two windows that the next start would not take together: the window's own look.
+      if (!taken(text)) text = Now;
     }
   }
   FStart[Place] = Now;
@@ -334,7 +337,7 @@ void SaveAxesFormat(TCustomAxisPanel* Chart, const std::string& Name, TLookStart
     }
     const TLookStarts::TProblem problem =
         Starts->AxisTextProblem ? Starts->AxisTextProblem : TLookStarts::TProblem(PlotEngine::StoredAxisTextProblem);
-    if (const auto text = Starts->ToWrite(IniPlace(section, k.Key), now, ini.ReadString(section, k.Key, ""), '~',
+    if (const auto text = Starts->ToWrite(IniPlace(section, k.Key), now, StoredIniString(ini, section, k.Key), '~',
                                           problem, AxisDataFields(axis)))
       ini.WriteString(section, k.Key, *text);
   }
@@ -360,8 +363,8 @@ void NoteStoreReadFailure(const TRegistry& Store, const std::string& Name, const
   NoteFormatReadFailure(Registry::StoreFileName(), Store.CurrentPath(), Name, Reason);
 }
 
-std::string StoredString(const TRegistry& Store, const std::string& Name) {
-  if (!Store.ValueExists(Name)) return {};
+std::optional<std::string> StoredString(const TRegistry& Store, const std::string& Name) {
+  if (!Store.ValueExists(Name)) return std::nullopt;
   const TRegDataType type = Store.GetDataType(Name);
   return type == TRegDataType::rdString || type == TRegDataType::rdExpandString ? Store.ReadString(Name) : std::string();
 }
@@ -405,9 +408,22 @@ void SaveSeriesFormat(TCustomAxisPanel* /*Chart*/, const std::string& Name, TCha
   TIniFile ini(SettingsFileName());
   if (!Starts) {
     ini.WriteString(section, key, now);
-  } else if (const auto text = Starts->ToWrite(IniPlace(section, key), now, ini.ReadString(section, key, ""), '~')) {
-    ini.WriteString(section, key, *text);
+    return;
   }
+  // Tried on a series of the same kind, as the next start reads it.
+  const auto problem = [Series](const std::string& Text) {
+    auto* trial = static_cast<TChartSeries*>(Series->ClassType()->CreateInstance(nullptr));
+    std::string reason;
+    try {
+      PlotEngine::SeriesFromText(trial, Text);
+    } catch (const Exception& e) {
+      reason = e.Message();
+    }
+    trial->Free();
+    return reason;
+  };
+  if (const auto text = Starts->ToWrite(IniPlace(section, key), now, StoredIniString(ini, section, key), '~', problem))
+    ini.WriteString(section, key, *text);
 }
 
 void LoadSeriesFormat(TCustomAxisPanel* /*Chart*/, const std::string& Name, TChartSeries* Series) {
