@@ -322,9 +322,9 @@ void TMainForm::WriteAxisTexts(const std::string& Name) {
       const std::string text = axis         ? aa(AxisTexts[slot])
                                : slot >= 18 && slot <= 19 ? ResMainForm::NormaliseModelColourBarText(AxisTexts[slot])
                                                           : ResMainForm::NormaliseColourBarText(AxisTexts[slot]);
-      // A stored axis is automatic: its limits are the data's.
+      // A stored axis is automatic: its scaling is the data's.
       std::vector<size_t> kept;
-      if (axis) kept = {49, 50};
+      if (axis) kept = Chart::AxisScalingFields();
       else if (FSlotLimitsFollowData[slot]) kept = {16, 17};
       const auto problem = [this, s](const std::string& Text) { return StoredAxisTextProblem(s.Slot, Text); };
       const std::optional<std::string> stored = reg ? Chart::StoredString(*reg, s.Name) : std::nullopt;

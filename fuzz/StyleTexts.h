@@ -37,7 +37,8 @@ inline void ApplyStyleTexts(TCustomChart* Chart, TChartSeries* Line, const std::
     Starts.Taking = true;
     (void)Starts.ToWrite("place", Own, std::nullopt, Separator);
     Starts.Taking = false;
-    (void)Starts.ToWrite("place", Own + "Distance*m", Text, Separator, PlotEngine::StoredAxisTextProblem, {49, 50});
+    (void)Starts.ToWrite("place", Own + "Distance*m", Text, Separator, PlotEngine::StoredAxisTextProblem,
+                          Chart::AxisScalingFields());
   }
   for (auto Read : {+[](const std::string& T) { (void)PlotEngine::PenFromText(T); },
                     +[](const std::string& T) { (void)PlotEngine::BrushFromText(T); },

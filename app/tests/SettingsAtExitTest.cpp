@@ -262,9 +262,9 @@ TEST_F(StartWithoutWritesTest, ASettingsFolderThatTakesNoWriteLeavesTheWindowAsA
 // Two windows on one settings folder, each with the project open. One of them changes
 // the looks through the program's own dialogs: the upper section's Setup (7 levels, left
 // margin 45, Apply) and its bottom axis's title (the axis editor); the other changes
-// nothing. The window that changed nothing closes last and writes no look (its data's
-// range is no look of the user's), so the next start shows the changed looks, whichever
-// window changed them.
+// nothing. Closed after the other, the window that changed nothing writes no look (its
+// data's range is no look of the user's); the next start shows the changed looks,
+// whichever window changed them and in either order of closing.
 class TwoWindowLooksTest : public AppFixture {
  protected:
   // The lines of the settings files that hold chart looks: every section but the
@@ -328,28 +328,41 @@ class TwoWindowLooksTest : public AppFixture {
   }
 };
 
-TEST_F(TwoWindowLooksTest, TheWindowThatChangedNoLookClosesLastAndKeepsTheOthersLooks) {
-  for (const bool firstChanges : {true, false}) {
-    SCOPED_TRACE(firstChanges ? "the first window changes the looks" : "the second window changes the looks");
+TEST_F(TwoWindowLooksTest, TheNextStartShowsTheLooksOneOfTwoWindowsChangedWhicheverClosesLast) {
+  const struct {
+    const char* Name;
+    bool FirstChanges, ChangerClosesFirst;
+  } cases[] = {
+      {"the first window changes the looks and closes first", true, true},
+      {"the second window changes the looks and closes first", false, true},
+      {"the first window changes the looks and closes last", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
     AppTest::ClearProgramSettings();
     OpenForm();  // an earlier session filled the settings
     ASSERT_TRUE(QueryClose());
     CloseForm();
     StartOnProject(true);
     TOwned<TMainForm> second(StartOnProject(false));
-    TMainForm& changer = firstChanges ? *Form : *second;
-    TMainForm& idle = firstChanges ? *second : *Form;
+    TMainForm& changer = c.FirstChanges ? *Form : *second;
+    TMainForm& idle = c.FirstChanges ? *second : *Form;
     ChangeLooks(changer);
     ASSERT_EQ(Seam.Pending(), 0u);
     const double typedMin = changer.PseudoSection2d1->ExtMin, typedMax = changer.PseudoSection2d1->ExtMax;
     ASSERT_NE(idle.PseudoSection2d1->ExtMax, typedMax) << "the data's range shows as the dialog rounded it";
-    ASSERT_TRUE(changer.CloseQuery());
+    if (c.ChangerClosesFirst) ASSERT_TRUE(changer.CloseQuery());
     const std::vector<std::string> looks = LookLines();
     ASSERT_TRUE(idle.CloseQuery());
     const std::vector<std::string> after = LookLines();
     std::vector<std::string> rewritten;
     std::set_symmetric_difference(looks.begin(), looks.end(), after.begin(), after.end(), std::back_inserter(rewritten));
-    EXPECT_TRUE(rewritten.empty()) << "the window that changed nothing rewrote looks:\n" << ::testing::PrintToString(rewritten);
+    // After the other's close it finds the looks its program set for the same data (the
+    // sections' axis titles) stored already, and writes nothing.
+    if (c.ChangerClosesFirst)
+      EXPECT_TRUE(rewritten.empty()) << "the window that changed nothing rewrote looks:\n"
+                                     << ::testing::PrintToString(rewritten);
+    if (!c.ChangerClosesFirst) ASSERT_TRUE(changer.CloseQuery());
     second.reset();
     CloseForm();
 

@@ -717,9 +717,11 @@ class TLookStarts {
   std::map<std::string, std::string> FStart;
 };
 
-// The fields of an axis text that follow the data while the axis is automatic
-// (its minimum and maximum).
-std::vector<size_t> AxisDataFields(const TChartAxis& Axis);
+// The fields of an axis text that hold its scaling (Automatic, AutomaticMinimum,
+// AutomaticMaximum, Minimum, Maximum): they follow the data or the program's view of it,
+// and a stored look never gives them back (LoadAxesFormat switches Automatic on), so a
+// window's change of them is no change of its look.
+const std::vector<size_t>& AxisScalingFields();
 // Without Starts every axis and series text is written whole; with them only what
 // the window changed since it started (TLookStarts).
 void SaveAxesFormat(TCustomAxisPanel* Chart, const std::string& Name, TLookStarts* Starts = nullptr);

@@ -312,10 +312,8 @@ std::optional<std::string> TLookStarts::ToWrite(const std::string& Place, const 
   return text;
 }
 
-std::vector<size_t> AxisDataFields(const TChartAxis& Axis) {
-  std::vector<size_t> fields;
-  if (Axis.GetAutomatic() || Axis.GetAutomaticMinimum()) fields.push_back(49);
-  if (Axis.GetAutomatic() || Axis.GetAutomaticMaximum()) fields.push_back(50);
+const std::vector<size_t>& AxisScalingFields() {
+  static const std::vector<size_t> fields = {0, 43, 44, 49, 50};
   return fields;
 }
 
@@ -338,7 +336,7 @@ void SaveAxesFormat(TCustomAxisPanel* Chart, const std::string& Name, TLookStart
     const TLookStarts::TProblem problem =
         Starts->AxisTextProblem ? Starts->AxisTextProblem : TLookStarts::TProblem(PlotEngine::StoredAxisTextProblem);
     if (const auto text = Starts->ToWrite(IniPlace(section, k.Key), now, StoredIniString(ini, section, k.Key), '~',
-                                          problem, AxisDataFields(axis)))
+                                          problem, AxisScalingFields()))
       ini.WriteString(section, k.Key, *text);
   }
 }
