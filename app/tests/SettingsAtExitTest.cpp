@@ -351,7 +351,9 @@ TEST_F(TwoWindowLooksTest, TheNextStartShowsTheLooksOneOfTwoWindowsChangedWhiche
     ASSERT_EQ(Seam.Pending(), 0u);
     const double typedMin = changer.PseudoSection2d1->ExtMin, typedMax = changer.PseudoSection2d1->ExtMax;
     ASSERT_NE(idle.PseudoSection2d1->ExtMax, typedMax) << "the data's range shows as the dialog rounded it";
-    if (c.ChangerClosesFirst) ASSERT_TRUE(changer.CloseQuery());
+    if (c.ChangerClosesFirst) {
+      ASSERT_TRUE(changer.CloseQuery());
+    }
     const std::vector<std::string> looks = LookLines();
     ASSERT_TRUE(idle.CloseQuery());
     const std::vector<std::string> after = LookLines();
@@ -359,10 +361,12 @@ TEST_F(TwoWindowLooksTest, TheNextStartShowsTheLooksOneOfTwoWindowsChangedWhiche
     std::set_symmetric_difference(looks.begin(), looks.end(), after.begin(), after.end(), std::back_inserter(rewritten));
     // After the other's close it finds the looks its program set for the same data (the
     // sections' axis titles) stored already, and writes nothing.
-    if (c.ChangerClosesFirst)
+    if (c.ChangerClosesFirst) {
       EXPECT_TRUE(rewritten.empty()) << "the window that changed nothing rewrote looks:\n"
                                      << ::testing::PrintToString(rewritten);
-    if (!c.ChangerClosesFirst) ASSERT_TRUE(changer.CloseQuery());
+    } else {
+      ASSERT_TRUE(changer.CloseQuery());
+    }
     second.reset();
     CloseForm();
 

@@ -289,7 +289,9 @@ TEST(LookStartsTest, AWindowWritesOnlyTheFieldsItChangedOverWhatIsStored) {
     const auto written = starts.ToWrite("place", c.Now, c.Stored, c.Separator, problem, c.Kept);
     EXPECT_EQ(written, c.Written);
     // What it wrote is its start now: a second close with no change writes nothing.
-    if (written) EXPECT_EQ(starts.ToWrite("place", c.Now, *written, c.Separator, problem, c.Kept), std::nullopt);
+    if (written) {
+      EXPECT_EQ(starts.ToWrite("place", c.Now, *written, c.Separator, problem, c.Kept), std::nullopt);
+    }
   }
 }
 
