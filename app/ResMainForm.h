@@ -36,6 +36,9 @@ struct TRunRefusal;
 
 class TabcSBiSplit;
 class TRegistry;
+namespace Chart {
+class TLookStarts;
+}
 class TabcScrollingSplitPane;
 class TabcSplash;
 class TChart;
@@ -260,6 +263,12 @@ class TMainForm : public TForm {
 
   // Chart settings from the settings file and the registry, at start-up.
   void LoadChartSettings();
+  // The chart looks the close writes (series formats, axis texts, the views' settings
+  // lines). Another window on the same settings may have stored its own since this one
+  // started: only what this window changed is written (Chart::TLookStarts).
+  void SaveChartLooks();
+  // Takes the looks as the window now has them as its start.
+  void TakeStartLooks();
   // The model chart's status callback: the cursor position in status panel 1.
   void ShowCursorPosition();
 
@@ -287,6 +296,8 @@ class TMainForm : public TForm {
   std::string aa(const std::string& Text);
   void prepaxises();
   void SaveAxisTexts(const std::string& Name);
+  // Writes the stored slots (normalised as prepaxises leaves them) through FLookStarts.
+  void WriteAxisTexts(const std::string& Name);
   // A stored text that is damaged keeps its default and is noted for
   // Chart::TakeFormatReadFailures.
   void LoadAxisTexts(const std::string& Name);
@@ -686,6 +697,11 @@ class TMainForm : public TForm {
   std::vector<double> FComputedModel;
   // Each program setting as this window started with it or last wrote it.
   std::map<std::string, TSettingValue> FStartSettings;
+  // Each chart look as this window started with it or last wrote it.
+  std::shared_ptr<Chart::TLookStarts> FLookStarts;
+  Chart::TLookStarts& LookStarts();
+  // The colour-bar slots whose user limits showed the data's range when they were stored.
+  std::array<bool, AxisTextCount> FSlotLimitsFollowData{};
   // Writes the program setting Name when All is set, when the window changed it, or
   // when the store holds no value of it that a start would take.
   void WriteChangedSetting(TRegistry& Reg, const std::string& Name, bool All);

@@ -2,6 +2,7 @@
 // the two data sections for the current display style, and the status texts
 // that follow the cursor.
 
+#include <optional>
 #include <utility>
 
 #include "app/ResMainForm.h"
@@ -125,6 +126,7 @@ void TMainForm::StoreAxisTexts() {
     const std::string axis = PlotEngine::AxisToText(*PseudoSection2d1->LeftAxis());
     AxisTexts[Survey.DataPlotType == 1 ? 2 * q + d : 8] = axis;
     AxisTexts[10 + 2 * q + d] = PseudoSection2d1->SettingsToStr();
+    FSlotLimitsFollowData[10 + 2 * q + d] = PseudoSection2d1->LimitsFollowData();
   } else if (HasIP) {
     AxisTexts[d] = PlotEngine::AxisToText(*PseudoSection2d1->LeftAxis());
     AxisTexts[d + 2] = PlotEngine::AxisToText(*PseudoSection2d2->LeftAxis());
@@ -303,12 +305,36 @@ void TMainForm::prepaxises() {
 
 void TMainForm::SaveAxisTexts(const std::string& Name) {
   prepaxises();
+  WriteAxisTexts(Name);
+}
+
+void TMainForm::WriteAxisTexts(const std::string& Name) {
+  const std::string key = AxisTextsKey(Name);
   try {
-    TRegistry reg;
-    reg.SetRootKey(HKEY_CLASSES_ROOT);
-    if (!reg.OpenKey(AxisTextsKey(Name), true)) return;
-    for (const TStoredSlot& s : StoredSlots)
-      reg.WriteString(s.Name, s.Slot == 8 ? aa(AxisTexts[8]) : AxisTexts[static_cast<size_t>(s.Slot)]);
+    std::optional<TRegistry> reg;
+    if (!LookStarts().Taking) {
+      reg.emplace();
+      reg->SetRootKey(HKEY_CLASSES_ROOT);
+      if (!reg->OpenKey(key, true)) return;
+    }
+    for (const TStoredSlot& s : StoredSlots) {
+      const auto slot = static_cast<size_t>(s.Slot);
+      // As prepaxises leaves them (it changes nothing the second time), so that the
+      // start taken before any prepaxises compares alike.
+      const bool axis = slot < 10;
+      const std::string text = axis         ? aa(AxisTexts[slot])
+                               : slot >= 18 && slot <= 19 ? ResMainForm::NormaliseModelColourBarText(AxisTexts[slot])
+                                                          : ResMainForm::NormaliseColourBarText(AxisTexts[slot]);
+      // A stored axis is automatic: its scaling is the data's.
+      std::vector<size_t> kept;
+      if (axis) kept = Chart::AxisScalingFields();
+      else if (FSlotLimitsFollowData[slot]) kept = {16, 17};
+      const auto problem = [this, s](const std::string& Text) { return StoredAxisTextProblem(s.Slot, Text); };
+      const std::optional<std::string> stored = reg ? Chart::StoredString(*reg, s.Name) : std::nullopt;
+      if (const auto write =
+              LookStarts().ToWrite("HKCR" + key + "\\" + s.Name, text, stored, axis ? '~' : ' ', problem, kept))
+        reg->WriteString(s.Name, *write);
+    }
   } catch (const Exception&) {
     // A store that cannot be written loses this group of settings.
   }

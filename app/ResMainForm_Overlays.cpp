@@ -82,7 +82,7 @@ void TMainForm::StoreImportLook() {
   // The look is a setting: a settings file that takes no write loses it, and the
   // command that replaces or removes the curve goes on.
   try {
-    Chart::SaveSeriesFormat(PseudoSection2d2, ImportLookName, ImportSeries);
+    Chart::SaveSeriesFormat(PseudoSection2d2, ImportLookName, ImportSeries, &LookStarts());
   } catch (const EIniFileException& e) {
     NoteSettingsWriteFailure(e.Message());
   }
@@ -189,6 +189,11 @@ void TMainForm::Importdata1Click(TObject*) {
     for (const complexM& p : ImportPoints) series->AppendPoint(p.x, p.z);
     series->SetLabel(series->Count() - 1, SysUtils::ExtractFileName(fileName));
     ImportSeries = series;
+    {
+      // The curve's look as read: the window writes it back only where it changes it.
+      const TRestore<bool> taking(LookStarts().Taking, true);
+      StoreImportLook();
+    }
     ShowImportCurve();
     if (!skipped.empty())
       Dialogs::ShowMessage(SysUtils::ExtractFileName(fileName) + ": the curve was imported without these points:" +

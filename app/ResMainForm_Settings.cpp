@@ -19,6 +19,7 @@
 #include "numerics/Supermath2d.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
+#include "platform/rtl/Restore.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Menus.h"
 #include "views/ModelSection.h"
@@ -393,6 +394,53 @@ void TMainForm::LoadChartSettings() {
   }
 }
 
+Chart::TLookStarts& TMainForm::LookStarts() {
+  if (!FLookStarts) {
+    FLookStarts = std::make_shared<Chart::TLookStarts>();
+    FLookStarts->AxisTextProblem = [this](const std::string& Text) { return StoredAxisTextProblem(0, Text); };
+  }
+  return *FLookStarts;
+}
+
+void TMainForm::SaveChartLooks() {
+  Chart::TLookStarts* starts = &LookStarts();
+  Guarded([&] { PseudoSection2d1->SaveSettings("KelmVev2er_ps", starts); });
+  Guarded([&] { CalculatedRhoGraph->SaveSettings("KelmVev2er_mg_t", starts); });
+  Guarded([&] { ObservedRhoGraph->SaveSettings("KelmVev2er_mg_o", starts); });
+  Guarded([&] { CalculatedEtaGraph->SaveSettings("KelmVev2er_mg_t1", starts); });
+  Guarded([&] { ObservedEtaGraph->SaveSettings("KelmVev2er_mg_o1", starts); });
+  // Taking the start changes nothing of the window: prepaxises runs at the close only.
+  if (starts->Taking)
+    WriteAxisTexts("KelmVev2er_allaxises");
+  else
+    SaveAxisTexts("KelmVev2er_allaxises");
+  Guarded([&] {
+    Chart::SaveAxesFormat(PseudoSection2d1, "ps_axi", starts);
+    Chart::SaveAxesFormat(PolygonChart1, "pc_axi", starts);
+    Chart::SaveSeriesFormat(PolygonChart1, "KelmVev2er_wl1", PolygonChart1->OutlineSeries, starts);
+    Chart::SaveSeriesFormat(PolygonChart1, "KelmVev2er_wl2", PolygonChart1->RubberSeries, starts);
+    Chart::SaveSeriesFormat(PolygonChart1, "KelmVev2er_tmpsr", PolygonChart1->MeshSeries, starts);
+  });
+  Guarded([&] { PolygonChart1->SaveSettings("KelmVev2er_plgnch", starts); });
+  Guarded([&] {
+    Chart::SaveSeriesFormat(PseudoSection2d1, "KelmVev2er_stser", PseudoSection2d1->StationSeries, starts);
+    Chart::SaveSeriesFormat(PseudoSection2d1, "KelmVev2er_elec", PseudoSection2d1->MarkerSeries, starts);
+    Chart::SaveSeriesFormat(PolygonChart1, "KelmVev2er_zarser", CrossPointSeries, starts);
+    // Both sections' grid points share one entry: the start takes the upper one's, as
+    // the close writes it with observed data loaded.
+    TPseudoSection2d* grid = ObservedLoaded || starts->Taking ? PseudoSection2d1 : PseudoSection2d2;
+    Chart::SaveSeriesFormat(grid, "KelmVev2er_grdser", grid->GridSeries, starts);
+  });
+  Guarded([this] { StoreImportLook(); });
+}
+
+void TMainForm::TakeStartLooks() {
+  // The shown case's texts as the close stores them.
+  StoreAxisTexts();
+  const TRestore<bool> taking(LookStarts().Taking, true);
+  SaveChartLooks();
+}
+
 void TMainForm::FormCloseQuery(TObject*, bool& CanClose) {
   // A forward run or an inversion in progress keeps the window open: closing would
   // free the survey and the model the run is working on, and a save now would write the
@@ -420,28 +468,7 @@ void TMainForm::FormCloseQuery(TObject*, bool& CanClose) {
     if (switched) SetDataQuantity(0);
     TNoteWriteFailures failures;
     SaveProgramSettings();
-    Guarded([this] { PseudoSection2d1->SaveSettings("KelmVev2er_ps"); });
-    Guarded([this] { CalculatedRhoGraph->SaveSettings("KelmVev2er_mg_t"); });
-    Guarded([this] { ObservedRhoGraph->SaveSettings("KelmVev2er_mg_o"); });
-    Guarded([this] { CalculatedEtaGraph->SaveSettings("KelmVev2er_mg_t1"); });
-    Guarded([this] { ObservedEtaGraph->SaveSettings("KelmVev2er_mg_o1"); });
-    SaveAxisTexts("KelmVev2er_allaxises");
-    Guarded([this] {
-      Chart::SaveAxesFormat(PseudoSection2d1, "ps_axi");
-      Chart::SaveAxesFormat(PolygonChart1, "pc_axi");
-      Chart::SaveSeriesFormat(PolygonChart1, "KelmVev2er_wl1", PolygonChart1->OutlineSeries);
-      Chart::SaveSeriesFormat(PolygonChart1, "KelmVev2er_wl2", PolygonChart1->RubberSeries);
-      Chart::SaveSeriesFormat(PolygonChart1, "KelmVev2er_tmpsr", PolygonChart1->MeshSeries);
-    });
-    Guarded([this] { PolygonChart1->SaveSettings("KelmVev2er_plgnch"); });
-    Guarded([this] {
-      Chart::SaveSeriesFormat(PseudoSection2d1, "KelmVev2er_stser", PseudoSection2d1->StationSeries);
-      Chart::SaveSeriesFormat(PseudoSection2d1, "KelmVev2er_elec", PseudoSection2d1->MarkerSeries);
-      Chart::SaveSeriesFormat(PolygonChart1, "KelmVev2er_zarser", CrossPointSeries);
-      TPseudoSection2d* grid = ObservedLoaded ? PseudoSection2d1 : PseudoSection2d2;
-      Chart::SaveSeriesFormat(grid, "KelmVev2er_grdser", grid->GridSeries);
-    });
-    Guarded([this] { StoreImportLook(); });
+    SaveChartLooks();
     if (switched) SetDataQuantity(1);
     // A failure the session already told of is not told again: the same file, or
     // another of the same folder refused for the same reason.

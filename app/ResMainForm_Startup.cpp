@@ -62,6 +62,7 @@ void TMainForm::FormCreate(TObject*) {
   SetWorksheetStyle(0);
   VerticalAxisType = 1;
   FinishChart1();
+  TakeStartLooks();
   // The file named on the command line opens at the first tick after the window is
   // whole. Started earlier, a slow start let a layout pass that processes messages
   // run the tick, and the file opened inside the window's creation.

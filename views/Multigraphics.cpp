@@ -159,13 +159,35 @@ std::string multigraph::RegistryKey(const std::string& prefix) {
   return "\\Software\\" + prefix + "_" + Multigraphics::ExecutableFileName() + "_multigraph";
 }
 
-void multigraph::SaveSettings(const std::string& prefix) const {
+void multigraph::SaveSettings(const std::string& prefix, Chart::TLookStarts* Starts) const {
+  const std::string key = RegistryKey(prefix);
+  const std::string params = SettingsToStr();
+  if (Starts && Starts->Taking) {
+    Starts->ToWrite("HKCR" + key + "\\mgparams", params, "", ' ');
+    Starts->ToWrite("HKCR" + key + "\\seroptions", SeriesTemplate, "", '~');
+    return;
+  }
   TRegistry reg;
   reg.SetRootKey(HKEY_CLASSES_ROOT);
-  if (!reg.OpenKey(RegistryKey(prefix), true))
-    throw ERegistryException("Failed to open the registry key " + RegistryKey(prefix));
-  reg.WriteString("mgparams", SettingsToStr());
-  reg.WriteString("seroptions", SeriesTemplate);
+  if (!reg.OpenKey(key, true)) throw ERegistryException("Failed to open the registry key " + key);
+  if (!Starts) {
+    reg.WriteString("mgparams", params);
+    reg.WriteString("seroptions", SeriesTemplate);
+    return;
+  }
+  const auto paramsProblem = [](const std::string& Text) {
+    multigraph* trial = Create<multigraph>();
+    std::string message;
+    const bool taken = trial->SettingsFromStr(Text, message);
+    trial->Free();
+    return taken ? std::string() : "refused " + message;
+  };
+  if (const auto text = Starts->ToWrite("HKCR" + key + "\\mgparams", params, Chart::StoredString(reg, "mgparams"),
+                                        ' ', paramsProblem))
+    reg.WriteString("mgparams", *text);
+  if (const auto text = Starts->ToWrite("HKCR" + key + "\\seroptions", SeriesTemplate,
+                                        Chart::StoredString(reg, "seroptions"), '~', CurveTemplateProblem))
+    reg.WriteString("seroptions", *text);
 }
 
 void multigraph::LoadSettings(const std::string& prefix) {

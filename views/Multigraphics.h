@@ -17,6 +17,9 @@
 
 class TChartSeries;
 class TCustomAxisPanel;
+namespace Chart {
+class TLookStarts;
+}
 class TLineSeries;
 
 class multigraph : public TObject {
@@ -56,7 +59,8 @@ public:
 
   // Registry values "mgparams" and "seroptions" under
   // \Software\<prefix>_<executable file name>_multigraph.
-  void SaveSettings(const std::string& prefix) const;
+  // With Starts, only the fields the window changed since it started (Chart::TLookStarts).
+  void SaveSettings(const std::string& prefix, Chart::TLookStarts* Starts = nullptr) const;
   // Reads them when "mgparams" exists and holds a usable line; the template then
   // follows when "seroptions" exists. A bad line, or a template the curves
   // cannot take, keeps the default and is noted for Chart::TakeFormatReadFailures.

@@ -406,14 +406,24 @@ bool TPolygonChart::SettingsFromStr(const std::string& Text) {
   return SettingsFromStr(Text, message);
 }
 
-bool TPolygonChart::SettingsFromStr(const std::string& Text, std::string& Message) {
-  ModelSection::TChartSettings s;
-  if (!ModelSection::ChartSettingsFromStr(Text, s, Message)) return false;
+namespace {
+
+// Reads a settings line into S; false, with the reason in Message, when it cannot be taken.
+bool ReadSettingsText(const std::string& Text, ModelSection::TChartSettings& S, std::string& Message) {
+  if (!ModelSection::ChartSettingsFromStr(Text, S, Message)) return false;
   // The font reader would pass over a damaged part in silence.
-  if (const std::string problem = PlotEngine::StoredFontProblem(s.FontText); !problem.empty()) {
+  if (const std::string problem = PlotEngine::StoredFontProblem(S.FontText); !problem.empty()) {
     Message = "Chart setting 9 (the label font): " + problem + "; the settings were ignored.";
     return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool TPolygonChart::SettingsFromStr(const std::string& Text, std::string& Message) {
+  ModelSection::TChartSettings s;
+  if (!ReadSettingsText(Text, s, Message)) return false;
   NodeColorFree = s.Values[0];
   NodeColorFixed = s.Values[1];
   NodeColorInternal = s.Values[2];
@@ -434,11 +444,28 @@ std::string PolygonChart::SettingsKey(const std::string& KeyPrefix) {
   return "\\Software\\" + KeyPrefix + "_" + exe + "_polychart";
 }
 
-void TPolygonChart::SaveSettings(const std::string& KeyPrefix) {
+void TPolygonChart::SaveSettings(const std::string& KeyPrefix, Chart::TLookStarts* Starts) {
   // The chart's look belongs to the user, never to the machine.
+  const std::string key = PolygonChart::SettingsKey(KeyPrefix), now = SettingsToStr();
+  if (Starts && Starts->Taking) {
+    Starts->ToWrite("HKCU" + key + "\\params", now, "", ' ');
+    return;
+  }
   TRegistry reg;
   reg.SetRootKey(HKEY_CURRENT_USER);
-  if (reg.OpenKey(PolygonChart::SettingsKey(KeyPrefix), true)) reg.WriteString("params", SettingsToStr());
+  if (!reg.OpenKey(key, true)) return;
+  if (!Starts) {
+    reg.WriteString("params", now);
+    return;
+  }
+  const auto problem = [](const std::string& Text) {
+    ModelSection::TChartSettings settings;
+    std::string message;
+    return ReadSettingsText(Text, settings, message) ? std::string() : "refused " + message;
+  };
+  if (const auto text =
+          Starts->ToWrite("HKCU" + key + "\\params", now, Chart::StoredString(reg, "params"), ' ', problem))
+    reg.WriteString("params", *text);
 }
 
 void TPolygonChart::LoadSettings(const std::string& KeyPrefix) {

@@ -49,7 +49,8 @@ class TPolygonChart : public TChart, public TPolygonModelEditor {
   void RestoreDefaultSettings();
   // Stored per user under "\Software\" + prefix + "_" + program name + "_polychart".
   // A damaged stored line is ignored and noted for Chart::TakeFormatReadFailures.
-  void SaveSettings(const std::string& KeyPrefix);
+  // With Starts, only the fields the window changed since it started (Chart::TLookStarts).
+  void SaveSettings(const std::string& KeyPrefix, Chart::TLookStarts* Starts = nullptr);
   void LoadSettings(const std::string& KeyPrefix);
 
   // ---- mesh preview ----

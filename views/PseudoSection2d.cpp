@@ -523,12 +523,32 @@ bool TPseudoSection2d::SettingsFromStr(const std::string& line) {
   return true;
 }
 
-void TPseudoSection2d::SaveSettings(const std::string& prefix) const {
+bool TPseudoSection2d::LimitsFollowData() const {
+  return !UseExternal && ExtMin == Contours.ShownExtMin && ExtMax == Contours.ShownExtMax;
+}
+
+void TPseudoSection2d::SaveSettings(const std::string& prefix, Chart::TLookStarts* Starts) const {
+  const std::string key = PseudoSection2d::RegistryKey(prefix), now = SettingsToStr();
+  const std::vector<size_t> kept = LimitsFollowData() ? std::vector<size_t>{16, 17} : std::vector<size_t>{};
+  if (Starts && Starts->Taking) {
+    Starts->ToWrite("HKCU" + key + "\\params", now, "", ' ', {}, kept);
+    return;
+  }
   TRegistry reg;
   reg.SetRootKey(HKEY_CURRENT_USER);
-  if (!reg.OpenKey(PseudoSection2d::RegistryKey(prefix), true))
-    throw ERegistryException("Failed to open the registry key " + PseudoSection2d::RegistryKey(prefix));
-  reg.WriteString("params", SettingsToStr());
+  if (!reg.OpenKey(key, true)) throw ERegistryException("Failed to open the registry key " + key);
+  if (!Starts) {
+    reg.WriteString("params", now);
+    return;
+  }
+  const auto problem = [this](const std::string& Text) {
+    TPseudoSectionSettings s = Settings();
+    std::string message;
+    return ContourLevels::SettingsFromStr(Text, s, message) ? std::string() : "refused " + message;
+  };
+  if (const auto text = Starts->ToWrite("HKCU" + key + "\\params", now, Chart::StoredString(reg, "params"), ' ',
+                                        problem, kept))
+    reg.WriteString("params", *text);
 }
 
 void TPseudoSection2d::LoadSettings(const std::string& prefix) {

@@ -146,7 +146,11 @@ public:
   // Applies a settings line, then rebuilds the levels. A malformed line changes
   // nothing and is told in a message box; an empty one is ignored.
   bool SettingsFromStr(const std::string& line);
-  void SaveSettings(const std::string& prefix) const;
+  // With Starts, only the fields the window changed since it started (Chart::TLookStarts).
+  void SaveSettings(const std::string& prefix, Chart::TLookStarts* Starts = nullptr) const;
+  // The user limits show the data's range (they are not in use and were not typed):
+  // they follow the data, not a choice of the user's.
+  bool LimitsFollowData() const;
   // A damaged stored line changes nothing and is noted for Chart::TakeFormatReadFailures.
   void LoadSettings(const std::string& prefix);
   TPseudoSectionSettings Settings() const;

@@ -5,19 +5,27 @@
 // project as with a writable folder and says so once in the session.
 #include <sys/mount.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/PseudoSetup.h"
 #include "app/tests/AppTestSupport.h"
+#include "chart/editors/PlotEdiAxis.h"
 #include "chart/engine/Chart.h"
+#include "platform/rtl/FileStore.h"
+#include "platform/rtl/FreeGuard.h"
+#include "platform/ui/tests/EventLoop.h"
 #include "testsupport/FailingDisk.h"
 
 namespace SettingsAtExitTest {
@@ -248,6 +256,129 @@ TEST_F(StartWithoutWritesTest, ASettingsFolderThatTakesNoWriteLeavesTheWindowAsA
       EXPECT_NE(told[0].find("\nUnable to write to " + disk.File(charts) + ": " + c.Reason), std::string::npos)
           << told[0];
     }
+  }
+}
+
+// Two windows on one settings folder, each with the project open. One of them changes
+// the looks through the program's own dialogs: the upper section's Setup (7 levels, left
+// margin 45, Apply) and its bottom axis's title (the axis editor); the other changes
+// nothing. Closed after the other, the window that changed nothing writes no look (its
+// data's range is no look of the user's); the next start shows the changed looks,
+// whichever window changed them and in either order of closing.
+class TwoWindowLooksTest : public AppFixture {
+ protected:
+  // The lines of the settings files that hold chart looks: every section but the
+  // program key and the recent files.
+  static std::vector<std::string> LookLines() {
+    std::vector<std::string> lines;
+    for (const std::string& file : {Registry::StoreFileName(), Chart::SettingsFileName()}) {
+      std::string text;
+      FileStore::ReadFile(file, text);
+      std::istringstream in(text);
+      bool look = false;
+      for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.front() == '[')
+          look = line.find("\\Software\\KelmVev2er]") == std::string::npos && line != "[FileOpen]";
+        if (look) lines.push_back(line);
+      }
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  }
+  // A window started on the project, drawn at the size of a screen.
+  TMainForm* StartOnProject(bool Fixture) {
+    Application->SetParams({"kelmvev2er", "-ns", AppTest::ExampleFile("wenner.k2d")});
+    TMainForm* f = Fixture ? &OpenForm() : Create<TMainForm>(nullptr);
+    f->SetBounds(0, 0, 1000, 800);
+    AppTest::AcceptModelConstructor(Seam);
+    EXPECT_TRUE(AppTest::RunUntil([f] { return !f->Timer1->GetEnabled(); }, 60000));
+    Application->SetParams({"kelmvev2er", "-ns"});
+    return f;
+  }
+  // The upper section's Setup and its bottom axis's editor, as a user reaches them.
+  void ChangeLooks(TMainForm& F) {
+    TPseudoSection2d& upper = *F.PseudoSection2d1;
+    upper.MakeBitmap(clWhite, upper.PanelRect());
+    upper.OnMouseMove({}, 2, upper.ChartRect.Top + 5);
+    ASSERT_NE(upper.MouseZone, 0);
+    Seam.AnswerPopupItem("Setup");
+    Seam.AnswerModal([](TForm& Form) {
+      auto& d = dynamic_cast<TPseudosetupForm&>(Form);
+      d.PSLevNum->SetValue(7);
+      d.PSLeftval->SetValue(45);
+      d.abcPicBtn3->Click();
+      d.abcPicBtn4->Click();
+      return d.GetModalResult();
+    });
+    upper.OnDblClick();
+    if (PseudoSetup::PseudosetupForm) PseudoSetup::PseudosetupForm->Free();
+    ASSERT_EQ(upper.LevNum, 7);
+    upper.MakeBitmap(clWhite, upper.PanelRect());
+    const TRect hit = upper.BottomAxis()->ClickRect();
+    Seam.AnswerPopupItem("Options");
+    Seam.AnswerModal([](TForm& Form) {
+      auto& editor = dynamic_cast<TFormPlotAxis&>(Form);
+      editor.PageAxis->SelectPage(editor.TabTitle);
+      editor.ETitle->SetText("Distance m");
+      return mrOk;
+    });
+    upper.MouseDown(TMouseButton::mbRight, {TShiftStateItem::ssShift, TShiftStateItem::ssRight},
+                    (hit.Left + hit.Right) / 2, (hit.Top + hit.Bottom) / 2);
+    ASSERT_EQ(upper.BottomAxis()->Title()->GetCaption(), "Distance m");
+  }
+};
+
+TEST_F(TwoWindowLooksTest, TheNextStartShowsTheLooksOneOfTwoWindowsChangedWhicheverClosesLast) {
+  const struct {
+    const char* Name;
+    bool FirstChanges, ChangerClosesFirst;
+  } cases[] = {
+      {"the first window changes the looks and closes first", true, true},
+      {"the second window changes the looks and closes first", false, true},
+      {"the first window changes the looks and closes last", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    AppTest::ClearProgramSettings();
+    OpenForm();  // an earlier session filled the settings
+    ASSERT_TRUE(QueryClose());
+    CloseForm();
+    StartOnProject(true);
+    TOwned<TMainForm> second(StartOnProject(false));
+    TMainForm& changer = c.FirstChanges ? *Form : *second;
+    TMainForm& idle = c.FirstChanges ? *second : *Form;
+    ChangeLooks(changer);
+    ASSERT_EQ(Seam.Pending(), 0u);
+    const double typedMin = changer.PseudoSection2d1->ExtMin, typedMax = changer.PseudoSection2d1->ExtMax;
+    ASSERT_NE(idle.PseudoSection2d1->ExtMax, typedMax) << "the data's range shows as the dialog rounded it";
+    if (c.ChangerClosesFirst) {
+      ASSERT_TRUE(changer.CloseQuery());
+    }
+    const std::vector<std::string> looks = LookLines();
+    ASSERT_TRUE(idle.CloseQuery());
+    const std::vector<std::string> after = LookLines();
+    std::vector<std::string> rewritten;
+    std::set_symmetric_difference(looks.begin(), looks.end(), after.begin(), after.end(), std::back_inserter(rewritten));
+    // After the other's close it finds the looks its program set for the same data (the
+    // sections' axis titles) stored already, and writes nothing.
+    if (c.ChangerClosesFirst) {
+      EXPECT_TRUE(rewritten.empty()) << "the window that changed nothing rewrote looks:\n"
+                                     << ::testing::PrintToString(rewritten);
+    } else {
+      ASSERT_TRUE(changer.CloseQuery());
+    }
+    second.reset();
+    CloseForm();
+
+    Registry::ReloadStore();
+    TMainForm& next = *StartOnProject(true);
+    TPseudoSection2d& upper = *next.PseudoSection2d1;
+    EXPECT_EQ(upper.LevNum, 7);
+    EXPECT_EQ(upper.GetMarginBottom(0), 45);
+    EXPECT_EQ(upper.ExtMin, typedMin);
+    EXPECT_EQ(upper.ExtMax, typedMax);
+    EXPECT_EQ(upper.BottomAxis()->Title()->GetCaption(), "Distance m");
+    CloseForm();
   }
 }
 

@@ -96,9 +96,10 @@ void ShowAxisEditor(TSeriesChart* Chart, TChartAxis* Axis) {
                                          Form->UDGridZ, Form->LabelZ, Form->Edit1, Form->UDZ});
   Form->SetBorderStyle(TFormBorderStyle::bsSizeable);
   // The editor applies every change at once; what the settings could not keep (and the
-  // next start would refuse) is refused when the editor closes, with the reason.
+  // next start would refuse) is refused when the editor closes, with the reason: the
+  // axis as it would be stored goes through the start's own check.
   Form->OnCloseQuery = [Axis](TObject*, bool& CanClose) {
-    const std::string problem = PlotEngine::AxisLimitsProblem(*Axis);
+    const std::string problem = PlotEngine::StoredAxisTextProblem(PlotEngine::AxisToText(*Axis));
     if (problem.empty()) return;
     CanClose = false;
     Dialogs::MessageDlg(problem + ".", TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});

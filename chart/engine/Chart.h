@@ -5,7 +5,9 @@
 // the settings file that keeps the looks of axes and series between runs.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -688,8 +690,50 @@ std::string SettingsFileName();
 // A series type text made safe as an INI key.
 std::string SeriesKey(const TChartSeries* Series);
 void StoreAxesDefaults(TCustomAxisPanel* Chart);
-void SaveAxesFormat(TCustomAxisPanel* Chart, const std::string& Name);
-void SaveSeriesFormat(TCustomAxisPanel* Chart, const std::string& Name, TChartSeries* Series);
+
+// The looks (axis and series texts, settings lines) one window had when it started,
+// each under its place in the settings. Two windows may share the settings: a window
+// writes back only the fields of a look it changed since, over what the settings
+// hold by then, so that what another window stored meanwhile stays. While Taking is
+// set, a save records each look as the window's start and writes nothing.
+class TLookStarts {
+ public:
+  // Why the next start would refuse a text ("" when it takes it), by the separator
+  // of its fields: blank-separated lines and "~"-separated texts. Unset, a stored
+  // text is taken when it has as many fields as the window's own.
+  using TProblem = std::function<std::string(const std::string& Text)>;
+
+  bool Taking = false;
+  // Why the next start would refuse a stored axis text; PlotEngine::StoredAxisTextProblem unless set.
+  TProblem AxisTextProblem;
+
+  // What to write at Place for the look that is Now (fields separated by Separator;
+  // Kept lists the fields that follow the data rather than the user, which never
+  // count as changed), given what the settings hold there (Stored, none when nothing;
+  // Problem tells whether the next start takes a text): nothing when the settings
+  // keep what they hold. The settings get Now whole when they hold nothing the next
+  // start takes, or when the merge would give such a text; never a text the next
+  // start refuses. While Taking, records Now as the start and gives nothing.
+  std::optional<std::string> ToWrite(const std::string& Place, const std::string& Now,
+                                     const std::optional<std::string>& Stored, char Separator,
+                                     const TProblem& Problem = {}, const std::vector<size_t>& Kept = {});
+  // Forgets every start: each look is then written whole, as without two windows.
+  void Clear() { FStart.clear(); }
+
+ private:
+  std::map<std::string, std::string> FStart;
+};
+
+// The fields of an axis text that hold its scaling (Automatic, AutomaticMinimum,
+// AutomaticMaximum, Minimum, Maximum): they follow the data or the program's view of it,
+// and a stored look never gives them back (LoadAxesFormat switches Automatic on), so a
+// window's change of them is no change of its look.
+const std::vector<size_t>& AxisScalingFields();
+// Without Starts every axis and series text is written whole; with them only what
+// the window changed since it started (TLookStarts).
+void SaveAxesFormat(TCustomAxisPanel* Chart, const std::string& Name, TLookStarts* Starts = nullptr);
+void SaveSeriesFormat(TCustomAxisPanel* Chart, const std::string& Name, TChartSeries* Series,
+                      TLookStarts* Starts = nullptr);
 // A stored look that cannot be read leaves the axis or series as it was and is
 // noted for TakeFormatReadFailures.
 void LoadAxesFormat(TCustomAxisPanel* Chart, const std::string& Name);
@@ -706,6 +750,8 @@ struct TSettingsReadFailure {
 void NoteFormatReadFailure(const std::string& File, const std::string& Section, const std::string& Key,
                            const std::string& Reason);
 void NoteStoreReadFailure(const TRegistry& Store, const std::string& Name, const std::string& Reason);
+// The string value Name of the key Store has open; none when there is none, "" for a value of another type.
+std::optional<std::string> StoredString(const TRegistry& Store, const std::string& Name);
 // The entries noted since the last call, in the order met; the list is emptied
 // (Initialize empties it too).
 std::vector<TSettingsReadFailure> TakeFormatReadFailures();

@@ -1,6 +1,7 @@
 // The chart's pop-up menus on series, legend and axes, the axis hint, the
 // export of a series' points and the settings file that keeps the looks of
 // the axes and series of every chart between runs.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -242,10 +243,105 @@ void StoreAxesDefaults(TCustomAxisPanel* Chart) {
   for (const AxisKey& k : AxisKeys) (Chart->*k.Axis)()->StoreDefaultText();
 }
 
-void SaveAxesFormat(TCustomAxisPanel* Chart, const std::string& Name) {
+namespace {
+
+// The fields of a look: a settings line parts at runs of blanks, a chart-style text at
+// each of its separators (an empty field keeps its place).
+std::vector<std::string> LookFields(const std::string& Text, char Separator) {
+  std::vector<std::string> fields;
+  if (Separator == ' ') {
+    size_t i = 0;
+    while (i < Text.size()) {
+      while (i < Text.size() && (Text[i] == ' ' || Text[i] == '\t')) ++i;
+      const size_t start = i;
+      while (i < Text.size() && Text[i] != ' ' && Text[i] != '\t') ++i;
+      if (i > start) fields.push_back(Text.substr(start, i - start));
+    }
+    return fields;
+  }
+  for (size_t start = 0;;) {
+    const size_t end = Text.find(Separator, start);
+    fields.push_back(Text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return fields;
+    start = end + 1;
+  }
+}
+
+std::string IniPlace(const std::string& Section, const std::string& Key) { return "[" + Section + "] " + Key; }
+
+std::optional<std::string> StoredIniString(const TIniFile& Ini, const std::string& Section, const std::string& Key) {
+  if (!Ini.ValueExists(Section, Key)) return std::nullopt;
+  return Ini.ReadString(Section, Key, "");
+}
+
+}  // namespace
+
+std::optional<std::string> TLookStarts::ToWrite(const std::string& Place, const std::string& Now,
+                                                const std::optional<std::string>& Stored, char Separator,
+                                                const TProblem& Problem, const std::vector<size_t>& Kept) {
+  if (Taking) {
+    FStart[Place] = Now;
+    return std::nullopt;
+  }
+  const std::vector<std::string> now = LookFields(Now, Separator);
+  const auto taken = [&](const std::string& Text) {
+    if (Text.empty()) return false;
+    return Problem ? Problem(Text).empty() : LookFields(Text, Separator).size() == now.size();
+  };
+  // A look the next start would refuse is not written: the settings keep what they hold.
+  // An empty one it passes over.
+  if (!Now.empty() && !taken(Now)) return std::nullopt;
+  if (Stored && *Stored == Now) return std::nullopt;
+  std::string text = Now;
+  const auto start = FStart.find(Place);
+  if (Stored && taken(*Stored) && start != FStart.end()) {
+    const std::vector<std::string> was = LookFields(start->second, Separator);
+    const std::vector<std::string> stored = LookFields(*Stored, Separator);
+    if (was.size() != now.size() || stored.size() != now.size()) {
+      // A look of another form than the window's: it stays unless the window changed its own.
+      if (start->second == Now) return std::nullopt;
+    } else {
+      std::vector<std::string> merged = stored;
+      for (size_t i = 0; i < now.size(); ++i)
+        if (now[i] != was[i] && std::find(Kept.begin(), Kept.end(), i) == Kept.end()) merged[i] = now[i];
+      if (merged == stored) return std::nullopt;
+      text = Separator == ' ' && !Now.empty() && Now.front() == ' ' ? " " : "";
+      for (size_t i = 0; i < merged.size(); ++i) text += (i ? std::string(1, Separator) : "") + merged[i];
+      // Fields of two windows that the next start would not take together: the window's own look.
+      if (!taken(text)) text = Now;
+    }
+  }
+  FStart[Place] = Now;
+  return text;
+}
+
+const std::vector<size_t>& AxisScalingFields() {
+  static const std::vector<size_t> fields = {0, 43, 44, 49, 50};
+  return fields;
+}
+
+void SaveAxesFormat(TCustomAxisPanel* Chart, const std::string& Name, TLookStarts* Starts) {
   if (!Chart) return;
+  const std::string section = Name + "_axes";
+  if (Starts && Starts->Taking) {
+    for (const AxisKey& k : AxisKeys)
+      Starts->ToWrite(IniPlace(section, k.Key), PlotEngine::AxisToText(*(Chart->*k.Axis)()), "", '~');
+    return;
+  }
   TIniFile ini(SettingsFileName());
-  for (const AxisKey& k : AxisKeys) ini.WriteString(Name + "_axes", k.Key, PlotEngine::AxisToText(*(Chart->*k.Axis)()));
+  for (const AxisKey& k : AxisKeys) {
+    const TChartAxis& axis = *(Chart->*k.Axis)();
+    const std::string now = PlotEngine::AxisToText(axis);
+    if (!Starts) {
+      ini.WriteString(section, k.Key, now);
+      continue;
+    }
+    const TLookStarts::TProblem problem =
+        Starts->AxisTextProblem ? Starts->AxisTextProblem : TLookStarts::TProblem(PlotEngine::StoredAxisTextProblem);
+    if (const auto text = Starts->ToWrite(IniPlace(section, k.Key), now, StoredIniString(ini, section, k.Key), '~',
+                                          problem, AxisScalingFields()))
+      ini.WriteString(section, k.Key, *text);
+  }
 }
 
 bool FormatLoadingSuspended = false;
@@ -266,6 +362,12 @@ void NoteFormatReadFailure(const std::string& File, const std::string& Section, 
 // The store file shows each key as a section named by its full path.
 void NoteStoreReadFailure(const TRegistry& Store, const std::string& Name, const std::string& Reason) {
   NoteFormatReadFailure(Registry::StoreFileName(), Store.CurrentPath(), Name, Reason);
+}
+
+std::optional<std::string> StoredString(const TRegistry& Store, const std::string& Name) {
+  if (!Store.ValueExists(Name)) return std::nullopt;
+  const TRegDataType type = Store.GetDataType(Name);
+  return type == TRegDataType::rdString || type == TRegDataType::rdExpandString ? Store.ReadString(Name) : std::string();
 }
 
 std::vector<TSettingsReadFailure> TakeFormatReadFailures() { return std::exchange(FormatReadFailures, {}); }
@@ -295,10 +397,34 @@ void LoadAxesFormat(TCustomAxisPanel* Chart, const std::string& Name) {
   }
 }
 
-void SaveSeriesFormat(TCustomAxisPanel* /*Chart*/, const std::string& Name, TChartSeries* Series) {
+void SaveSeriesFormat(TCustomAxisPanel* /*Chart*/, const std::string& Name, TChartSeries* Series,
+                      TLookStarts* Starts) {
   if (!Series || !PlotEngine::SeriesToText) return;
+  const std::string section = Name + "_serie", key = SeriesKey(Series);
+  const std::string now = PlotEngine::SeriesToText(Series);
+  if (Starts && Starts->Taking) {
+    Starts->ToWrite(IniPlace(section, key), now, "", '~');
+    return;
+  }
   TIniFile ini(SettingsFileName());
-  ini.WriteString(Name + "_serie", SeriesKey(Series), PlotEngine::SeriesToText(Series));
+  if (!Starts) {
+    ini.WriteString(section, key, now);
+    return;
+  }
+  // Tried on a series of the same kind, as the next start reads it.
+  const auto problem = [Series](const std::string& Text) {
+    auto* trial = static_cast<TChartSeries*>(Series->ClassType()->CreateInstance(nullptr));
+    std::string reason;
+    try {
+      PlotEngine::SeriesFromText(trial, Text);
+    } catch (const Exception& e) {
+      reason = e.Message();
+    }
+    trial->Free();
+    return reason;
+  };
+  if (const auto text = Starts->ToWrite(IniPlace(section, key), now, StoredIniString(ini, section, key), '~', problem))
+    ini.WriteString(section, key, *text);
 }
 
 void LoadSeriesFormat(TCustomAxisPanel* /*Chart*/, const std::string& Name, TChartSeries* Series) {

@@ -737,6 +737,9 @@ constexpr double MostStoredValue = 1e300;
 // Minimum above the Maximum, or a fixed Minimum of a logarithmic axis at or below 0.
 // What AxisFromText itself refuses is left to it.
 void CheckStoredAxisText(const std::string& Text);
+// Why CheckStoredAxisText refuses Text, naming the field, what it holds and what is
+// allowed ("Maximum 1e+301 is outside -1e+300..1e+300"); empty when it takes it.
+std::string StoredAxisTextProblem(const std::string& Text);
 // Why an axis's limits could not be stored and read back: a Minimum above the
 // Maximum, or a fixed Minimum of a logarithmic axis at or below 0 ("Minimum -5 of a
 // logarithmic axis with a fixed minimum is not above 0"); empty when they can.

@@ -548,12 +548,11 @@ std::string StoredFontProblem(const std::string& Text) {
   return {};
 }
 
-void CheckStoredAxisText(const std::string& Text) {
+std::string StoredAxisTextProblem(const std::string& Text) {
   const auto F = SplitFields(Text, '~');
   // Every field but the title caption, which an axis without one leaves empty at the end.
   if (F.size() < AxisFieldCount - 1)
-    RefuseStoredAxisText("text ends before field " + IntText(int64_t(F.size())) + " (" + AxisFieldNames[F.size()] +
-                         ")");
+    return "text ends before field " + IntText(int64_t(F.size())) + " (" + AxisFieldNames[F.size()] + ")";
   double real[AxisFieldCount] = {};
   int32_t integer[AxisFieldCount] = {};
   for (size_t i = 0; i + 1 < AxisFieldCount; ++i) {
@@ -563,35 +562,37 @@ void CheckStoredAxisText(const std::string& Text) {
       case TAxisFieldKind::Font: {
         const std::string problem = AxisFieldKind(i) == TAxisFieldKind::Pen ? StoredPenProblem(F[i])
                                                                              : StoredFontProblem(F[i]);
-        if (!problem.empty()) RefuseStoredAxisText(name + " " + problem);
+        if (!problem.empty()) return name + " " + problem;
         break;
       }
       case TAxisFieldKind::Caption: break;
       case TAxisFieldKind::Real: {
         const auto v = ParseReal(F[i]);
         if (!v || !std::isfinite(*v))
-          RefuseStoredAxisText(name + " \"" + SysUtils::ShortToken(F[i]) + "\" is not a finite number");
+          return name + " \"" + SysUtils::ShortToken(F[i]) + "\" is not a finite number";
         if (std::fabs(*v) > MostStoredValue)
-          RefuseStoredAxisText(name + " " + RealToText(*v) + " is outside " + RealToText(-MostStoredValue) + ".." +
-                               RealToText(MostStoredValue));
+          return name + " " + RealToText(*v) + " is outside " + RealToText(-MostStoredValue) + ".." +
+                 RealToText(MostStoredValue);
         real[i] = *v;
         break;
       }
       case TAxisFieldKind::Integer:
       case TAxisFieldKind::Choice: {
         const auto v = ParseInt(F[i]);
-        if (!v) RefuseStoredAxisText(name + " \"" + SysUtils::ShortToken(F[i]) + "\" is not an integer");
+        if (!v) return name + " \"" + SysUtils::ShortToken(F[i]) + "\" is not an integer";
         if (AxisFieldKind(i) == TAxisFieldKind::Choice && (*v < 0 || *v > HighestChoice(i)))
-          RefuseStoredAxisText(name + " " + IntText(*v) + " is outside 0.." + IntText(HighestChoice(i)));
+          return name + " " + IntText(*v) + " is outside 0.." + IntText(HighestChoice(i));
         integer[i] = *v;
         break;
       }
     }
   }
   const bool fixedMinimum = integer[0] == 0 && integer[43] == 0;
-  if (const std::string problem = AxisLimitsProblem(integer[17] != 0, fixedMinimum, real[49], real[50]);
-      !problem.empty())
-    RefuseStoredAxisText(problem);
+  return AxisLimitsProblem(integer[17] != 0, fixedMinimum, real[49], real[50]);
+}
+
+void CheckStoredAxisText(const std::string& Text) {
+  if (const std::string problem = StoredAxisTextProblem(Text); !problem.empty()) RefuseStoredAxisText(problem);
 }
 
 std::string AxisLimitsProblem(bool Logarithmic, bool FixedMinimum, double Minimum, double Maximum) {

@@ -3,6 +3,7 @@
 // controls.
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "chart/editors/PlotAxMaxMin.h"
 #include "chart/editors/PlotEdiAxis.h"
@@ -170,6 +171,87 @@ TEST_F(AxisEditor, ClosingRefusesLimitsTheStoredSettingsCouldNotGiveBack) {
       ASSERT_FALSE(Seam.Prompts().empty()) << C.Name;
       EXPECT_EQ(Seam.Prompts().back().Text, C.Reason) << C.Name;
     }
+  }
+}
+
+// A value typed into the editor that the settings could not give back at the next
+// start (beyond 1e300) is refused when the editor closes, with the start's own reason
+// (field, value, allowed range); the title typed with it stays, and once mended the
+// editor closes with a text the start takes.
+TEST_F(AxisEditor, ClosingRefusesTypedValuesTheNextStartWouldRefuse) {
+  // Types Text into the field the editor's control opens (a limit or the increment
+  // dialog, or the base edit) and confirms it.
+  const auto Type = [this](TFormPlotAxis& F, const std::string& Control, const std::string& Text) {
+    if (Control == "base") {
+      F.ELogBase->SetText(Text);
+    } else if (Control == "increment") {
+      Modal<TAxisIncrement>([Text](TAxisIncrement& D) {
+        D.ECustom->SetText(Text);
+        D.BOk->Click();
+        return D.GetModalResult();
+      });
+      F.BIncre->Click();
+    } else {
+      Modal<TAxisMaxMin>([Text](TAxisMaxMin& D) {
+        D.EMaximum->SetText(Text);
+        D.BitBtn1->Click();
+        return D.GetModalResult();
+      });
+      (Control == "maximum" ? F.BAxisMax : F.BAxisMin)->Click();
+    }
+  };
+  struct TCase {
+    const char* Control;
+    const char* Typed;
+    const char* Reason;  // empty: the editor closes
+    const char* Mended;
+  };
+  const TCase Cases[] = {
+      {"maximum", "1e301", "Maximum 1e+301 is outside -1e+300..1e+300.", "1e300"},
+      {"minimum", "-1e301", "Minimum -1e+301 is outside -1e+300..1e+300.", "-1e300"},
+      {"increment", "1e301", "Increment 1e+301 is outside -1e+300..1e+300.", "5"},
+      {"base", "1e301", "LogarithmicBase 1e+301 is outside -1e+300..1e+300.", "10"},
+      {"maximum", "1e300", "", ""},
+      {"minimum", "-1e300", "", ""},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Control) + " " + C.Typed);
+    TChartAxis* A = Chart->BottomAxis();
+    A->SetLogarithmic(false);
+    A->SetAutomatic(true);
+    A->SetIncrement(0);
+    A->SetLogarithmicBase(10);
+    A->CalcAxisRange();
+    bool Refused = false, TitleKept = false;
+    std::string StartsReason, Told;
+    Modal<TFormPlotAxis>([&](TFormPlotAxis& F) {
+      F.ETitle->SetText("Distance m");
+      Type(F, C.Control, C.Typed);
+      if (*C.Reason) {
+        try {
+          PlotEngine::CheckStoredAxisText(PlotEngine::AxisToText(*A));
+        } catch (const Exception& E) {
+          StartsReason = E.Message();
+        }
+        Seam.AnswerMessage(mrOk);
+        Refused = !F.CloseQuery();
+        if (!Seam.Prompts().empty()) Told = Seam.Prompts().back().Text;
+        TitleKept = A->Title()->GetCaption() == "Distance m";
+        Type(F, C.Control, C.Mended);
+      }
+      return mrOk;
+    });
+    PlotEdiAxis::ShowAxisEditor(Chart, A);
+    EXPECT_EQ(Refused, *C.Reason != 0);
+    if (*C.Reason) {
+      EXPECT_EQ(Told, C.Reason);
+      // The start's words for the same text: one rule.
+      EXPECT_EQ(StartsReason, "Axis " + std::string(C.Reason, std::strlen(C.Reason) - 1) + ": the axis text is refused.");
+      EXPECT_TRUE(TitleKept);
+    }
+    EXPECT_NO_THROW(PlotEngine::CheckStoredAxisText(PlotEngine::AxisToText(*A)));
+    EXPECT_EQ(A->Title()->GetCaption(), "Distance m");
+    A->Title()->SetCaption("");
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/rtl/IniFiles.h"
@@ -242,6 +243,56 @@ TEST_F(ChartMenuTest, SeriesFormatIsKeyedByASafeTypeText) {
   const std::string file = ReadFile(Chart::SettingsFileName());
   EXPECT_NE(file.find("[pc_serie]"), std::string::npos);
   EXPECT_NE(file.find("ser_Horizontal Line  x="), std::string::npos);
+}
+
+// A window writes back only the fields of a look it changed since it started, over what
+// the settings hold by then; what the next start would refuse is never left stored.
+TEST(LookStartsTest, AWindowWritesOnlyTheFieldsItChangedOverWhatIsStored) {
+  // Refuses an "x" anywhere and a first field above the second (as an axis's limits).
+  const Chart::TLookStarts::TProblem problem = [](const std::string& Text) -> std::string {
+    if (Text.find('x') != std::string::npos) return "x";
+    std::istringstream fields(Text);
+    double first = 0, second = 0;
+    return fields >> first >> second && first > second ? "above" : "";
+  };
+  struct TCase {
+    const char* Name;
+    std::optional<std::string> Start;  // none: the window never took the look
+    std::string Now;
+    std::optional<std::string> Stored;
+    std::vector<size_t> Kept;
+    std::optional<std::string> Written;
+    char Separator = ' ';
+  };
+  const TCase cases[] = {
+      {"unchanged: the other window's change stays", "1 2 3", "1 2 3", "1 9 3", {}, std::nullopt},
+      {"a changed field goes over the other's", "1 2 3", "1 2 4", "1 9 3", {}, "1 9 4"},
+      {"a field following the data is not written", "1 2 3", "1 2 4", "1 9 3", {2}, std::nullopt},
+      {"nothing stored: the whole look", "1 2 3", "1 2 3", std::nullopt, {}, "1 2 3"},
+      {"a stored look the start refuses: the whole look", "1 2 3", "1 2 3", "1 x 3", {}, "1 2 3"},
+      {"fields the start refuses together: the window's own look", "1 5", "4 5", "1 3", {}, "4 5"},
+      {"a look the start refuses is not written", "1 2 3", "1 x 3", "1 2 3", {}, std::nullopt},
+      {"the leading blank of a settings line stays", " 1 2", " 1 3", " 0 2", {}, " 0 3"},
+      {"never taken: written whole", std::nullopt, "1 2", "1 3", {}, "1 2"},
+      {"never taken and stored alike: nothing", std::nullopt, "1 2", "1 2", {}, std::nullopt},
+      {"an empty last field keeps its place", "1~2~", "1~2~Distance*m", "0~2~", {}, "0~2~Distance*m", '~'},
+      {"another window's title stays", "1~2~", "1~3~", "1~2~Distance*m", {}, "1~3~Distance*m", '~'},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Chart::TLookStarts starts;
+    if (c.Start) {
+      starts.Taking = true;
+      EXPECT_EQ(starts.ToWrite("place", *c.Start, std::nullopt, c.Separator), std::nullopt);
+      starts.Taking = false;
+    }
+    const auto written = starts.ToWrite("place", c.Now, c.Stored, c.Separator, problem, c.Kept);
+    EXPECT_EQ(written, c.Written);
+    // What it wrote is its start now: a second close with no change writes nothing.
+    if (written) {
+      EXPECT_EQ(starts.ToWrite("place", c.Now, *written, c.Separator, problem, c.Kept), std::nullopt);
+    }
+  }
 }
 
 }  // namespace ChartMenuTests
