@@ -148,8 +148,9 @@ int32_t TSurvey::ConvertSoundingFile(const std::string& fileName) {
   arofcomplexM soundings;
   // Measurements of the chosen spacings that are left out, with the line that gave them.
   SurveyValues::TSkippedLines skipped, placeSkipped;
-  // Soundings whose resistivity line cannot be read, with that line.
-  SurveyValues::TSkippedLines unreadSoundings;
+  // Soundings whose resistivity line cannot be read, with that line; soundings whose
+  // resistivities are kept without the polarizability line that cannot be read.
+  SurveyValues::TSkippedLines unreadSoundings, unreadEta;
   auto chosen = [&](size_t t) { return static_cast<double>(t) >= first && static_cast<double>(t) <= last; };
   size_t i = spacings.NextLine;
   for (;;) {
@@ -174,8 +175,8 @@ int32_t TSurvey::ConvertSoundingFile(const std::string& fileName) {
     // line that cannot be read is never read one spacing over.
     arofstrM rhoTokens, etaTokens;
     size_t rhoLine = 0, etaLine = 0;
-    size_t unreadRhoLine = 0;
-    std::string unreadRho;
+    size_t unreadRhoLine = 0, unreadEtaLine = 0;
+    std::string unreadRho, unreadEtaWhy;
     for (; i < lines.size(); ++i) {
       const std::string lower = SurveyText::LowerCase(lines[i]);
       if (SurveyText::Contains(lower, "ro_a")) {
@@ -192,15 +193,27 @@ int32_t TSurvey::ConvertSoundingFile(const std::string& fileName) {
       }
       if (withEta && SurveyText::Contains(lower, "eta_a")) {
         arofstrM tokens = SurveyText::Tokens(lines[i]);
-        if (ValueLineProblem(tokens, "eta_a").empty()) {
+        if (std::string why = ValueLineProblem(tokens, "eta_a"); why.empty()) {
           etaTokens = std::move(tokens);
           etaLine = i + 1;
+        } else if (unreadEtaWhy.empty()) {
+          unreadEtaLine = i + 1;
+          unreadEtaWhy = std::move(why);
         }
       }
       if (SurveyText::Contains(lower, "}")) break;
     }
     if (rhoTokens.empty() && !unreadRho.empty() && placeProblem.empty()) unreadSoundings.Add(unreadRhoLine, unreadRho);
     const bool withOwnEta = withEta && etaTokens.size() == rhoTokens.size();
+    // Resistivities kept while the block's polarizability line was there but could not
+    // be read, or gives another count of values, are named: they lose their polarizability.
+    if (withEta && !withOwnEta && rhoTokens.size() > 1 && placeProblem.empty()) {
+      if (!etaTokens.empty())
+        unreadEta.Add(etaLine, std::to_string(etaTokens.size() - 1) + " polarizabilities beside " +
+                                   std::to_string(rhoTokens.size() - 1) + " resistivities");
+      else if (!unreadEtaWhy.empty())
+        unreadEta.Add(unreadEtaLine, unreadEtaWhy);
+    }
     for (size_t t = 1; t < rhoTokens.size(); ++t) {
       // Spacings outside the chosen range are left out by the user's choice, and a
       // value written as the no-value mark is no measurement.
@@ -266,6 +279,15 @@ int32_t TSurvey::ConvertSoundingFile(const std::string& fileName) {
             (one ? "\" gives no measurements: its resistivity line cannot be read and was skipped (the first: "
                  : "\" give no measurements: their resistivity lines cannot be read and were skipped (the first: ") +
             unreadSoundings.First() + ").");
+  }
+  if (unreadEta.Count > 0) {
+    const bool one = unreadEta.Count == 1;
+    Message(std::to_string(unreadEta.Count) + (one ? " sounding of \"" : " soundings of \"") + fileName +
+            (one ? "\" keeps its resistivities without polarizability: its polarizability line cannot be read "
+                   "and was skipped (the first: "
+                 : "\" keep their resistivities without polarizability: their polarizability lines cannot be read "
+                   "and were skipped (the first: ") +
+            unreadEta.First() + ").");
   }
   if (skipped.Count > 0)
     Message(SurveyValues::SkippedText(skipped.Count, "value", "values", "\"" + fileName + "\"", skipped.First()));

@@ -81,9 +81,15 @@ TEST(SurveyAmpRead, RefusedFiles) {
 // Sounding files (qlf)
 
 // What the conversion says of the one value of SoundingFile that is no number.
-std::string LettersLeftOut(const std::string& qlf) {
-  return "1 value of \"" + qlf + "\" could not be read as measurements and was skipped (the first: line 13 (\"x\" is no "
-         "number)).";
+// What the conversion of SoundingFile says: its second sounding's polarizability line
+// is one value short, and its resistivity line holds a letter.
+std::vector<std::string> LettersLeftOut(const std::string& qlf) {
+  return {"1 sounding of \"" + qlf +
+              "\" keeps its resistivities without polarizability: its polarizability line cannot be read and was "
+              "skipped (the first: line 14 (3 polarizabilities beside 4 resistivities)).",
+          "1 value of \"" + qlf + "\" could not be read as measurements and was skipped (the first: line 13 (\"x\" is no "
+          "number)).",
+          Survey::ConversionComplete};
 }
 
 std::string SoundingFile(const char* mnLine) {
@@ -124,7 +130,7 @@ TEST(SurveySoundingConversion, WritesTheSoundingsAsMeasurementsWithTheirRelief) 
             "125 100\r\n"
             "200 105.50\r\n"
             "300 110\r\n");
-  EXPECT_EQ(t.Messages, (std::vector<std::string>{LettersLeftOut(qlf), Survey::ConversionComplete}));
+  EXPECT_EQ(t.Messages, LettersLeftOut(qlf));
   EXPECT_TRUE(t.Survey.MeasurementRows.empty());  // nothing is loaded
 }
 
@@ -196,7 +202,7 @@ TEST(SurveySoundingConversion, AnEarlierFileStaysUntilTheConversionIsWritten) {
       EXPECT_EQ(t.Messages[0], SurveyText::CannotWrite(k2d, std::strerror(EFBIG)));
     } else {
       EXPECT_EQ(ReadText(k2d).substr(0, 24), "c1 c2 p1 p2 ro_a eta_a\r\n");
-      EXPECT_EQ(t.Messages, (std::vector<std::string>{LettersLeftOut(qlf), Survey::ConversionComplete}));
+      EXPECT_EQ(t.Messages, LettersLeftOut(qlf));
     }
   }
 }
@@ -236,7 +242,7 @@ TEST(SurveySoundingConversion, AnExistingFileIsReplacedOnlyOnYes) {
     }
     if (replaced) {
       EXPECT_EQ(ReadText(k2d).substr(0, 24), "c1 c2 p1 p2 ro_a eta_a\r\n");
-      EXPECT_EQ(t.Messages, (std::vector<std::string>{LettersLeftOut(qlf), Survey::ConversionComplete}));
+      EXPECT_EQ(t.Messages, LettersLeftOut(qlf));
     } else {
       EXPECT_EQ(ReadText(k2d), old);
       EXPECT_EQ(t.Messages, c.WriteProtected ? std::vector<std::string>{"Cannot write the file \"" + k2d +
@@ -287,6 +293,41 @@ TEST(SurveySoundingConversion, ASoundingWithoutAReadableResistivityLineOrElevati
       {40, 1.5, 13}, {40, 2, 23}, {40, 3, 33}, {40, 5, 43}, {40, 8, 53}};
   EXPECT_EQ(read, expected);
   EXPECT_EQ(back.Survey.Topography, (arofcomplexM{{10, 100}, {20, 101}, {40, 102}}));
+}
+
+// A polarizability line commented out, or with another count of values than the
+// resistivities, is never read one spacing over: the sounding keeps its resistivities
+// without polarizability and says so.
+TEST(SurveySoundingConversion, AnUnreadablePolarizabilityLineIsNamedAndTheResistivitiesKept) {
+  const std::string qlf = WriteText("eta-gaps.qlf",
+                                    "Line with IP gaps\n"
+                                    "1.5 2 3 5\n"
+                                    "0.5 0.5 0.5 0.5\n"
+                                    "{\ns1\n10 100\nro_a 10 20 30 40\neta_a 1 2 3 4\n}\n"    // lines 4-9
+                                    "{\ns2\n20 101\nro_a 11 21 31 41\n# eta_a 5 6 7 8\n}\n"  // lines 10-15
+                                    "{\ns3\n30 102\nro_a 12 22 32 42\neta_a 9 9 9\n}\n");    // lines 16-21
+  TCapturedSurvey t;
+  t.UseWindow();
+  t.Window->InputAnswers = {std::string("1"), std::string("1"), std::string("4")};
+  t.Survey.ConvertSoundingFile(qlf);
+  EXPECT_EQ(t.Messages,
+            (std::vector<std::string>{
+                "2 soundings of \"" + qlf +
+                    "\" keep their resistivities without polarizability: their polarizability lines cannot be read "
+                    "and were skipped (the first: line 14 (commented out with \"#\")).",
+                Survey::ConversionComplete}));
+
+  TCapturedSurvey back;
+  ASSERT_EQ(back.Survey.ReadSurveyFile((ScratchDir() / "eta-gaps.k2d").string()), Survey::ReadData);
+  // (sounding position, apparent resistivity, polarizability or no value) of every measurement.
+  std::vector<std::array<double, 3>> read;
+  for (const arofdoubleM& row : back.Survey.MeasurementRows)
+    read.push_back({(row[Survey::colP1] + row[Survey::colP2]) / 2, row[Survey::colRhoA], row[Survey::colEtaA]});
+  const double none = NoValue;
+  const std::vector<std::array<double, 3>> expected = {
+      {10, 10, 1},    {10, 20, 2},    {10, 30, 3},    {10, 40, 4},    {20, 11, none}, {20, 21, none},
+      {20, 31, none}, {20, 41, none}, {30, 12, none}, {30, 22, none}, {30, 32, none}, {30, 42, none}};
+  EXPECT_EQ(read, expected);
 }
 
 }  // namespace
