@@ -9,6 +9,7 @@
 
 #include "app/EditUnit.h"
 #include "app/tests/AppTestSupport.h"
+#include "app/tests/EditorFolderFixture.h"
 #include "chart/engine/Chart.h"
 #include "views/PolygonChart.h"
 
@@ -16,7 +17,6 @@ namespace DecimalMarkLocaleTest {
 
 namespace {
 
-using AppTest::FolderFixture;
 
 // Every measurement of the survey with its values, the relief and every body of
 // the model with its properties, each number in its exact text.
@@ -48,19 +48,9 @@ std::string WindowText(const TMainForm& F) {
   return text;
 }
 
-class DecimalMarkLocaleTest : public FolderFixture {
+class DecimalMarkLocaleTest : public AppTest::EditorFolderFixture {
  protected:
-  DecimalMarkLocaleTest() : FolderFixture("kv_decimal_mark_locale") {}
-  void TearDown() override {
-    if (EditUnit::EditForm) EditUnit::EditForm->Free();
-    EditUnit::EditForm = nullptr;
-    FolderFixture::TearDown();
-  }
-  std::string Write(const std::string& Name, const std::string& Text) {
-    const std::string file = (Dir / Name).string();
-    std::ofstream(file, std::ios::binary) << Text;
-    return file;
-  }
+  DecimalMarkLocaleTest() : EditorFolderFixture("kv_decimal_mark_locale") {}
 };
 
 // The fault seen: "111.16" written as "111 16", every line of the project read

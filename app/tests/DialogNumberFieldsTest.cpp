@@ -358,42 +358,29 @@ TEST_F(DialogNumberFieldsTest, EveryFieldReadsANumberTypedWithAPersianKeyboard) 
   }
 }
 
-// Text that is no number is refused with the field's name and the text typed;
-// the good values typed into the other fields are not stored either.
-TEST_F(DialogNumberFieldsTest, TextThatIsNoNumberIsRefusedByNameAndNothingIsStored) {
-  const char* const bad[] = {"abc", "", "2,5,5", "1.200,5", "5 5", "12e", "--3", "0x10", "4,5x"};
-  for (char decimal : {'.', ','}) {
-    const TRestore<TFormatSettings> locale(FormatSettings, Locale(decimal));
-    for (const TDialogUnderTest& d : Under) {
-      const size_t count = d.Open().size();
-      const std::string before = d.State();
-      for (size_t i = 0; i < count; ++i) {
-        const std::string name = d.Open()[i].Name;
-        for (const char* text : bad) {
-          SCOPED_TRACE(d.Caption + " / " + name + " / \"" + text + "\" / locale " + decimal);
-          const std::string message = TypeAndApply(d, i, text, true, true);
-          EXPECT_EQ(message.rfind(name + ": \"" + text + "\"", 0), 0u) << message;
-          EXPECT_EQ(d.State(), before);
-        }
-      }
-    }
-  }
-}
-
-// A text refused names why: a number written with thousands separators and one
-// too large for a double were refused with the field's range ("enter a number
-// above the minimum (40,5)") or not at all named; the field's range is said only
-// for a number outside it.
-TEST_F(DialogNumberFieldsTest, ARefusedTextSaysWhyItIsNoNumber) {
+// Text that is no number is refused with the field's name, the text typed and why
+// (a number written with thousands separators and one too large for a double were
+// refused with the field's range, "enter a number above the minimum (40,5)", or not
+// named at all; the range is said only for a number outside it); the good values
+// typed into the other fields are not stored either.
+TEST_F(DialogNumberFieldsTest, TextThatIsNoNumberIsRefusedByNameWithWhyAndNothingIsStored) {
   const struct {
     const char* Text;
-    const char* Why;
+    const char* Why;  // the end of the message after the text; nullptr: only its start is checked
   } cases[] = {
+      {"abc", "is not a number."},
+      {"", nullptr},
+      {"2,5,5", nullptr},
+      {"1.200,5", nullptr},
+      {"5 5", nullptr},
+      {"12e", nullptr},
+      {"--3", nullptr},
+      {"0x10", nullptr},
+      {"4,5x", nullptr},
       {"1.234,5", "is not a number: type it without thousands separators."},
       {"1 234", "is not a number: type it without thousands separators."},
       {"1e400", "is too large for a number."},
       {"-1E999", "is too large for a number."},
-      {"abc", "is not a number."},
   };
   for (char decimal : {'.', ','}) {
     const TRestore<TFormatSettings> locale(FormatSettings, Locale(decimal));
@@ -404,7 +391,12 @@ TEST_F(DialogNumberFieldsTest, ARefusedTextSaysWhyItIsNoNumber) {
         const std::string name = d.Open()[i].Name;
         for (const auto& c : cases) {
           SCOPED_TRACE(d.Caption + " / " + name + " / \"" + c.Text + "\" / locale " + decimal);
-          EXPECT_EQ(TypeAndApply(d, i, c.Text, true, true), name + ": \"" + c.Text + "\" " + c.Why);
+          const std::string message = TypeAndApply(d, i, c.Text, true, true);
+          if (c.Why) {
+            EXPECT_EQ(message, name + ": \"" + c.Text + "\" " + c.Why);
+          } else {
+            EXPECT_EQ(message.rfind(name + ": \"" + c.Text + "\"", 0), 0u) << message;
+          }
           EXPECT_EQ(d.State(), before);
         }
       }

@@ -10,6 +10,7 @@
 
 #include "app/EditUnit.h"
 #include "app/tests/AppTestSupport.h"
+#include "app/tests/EditorFolderFixture.h"
 #include "chart/engine/Chart.h"
 #include "views/PolygonChart.h"
 #include "views/PseudoSection2d.h"
@@ -18,21 +19,10 @@ namespace NumbersOnScreenTest {
 
 namespace {
 
-using AppTest::FolderFixture;
 
-class NumbersOnScreenTest : public FolderFixture {
+class NumbersOnScreenTest : public AppTest::EditorFolderFixture {
  protected:
-  NumbersOnScreenTest() : FolderFixture("kv_numbers_on_screen") {}
-  void TearDown() override {
-    if (EditUnit::EditForm) EditUnit::EditForm->Free();
-    EditUnit::EditForm = nullptr;
-    FolderFixture::TearDown();
-  }
-  std::string Write(const std::string& Name, const std::string& Text) {
-    const std::string file = (Dir / Name).string();
-    std::ofstream(file, std::ios::binary) << Text;
-    return file;
-  }
+  NumbersOnScreenTest() : EditorFolderFixture("kv_numbers_on_screen") {}
 };
 
 // The texts of a column from row 1 down.
