@@ -41,10 +41,23 @@ std::string CannotWrite(const std::string& fileName, const FileStore::TWriteChec
 }
 
 std::string NotSaved(const std::string& failedName, const std::string& error,
-                     const std::vector<std::string>& fileNames, const std::string& what) {
+                     const std::vector<std::string>& fileNames, const std::string& what,
+                     const std::vector<std::string>& written) {
+  const auto shortName = [](const std::string& name) { return std::filesystem::path(name).filename().string(); };
+  std::error_code ec;
+  if (!written.empty()) {
+    std::string message = CannotWrite(failedName, error) + " " + what + " saved in part: ";
+    for (size_t i = 0; i < written.size(); ++i)
+      message += (i == 0 ? "" : i + 1 == written.size() ? " and " : ", ") + shortName(written[i]);
+    message += written.size() == 1 ? " was written" : " were written";
+    for (const std::string& name : fileNames)
+      if (std::find(written.begin(), written.end(), name) == written.end())
+        message += "; " + shortName(name) +
+                   (std::filesystem::exists(name, ec) ? " was left as it was" : " was not written");
+    return message + ".";
+  }
   // A failed write leaves every file as it was: those there now were there before.
   std::vector<std::string> existing;
-  std::error_code ec;
   for (const std::string& name : fileNames)
     if (std::filesystem::exists(name, ec)) existing.push_back(std::filesystem::path(name).filename().string());
   std::string message = CannotWrite(failedName, error) + " " + what + " not saved";

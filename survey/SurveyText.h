@@ -26,8 +26,11 @@ std::string CannotWrite(const std::string& fileName, const FileStore::TWriteChec
 // The message for a failed write of files written all or none (a project and its
 // configuration): the file that failed with the system's reason, that What ("The
 // project was") was not saved, and which of the files, all left as they were, exist.
+// Where some files were put in place before the failure (written, among fileNames),
+// it says that What was saved in part: those written, the others as they are.
 std::string NotSaved(const std::string& failedName, const std::string& error,
-                     const std::vector<std::string>& fileNames, const std::string& what);
+                     const std::vector<std::string>& fileNames, const std::string& what,
+                     const std::vector<std::string>& written = {});
 // A save of several files checks them all before it writes any: the message for
 // the first that cannot be written, saying that nothing was saved and what to do;
 // empty when all may be written.

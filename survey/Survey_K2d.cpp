@@ -424,10 +424,11 @@ bool TSurvey::WriteSurveyFile(const std::string& fileName, bool observed, bool w
   }
   const std::string config = ConfigText();
   std::string error;
-  size_t failed = 0;
-  if (!FileStore::WriteFilesAtomic({{configName, config}, {fileName, text}}, error, failed)) {
+  size_t failed = 0, placed = 0;
+  if (!FileStore::WriteFilesAtomic({{configName, config}, {fileName, text}}, error, failed, &placed)) {
     Message(SurveyText::NotSaved(failed == 0 ? configName : fileName, error, {fileName, configName},
-                                 withModel ? "The project was" : "The data were"));
+                                 withModel ? "The project was" : "The data were",
+                                 placed > 0 ? std::vector<std::string>{configName} : std::vector<std::string>{}));
     return false;
   }
   return true;

@@ -463,6 +463,49 @@ TEST_F(WriteChecks, ASaveKilledBetweenItsRenamesGivesWayToALaterSave) {
   }
 }
 
+// A save whose second rename fails after its configuration was put in place (the
+// project's name became a folder while the save ran, as another program may make
+// it) says what it did: the configuration is the new one and the project is as it
+// was, never that both files were left as they were.
+TEST_F(WriteChecks, ASaveWhoseProjectRenameFailsSaysItsConfigurationWasWritten) {
+  const fs::path project = Dir / "proj.k2d";
+  TMainForm& f = OpenWenner();
+  f.Survey.FactorZ = 0.10;
+  SaveAs(f, project, Survey::saveProject);
+  const std::string oldConfig = Contents(Dir / "proj.cfg");
+  f.Survey.FactorZ = 0.15;
+  int said[2] = {-1, -1};
+  ASSERT_EQ(::pipe(said), 0);
+  {
+    TracedChild::TTracedChild child([&] {
+      ::close(said[0]);
+      Seam.AnswerMessage(mrOk);
+      const size_t from = Seam.Prompts().size();
+      const bool saved = f.Survey.WriteSurveyFile(project.string(), true, true);
+      const std::vector<std::string> texts = MessagesSince(from);
+      const std::string text = texts.empty() ? std::string("(nothing said)") : texts.back();
+      [[maybe_unused]] const ssize_t n = ::write(said[1], text.data(), text.size());
+      std::_Exit(saved ? 0 : 1);
+    });
+    ::close(said[1]);
+    ASSERT_TRUE(child.Started());
+    ASSERT_TRUE(child.RunToCall(TracedChild::RenameCalls, 2)) << "the save ended before its second rename";
+    // The project's name is taken by a folder that holds a file: the rename fails.
+    fs::remove(project);
+    fs::create_directories(project / "inside");
+    EXPECT_EQ(child.Finish(), 1) << "the save said it succeeded";
+  }
+  std::string text;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  ::close(said[0]);
+  EXPECT_EQ(text, "Cannot write the file \"" + project.string() + "\": " + std::strerror(EISDIR) +
+                      ". The project was saved in part: proj.cfg was written; proj.k2d was left as it was.");
+  EXPECT_NE(Contents(Dir / "proj.cfg"), oldConfig);
+  EXPECT_TRUE(fs::is_directory(project));
+  CloseForm();
+}
+
 }  // namespace
 
 }  // namespace WriteChecksTest

@@ -740,7 +740,8 @@ bool WriteFileAtomic(const std::string& fileName, std::string_view bytes, std::s
   return WriteFilesAtomic({{fileName, bytes}}, error, failed);
 }
 
-bool WriteFilesAtomic(const std::vector<TFileWrite>& files, std::string& error, size_t& failed) {
+bool WriteFilesAtomic(const std::vector<TFileWrite>& files, std::string& error, size_t& failed, size_t* placed) {
+  if (placed) *placed = 0;
   if (files.empty()) return true;
   std::vector<TPending> pending(files.size());
   std::string record;
@@ -802,6 +803,7 @@ bool WriteFilesAtomic(const std::vector<TFileWrite>& files, std::string& error, 
       // settling of these files to finish the write.
       error = std::strerror(errno);
       failed = i;
+      if (placed) *placed = i;
       return false;
     }
     p.Tmp.clear();

@@ -80,7 +80,11 @@ struct TFileWrite {
   std::string FileName;
   std::string_view Bytes;
 };
-bool WriteFilesAtomic(const std::vector<TFileWrite>& files, std::string& error, size_t& failed);
+// Where a rename fails after earlier files were put in place (a folder changed under
+// the write), those files are new and the rest as they were: placed, where given, is
+// then the count of files in place; 0 wherever every target is untouched.
+bool WriteFilesAtomic(const std::vector<TFileWrite>& files, std::string& error, size_t& failed,
+                      size_t* placed = nullptr);
 
 // The reason a write gives when another write of this program in the same folder
 // (another window, another process) did not end within the wait.
