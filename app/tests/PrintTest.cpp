@@ -453,4 +453,53 @@ TEST_F(PrintTest, PrintedValueLabelsKeepAGapInBothSections) {
   EXPECT_GE(LabelLines, 8);
 }
 
+// A Res2dInv survey of many data points (the model constructor's proposal taken, the
+// forward model run), printed on A3 portrait and on A4 landscape: each data section
+// of the page holds value labels, as its window and the preview show them, beside
+// the axes' whole numbers and the colour bar's.
+TEST_F(PrintTest, PrintedSectionsOfASurveyOfManyPointsKeepTheirValueLabels) {
+  if (!HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  TMainForm& F = OpenForm();
+  F.SetBounds(0, 0, 1600, 1000);
+  OpenThroughMenu(F, TestData::File("res2dinv/res2dinv-dd.dat"));
+  F.SpeedButton6->Click();
+  ASSERT_TRUE(F.CalculatedReady);
+  (void)AppTest::ScreenOf(F);
+  const struct {
+    const char* Paper;
+    bool Landscape;
+  } Cases[] = {{"A3", false}, {"A4", true}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(std::string(Case.Paper) + (Case.Landscape ? " landscape" : " portrait"));
+    const std::string Page = (Dir / (std::string(Case.Paper) + "-dd.pdf")).string();
+    TRect Sheet;
+    AnswerPreview(Seam, Case.Landscape, Sheet);
+    AnswerSetup(Seam, Case.Paper, Case.Landscape);
+    Seam.AnswerFileDialog(TFileDialogResult{{Page}, 1});
+    F.Printpreview1->Click();
+    ASSERT_EQ(Seam.Pending(), 0u);
+    // The sections' titles split the page into bands; a value label is a number with
+    // one decimal, which no axis or colour bar number has.
+    const std::string Html = RunTool("pdftotext", {"-bbox", QString::fromStdString(Page), "-"}).toStdString();
+    const std::regex Box(R"re(<word xMin="[0-9.]+" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="[0-9.]+">([^<]*)</word>)re");
+    double Observed = -1, Calculated = -1, Model = -1;
+    std::vector<double> Labels;
+    for (std::sregex_iterator It(Html.begin(), Html.end(), Box), End; It != End; ++It) {
+      const std::string Word = (*It)[2];
+      const double Top = std::stod((*It)[1]);
+      if (Word == "Observed") Observed = Top;
+      if (Word == "Calculated") Calculated = Top;
+      if (Word == "Cross-section") Model = Top;
+      if (std::regex_match(Word, std::regex(R"(-?[0-9]+\.[0-9])"))) Labels.push_back(Top);
+    }
+    ASSERT_GE(Observed, 0);
+    ASSERT_GT(Calculated, Observed);
+    ASSERT_GT(Model, Calculated);
+    const auto InObserved = std::count_if(Labels.begin(), Labels.end(), [&](double T) { return T > Observed && T < Calculated; });
+    const auto InCalculated = std::count_if(Labels.begin(), Labels.end(), [&](double T) { return T > Calculated && T < Model; });
+    EXPECT_GE(InObserved, 40);
+    EXPECT_GE(InCalculated, 40);
+  }
+}
+
 }  // namespace PrintTest
