@@ -234,6 +234,33 @@ TEST_F(MemoryLimitTest, ADialogMadeWithNoRoomForAPictureOpens) {
   EXPECT_EQ(status, 0) << "3: making the dialog raised; 2: the limit left room for a picture";
 }
 
+// A model chart laid out for the first time with the memory short (a survey opened under a limit
+// on the address space, after the Model constructor is answered) takes its scales: it laid itself
+// out on a picture of its own, made at the first layout, whose refusal ("Out of memory for a bitmap
+// of 1 x 1") ended the opening, and the survey was not shown. In a child process, which the limit
+// goes with.
+TEST_F(MemoryLimitTest, AModelChartFirstLaidOutWithNoRoomForAPictureTakesItsScales) {
+  if (ChildProcess::AddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves more address space than a limit leaves";
+  if (QGuiApplication::platformName() != "offscreen")
+    GTEST_SKIP() << "the child process would share its parent's connection to the display";
+  auto* chart = Create<TPolygonChart>(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!ChildProcess::LimitAddressSpace(int64_t{2} << 20)) _exit(ChildProcess::LimitNotSet);
+    if (Graphics::ToolkitKeepsRoom(4)) _exit(2);  // the picture would have had room
+    try {
+      chart->Resize(600, 300);
+      _exit(chart->BottomAxis()->AxisLength > 0 && chart->LeftAxis()->AxisLength > 0 ? 0 : 4);
+    } catch (...) {
+      _exit(3);
+    }
+  }
+  const int status = ChildProcess::WaitFor(pid, std::chrono::minutes(1));
+  chart->Free();
+  if (status == ChildProcess::LimitNotSet) GTEST_SKIP() << "the hard limit on the address space leaves no room for the test";
+  EXPECT_EQ(status, 0) << "3: the layout raised; 4: no scales; 2: the limit left room for a picture";
+}
+
 // ---------------------------------------------------------------- the whole program under a limit
 
 // The address sanitizer reserves more address space than any of these limits leaves: the tests of
