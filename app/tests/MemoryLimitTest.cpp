@@ -647,6 +647,31 @@ TEST_F(WholeProgramTest, FromTheSizeAtWhichTheWindowOpensTheSessionGoesOnAndBelo
   RecordProperty("StartsThatFoundNoMemoryAndWaited", std::to_string(stalled));
 }
 
+// Started on a survey under the limits just above the size at which the window opens, the program
+// opens the survey once the Model constructor is answered, though the pictures of the window, of the
+// constructor and of the model chart's first layout find no room: the layout's picture was refused
+// ("Out of memory for a bitmap of 1 x 1.") and ended the opening, and the window kept no survey for
+// the rest of the session (at 152 and 153 MB where this was written, the window opening from 152 MB).
+// Each refused picture is said once, and the session goes on to its end. The size at which the window
+// opens is found in steps of 5 MB down, and the sizes above it are tried a MB at a time.
+TEST_F(WholeProgramTest, JustAboveWhereTheWindowOpensTheSurveyNamedAtStartOpens) {
+  const std::string shownTitle = "title: KelmVev2Er [wenner.k2d]";
+  int64_t below = 200;
+  while (below > 100 && Run(below).WindowShown()) below -= 5;
+  ASSERT_GT(below, 100) << "the window opened under every limit tried";
+  bool refusedAndOpened = false;
+  for (int64_t limit = below + 1; limit <= below + 10; ++limit) {
+    const TProgramRun run = Run(limit);
+    EXPECT_TRUE(run.EndedWithItsMessage() || run.WentOn()) << run.Describe();
+    if (!run.WindowShown()) continue;
+    EXPECT_TRUE(Contains(run.Output, shownTitle)) << run.Describe();
+    EXPECT_FALSE(run.SaidTwice()) << run.Describe();
+    refusedAndOpened = refusedAndOpened || (Contains(run.Output, "box: Out of memory for a bitmap of") &&
+                                            Contains(run.Output, shownTitle));
+  }
+  EXPECT_TRUE(refusedAndOpened) << "no start from " << below << " MB up had a picture refused and opened the survey";
+}
+
 // A window closed with the memory used up (the probe takes the address space left just before it
 // closes the window) closes at the first asking, its settings lost with the platform's words: every
 // close was refused with "Out of memory" for as long as the memory stayed short, and the session
