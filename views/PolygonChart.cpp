@@ -81,6 +81,10 @@ void TPolygonChart::Init() {
     SetView3D(false);
     SetAllowZoom(false);
     SetColor(clWhite);
+    // The surface the layout draws on is made with the chart, not at its first layout: that layout
+    // can come with the memory short (a survey opened under a limit on the address space), when
+    // the picture would be refused and the opening ended with it.
+    FLayoutSurface = std::make_unique<TBitmap>(1, 1);
     OnAfterDraw = [this](TObject* Sender) { PaintNodes(Sender); };
     OnMouseDown = [this](TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
       ChartMouseDown(this, Button, Shift, X, Y);

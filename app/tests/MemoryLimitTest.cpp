@@ -234,6 +234,33 @@ TEST_F(MemoryLimitTest, ADialogMadeWithNoRoomForAPictureOpens) {
   EXPECT_EQ(status, 0) << "3: making the dialog raised; 2: the limit left room for a picture";
 }
 
+// A model chart laid out for the first time with the memory short (a survey opened under a limit
+// on the address space, after the Model constructor is answered) takes its scales: it laid itself
+// out on a picture of its own, made at the first layout, whose refusal ("Out of memory for a bitmap
+// of 1 x 1") ended the opening, and the survey was not shown. In a child process, which the limit
+// goes with.
+TEST_F(MemoryLimitTest, AModelChartFirstLaidOutWithNoRoomForAPictureTakesItsScales) {
+  if (ChildProcess::AddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves more address space than a limit leaves";
+  if (QGuiApplication::platformName() != "offscreen")
+    GTEST_SKIP() << "the child process would share its parent's connection to the display";
+  auto* chart = Create<TPolygonChart>(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!ChildProcess::LimitAddressSpace(int64_t{2} << 20)) _exit(ChildProcess::LimitNotSet);
+    if (Graphics::ToolkitKeepsRoom(4)) _exit(2);  // the picture would have had room
+    try {
+      chart->Resize(600, 300);
+      _exit(chart->BottomAxis()->AxisLength > 0 && chart->LeftAxis()->AxisLength > 0 ? 0 : 4);
+    } catch (...) {
+      _exit(3);
+    }
+  }
+  const int status = ChildProcess::WaitFor(pid, std::chrono::minutes(1));
+  chart->Free();
+  if (status == ChildProcess::LimitNotSet) GTEST_SKIP() << "the hard limit on the address space leaves no room for the test";
+  EXPECT_EQ(status, 0) << "3: the layout raised; 4: no scales; 2: the limit left room for a picture";
+}
+
 // ---------------------------------------------------------------- the whole program under a limit
 
 // The address sanitizer reserves more address space than any of these limits leaves: the tests of
@@ -618,6 +645,31 @@ TEST_F(WholeProgramTest, FromTheSizeAtWhichTheWindowOpensTheSessionGoesOnAndBelo
     }
   }
   RecordProperty("StartsThatFoundNoMemoryAndWaited", std::to_string(stalled));
+}
+
+// Started on a survey under the limits just above the size at which the window opens, the program
+// opens the survey once the Model constructor is answered, though the pictures of the window, of the
+// constructor and of the model chart's first layout find no room: the layout's picture was refused
+// ("Out of memory for a bitmap of 1 x 1.") and ended the opening, and the window kept no survey for
+// the rest of the session (at 152 and 153 MB where this was written, the window opening from 152 MB).
+// Each refused picture is said once, and the session goes on to its end. The size at which the window
+// opens is found in steps of 5 MB down, and the sizes above it are tried a MB at a time.
+TEST_F(WholeProgramTest, JustAboveWhereTheWindowOpensTheSurveyNamedAtStartOpens) {
+  const std::string shownTitle = "title: KelmVev2Er [wenner.k2d]";
+  int64_t below = 200;
+  while (below > 100 && Run(below).WindowShown()) below -= 5;
+  ASSERT_GT(below, 100) << "the window opened under every limit tried";
+  bool refusedAndOpened = false;
+  for (int64_t limit = below + 1; limit <= below + 10; ++limit) {
+    const TProgramRun run = Run(limit);
+    EXPECT_TRUE(run.EndedWithItsMessage() || run.WentOn()) << run.Describe();
+    if (!run.WindowShown()) continue;
+    EXPECT_TRUE(Contains(run.Output, shownTitle)) << run.Describe();
+    EXPECT_FALSE(run.SaidTwice()) << run.Describe();
+    refusedAndOpened = refusedAndOpened || (Contains(run.Output, "box: Out of memory for a bitmap of") &&
+                                            Contains(run.Output, shownTitle));
+  }
+  EXPECT_TRUE(refusedAndOpened) << "no start from " << below << " MB up had a picture refused and opened the survey";
 }
 
 // A window closed with the memory used up (the probe takes the address space left just before it

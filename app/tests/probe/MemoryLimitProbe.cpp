@@ -5,8 +5,8 @@
 // A timer then answers every modal window with Enter (the model constructor, each message box, the
 // question to save), and while none is open takes the next step: the main window is resized three
 // times, which makes every picture of the window again, and then closed. It prints what it did on
-// its output: "window shown", the text of each message box it answered, "closing" and the peak of
-// its address space ("peak address space <N> MB"); the exit status
+// its output: "window shown", the text of each message box it answered, the peak of its address
+// space ("peak address space <N> MB"), the window's title ("title: <title>") and "closing"; the exit status
 // is the program's. With KV_PROBE_STAY set it takes no step once the window shows the survey: the
 // session stays until something else ends it. With KV_PROBE_INVERSIONS=<n> set it runs the
 // Inversion command n times instead of resizing the window, with Ctrl+Z after each run, and says
@@ -193,6 +193,9 @@ void Tick(bool& Shown, int& Step) {
       SayPeakAddressSpace();
     }
     taken = true;
+    // The title names the survey once it is shown: a survey whose opening ended half-way keeps
+    // its file name but not its place in the title.
+    Say("title: " + form->GetCaption());
     Say("closing");
     window->close();
   });
