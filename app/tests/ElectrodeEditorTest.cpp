@@ -99,6 +99,17 @@ class ElectrodeEditorTest : public AppFixture {
     };
     return *e;
   }
+  // The fixture's main window shown, and the electrode editor over it as the active
+  // window, as a user has it before typing into the table.
+  TEditForm& ShowActiveEditor(TMainForm& F) {
+    F.Show();
+    TEditForm& e = ShowEditor(F);
+    QWidget* editorWindow = e.Handle()->window();
+    editorWindow->activateWindow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), editorWindow);
+    return e;
+  }
   // Calculated values beside the observed ones, so that both sections show data.
   void AddCalculatedData(TMainForm& F) {
     for (osource& s : F.Survey.Asource)
@@ -973,12 +984,9 @@ class TActivationToMainWindow : public TScriptedUserSeam {
 
 TEST_F(ElectrodeEditorTest, AfterARefusedValueTheKeysStayWithTheTable) {
   TMainForm& f = OpenFixture();
-  f.Show();
-  TEditForm& e = ShowEditor(f);
+  TEditForm& e = ShowActiveEditor(f);
   TGridView& g = *e.GridView1;
   QWidget* editorWindow = e.Handle()->window();
-  editorWindow->activateWindow();
-  QCoreApplication::processEvents();
   ASSERT_EQ(QApplication::activeWindow(), editorWindow);
   {
     TActivationToMainWindow seam(f);
@@ -1013,12 +1021,9 @@ void TypeKeys(const QString& Text) {
 // toolkit's key events to whichever widget has the focus.
 TEST_F(ElectrodeEditorTest, AfterARefusedValueTheNextKeysReachTheCellEditor) {
   TMainForm& f = OpenFixture();
-  f.Show();
-  TEditForm& e = ShowEditor(f);
+  TEditForm& e = ShowActiveEditor(f);
   TGridView& g = *e.GridView1;
   QWidget* editorWindow = e.Handle()->window();
-  editorWindow->activateWindow();
-  QCoreApplication::processEvents();
   ASSERT_EQ(QApplication::activeWindow(), editorWindow);
   g.SetCol(8);
   g.SetRow(3);

@@ -273,6 +273,17 @@ void AnswerPreview(TScriptedUserSeam& Seam, bool Landscape, TRect& Sheet) {
   });
 }
 
+// File > Print preview of F printed as the PDF file Page on a paper chosen in its
+// set-up; the sheet the preview drew in Sheet. True when every answer was taken.
+bool PrintThroughPreview(TScriptedUserSeam& Seam, TMainForm& F, const std::string& Paper, bool Landscape,
+                         const std::string& Page, TRect& Sheet) {
+  AnswerPreview(Seam, Landscape, Sheet);
+  AnswerSetup(Seam, Paper, Landscape);
+  Seam.AnswerFileDialog(TFileDialogResult{{Page}, 1});
+  F.Printpreview1->Click();
+  return Seam.Pending() == 0u;
+}
+
 // The page size of a printed PDF file in millimetres, as its first page's box gives it.
 PdfRender::TPageSize PageOf(const std::string& File) {
   const std::optional<PdfRender::TPageSize> Page = PdfRender::FirstMediaBox(FailingDisk::ContentOf(File));
@@ -296,11 +307,7 @@ TEST_F(PrintTest, ThePaperChosenInTheSetupIsTheSheetAndThePrintedPage) {
     SCOPED_TRACE(Case.Paper);
     const std::string Page = (Dir / (std::string(Case.Paper) + "-page.pdf")).string();
     TRect Sheet;
-    AnswerPreview(Seam, Case.Landscape, Sheet);
-    AnswerSetup(Seam, Case.Paper, Case.Landscape);
-    Seam.AnswerFileDialog(TFileDialogResult{{Page}, 1});
-    F.Printpreview1->Click();
-    EXPECT_EQ(Seam.Pending(), 0u);
+    EXPECT_TRUE(PrintThroughPreview(Seam, F, Case.Paper, Case.Landscape, Page, Sheet));
     // The sheet is the printable page: the paper less 5 mm on every side.
     const double Aspect = (Case.Width - 10) / (Case.Height - 10);
     const double SheetWidth = Sheet.Right - Sheet.Left, SheetHeight = Sheet.Bottom - Sheet.Top;
@@ -427,11 +434,7 @@ TEST_F(PrintTest, PrintedValueLabelsKeepAGapInBothSections) {
   (void)AppTest::ScreenOf(F);
   const std::string Page = (Dir / "labels-a3.pdf").string();
   TRect Sheet;
-  AnswerPreview(Seam, false, Sheet);
-  AnswerSetup(Seam, "A3", false);
-  Seam.AnswerFileDialog(TFileDialogResult{{Page}, 1});
-  F.Printpreview1->Click();
-  ASSERT_EQ(Seam.Pending(), 0u);
+  ASSERT_TRUE(PrintThroughPreview(Seam, F, "A3", false, Page, Sheet));
   // The numbers on the page by line: left end, right end and height of each.
   struct TWord {
     double Left, Right, Height;
@@ -473,11 +476,7 @@ TEST_F(PrintTest, PrintedSectionsOfASurveyOfManyPointsKeepTheirValueLabels) {
     SCOPED_TRACE(std::string(Case.Paper) + (Case.Landscape ? " landscape" : " portrait"));
     const std::string Page = (Dir / (std::string(Case.Paper) + "-dd.pdf")).string();
     TRect Sheet;
-    AnswerPreview(Seam, Case.Landscape, Sheet);
-    AnswerSetup(Seam, Case.Paper, Case.Landscape);
-    Seam.AnswerFileDialog(TFileDialogResult{{Page}, 1});
-    F.Printpreview1->Click();
-    ASSERT_EQ(Seam.Pending(), 0u);
+    ASSERT_TRUE(PrintThroughPreview(Seam, F, Case.Paper, Case.Landscape, Page, Sheet));
     // The sections' titles split the page into bands; a value label is a number with
     // one decimal, which no axis or colour bar number has.
     const std::string Html = RunTool("pdftotext", {"-bbox", QString::fromStdString(Page), "-"}).toStdString();
